@@ -1,0 +1,43 @@
+set(CLING_ALL_LIBS "")
+
+# cling_library(name folder deps...): a static library of the .cpp files
+# directly in folder (not its subfolders, which are libraries of their own).
+function(cling_library name folder)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp)
+  # Subfolders that are libraries of their own are left out.
+  list(FILTER srcs EXCLUDE REGEX "/src/level/generator/" )
+  if(name STREQUAL "cling_levelgen")
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  endif()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    set(real_deps "")
+    foreach(d ${ARGN})
+      if(TARGET ${d} OR d MATCHES "::")
+        list(APPEND real_deps ${d})
+      endif()
+    endforeach()
+    target_link_libraries(${name} PUBLIC ${real_deps})
+    set(CLING_ALL_LIBS ${name} ${CLING_ALL_LIBS} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# cling_tests(folder deps...): one GoogleTest program for tests/<folder>.
+function(cling_tests folder)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(srcs)
+    set(real_deps "")
+    foreach(d ${ARGN})
+      if(TARGET ${d})
+        list(APPEND real_deps ${d})
+      endif()
+    endforeach()
+    add_executable(test_${folder} ${srcs})
+    target_link_libraries(test_${folder} PRIVATE ${real_deps} GTest::gtest GTest::gtest_main)
+    target_include_directories(test_${folder} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(test_${folder} PRIVATE CLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1")
+  endif()
+endfunction()

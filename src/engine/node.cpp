@@ -1,0 +1,213 @@
+#include "engine/node.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/scene_tree.hpp"
+
+namespace eng {
+
+namespace {
+std::unordered_map<const Node*, uint64_t>& live_nodes() {
+    static std::unordered_map<const Node*, uint64_t> m;
+    return m;
+}
+uint64_t next_generation = 0;
+}  // namespace
+
+bool node_alive(const Node* n, uint64_t generation) {
+    if (!n) return false;
+    auto& m = live_nodes();
+    auto it = m.find(n);
+    return it != m.end() && it->second == generation;
+}
+uint64_t node_generation(const Node* n) { return n ? n->generation() : 0; }
+bool is_instance_valid(const Node* n) { return n && live_nodes().count(n) && !n->is_queued_for_deletion(); }
+
+Node::Node(std::string name) : name_(std::move(name)), generation_(++next_generation) {
+    live_nodes()[this] = generation_;
+}
+
+Node::~Node() {
+    // Children go first, deepest first, while the parent is still whole.
+    while (!children_.empty()) {
+        std::unique_ptr<Node> c = std::move(children_.back());
+        children_.pop_back();
+        c->parent_ = nullptr;
+        c.reset();
+    }
+    live_nodes().erase(this);
+}
+
+void Node::set_name(std::string n) { name_ = std::move(n); }
+
+Node* Node::get_child(int i) const {
+    if (i < 0) i += int(children_.size());
+    if (i < 0 || i >= int(children_.size())) return nullptr;
+    return children_[size_t(i)].get();
+}
+
+int Node::get_index() const {
+    if (!parent_) return -1;
+    const auto& c = parent_->children_;
+    for (size_t i = 0; i < c.size(); ++i)
+        if (c[i].get() == this) return int(i);
+    return -1;
+}
+
+Node* Node::add_child(std::unique_ptr<Node> child) {
+    if (!child) return nullptr;
+    Node* raw = child.get();
+    if (tree_ && tree_->in_step()) {
+        tree_->queue_add(this, std::move(child));
+        return raw;
+    }
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    if (tree_) {
+        raw->set_tree_recursive(tree_);
+        tree_->ready_pending();
+    }
+    return raw;
+}
+
+std::unique_ptr<Node> Node::remove_child(Node* child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == child) {
+            std::unique_ptr<Node> out = std::move(*it);
+            children_.erase(it);
+            out->parent_ = nullptr;
+            if (out->tree_) {
+                out->propagate_exit();
+                out->set_tree_recursive(nullptr);
+            }
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+void Node::move_child(Node* child, int to_index) {
+    int from = child ? child->get_index() : -1;
+    if (from < 0 || child->parent_ != this) return;
+    to_index = std::clamp(to_index, 0, int(children_.size()) - 1);
+    auto p = std::move(children_[size_t(from)]);
+    children_.erase(children_.begin() + from);
+    children_.insert(children_.begin() + to_index, std::move(p));
+}
+
+void Node::reparent(Node* new_parent) {
+    if (!new_parent || new_parent == parent_ || is_ancestor_of(new_parent) || new_parent == this) return;
+    std::unique_ptr<Node> self;
+    if (parent_) {
+        // Keep ready state: a reparented node does not run _ready again.
+        bool was_ready = ready_done_;
+        self = parent_->remove_child(this);
+        ready_done_ = was_ready;
+    }
+    if (!self) return;
+    self->parent_ = new_parent;
+    new_parent->children_.push_back(std::move(self));
+    if (new_parent->tree_) {
+        set_tree_recursive(new_parent->tree_);
+        new_parent->tree_->ready_pending();
+    }
+}
+
+Node* Node::get_node(std::string_view path) const {
+    const Node* cur = this;
+    if (path.empty()) return const_cast<Node*>(this);
+    if (path.front() == '/') {
+        if (!tree_) return nullptr;
+        cur = nullptr;
+        path.remove_prefix(1);
+        // "/root/..." names the tree's root node.
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        if (first != tree_->root()->name()) return nullptr;
+        cur = tree_->root();
+        if (slash == std::string_view::npos) return const_cast<Node*>(cur);
+        path.remove_prefix(slash + 1);
+    }
+    while (cur && !path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (part == "..") {
+            cur = cur->parent_;
+        } else if (part != "." && !part.empty()) {
+            const Node* found = nullptr;
+            for (const auto& c : cur->children_)
+                if (c->name_ == part && !c->queued_free_) { found = c.get(); break; }
+            cur = found;
+        }
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(cur);
+}
+
+Node* Node::find_child(std::string_view name, bool recursive) const {
+    for (const auto& c : children_)
+        if (c->name_ == name && !c->queued_free_) return c.get();
+    if (recursive)
+        for (const auto& c : children_)
+            if (Node* f = c->find_child(name, true)) return f;
+    return nullptr;
+}
+
+std::string Node::get_path() const {
+    if (!parent_) return tree_ ? "/" + name_ : name_;
+    return parent_->get_path() + "/" + name_;
+}
+
+bool Node::is_ancestor_of(const Node* n) const {
+    for (const Node* p = n ? n->parent_ : nullptr; p; p = p->parent_)
+        if (p == this) return true;
+    return false;
+}
+
+void Node::queue_free() {
+    if (queued_free_) return;
+    queued_free_ = true;
+    if (tree_) {
+        tree_->queue_free(this);
+    }
+}
+
+bool Node::can_process() const {
+    if (!tree_ || !tree_->is_paused()) return true;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n->pause_mode_ == PauseMode::Process) return true;
+        if (n->pause_mode_ == PauseMode::Stop) return false;
+    }
+    return false;
+}
+
+void Node::add_to_group(const std::string& g) {
+    if (!is_in_group(g)) groups_.push_back(g);
+}
+void Node::remove_from_group(const std::string& g) {
+    groups_.erase(std::remove(groups_.begin(), groups_.end(), g), groups_.end());
+}
+bool Node::is_in_group(const std::string& g) const {
+    return std::find(groups_.begin(), groups_.end(), g) != groups_.end();
+}
+
+void Node::set_tree_recursive(SceneTree* t) {
+    bool entering = t && !tree_;
+    tree_ = t;
+    if (entering) {
+        _enter_tree();
+        if (!ready_done_) t->node_entered(this);
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->set_tree_recursive(t);
+}
+
+void Node::propagate_exit() {
+    for (size_t i = children_.size(); i-- > 0;) children_[i]->propagate_exit();
+    tree_exiting.emit();
+    _exit_tree();
+}
+
+}  // namespace eng

@@ -1,0 +1,146 @@
+#pragma once
+// The scene tree's node. Nodes own their children; the tree walks them in
+// order for ready, physics and frame callbacks. Freeing and adding from a
+// callback is queued and applied at the end of the step, so a list being
+// walked never changes under the walker. Keep references across frames as
+// NodeRef, which sees a freed node as gone.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/signal.hpp"
+
+namespace eng {
+
+class SceneTree;
+
+enum class PauseMode { Inherit, Stop, Process };
+
+class Node {
+public:
+    explicit Node(std::string name = "Node");
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // What scripts test to tell kinds apart ("Player", "Monster", "Door", ...).
+    virtual std::string get_class() const { return "Node"; }
+    // Name lookups use name(); a few kinds answer another name to get_name().
+    virtual std::string get_name() const { return name_; }
+    const std::string& name() const { return name_; }
+    void set_name(std::string n);
+
+    // --- tree ---
+    Node* get_parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    int get_child_count() const { return int(children_.size()); }
+    Node* get_child(int i) const;
+    int get_index() const;
+    // Adds at once when outside a step (or the tree is absent); inside a step
+    // the child is attached at the end of the step. Returns the raw child.
+    Node* add_child(std::unique_ptr<Node> child);
+    template <typename T, typename... A>
+    T* make_child(A&&... args) {
+        auto p = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = p.get();
+        add_child(std::move(p));
+        return raw;
+    }
+    // Detaches and hands ownership back (no free).
+    std::unique_ptr<Node> remove_child(Node* child);
+    void move_child(Node* child, int to_index);
+    // Moves this node under another parent, keeping it alive.
+    void reparent(Node* new_parent);
+    // "a/b/c", "../x", "/root/global"; nullptr when absent.
+    Node* get_node(std::string_view path) const;
+    template <typename T>
+    T* get_node_as(std::string_view path) const { return dynamic_cast<T*>(get_node(path)); }
+    bool has_node(std::string_view path) const { return get_node(path) != nullptr; }
+    Node* find_child(std::string_view name, bool recursive = true) const;
+    std::string get_path() const;
+    bool is_ancestor_of(const Node* n) const;
+    bool is_inside_tree() const { return tree_ != nullptr; }
+    SceneTree* get_tree() const { return tree_; }
+
+    // Frees at the end of the step (children too). Safe to call twice.
+    void queue_free();
+    bool is_queued_for_deletion() const { return queued_free_; }
+
+    // --- callbacks ---
+    virtual void _enter_tree() {}
+    virtual void _ready() {}
+    virtual void _exit_tree() {}
+    virtual void _physics_process(double /*delta*/) {}
+    virtual void _process(double /*delta*/) {}
+    void set_process(bool on) { process_ = on; }
+    void set_physics_process(bool on) { physics_process_ = on; }
+    bool is_processing() const { return process_; }
+    bool is_physics_processing() const { return physics_process_; }
+    void set_pause_mode(PauseMode m) { pause_mode_ = m; }
+    PauseMode pause_mode() const { return pause_mode_; }
+    // True when this node's callbacks run in the current pause state.
+    bool can_process() const;
+    bool is_ready() const { return ready_done_; }
+    // Runs _ready again the next time the node enters the tree.
+    void request_ready() { ready_done_ = false; }
+
+    // --- groups ---
+    void add_to_group(const std::string& g);
+    void remove_from_group(const std::string& g);
+    bool is_in_group(const std::string& g) const;
+    const std::vector<std::string>& groups() const { return groups_; }
+
+    // Identity for handles.
+    uint64_t generation() const { return generation_; }
+
+    // Emitted just before the node leaves the tree for good.
+    Signal<> tree_exiting;
+
+private:
+    friend class SceneTree;
+    void set_tree_recursive(SceneTree* t);
+    void propagate_ready();
+    void propagate_exit();
+
+    std::string name_;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::string> groups_;
+    SceneTree* tree_ = nullptr;
+    uint64_t generation_;
+    PauseMode pause_mode_ = PauseMode::Inherit;
+    bool process_ = true;
+    bool physics_process_ = true;
+    bool queued_free_ = false;
+    bool ready_done_ = false;
+};
+
+// A weak handle: get() answers nullptr once the node is freed, even if its
+// memory is reused by a new node.
+template <typename T = Node>
+class NodeRef {
+public:
+    NodeRef() = default;
+    NodeRef(std::nullptr_t) {}
+    NodeRef(T* n) : ptr_(n), gen_(n ? n->generation() : 0) {}
+    T* get() const { return (ptr_ && node_alive(ptr_, gen_)) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const NodeRef& o) const { return get() == o.get(); }
+    bool operator==(const T* o) const { return get() == o; }
+    void reset() { ptr_ = nullptr; gen_ = 0; }
+    template <typename U>
+    NodeRef<U> as() const { return NodeRef<U>(dynamic_cast<U*>(get())); }
+
+private:
+    T* ptr_ = nullptr;
+    uint64_t gen_ = 0;
+};
+
+bool is_instance_valid(const Node* n);
+
+}  // namespace eng

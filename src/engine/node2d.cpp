@@ -1,0 +1,65 @@
+#include "engine/node2d.hpp"
+
+namespace eng {
+
+Transform2D Node2D::get_global_transform() const {
+    Transform2D t = get_transform();
+    for (Node* p = get_parent(); p; p = p->get_parent()) {
+        if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+            t = p2->get_transform() * t;
+        }
+    }
+    return t;
+}
+
+void Node2D::set_global_position(Vec2 p) {
+    for (Node* a = get_parent(); a; a = a->get_parent()) {
+        if (auto* a2 = dynamic_cast<Node2D*>(a)) {
+            position = a2->get_global_transform().xform_inv(p);
+            return;
+        }
+    }
+    position = p;
+}
+
+double Node2D::get_global_rotation() const { return get_global_transform().rotation(); }
+
+void Node2D::set_global_rotation(double r) {
+    double parent_rot = 0.0;
+    for (Node* a = get_parent(); a; a = a->get_parent()) {
+        if (auto* a2 = dynamic_cast<Node2D*>(a)) {
+            parent_rot = a2->get_global_rotation();
+            break;
+        }
+    }
+    rotation = r - parent_rot;
+}
+
+bool Node2D::is_visible_in_tree() const {
+    for (const Node* n = this; n; n = n->get_parent()) {
+        if (auto* n2 = dynamic_cast<const Node2D*>(n))
+            if (!n2->visible) return false;
+    }
+    return true;
+}
+
+Color Node2D::get_global_modulate() const {
+    Color c = modulate;
+    for (Node* p = get_parent(); p; p = p->get_parent())
+        if (auto* p2 = dynamic_cast<Node2D*>(p)) c = c * p2->modulate;
+    return c;
+}
+
+int Node2D::get_global_z() const {
+    int z = z_index;
+    if (!z_as_relative) return z;
+    for (Node* p = get_parent(); p; p = p->get_parent()) {
+        if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+            z += p2->z_index;
+            if (!p2->z_as_relative) break;
+        }
+    }
+    return z;
+}
+
+}  // namespace eng

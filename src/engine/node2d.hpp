@@ -1,0 +1,48 @@
+#pragma once
+// A node placed in 2D: position, rotation and scale relative to its parent,
+// visibility inherited from visible ancestors, modulate multiplied down the
+// tree (components above 1 brighten), and a z order used by the renderer.
+#include "engine/node.hpp"
+
+namespace eng {
+
+class DrawList;
+
+class Node2D : public Node {
+public:
+    explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) {}
+    std::string get_class() const override { return "Node2D"; }
+
+    Vec2 position;
+    double rotation = 0.0;
+    Vec2 scale{1.0, 1.0};
+    bool visible = true;
+    Color modulate;       // inherited by children
+    Color self_modulate;  // this node only
+    int z_index = 0;
+    bool z_as_relative = true;
+    // 32-bit light mask, read by the light pass.
+    uint32_t light_mask = 1;
+
+    Transform2D get_transform() const { return Transform2D::make(position, rotation, scale); }
+    Transform2D get_global_transform() const;
+    Vec2 get_global_position() const { return get_global_transform().origin; }
+    void set_global_position(Vec2 p);
+    double get_global_rotation() const;
+    void set_global_rotation(double r);
+    Vec2 to_local(Vec2 global) const { return get_global_transform().xform_inv(global); }
+    Vec2 to_global(Vec2 local) const { return get_global_transform().xform(local); }
+    void look_at(Vec2 global_point) { set_global_rotation((global_point - get_global_position()).angle()); }
+
+    // Visible here and in every Node2D ancestor.
+    bool is_visible_in_tree() const;
+    void show() { visible = true; }
+    void hide() { visible = false; }
+    Color get_global_modulate() const;
+    int get_global_z() const;
+
+    // Called by the renderer with this node's global transform already applied.
+    virtual void draw(DrawList& /*list*/) {}
+};
+
+}  // namespace eng

@@ -1,0 +1,127 @@
+#pragma once
+// The scene tree: the root node, the current scene, time, pause, and the
+// queues of frees and adds applied at the end of each step.
+//
+// A step runs physics callbacks then frame callbacks over the tree in order
+// (parents before children, children in index order). delta is the fixed
+// step times the time scale; unscaled_delta() is the real step for counters
+// that run in real time.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/node.hpp"
+
+namespace eng {
+
+class SceneTree {
+public:
+    SceneTree();
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    Node* root() const { return root_.get(); }
+
+    // Runs one fixed step of `step` seconds (1/60 by default).
+    void step(double step_seconds = 1.0 / 60.0);
+    bool in_step() const { return in_step_; }
+
+    // --- pause and time ---
+    void set_paused(bool p) { paused_ = p; }
+    bool is_paused() const { return paused_; }
+    void set_time_scale(double s) { time_scale_ = s < 0.0 ? 0.0 : s; }
+    double time_scale() const { return time_scale_; }
+    // The scaled step of the running step (0 outside a step).
+    double delta() const { return delta_; }
+    double unscaled_delta() const { return unscaled_delta_; }
+    // Milliseconds since start: real in windowed runs, simulated (one step at
+    // a time) in headless runs.
+    uint64_t get_ticks_msec() const;
+    void set_simulated_clock(bool on) { simulated_clock_ = on; }
+    bool simulated_clock() const { return simulated_clock_; }
+    uint64_t frames() const { return frames_; }
+    double elapsed() const { return elapsed_; }
+
+    // --- scenes ---
+    Node* current_scene() const { return current_scene_.get(); }
+    // Makes n the current scene (added under root at once, or at step end).
+    void set_current_scene(Node* n);
+    // Queues a change to a registered scene: at the end of the step the
+    // current scene is freed and the new one added. Root children that are
+    // not the current scene (the global nodes) are kept. False when unknown.
+    bool change_scene(const std::string& name);
+    bool reload_current_scene();
+    const std::string& current_scene_name() const { return current_scene_name_; }
+
+    // --- groups ---
+    std::vector<Node*> get_nodes_in_group(const std::string& g) const;
+    void call_group(const std::string& g, const std::function<void(Node*)>& fn) const;
+
+    // --- deferred work ---
+    void queue_free(Node* n);
+    void queue_add(Node* parent, std::unique_ptr<Node> child);
+    void call_deferred(std::function<void()> fn);
+    // Applies queued frees, adds and deferred calls now.
+    void flush();
+
+    // Runs _ready on nodes that entered the tree and have not run it yet.
+    void ready_pending();
+
+    // Whole-tree visitors in tree order.
+    void walk(const std::function<void(Node*)>& fn) const;
+
+    // Called at the end of each step, before the flush (physics server hook).
+    std::vector<std::function<void(double)>> post_physics_hooks;
+
+    static SceneTree* current() { return current_; }
+
+private:
+    friend class Node;
+    void run_physics(Node* n, double delta);
+    void run_process(Node* n, double delta);
+    void node_entered(Node* n);
+
+    std::unique_ptr<Node> root_;
+    NodeRef<Node> current_scene_;
+    std::string current_scene_name_;
+    std::string pending_scene_;
+    bool pending_reload_ = false;
+    std::vector<NodeRef<Node>> free_queue_;
+    struct PendingAdd {
+        NodeRef<Node> parent;
+        std::unique_ptr<Node> child;
+    };
+    std::vector<PendingAdd> add_queue_;
+    std::vector<std::function<void()>> deferred_;
+    std::vector<NodeRef<Node>> ready_queue_;
+    bool paused_ = false;
+    bool in_step_ = false;
+    bool simulated_clock_ = true;
+    double time_scale_ = 1.0;
+    double delta_ = 0.0;
+    double unscaled_delta_ = 0.0;
+    double elapsed_ = 0.0;
+    double sim_msec_ = 0.0;
+    uint64_t frames_ = 0;
+    uint64_t start_real_msec_ = 0;
+    static SceneTree* current_;
+};
+
+// Scenes by name, built by factory functions.
+class SceneRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Node>()>;
+    static SceneRegistry& get();
+    void add(const std::string& name, Factory f);
+    bool has(const std::string& name) const;
+    std::unique_ptr<Node> instance(const std::string& name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+}  // namespace eng
