@@ -2,11 +2,12 @@
 // A node placed in 2D: position, rotation and scale relative to its parent,
 // visibility inherited from visible ancestors, modulate multiplied down the
 // tree (components above 1 brighten), and a z order used by the renderer.
+#include <memory>
+
+#include "engine/draw_list.hpp"
 #include "engine/node.hpp"
 
 namespace eng {
-
-class DrawList;
 
 class Node2D : public Node {
 public:
@@ -23,6 +24,8 @@ public:
     bool z_as_relative = true;
     // 32-bit light mask, read by the light pass.
     uint32_t light_mask = 1;
+    // Named parameters read by the draw code; shared between nodes that share a look.
+    std::shared_ptr<Material> material;
 
     Transform2D get_transform() const { return Transform2D::make(position, rotation, scale); }
     Transform2D get_global_transform() const;
