@@ -1,17 +1,23 @@
 set(CLING_ALL_LIBS "")
 
-# cling_library(name folder deps...): a static library of the .cpp files
-# directly in folder (not its subfolders, which are libraries of their own).
-function(cling_library name folder)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp)
-  # Subfolders that are libraries of their own are left out.
-  list(FILTER srcs EXCLUDE REGEX "/src/level/generator/" )
-  if(name STREQUAL "cling_levelgen")
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  endif()
+# cling_library(name "folder[;folder...]" deps...): a static library of the
+# .cpp files in the folders and their direct subfolders. src/level/generator
+# is a library of its own and is left out of the others.
+function(cling_library name folders)
+  set(srcs "")
+  foreach(folder ${folders})
+    if(folder STREQUAL "src/level/generator")
+      file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    else()
+      file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp)
+      list(FILTER f EXCLUDE REGEX "/src/level/generator/")
+    endif()
+    list(APPEND srcs ${f})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_compile_definitions(${name} PUBLIC CLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     set(real_deps "")
     foreach(d ${ARGN})
       if(TARGET ${d} OR d MATCHES "::")
@@ -36,7 +42,6 @@ function(cling_tests folder)
     add_executable(test_${folder} ${srcs})
     target_link_libraries(test_${folder} PRIVATE ${real_deps} GTest::gtest GTest::gtest_main)
     target_include_directories(test_${folder} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(test_${folder} PRIVATE CLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1")
   endif()
