@@ -43,6 +43,6 @@ function(cling_tests folder)
     target_link_libraries(test_${folder} PRIVATE ${real_deps} GTest::gtest GTest::gtest_main)
     target_include_directories(test_${folder} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1")
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1;CLING_USER_DIR=${CMAKE_BINARY_DIR}/test_user_data")
   endif()
 endfunction()

@@ -74,10 +74,17 @@ public:
     void circle(Vec2 center, double radius, Color c, int segments = 24);
     void line(Vec2 a, Vec2 b, Color c, double width = 1.0);
     void polyline(const std::vector<Vec2>& pts, Color c, double width = 1.0, bool closed = false);
+    // Same, with a colour per point (blended along each segment).
+    void polyline_colors(const std::vector<Vec2>& pts, const std::vector<Color>& colors, double width = 1.0,
+                         bool closed = false);
     // Convex or concave simple polygon, filled (ear clipping).
     void polygon(const std::vector<Vec2>& pts, Color c);
     void colored_polygon(const std::vector<Vec2>& pts, const std::vector<Color>& colors);
+    // uvs are normalised texture coordinates (0..1), one per point.
     void textured_polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, const std::string& texture, Color c);
+    // Same, with a colour per point.
+    void textured_polygon_colors(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs,
+                                 const std::vector<Color>& colors, const std::string& texture);
     // A fan from pts[0] (cones of sight, lights).
     void fan(const std::vector<Vec2>& pts, Color center, Color edge);
     void texture(const std::string& name, Rect2 dest, Color c = {}, Rect2 src = {}, bool flip_h = false, bool flip_v = false);

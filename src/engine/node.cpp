@@ -14,7 +14,13 @@ std::unordered_map<const Node*, uint64_t>& live_nodes() {
     return m;
 }
 uint64_t next_generation = 0;
+uint64_t destroyed = 0;
+uint64_t structure_version = 0;
 }  // namespace
+
+uint64_t node_destroy_count() { return destroyed; }
+uint64_t node_structure_version() { return structure_version; }
+void note_structure_change() { ++structure_version; }
 
 bool node_alive(const Node* n, uint64_t generation) {
     if (!n) return false;
@@ -38,6 +44,7 @@ Node::~Node() {
         c.reset();
     }
     live_nodes().erase(this);
+    ++destroyed;
 }
 
 void Node::set_name(std::string n) { name_ = std::move(n); }
@@ -65,6 +72,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     }
     child->parent_ = this;
     children_.push_back(std::move(child));
+    note_structure_change();
     if (tree_) {
         raw->set_tree_recursive(tree_);
         tree_->ready_pending();
@@ -77,6 +85,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
         if (it->get() == child) {
             std::unique_ptr<Node> out = std::move(*it);
             children_.erase(it);
+            note_structure_change();
             out->parent_ = nullptr;
             if (out->tree_) {
                 out->propagate_exit();
@@ -95,6 +104,7 @@ void Node::move_child(Node* child, int to_index) {
     auto p = std::move(children_[size_t(from)]);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + to_index, std::move(p));
+    note_structure_change();
 }
 
 void Node::reparent(Node* new_parent) {
@@ -109,6 +119,7 @@ void Node::reparent(Node* new_parent) {
     if (!self) return;
     self->parent_ = new_parent;
     new_parent->children_.push_back(std::move(self));
+    note_structure_change();
     if (new_parent->tree_) {
         set_tree_recursive(new_parent->tree_);
         new_parent->tree_->ready_pending();

@@ -17,6 +17,7 @@
 namespace eng {
 
 class SceneTree;
+struct InputEvent;
 
 enum class PauseMode { Inherit, Stop, Process };
 
@@ -76,10 +77,15 @@ public:
     virtual void _exit_tree() {}
     virtual void _physics_process(double /*delta*/) {}
     virtual void _process(double /*delta*/) {}
+    // Input events, last child first; call get_tree()->set_input_as_handled()
+    // to keep the event from the nodes after this one.
+    virtual void _input(const InputEvent& /*event*/) {}
     void set_process(bool on) { process_ = on; }
     void set_physics_process(bool on) { physics_process_ = on; }
     bool is_processing() const { return process_; }
     bool is_physics_processing() const { return physics_process_; }
+    void set_process_input(bool on) { process_input_ = on; }
+    bool is_processing_input() const { return process_input_; }
     void set_pause_mode(PauseMode m) { pause_mode_ = m; }
     PauseMode pause_mode() const { return pause_mode_; }
     // True when this node's callbacks run in the current pause state.
@@ -115,6 +121,7 @@ private:
     PauseMode pause_mode_ = PauseMode::Inherit;
     bool process_ = true;
     bool physics_process_ = true;
+    bool process_input_ = true;
     bool queued_free_ = false;
     bool ready_done_ = false;
 };
@@ -142,5 +149,12 @@ private:
 };
 
 bool is_instance_valid(const Node* n);
+// Grows each time a node is destroyed: walkers holding raw pointers check it
+// to know whether they must re-validate.
+uint64_t node_destroy_count();
+// Grows each time any parent gains, loses or reorders children: a walk
+// list taken at one value is still right while the value stays.
+uint64_t node_structure_version();
+void note_structure_change();
 
 }  // namespace eng

@@ -1,7 +1,10 @@
 #include "engine/scene_tree.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+
+#include "engine/input.hpp"
 
 namespace eng {
 
@@ -26,6 +29,7 @@ SceneTree::~SceneTree() {
     root_->propagate_exit();
     root_.reset();
     if (current_ == this) current_ = nullptr;
+    if (Input::get().tree() == this) Input::get().set_tree(nullptr);
 }
 
 uint64_t SceneTree::get_ticks_msec() const {
@@ -34,6 +38,8 @@ uint64_t SceneTree::get_ticks_msec() const {
 }
 
 void SceneTree::step(double step_seconds) {
+    if (in_step_) return;  // a step from inside a step would walk lists being walked
+    if (!(step_seconds >= 0.0)) step_seconds = 0.0;
     current_ = this;
     in_step_ = true;
     unscaled_delta_ = step_seconds;
@@ -42,25 +48,137 @@ void SceneTree::step(double step_seconds) {
     elapsed_ += step_seconds;
     ++frames_;
     ready_pending();
-    run_physics(root_.get(), delta_);
-    for (auto& hook : post_physics_hooks) hook(delta_);
-    run_process(root_.get(), delta_);
+    run_pass(true, delta_);
+    for (size_t i = 0; i < post_physics_hooks.size(); ++i) {
+        auto hook = post_physics_hooks[i];  // a hook may add hooks
+        hook(delta_);
+    }
+    run_timers(delta_);
+    run_pass(false, delta_);
     in_step_ = false;
     flush();
     delta_ = 0.0;
 }
 
-void SceneTree::run_physics(Node* n, double delta) {
-    if (n->queued_free_) return;
-    if (n->physics_process_ && n->ready_done_ && n->can_process()) n->_physics_process(delta);
-    // Index loop: adds and frees are queued, so the list holds still.
-    for (size_t i = 0; i < n->children_.size(); ++i) run_physics(n->children_[i].get(), delta);
+void SceneTree::collect(std::vector<WalkEntry>& out) const {
+    out.clear();
+    // Preorder without recursion: a stack of (node, depth).
+    auto& stack = collect_stack_;
+    stack.clear();
+    stack.push_back({root_.get(), 0, 0});
+    while (!stack.empty()) {
+        WalkEntry it = stack.back();
+        stack.pop_back();
+        out.push_back({it.node, it.node->generation_, it.depth});
+        const auto& c = it.node->children_;
+        for (size_t i = c.size(); i-- > 0;) stack.push_back({c[i].get(), 0, it.depth + 1});
+    }
 }
 
-void SceneTree::run_process(Node* n, double delta) {
-    if (n->queued_free_) return;
-    if (n->process_ && n->ready_done_ && n->can_process()) n->_process(delta);
-    for (size_t i = 0; i < n->children_.size(); ++i) run_process(n->children_[i].get(), delta);
+void SceneTree::run_pass(bool physics, double delta) {
+    // The walk runs over a list of the tree taken before the pass, so that
+    // moving or detaching nodes from a callback never disturbs it. Frees and
+    // adds are queued; a node destroyed outright (a detached child dropped
+    // by its taker) is caught by re-checking handles once anything was
+    // destroyed. The list is kept while the tree's shape does not change.
+    if (walk_version_ != node_structure_version() || walk_destroyed_ != node_destroy_count() || walk_buf_.empty()) {
+        collect(walk_buf_);
+        walk_version_ = node_structure_version();
+        walk_destroyed_ = node_destroy_count();
+    }
+    const uint64_t destroyed_at_start = node_destroy_count();
+    int skip_below = -1;  // depth of a queued-free node whose branch is skipped
+    // While paused: whether each depth's node runs, from its pause mode and
+    // its parent's (root: Inherit counts as stopped).
+    const bool paused = paused_;
+    if (paused && runs_at_depth_.size() < 64) runs_at_depth_.resize(64);
+    for (size_t i = 0; i < walk_buf_.size(); ++i) {
+        const WalkEntry e = walk_buf_[i];
+        if (skip_below >= 0) {
+            if (e.depth > skip_below) continue;
+            skip_below = -1;
+        }
+        if (node_destroy_count() != destroyed_at_start && !node_alive(e.node, e.gen)) continue;
+        Node* n = e.node;
+        if (n->tree_ != this) continue;
+        if (n->queued_free_) {
+            skip_below = e.depth;
+            continue;
+        }
+        if (paused) {
+            size_t d = size_t(e.depth);
+            if (d >= runs_at_depth_.size()) runs_at_depth_.resize(d + 1);
+            bool up = d > 0 ? runs_at_depth_[d - 1] != 0 : false;
+            bool runs = n->pause_mode_ == PauseMode::Process ? true : n->pause_mode_ == PauseMode::Stop ? false : up;
+            runs_at_depth_[d] = runs;
+            if (!runs) continue;
+        }
+        if (!n->ready_done_) continue;
+        if (physics) {
+            if (n->physics_process_) n->_physics_process(delta);
+        } else {
+            if (n->process_) n->_process(delta);
+        }
+    }
+}
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_always, const Node* owner) {
+    auto t = std::make_shared<SceneTreeTimer>();
+    t->time_left = seconds > 0.0 ? seconds : 0.0;
+    t->process_always = process_always;
+    t->owner_ = owner;
+    t->owner_gen_ = owner ? owner->generation() : 0;
+    timers_.push_back(t);
+    return t;
+}
+
+void SceneTree::run_timers(double delta) {
+    if (timers_.empty()) return;
+    // Timers made by a timeout start counting next step.
+    auto timers = timers_;
+    for (auto& t : timers) {
+        if (t->done_) continue;
+        if (t->owner_ && !node_alive(t->owner_, t->owner_gen_)) {
+            t->done_ = true;
+            continue;
+        }
+        bool runs = !paused_ || t->process_always || (t->owner_ && t->owner_->can_process());
+        if (!runs) continue;
+        t->time_left -= delta;
+        if (t->time_left <= 1e-9) {
+            t->time_left = 0.0;
+            t->done_ = true;
+            t->timeout.emit();
+        }
+    }
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const std::shared_ptr<SceneTreeTimer>& t) { return t->done_; }),
+                  timers_.end());
+}
+
+void SceneTree::input_event(const InputEvent& e) {
+    current_ = this;
+    input_handled_ = false;
+    std::vector<WalkEntry> list;
+    collect(list);
+    // Handlers run as if inside a step: what they free or add waits for the end.
+    const bool was_in_step = in_step_;
+    in_step_ = true;
+    const uint64_t destroyed_at_start = node_destroy_count();
+    for (size_t i = list.size(); i-- > 0;) {
+        const WalkEntry w = list[i];
+        if (node_destroy_count() != destroyed_at_start && !node_alive(w.node, w.gen)) continue;
+        Node* n = w.node;
+        if (n->tree_ != this || !n->ready_done_ || !n->process_input_) continue;
+        bool freed = false;
+        for (const Node* a = n; a; a = a->parent_)
+            if (a->queued_free_) { freed = true; break; }
+        if (freed || !n->can_process()) continue;
+        n->_input(e);
+        if (input_handled_) break;
+    }
+    in_step_ = was_in_step;
+    if (!in_step_) flush();
 }
 
 void SceneTree::set_current_scene(Node* n) {
@@ -133,6 +251,7 @@ void SceneTree::flush() {
                 Node* raw = a.child.get();
                 raw->parent_ = p;
                 p->children_.push_back(std::move(a.child));
+                note_structure_change();
                 if (p->tree_) raw->set_tree_recursive(p->tree_);
             }
             ready_pending();
@@ -168,6 +287,7 @@ void SceneTree::flush() {
                 current_scene_ = NodeRef<Node>(raw);
                 raw->parent_ = root_.get();
                 root_->children_.push_back(std::move(scene));
+                note_structure_change();
                 raw->set_tree_recursive(this);
                 ready_pending();
             }
@@ -179,9 +299,8 @@ void SceneTree::flush() {
 void SceneTree::node_entered(Node* n) { ready_queue_.emplace_back(n); }
 
 void SceneTree::ready_pending() {
-    static int depth = 0;
-    if (depth > 0) return;  // the outer loop picks up what is added meanwhile
-    ++depth;
+    if (ready_depth_ > 0) return;  // the outer loop picks up what is added meanwhile
+    ++ready_depth_;
     while (!ready_queue_.empty()) {
         auto queue = std::move(ready_queue_);
         ready_queue_.clear();
@@ -189,7 +308,7 @@ void SceneTree::ready_pending() {
             if (Node* n = r.get())
                 if (n->tree_ == this) n->propagate_ready();
     }
-    --depth;
+    --ready_depth_;
 }
 
 void Node::propagate_ready() {
@@ -200,13 +319,14 @@ void Node::propagate_ready() {
     }
 }
 
-void SceneTree::walk(const std::function<void(Node*)>& fn) const {
-    std::function<void(Node*)> rec = [&](Node* n) {
-        fn(n);
-        for (size_t i = 0; i < n->children_.size(); ++i) rec(n->children_[i].get());
-    };
-    rec(root_.get());
+namespace {
+void walk_rec(Node* n, const std::function<void(Node*)>& fn) {
+    fn(n);
+    for (size_t i = 0; i < n->children().size(); ++i) walk_rec(n->children()[i].get(), fn);
 }
+}  // namespace
+
+void SceneTree::walk(const std::function<void(Node*)>& fn) const { walk_rec(root_.get(), fn); }
 
 SceneRegistry& SceneRegistry::get() {
     static SceneRegistry r;

@@ -2,8 +2,10 @@
 // The scene tree: the root node, the current scene, time, pause, and the
 // queues of frees and adds applied at the end of each step.
 //
-// A step runs physics callbacks then frame callbacks over the tree in order
-// (parents before children, children in index order). delta is the fixed
+// A step runs physics callbacks, the post-physics hooks, the tree's timers,
+// then frame callbacks, over the tree in order (parents before children,
+// children in index order); the walk sees the tree as it was when the pass
+// began, and skips nodes freed or detached since. delta is the fixed
 // step times the time scale; unscaled_delta() is the real step for counters
 // that run in real time.
 #include <functional>
@@ -13,8 +15,28 @@
 #include <vector>
 
 #include "engine/node.hpp"
+#include "engine/signal.hpp"
 
 namespace eng {
+
+// A free-standing one-shot delay of the tree (create_timer). It counts game
+// time; while the tree is paused it waits unless it runs always or its owner
+// runs in the pause. A freed owner drops it without firing.
+class SceneTreeTimer {
+public:
+    double time_left = 0.0;
+    bool process_always = false;
+    Signal<> timeout;
+    bool is_done() const { return done_; }
+    // Drops it without firing.
+    void cancel() { done_ = true; }
+
+private:
+    friend class SceneTree;
+    const Node* owner_ = nullptr;
+    uint64_t owner_gen_ = 0;
+    bool done_ = false;
+};
 
 class SceneTree {
 public:
@@ -56,6 +78,26 @@ public:
     bool reload_current_scene();
     const std::string& current_scene_name() const { return current_scene_name_; }
 
+    // Ends the program at the end of this frame (the app reads it).
+    void quit(int exit_code = 0) { quit_requested_ = true; exit_code_ = exit_code; }
+    bool quit_requested() const { return quit_requested_; }
+    int exit_code() const { return exit_code_; }
+
+    // --- timers ---
+    // A one-shot delay in game time (see SceneTreeTimer). Keep the handle
+    // only to cancel or inspect it; the tree holds it until it fires.
+    std::shared_ptr<SceneTreeTimer> create_timer(double seconds, bool process_always = false,
+                                                 const Node* owner = nullptr);
+
+    // --- input ---
+    // Hands an event to the nodes, last in tree order first (children before
+    // their parents, later siblings first), skipping nodes that do not run in
+    // the current pause state, until one calls set_input_as_handled().
+    // Frees and adds made by handlers are applied when the dispatch ends.
+    void input_event(const InputEvent& e);
+    void set_input_as_handled() { input_handled_ = true; }
+    bool is_input_handled() const { return input_handled_; }
+
     // --- groups ---
     std::vector<Node*> get_nodes_in_group(const std::string& g) const;
     void call_group(const std::string& g, const std::function<void(Node*)>& fn) const;
@@ -80,8 +122,14 @@ public:
 
 private:
     friend class Node;
-    void run_physics(Node* n, double delta);
-    void run_process(Node* n, double delta);
+    struct WalkEntry {
+        Node* node;
+        uint64_t gen;
+        int depth;
+    };
+    void collect(std::vector<WalkEntry>& out) const;
+    void run_pass(bool physics, double delta);
+    void run_timers(double delta);
     void node_entered(Node* n);
 
     std::unique_ptr<Node> root_;
@@ -97,6 +145,16 @@ private:
     std::vector<PendingAdd> add_queue_;
     std::vector<std::function<void()>> deferred_;
     std::vector<NodeRef<Node>> ready_queue_;
+    std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
+    std::vector<WalkEntry> walk_buf_;
+    mutable std::vector<WalkEntry> collect_stack_;
+    std::vector<char> runs_at_depth_;
+    uint64_t walk_version_ = ~0ull;
+    uint64_t walk_destroyed_ = ~0ull;
+    int ready_depth_ = 0;
+    bool input_handled_ = false;
+    bool quit_requested_ = false;
+    int exit_code_ = 0;
     bool paused_ = false;
     bool in_step_ = false;
     bool simulated_clock_ = true;

@@ -1,0 +1,146 @@
+// Drawing cost with the software renderer, offscreen at 416x825.
+//
+// Frame: 2,000 sprites (a quarter of them rotated), 20 light cones over a
+// darkness pass, and the level's three tile maps (walls, floor, shadows)
+// filling the view, all with stand-in textures. Collect: the same frame
+// gathered and sorted without pixels (what a null-mode test pays).
+// TileEdit: a frame after one wall cell changed (one chunk redrawn).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/camera.hpp"
+#include "engine/darkness.hpp"
+#include "engine/light.hpp"
+#include "engine/renderer.hpp"
+#include "engine/rng.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "engine/tile_map.hpp"
+
+using namespace eng;
+
+namespace {
+
+struct Level {
+    SceneTree tree;
+    TileMap* walls = nullptr;
+    Node2D* root = nullptr;
+
+    // parts: 1 sprites, 2 light cones, 4 tile maps
+    explicit Level(int parts = 7, bool on_screen = false) {
+        root = tree.root()->make_child<Node2D>("level");
+        Rng rng(1234);
+        auto walls_set = std::make_shared<TileSet>();
+        walls_set->texture = "Assets/Tiles/walls.png";
+        auto floor_set = std::make_shared<TileSet>();
+        floor_set->texture = "Assets/Tiles/floor.png";
+        floor_set->tile_size = {64, 64};
+        floor_set->columns = 18;
+        floor_set->set_default_solid(false);
+        auto shadow_set = std::make_shared<TileSet>();
+        shadow_set->texture = "Assets/Tiles/death_tiles.png";
+        shadow_set->set_default_solid(false);
+
+        auto* floor = root->make_child<TileMap>("Floor", Vec2{64, 64});
+        floor->set_tile_set(floor_set);
+        floor->z_index = -10;
+        walls = root->make_child<TileMap>("Walls", Vec2{32, 32});
+        walls->set_tile_set(walls_set);
+        auto* shadow = root->make_child<TileMap>("Death", Vec2{32, 32});
+        shadow->set_tile_set(shadow_set);
+        shadow->z_index = -5;
+        // A 40 x 60 cell level: rooms of floor ringed by walls, shadows inside the walls.
+        for (int y = 0; y < 60 && (parts & 4); ++y)
+            for (int x = 0; x < 40; ++x) {
+                bool edge = x % 14 == 0 || y % 20 == 0;
+                if (edge) walls->set_cell(x, y, int(rng.randi_below(13)), x % 14 == 0, false, y % 20 == 0);
+                else if (x % 14 == 1) shadow->set_cell(x, y, 4, true);
+            }
+        for (int y = 0; y < 30 && (parts & 4); ++y)
+            for (int x = 0; x < 20; ++x) floor->set_cell(x, y, int(rng.randi_below(42)));
+
+        const char* kinds[] = {"Assets/Monsters/bench_monster.png", "Assets/Items/bench_item.png",
+                               "Assets/Effects/blood_bench.png", "Assets/Player/player_bench.png"};
+        for (int i = 0; i < 2000 && (parts & 1); ++i) {
+            auto* s = root->make_child<Sprite>("s", kinds[i % 4]);
+            s->position = on_screen ? Vec2{rng.randf_range(432, 848), rng.randf_range(547, 1372)}
+                                    : Vec2{rng.randf_range(0, 1280), rng.randf_range(0, 1920)};
+            if (i % 4 == 0) s->rotation = rng.randf_range(0, TAU);
+            s->z_index = int(rng.randi_below(5));
+            s->modulate = i % 7 == 0 ? Color{1.4f, 1.2f, 1.2f, 1} : Color{1, 1, 1, 1};
+        }
+        root->make_child<CanvasModulate>("Fog", Color{0.08f, 0.08f, 0.12f, 1});
+        for (int i = 0; i < 20 && (parts & 2); ++i) {
+            auto* cone = root->make_child<Light2D>("cone");
+            cone->position = on_screen ? Vec2{rng.randf_range(432, 848), rng.randf_range(547, 1372)}
+                                       : Vec2{rng.randf_range(100, 1180), rng.randf_range(100, 1820)};
+            cone->rotation = rng.randf_range(0, TAU);
+            cone->color = {1.0f, 0.9f, 0.7f, 1};
+            cone->falloff = 1.0;
+            std::vector<Vec2> fan{{0, 0}};
+            for (int k = 0; k <= 24; ++k) fan.push_back(Vec2::from_angle(-0.5 + k / 24.0) * 260.0);
+            cone->polygon = fan;
+        }
+        auto* cam = root->make_child<Camera2D>("camera");
+        cam->position = {640, 960};
+        cam->make_current();
+    }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    Level lv(int(state.range(0)), state.range(1) != 0);
+    auto r = Renderer::create_headless(416, 825);
+    r->render(lv.tree);  // textures and tile chunks made once
+    for (auto _ : state) {
+        r->render(lv.tree);
+        benchmark::ClobberMemory();
+    }
+    state.counters["items"] = r->stats().items;
+    state.counters["geometry"] = r->stats().geometry_calls;
+    state.counters["copies"] = r->stats().copy_calls;
+}
+// Args: parts (1 sprites, 2 cones, 4 tile maps), all sprites and cones on screen.
+BENCHMARK(BM_RenderFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Args({7, 1})
+    ->Args({7, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({4, 1});
+
+void BM_CollectFrame(benchmark::State& state) {
+    Level lv;
+    auto r = Renderer::create_null();
+    CollectedFrame f;
+    for (auto _ : state) {
+        r->collect(lv.tree, f);
+        benchmark::DoNotOptimize(f.items.data());
+    }
+    state.counters["commands"] = double(f.commands.size());
+}
+BENCHMARK(BM_CollectFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrameAfterTileEdit(benchmark::State& state) {
+    Level lv;
+    auto r = Renderer::create_headless(416, 825);
+    r->render(lv.tree);
+    int flip = 0;
+    for (auto _ : state) {
+        lv.walls->set_cell(28, 40, (flip++ & 1) ? 12 : -1);  // a door threshold opens and closes
+        r->render(lv.tree);
+    }
+    state.counters["rebuilds"] = r->stats().cache_rebuilds;
+}
+BENCHMARK(BM_RenderFrameAfterTileEdit)->Unit(benchmark::kMillisecond);
+
+void BM_NullRender(benchmark::State& state) {
+    Level lv;
+    auto r = Renderer::create_null();
+    for (auto _ : state) r->render(lv.tree);
+}
+BENCHMARK(BM_NullRender)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

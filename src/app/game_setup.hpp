@@ -1,0 +1,13 @@
+#pragma once
+// What main puts in place before the first scene: the scenes of the game by
+// name and the global nodes under the scene root.
+namespace eng {
+class SceneTree;
+}
+
+namespace cling {
+// Registers every scene the game opens by name.
+void register_scenes();
+// Adds the nodes that live beside every scene ("/root/global", ...).
+void add_global_nodes(eng::SceneTree& tree);
+}  // namespace cling

@@ -1,0 +1,377 @@
+#include "engine/app.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/audio.hpp"
+#include "engine/files.hpp"
+#include "engine/font.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/renderer.hpp"
+#include "engine/texture_cache.hpp"
+#include "engine/view_scaler.hpp"
+
+namespace eng {
+
+namespace {
+
+bool env_is(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v && std::strcmp(v, value) == 0;
+}
+
+bool parse_long(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parse_size(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long a = 0, b = 0;
+    if (!parse_long(s.substr(0, x), a) || !parse_long(s.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+}  // namespace
+
+std::string app_usage() {
+    return "usage: cling [--headless] [--window] [--frames N] [--screenshot FILE.png] [--scene NAME]\n"
+           "             [--window-size WxH] [--software]\n";
+}
+
+bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--window") {
+            out.window_demanded = true;
+        } else if (a == "--software") {
+            out.software = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parse_long(v, n) || n < 0) {
+                error = "--frames wants a whole number of steps, not '" + v + "'";
+                return false;
+            }
+            out.frames = n;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--screenshot wants a file name";
+                return false;
+            }
+            out.screenshot = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            out.scene = v;
+        } else if (a == "--window-size") {
+            if (!value(v)) return false;
+            if (!parse_size(v, out.window_w, out.window_h)) {
+                error = "--window-size wants WxH in pixels, not '" + v + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (out.headless && out.window_demanded) {
+        error = "--headless and --window exclude each other";
+        return false;
+    }
+    return true;
+}
+
+Vec2i default_window_size(int desktop_w, int desktop_h) {
+    int s = ViewScaler::scale_for(desktop_w, desktop_h);
+    return {ViewScaler::kBaseWidth * s, ViewScaler::kBaseHeight * s};
+}
+
+App::App(AppOptions options) : opts_(std::move(options)), tree_(std::make_unique<SceneTree>()) {
+    start_counter_ = SDL_GetPerformanceCounter();
+}
+
+App::~App() { shutdown(); }
+
+void App::shutdown() {
+    if (!inited_) return;
+    inited_ = false;
+    // The tree goes first: its nodes may still hold voices and textures.
+    tree_.reset();
+    renderer_.reset();
+    Audio::get().close();
+    textures().clear();
+    FontLibrary::get().shutdown();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    Input::get().set_tree(nullptr);
+    Input::get().set_window_to_view({});
+    SDL_Quit();
+}
+
+bool App::init() {
+    if (inited_) return true;
+    headless_ = opts_.headless || (!opts_.window_demanded && env_is("CLING_HEADLESS", "1"));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // whole-multiple scaling stays sharp
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+
+    if (!headless_) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            std::string why = SDL_GetError();
+            if (opts_.window_demanded) {
+                log_error("--- NO DISPLAY: " + why + " (a window was asked for; stopping) ---");
+                return false;
+            }
+            log_error("--- NO DISPLAY: " + why + " (running without a window) ---");
+            headless_ = true;
+        } else {
+            sdl_video_ = true;
+            // With no display SDL falls back to drivers that show nothing.
+            const char* drv = SDL_GetCurrentVideoDriver();
+            std::string d = drv ? drv : "";
+            if (d == "offscreen" || d == "dummy") {
+                if (opts_.window_demanded) {
+                    log_error("--- NO DISPLAY: only the '" + d + "' video driver (a window was asked for; stopping) ---");
+                    SDL_Quit();
+                    return false;
+                }
+                log_error("--- NO DISPLAY: only the '" + d + "' video driver (running without a window) ---");
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                sdl_video_ = false;
+                headless_ = true;
+            }
+        }
+    }
+    if (headless_) {
+        // No window: silent audio, simulated clock.
+        ::setenv("CLING_HEADLESS", "1", 1);
+        if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+            log_error(std::string("--- SDL EVENTS UNAVAILABLE: ") + SDL_GetError() + " ---");
+    }
+    inited_ = true;
+
+    if (!headless_) {
+        Vec2i size{opts_.window_w, opts_.window_h};
+        if (size.x <= 0 || size.y <= 0) {
+            SDL_Rect usable{0, 0, ViewScaler::kBaseWidth, ViewScaler::kBaseHeight};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+            // Leave room for the title bar.
+            int dw = usable.w, dh = usable.h - 40;
+            size = default_window_size(dw, dh);
+            if (dw < ViewScaler::kBaseWidth || dh < ViewScaler::kBaseHeight) {
+                size = {std::min(size.x, std::max(1, dw)), std::min(size.y, std::max(1, dh))};
+            }
+        }
+        window_ = SDL_CreateWindow("Cling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+        if (!window_) {
+            std::string why = SDL_GetError();
+            if (opts_.window_demanded) {
+                log_error("--- NO WINDOW: " + why + " (a window was asked for; stopping) ---");
+                return false;
+            }
+            log_error("--- NO WINDOW: " + why + " (running without a window) ---");
+            headless_ = true;
+            ::setenv("CLING_HEADLESS", "1", 1);
+        } else {
+            SDL_SetWindowMinimumSize(window_, 1, 1);
+            renderer_ = Renderer::create_window(window_, opts_.software);
+            if (renderer_->is_null() && opts_.window_demanded) {
+                log_error("--- NO RENDERER FOR THE WINDOW (a window was asked for; stopping) ---");
+                return false;
+            }
+        }
+    }
+    if (headless_) {
+        Vec2i size{opts_.window_w > 0 ? opts_.window_w : ViewScaler::kBaseWidth,
+                   opts_.window_h > 0 ? opts_.window_h : ViewScaler::kBaseHeight};
+        // Pixels only when someone will look at them.
+        renderer_ = opts_.screenshot.empty() ? Renderer::create_null() : Renderer::create_headless(size.x, size.y);
+        window_size_ = size;
+    }
+    tree_->set_simulated_clock(headless_);
+
+    // Folders and the services that read from them.
+    std::string assets = files::assets_dir();
+    textures().set_assets_root(assets);
+    FontLibrary::get().set_assets_root(assets);
+    Audio::get().set_assets_root(assets);
+    (void)files::user_dir();  // an unusable data folder is reported now, once
+
+    Audio::get().open();
+    Audio::get().attach(*tree_);
+
+    Input& in = Input::get();
+    in.set_tree(tree_.get());
+    update_view_mapping();
+
+    last_counter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void App::update_view_mapping() {
+    Vec2i points = window_size_;
+    Vec2i pixels = window_size_;
+    if (window_) {
+        SDL_GetWindowSize(window_, &points.x, &points.y);
+        pixels = points;
+        if (renderer_ && renderer_->sdl()) SDL_GetRendererOutputSize(renderer_->sdl(), &pixels.x, &pixels.y);
+    }
+    points = {std::max(1, points.x), std::max(1, points.y)};
+    pixels = {std::max(1, pixels.x), std::max(1, pixels.y)};
+    window_size_ = pixels;
+    view_scaler().set_window_size(pixels.x, pixels.y);
+    if (renderer_ && !renderer_->is_null() && renderer_->scaler().window_size() != pixels)
+        renderer_->set_window_size(pixels.x, pixels.y);
+    const ViewScaler sc = view_scaler();
+    const Vec2 ratio{double(pixels.x) / points.x, double(pixels.y) / points.y};
+    Input& in = Input::get();
+    in.set_window_size(points.to_vec2());
+    in.set_window_to_view([sc, ratio](Vec2 p) { return sc.window_to_view(p * ratio); });
+    bool small = sc.smaller_than_base();
+    if (small && !was_small_)
+        log_error("--- WINDOW SMALLER THAN THE VIEW (" + std::to_string(pixels.x) + "x" + std::to_string(pixels.y) +
+                  " < 416x825): drawn at scale 1, edges cut ---");
+    was_small_ = small;
+}
+
+bool App::open_first_scene(const std::vector<std::string>& fallbacks) {
+    std::vector<std::string> order;
+    if (!opts_.scene.empty()) order.push_back(opts_.scene);
+    order.insert(order.end(), fallbacks.begin(), fallbacks.end());
+    for (const auto& name : order) {
+        if (SceneRegistry::get().has(name)) return tree_->change_scene(name);
+        if (name == opts_.scene) log_error("--- SCENE NOT FOUND: " + name + " (opening the default scene) ---");
+    }
+    log_error("--- NO SCENE TO OPEN ---");
+    return false;
+}
+
+void App::poll_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closing_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    update_view_mapping();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    Input::get().reset_state();  // no key stays held behind our back
+                break;
+            default:
+                Input::get().handle_sdl_event(e);
+                break;
+        }
+    }
+}
+
+void App::draw() {
+    if (!renderer_ || renderer_->is_null()) return;
+    renderer_->render(*tree_);
+    ++frames_drawn_;
+    if (first_frame_ms_ < 0.0)
+        first_frame_ms_ = double(SDL_GetPerformanceCounter() - start_counter_) * 1000.0 /
+                          double(SDL_GetPerformanceFrequency());
+}
+
+bool App::frame() {
+    if (!inited_ || closing_ || tree_->quit_requested()) return false;
+    auto limit_reached = [&] { return opts_.frames >= 0 && steps_ >= uint64_t(opts_.frames); };
+    if (limit_reached()) return false;
+    poll_events();
+    if (closing_ || tree_->quit_requested()) return false;
+
+    if (headless_) {
+        if (before_step) before_step();
+        tree_->step(kStep);
+        ++steps_;
+        // Offscreen pixels are drawn for the last frame only (the screenshot).
+        if (!opts_.screenshot.empty() && limit_reached()) draw();
+        if (opts_.frames < 0) {
+            // Open-ended headless runs keep real-time pace.
+            double real = double(SDL_GetPerformanceCounter() - last_counter_) / double(SDL_GetPerformanceFrequency());
+            double ahead = double(steps_) * kStep - real;
+            if (ahead > 0.002) SDL_Delay(Uint32(ahead * 1000.0));
+        }
+        return !limit_reached() && !tree_->quit_requested();
+    }
+
+    uint64_t now = SDL_GetPerformanceCounter();
+    double elapsed = double(now - last_counter_) / double(SDL_GetPerformanceFrequency());
+    last_counter_ = now;
+    accumulator_ += std::min(elapsed, 0.25);
+    if (steps_ == 0) accumulator_ = std::max(accumulator_, kStep);  // the first frame draws at once
+    int n = 0;
+    while (accumulator_ >= kStep && n < kMaxCatchUpSteps && !limit_reached() && !tree_->quit_requested()) {
+        if (before_step) before_step();
+        tree_->step(kStep);
+        ++steps_;
+        ++n;
+        accumulator_ -= kStep;
+    }
+    if (n == kMaxCatchUpSteps) accumulator_ = std::min(accumulator_, kStep);  // too slow: drop, do not spiral
+    if (n > 0) {
+        draw();
+    } else {
+        double wait = (kStep - accumulator_) * 1000.0;
+        SDL_Delay(Uint32(std::max(1.0, wait)));
+    }
+    return !limit_reached() && !tree_->quit_requested() && !closing_;
+}
+
+int App::run() {
+    if (!inited_ && !init()) return 1;
+    while (frame()) {
+    }
+    int code = tree_->quit_requested() ? tree_->exit_code() : 0;
+    if (!opts_.screenshot.empty() && !save_screenshot(opts_.screenshot) && code == 0) code = 3;
+    return code;
+}
+
+bool App::save_screenshot(const std::string& path) {
+    if (!inited_) return false;
+    if (renderer_ && renderer_->mode() == Renderer::Mode::Window) {
+        if (frames_drawn_ == 0) draw();
+        if (renderer_->screenshot(path)) return true;
+        log_error("--- SCREENSHOT: the window could not be read, drawing offscreen ---");
+    } else if (renderer_ && renderer_->mode() == Renderer::Mode::Headless) {
+        if (frames_drawn_ == 0 || !(opts_.frames >= 0 && steps_ == uint64_t(opts_.frames))) draw();
+        return renderer_->screenshot(path);
+    }
+    auto off = Renderer::create_headless(window_size_.x, window_size_.y);
+    off->render(*tree_);
+    return off->screenshot(path);
+}
+
+}  // namespace eng

@@ -1,0 +1,20 @@
+#include "engine/line_node.hpp"
+
+namespace eng {
+
+void Line2D::draw(DrawList& list) {
+    if (points.size() < 2) return;
+    if (gradient.empty()) {
+        list.polyline(points, default_color, width);
+        return;
+    }
+    // Gradient runs along the length of the line.
+    std::vector<double> along(points.size(), 0.0);
+    for (size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + points[i - 1].distance_to(points[i]);
+    double total = along.back();
+    std::vector<Color> cols(points.size());
+    for (size_t i = 0; i < points.size(); ++i) cols[i] = gradient.sample(safe_div(along[i], total));
+    list.polyline_colors(points, cols, width);
+}
+
+}  // namespace eng

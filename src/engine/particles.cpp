@@ -1,0 +1,169 @@
+#include "engine/particles.hpp"
+
+#include "engine/rng.hpp"
+#include "engine/texture_cache.hpp"
+
+namespace eng {
+
+namespace {
+constexpr double kMaxSubstep = 1.0 / 60.0;
+}
+
+void Particles2D::ensure_slots() {
+    size_t n = size_t(std::max(0, amount));
+    if (particles_.size() != n) particles_.resize(n);
+    if (spawn_phase_.size() != n) {
+        spawn_phase_.resize(n);
+    }
+    double spacing = lifetime * (1.0 - clamp(explosiveness, 0.0, 1.0));
+    for (size_t i = 0; i < n; ++i) spawn_phase_[i] = n ? spacing * double(i) / double(n) : 0.0;
+}
+
+void Particles2D::set_emitting(bool on) {
+    if (on && !emitting) {
+        cycle_time_ = 0.0;
+        cycle_done_ = false;
+        cycle_fresh_ = true;
+    }
+    emitting = on;
+}
+
+void Particles2D::restart() {
+    ensure_slots();
+    for (auto& p : particles_) p.alive = false;
+    cycle_time_ = 0.0;
+    cycle_done_ = false;
+    cycle_fresh_ = true;
+    emitting = true;
+    if (preprocess > 0.0) advance(preprocess);
+}
+
+void Particles2D::_enter_tree() { last_global_ = get_global_transform(); }
+
+void Particles2D::_ready() {
+    if (!preprocessed_) {
+        preprocessed_ = true;
+        ensure_slots();
+        if (emitting && preprocess > 0.0) advance(preprocess);
+    }
+}
+
+void Particles2D::_process(double delta) { advance(delta); }
+
+void Particles2D::advance(double seconds) {
+    double t = seconds * std::max(0.0, speed_scale);
+    if (t <= 0.0) return;
+    ensure_slots();
+    last_global_ = get_global_transform();
+    while (t > 0.0) {
+        double dt = std::min(t, kMaxSubstep);
+        step(dt);
+        t -= dt;
+    }
+}
+
+void Particles2D::spawn(Particle& p) {
+    Rng& r = cosmetic_rng();
+    // Fixed number of draws per particle, whatever the settings.
+    double r_pos_x = r.randf(), r_pos_y = r.randf(), r_dir = r.randf(), r_vel = r.randf();
+    double r_life = r.randf(), r_scale = r.randf(), r_angle = r.randf();
+    Vec2 pos;
+    if (emission_shape == EmissionShape::Box)
+        pos = {(r_pos_x * 2.0 - 1.0) * emission_rect_extents.x, (r_pos_y * 2.0 - 1.0) * emission_rect_extents.y};
+    double base = (direction.x == 0.0 && direction.y == 0.0) ? 0.0 : direction.angle();
+    double a = base + deg2rad(spread) * (r_dir * 2.0 - 1.0);
+    double speed = initial_velocity * (1.0 - clamp(initial_velocity_random, 0.0, 1.0) * r_vel);
+    Vec2 vel = Vec2::from_angle(a) * speed;
+    p.rot = deg2rad(angle) * (1.0 - clamp(angle_random, 0.0, 1.0) * r_angle);
+    if (!local_coords) {
+        pos = last_global_.xform(pos);
+        vel = last_global_.basis_xform(vel);
+        p.rot += last_global_.rotation();
+    }
+    p.alive = true;
+    p.pos = pos;
+    p.vel = vel;
+    p.ang_vel = deg2rad(angular_velocity);
+    p.age = 0.0;
+    p.life = std::max(1e-3, lifetime * (1.0 - clamp(lifetime_randomness, 0.0, 1.0) * r_life));
+    p.scale = scale_amount * (1.0 - clamp(scale_amount_random, 0.0, 1.0) * r_scale);
+}
+
+void Particles2D::step(double dt) {
+    // Spawn first, so a particle born in this step already moves in it.
+    if (emitting && !particles_.empty() && lifetime > 0.0) {
+        // The slots whose phase falls inside (prev, now] of the cycle.
+        double prev = cycle_time_;
+        double now = cycle_time_ + dt;
+        auto spawn_between = [&](double from, double to, bool include_from) {
+            for (size_t i = 0; i < particles_.size(); ++i) {
+                double ph = spawn_phase_[i];
+                if ((include_from ? ph >= from : ph > from) && ph <= to) spawn(particles_[i]);
+            }
+        };
+        spawn_between(prev, std::min(now, lifetime), cycle_fresh_);
+        cycle_fresh_ = false;
+        if (now >= lifetime) {
+            if (one_shot) {
+                emitting = false;
+                cycle_done_ = true;
+                now = 0.0;
+            } else {
+                now -= lifetime;
+                spawn_between(0.0, now, true);
+            }
+        }
+        cycle_time_ = now;
+    }
+    // Age and move what lives.
+    for (auto& p : particles_) {
+        if (!p.alive) continue;
+        p.age += dt;
+        if (p.age >= p.life) {
+            p.alive = false;
+            continue;
+        }
+        p.vel += gravity * dt;
+        if (damping > 0.0) {
+            double s = p.vel.length();
+            double ns = std::max(0.0, s - damping * dt);
+            p.vel = s > 0.0 ? p.vel * (ns / s) : Vec2{};
+        }
+        p.pos += p.vel * dt;
+        p.rot += p.ang_vel * dt;
+    }
+}
+
+int Particles2D::get_alive_count() const {
+    int n = 0;
+    for (auto& p : particles_) n += p.alive ? 1 : 0;
+    return n;
+}
+
+Color Particles2D::particle_color(const Particle& p) const {
+    Color c = color;
+    if (!color_ramp.empty()) c = c * color_ramp.sample(safe_div(p.age, p.life));
+    return c;
+}
+
+double Particles2D::particle_scale(const Particle& p) const {
+    return p.scale * lerp(1.0, scale_end, clamp(safe_div(p.age, p.life), 0.0, 1.0));
+}
+
+void Particles2D::draw(DrawList& list) {
+    if (particles_.empty()) return;
+    Transform2D base = local_coords ? list.transform() : Transform2D{};
+    Vec2 size = texture.empty() ? Vec2{2.0, 2.0} : textures().size(texture).to_vec2();
+    for (const auto& p : particles_) {
+        if (!p.alive) continue;
+        double s = particle_scale(p);
+        if (s <= 0.0) continue;
+        list.set_transform(base * Transform2D::make(p.pos, p.rot, {s, s}));
+        Rect2 r{size * -0.5, size};
+        if (texture.empty()) list.rect(r, particle_color(p));
+        else list.texture(texture, r, particle_color(p));
+    }
+    list.set_transform(base);
+}
+
+}  // namespace eng

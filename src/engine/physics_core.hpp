@@ -1,0 +1,175 @@
+#pragma once
+// Engine-internal state of a PhysicsWorld: the registry of objects and tile
+// maps, the snapshot of every shape in world space and the hashed uniform
+// grid over it. Only physics_world.cpp and its helpers include this.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/collision_geometry.hpp"
+#include "engine/node.hpp"
+
+namespace eng {
+class CollisionObject2D;
+class CollisionShape2D;
+class Area2D;
+class RigidBody2D;
+class TileMap;
+class PinJoint2D;
+class SceneTree;
+}  // namespace eng
+
+namespace eng::phys {
+
+// Names the other side of an overlap: an object slot or a tile map slot,
+// with the serial it had when it was registered (slots are reused).
+struct Key {
+    uint32_t slot = 0;  // top bit set: tile map
+    uint32_t serial = 0;
+    bool operator==(const Key&) const = default;
+    auto operator<=>(const Key&) const = default;
+    bool is_map() const { return slot & 0x80000000u; }
+    uint32_t index() const { return slot & 0x7FFFFFFFu; }
+};
+
+struct ShapeRec {
+    CollisionShape2D* node = nullptr;  // nullptr: a direct shape
+    int direct = -1;
+    int index = 0;                     // shape index on the object
+    std::vector<Piece> local;          // in the shape's frame
+};
+
+struct Obj {
+    CollisionObject2D* node = nullptr;
+    Area2D* area = nullptr;
+    RigidBody2D* rigid = nullptr;
+    uint32_t serial = 0;
+    bool shapes_dirty = true;
+    std::vector<ShapeRec> shapes;
+    Transform2D xform;
+    int first_piece = 0, piece_count = 0;
+    Rect2 aabb;
+    std::vector<Key> overlaps;  // areas: what overlapped at the last step, sorted
+};
+
+struct MapRec {
+    TileMap* map = nullptr;
+    uint32_t serial = 0;
+    Transform2D parent_xform;  // read at sync; the map's own transform is read fresh
+    // The map's own transform as last composed, and what it was made from.
+    Vec2 local_pos, local_scale;
+    double local_rot = 0.0;
+    bool composed = false;
+    Transform2D xform, inverse;
+};
+
+struct WPiece {
+    CollisionObject2D* node = nullptr;  // nullptr once the object has left
+    int obj = 0;
+    int shape = 0;
+    bool circle = false;
+    bool box = false;  // an axis-aligned rectangle: its box is its shape
+    bool area = false;
+    bool loose = false;  // moved since the grid was built: tested from the loose list
+    Vec2 center;
+    double radius = 0.0;
+    int first = 0, count = 0;
+    Rect2 aabb;
+    uint32_t layer = 0;
+};
+
+struct Event {
+    uint32_t area_slot, area_serial;
+    Key other;
+    bool other_is_area;
+    bool entered;
+};
+
+struct Core {
+    SceneTree* tree = nullptr;
+    std::vector<Obj> objs;
+    std::vector<int> free_objs;
+    std::vector<MapRec> maps;
+    std::vector<int> free_maps;
+    std::vector<NodeRef<PinJoint2D>> joints;
+    uint32_t next_serial = 1;
+
+    // Snapshot.
+    std::vector<WPiece> pieces;
+    std::vector<Vec2> verts, norms;
+    std::vector<uint32_t> stamps;
+    uint32_t stamp = 0;
+    std::vector<int> loose;
+    std::vector<int> big;  // pieces too large for the grid
+    Rect2 bounds;
+    bool any_pieces = false;
+
+    // Hashed grid in CSR form.
+    double cell = 128.0;
+    uint32_t hash_mask = 0;
+    std::vector<int> bucket_start;
+    std::vector<int> bucket_items;
+
+    uint64_t synced_frame = ~0ull;
+    bool stale = true;
+    bool structure_dirty = true;
+    bool in_callbacks = false;
+    std::vector<std::function<void()>> deferred;
+    uint64_t steps = 0;
+
+    // Scratch.
+    std::vector<Event> events;
+    std::vector<Key> scratch_keys;
+
+    ConvexView view(const WPiece& p) const {
+        return {p.circle, p.center, p.radius, verts.data() + p.first, norms.data() + p.first, p.count};
+    }
+    bool obj_alive(int slot) const { return slot >= 0 && slot < int(objs.size()) && objs[size_t(slot)].node; }
+
+    uint32_t next_stamp() {
+        if (++stamp == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0u);
+            stamp = 1;
+        }
+        return stamp;
+    }
+    static uint32_t hash(int cx, int cy) {
+        uint32_t h = uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cy) * 0x85EBCA77u;
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        h ^= h >> 12;
+        return h;
+    }
+    // Calls fn(piece index) for every grid entry of the cell (may repeat across cells).
+    template <typename F>
+    void for_cell(int cx, int cy, F&& fn) const {
+        if (bucket_start.empty()) return;
+        uint32_t b = hash(cx, cy) & hash_mask;
+        for (int i = bucket_start[b]; i < bucket_start[b + 1]; ++i) fn(bucket_items[size_t(i)]);
+    }
+    // Every piece whose box may meet `r` (grid, big and loose lists); each once.
+    template <typename F>
+    void for_region(const Rect2& r, F&& fn) {
+        uint32_t s = next_stamp();
+        auto visit = [&](int pi) {
+            if (stamps[size_t(pi)] == s) return;
+            stamps[size_t(pi)] = s;
+            fn(pi);
+        };
+        if (any_pieces && r.intersects(bounds.grow(1.0))) {
+            int cx0 = int(std::floor(std::max(r.position.x, bounds.position.x) / cell));
+            int cy0 = int(std::floor(std::max(r.position.y, bounds.position.y) / cell));
+            int cx1 = int(std::floor(std::min(r.end().x, bounds.end().x) / cell));
+            int cy1 = int(std::floor(std::min(r.end().y, bounds.end().y) / cell));
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx)
+                    for_cell(cx, cy, [&](int pi) {
+                        if (!pieces[size_t(pi)].loose) visit(pi);
+                    });
+        }
+        for (int pi : big) visit(pi);
+        for (int pi : loose) visit(pi);
+    }
+};
+
+}  // namespace eng::phys

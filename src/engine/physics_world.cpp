@@ -1,0 +1,1331 @@
+#include "engine/physics_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "engine/area.hpp"
+#include "engine/collision_object.hpp"
+#include "engine/collision_shape.hpp"
+#include "engine/kinematic_body.hpp"
+#include "engine/physics_core.hpp"
+#include "engine/pin_joint.hpp"
+#include "engine/rigid_body.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/tile_map.hpp"
+
+namespace eng {
+
+using phys::ConvexView;
+using phys::Core;
+using phys::Key;
+using phys::Obj;
+using phys::WPiece;
+
+namespace {
+
+constexpr double kFar = 1e7;  // pieces beyond this go to the big list
+
+struct WorldEntry {
+    uint64_t root_generation = 0;
+    std::unique_ptr<PhysicsWorld> world;
+};
+std::unordered_map<const SceneTree*, WorldEntry>& worlds() {
+    static std::unordered_map<const SceneTree*, WorldEntry> m;
+    return m;
+}
+
+bool finite_rect(const Rect2& r) {
+    return std::isfinite(r.position.x) && std::isfinite(r.position.y) && std::isfinite(r.size.x) &&
+           std::isfinite(r.size.y);
+}
+
+bool excluded(const std::vector<const Node*>& ex, const Node* n) {
+    for (const Node* e : ex)
+        if (e == n) return true;
+    return false;
+}
+
+// A wall cell as a world-space quad. Edge order: top, right, bottom, left
+// in the map's frame; `open` bit i set when edge i faces an empty cell.
+struct CellQuad {
+    Vec2 v[4];
+    Vec2 n[4];
+    uint8_t open = 0xF;
+    ConvexView view() const { return {false, {}, 0.0, v, n, 4}; }
+};
+
+CellQuad make_quad(const TileMap& m, const Transform2D& t, int cx, int cy) {
+    CellQuad q;
+    Vec2 cs = m.cell_size();
+    double x0 = cx * cs.x, y0 = cy * cs.y, x1 = x0 + cs.x, y1 = y0 + cs.y;
+    q.v[0] = t.xform({x0, y0});
+    q.v[1] = t.xform({x1, y0});
+    q.v[2] = t.xform({x1, y1});
+    q.v[3] = t.xform({x0, y1});
+    phys::compute_normals(q.v, 4, q.n);
+    q.open = 0;
+    if (!m.is_solid_cell(cx, cy - 1)) q.open |= 1;
+    if (!m.is_solid_cell(cx + 1, cy)) q.open |= 2;
+    if (!m.is_solid_cell(cx, cy + 1)) q.open |= 4;
+    if (!m.is_solid_cell(cx - 1, cy)) q.open |= 8;
+    return q;
+}
+
+// Cells of the map (clipped to its storage) that a world rectangle may touch.
+bool cell_range(const TileMap& m, const Transform2D& inv, const Rect2& world, int& x0, int& y0, int& x1, int& y1) {
+    if (m.grid_w() == 0 || m.grid_h() == 0 || !finite_rect(world)) return false;
+    Vec2 c[4] = {inv.xform(world.position), inv.xform({world.end().x, world.position.y}), inv.xform(world.end()),
+                 inv.xform({world.position.x, world.end().y})};
+    double lx = c[0].x, ly = c[0].y, hx = c[0].x, hy = c[0].y;
+    for (auto& p : c) {
+        lx = std::min(lx, p.x);
+        ly = std::min(ly, p.y);
+        hx = std::max(hx, p.x);
+        hy = std::max(hy, p.y);
+    }
+    Vec2 cs = m.cell_size();
+    double fx0 = std::floor(lx / cs.x), fy0 = std::floor(ly / cs.y);
+    double fx1 = std::floor(hx / cs.x), fy1 = std::floor(hy / cs.y);
+    fx0 = std::max(fx0, double(m.grid_x0()));
+    fy0 = std::max(fy0, double(m.grid_y0()));
+    fx1 = std::min(fx1, double(m.grid_x0() + m.grid_w() - 1));
+    fy1 = std::min(fy1, double(m.grid_y0() + m.grid_h() - 1));
+    if (fx0 > fx1 || fy0 > fy1) return false;
+    x0 = int(fx0);
+    y0 = int(fy0);
+    x1 = int(fx1);
+    y1 = int(fy1);
+    return true;
+}
+
+// The map's global transform: the parent's from the last sync, its own
+// read now (a map moved for parallax is seen at once). Cached while unchanged.
+const phys::MapRec& map_transform(phys::MapRec& mr) {
+    const TileMap* m = mr.map;
+    if (!mr.composed || m->position != mr.local_pos || m->rotation != mr.local_rot || m->scale != mr.local_scale) {
+        mr.local_pos = m->position;
+        mr.local_rot = m->rotation;
+        mr.local_scale = m->scale;
+        mr.xform = mr.parent_xform * m->get_transform();
+        mr.inverse = mr.xform.affine_inverse();
+        mr.composed = true;
+    }
+    return mr;
+}
+
+bool layers_meet(uint32_t layer_a, uint32_t mask_a, uint32_t layer_b, uint32_t mask_b) {
+    return (mask_a & layer_b) || (mask_b & layer_a);
+}
+
+bool excepted(const CollisionObject2D* a, const Node* b) {
+    return a->has_collision_exception_with(b);
+}
+
+}  // namespace
+
+namespace phys {
+
+// Rebuilds an object's shape records from its children and direct shapes.
+void rebuild_shapes(Obj& o) {
+    o.shapes.clear();
+    int index = 0;
+    for (const auto& c : o.node->children()) {
+        auto* cs = dynamic_cast<CollisionShape2D*>(c.get());
+        if (!cs) continue;
+        ShapeRec r;
+        r.node = cs;
+        r.index = index++;
+        r.local = decompose(cs->shape());
+        o.shapes.push_back(std::move(r));
+    }
+    const auto& direct = o.node->direct_shapes();
+    for (size_t i = 0; i < direct.size(); ++i) {
+        ShapeRec r;
+        r.direct = int(i);
+        r.index = index++;
+        r.local = decompose(direct[i].shape);
+        o.shapes.push_back(std::move(r));
+    }
+    o.shapes_dirty = false;
+}
+
+// The enabled shape records with their transforms relative to the object.
+template <typename F>
+void each_enabled_shape(const Obj& o, F&& fn) {
+    const auto& direct = o.node->direct_shapes();
+    for (const ShapeRec& r : o.shapes) {
+        Transform2D local;
+        if (r.node) {
+            if (r.node->is_disabled() || r.node->is_queued_for_deletion()) continue;
+            local = r.node->get_transform();
+        } else {
+            if (r.direct < 0 || r.direct >= int(direct.size()) || direct[size_t(r.direct)].disabled) continue;
+            local = direct[size_t(r.direct)].local;
+        }
+        fn(r, local);
+    }
+}
+
+}  // namespace phys
+
+// ---------------------------------------------------------------------------
+// World lookup
+
+PhysicsWorld& PhysicsWorld::of(SceneTree& tree) {
+    auto& m = worlds();
+    WorldEntry& e = m[&tree];
+    uint64_t gen = tree.root() ? tree.root()->generation() : 0;
+    if (!e.world || e.root_generation != gen) {
+        e.world = std::make_unique<PhysicsWorld>(&tree);
+        e.root_generation = gen;
+        PhysicsWorld* w = e.world.get();
+        tree.post_physics_hooks.push_back([w](double delta) { w->step(delta); });
+    }
+    return *e.world;
+}
+
+PhysicsWorld* PhysicsWorld::of_node(const Node* n) {
+    if (!n || !n->get_tree()) return nullptr;
+    return &of(*n->get_tree());
+}
+
+PhysicsWorld::PhysicsWorld(SceneTree* tree) : tree_(tree), core_(std::make_unique<Core>()) { core_->tree = tree; }
+
+PhysicsWorld::~PhysicsWorld() {
+    // Objects still registered (a tree torn down without exits) forget us.
+    for (auto& o : core_->objs)
+        if (o.node) {
+            o.node->world_ = nullptr;
+            o.node->slot_ = -1;
+        }
+}
+
+int PhysicsWorld::object_count() const {
+    int n = 0;
+    for (auto& o : core_->objs)
+        if (o.node) ++n;
+    return n;
+}
+
+bool PhysicsWorld::in_callbacks() const { return core_->in_callbacks; }
+uint64_t PhysicsWorld::steps() const { return core_->steps; }
+
+void PhysicsWorld::defer(std::function<void()> fn) {
+    if (core_->in_callbacks) core_->deferred.push_back(std::move(fn));
+    else fn();
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::add_object(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot;
+    if (!c.free_objs.empty()) {
+        slot = c.free_objs.back();
+        c.free_objs.pop_back();
+    } else {
+        slot = int(c.objs.size());
+        c.objs.emplace_back();
+    }
+    Obj& e = c.objs[size_t(slot)];
+    e = Obj{};
+    e.node = o;
+    e.area = o->is_area() ? static_cast<Area2D*>(o) : nullptr;
+    e.rigid = o->object_type() == CollisionObject2D::Type::Rigid ? static_cast<RigidBody2D*>(o) : nullptr;
+    e.serial = c.next_serial++;
+    e.shapes_dirty = true;
+    o->world_ = this;
+    o->slot_ = slot;
+    c.structure_dirty = true;
+}
+
+void PhysicsWorld::remove_object(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
+    Obj& e = c.objs[size_t(slot)];
+    // Its pieces stay in the snapshot until the next sync: mark them gone.
+    for (int i = e.first_piece; i < e.first_piece + e.piece_count && i < int(c.pieces.size()); ++i)
+        if (c.pieces[size_t(i)].obj == slot) c.pieces[size_t(i)].node = nullptr;
+    e.node = nullptr;
+    e.area = nullptr;
+    e.rigid = nullptr;
+    e.shapes.clear();
+    e.overlaps.clear();
+    e.serial = 0;
+    c.free_objs.push_back(slot);
+    o->world_ = nullptr;
+    o->slot_ = -1;
+    c.structure_dirty = true;
+}
+
+void PhysicsWorld::object_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
+    c.objs[size_t(slot)].shapes_dirty = true;
+    c.structure_dirty = true;
+}
+
+void PhysicsWorld::add_tile_map(TileMap* m) {
+    Core& c = *core_;
+    for (auto& r : c.maps)
+        if (r.map == m) return;
+    int slot;
+    if (!c.free_maps.empty()) {
+        slot = c.free_maps.back();
+        c.free_maps.pop_back();
+    } else {
+        slot = int(c.maps.size());
+        c.maps.emplace_back();
+    }
+    phys::MapRec rec;
+    rec.map = m;
+    rec.serial = c.next_serial++;
+    c.maps[size_t(slot)] = rec;
+    c.structure_dirty = true;
+}
+
+void PhysicsWorld::remove_tile_map(TileMap* m) {
+    Core& c = *core_;
+    for (size_t i = 0; i < c.maps.size(); ++i)
+        if (c.maps[i].map == m) {
+            c.maps[i] = {};
+            c.free_maps.push_back(int(i));
+        }
+}
+
+void PhysicsWorld::add_joint(PinJoint2D* j) {
+    for (auto& r : core_->joints)
+        if (r.get() == j) return;
+    core_->joints.emplace_back(j);
+}
+
+void PhysicsWorld::remove_joint(PinJoint2D* j) {
+    auto& js = core_->joints;
+    js.erase(std::remove_if(js.begin(), js.end(), [&](const NodeRef<PinJoint2D>& r) { return !r || r.get() == j; }),
+             js.end());
+}
+
+// ---------------------------------------------------------------------------
+// Snapshot
+
+namespace {
+
+void append_piece(Core& c, int obj, int shape, const phys::Piece& lp, const Transform2D& t, uint32_t layer, bool area) {
+    WPiece w;
+    w.obj = obj;
+    w.shape = shape;
+    w.circle = lp.circle;
+    w.area = area;
+    w.layer = layer;
+    w.center = t.xform(lp.center);
+    if (lp.circle) {
+        w.radius = lp.radius * std::max(t.x.length(), t.y.length());
+        w.aabb = {w.center - Vec2{w.radius, w.radius}, Vec2{2 * w.radius, 2 * w.radius}};
+    } else {
+        w.first = int(c.verts.size());
+        w.count = int(lp.v.size());
+        for (Vec2 v : lp.v) c.verts.push_back(t.xform(v));
+        c.norms.resize(c.verts.size());
+        phys::compute_normals(c.verts.data() + w.first, w.count, c.norms.data() + w.first);
+        w.aabb = phys::bounds_of(c.view(w));
+        w.box = phys::is_axis_box(c.norms.data() + w.first, w.count);
+    }
+    w.node = c.objs[size_t(obj)].node;
+    if (!finite_rect(w.aabb)) return;  // a node at NaN collides with nothing
+    c.pieces.push_back(w);
+}
+
+// Rewrites an object's pieces in place for its current transform.
+void refresh_object_pieces(Core& c, int slot) {
+    Obj& o = c.objs[size_t(slot)];
+    Transform2D xf = o.node->get_global_transform();
+    o.xform = xf;
+    int pi = o.first_piece;
+    bool ok = true;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+        Transform2D t = xf * local;
+        for (const phys::Piece& lp : r.local) {
+            if (pi >= o.first_piece + o.piece_count) {
+                ok = false;
+                return;
+            }
+            WPiece& w = c.pieces[size_t(pi)];
+            if (w.circle != lp.circle || (!lp.circle && w.count != int(lp.v.size()))) {
+                ok = false;
+                return;
+            }
+            w.center = t.xform(lp.center);
+            if (lp.circle) {
+                w.radius = lp.radius * std::max(t.x.length(), t.y.length());
+                w.aabb = {w.center - Vec2{w.radius, w.radius}, Vec2{2 * w.radius, 2 * w.radius}};
+            } else {
+                for (int k = 0; k < w.count; ++k) c.verts[size_t(w.first + k)] = t.xform(lp.v[size_t(k)]);
+                phys::compute_normals(c.verts.data() + w.first, w.count, c.norms.data() + w.first);
+                w.aabb = phys::bounds_of(c.view(w));
+                w.box = phys::is_axis_box(c.norms.data() + w.first, w.count);
+            }
+            if (!w.loose) {
+                w.loose = true;
+                c.loose.push_back(pi);
+            }
+            ++pi;
+        }
+    });
+    if (!ok || pi != o.first_piece + o.piece_count) c.structure_dirty = true;
+}
+
+}  // namespace
+
+void PhysicsWorld::sync() {
+    Core& c = *core_;
+    c.pieces.clear();
+    c.verts.clear();
+    c.norms.clear();
+    c.loose.clear();
+    c.big.clear();
+    c.cell = broadphase_cell > 1.0 ? broadphase_cell : 128.0;
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
+        if (!o.node) continue;
+        if (o.shapes_dirty) phys::rebuild_shapes(o);
+        o.xform = o.node->get_global_transform();
+        o.first_piece = int(c.pieces.size());
+        uint32_t layer = o.node->collision_layer();
+        bool area = o.area != nullptr;
+        phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+            Transform2D t = o.xform * local;
+            for (const phys::Piece& lp : r.local) append_piece(c, int(slot), r.index, lp, t, layer, area);
+        });
+        o.piece_count = int(c.pieces.size()) - o.first_piece;
+    }
+    for (auto& m : c.maps) {
+        if (!m.map) continue;
+        Transform2D pt;
+        for (Node* p = m.map->get_parent(); p; p = p->get_parent())
+            if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+                pt = p2->get_global_transform();
+                break;
+            }
+        m.parent_xform = pt;
+        m.composed = false;
+    }
+
+    // Grid.
+    c.stamps.assign(c.pieces.size(), 0u);
+    c.stamp = 0;
+    c.any_pieces = false;
+    Vec2 lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    Vec2 hi = -lo;
+    std::vector<int> in_grid;
+    in_grid.reserve(c.pieces.size());
+    size_t entries = 0;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+        const Rect2& r = c.pieces[i].aabb;
+        bool far = std::fabs(r.position.x) > kFar || std::fabs(r.position.y) > kFar ||
+                   std::fabs(r.end().x) > kFar || std::fabs(r.end().y) > kFar;
+        double cells = (std::floor(r.end().x / c.cell) - std::floor(r.position.x / c.cell) + 1) *
+                       (std::floor(r.end().y / c.cell) - std::floor(r.position.y / c.cell) + 1);
+        if (far || cells > 256) {
+            c.big.push_back(int(i));
+            continue;
+        }
+        in_grid.push_back(int(i));
+        entries += size_t(cells);
+        lo.x = std::min(lo.x, r.position.x);
+        lo.y = std::min(lo.y, r.position.y);
+        hi.x = std::max(hi.x, r.end().x);
+        hi.y = std::max(hi.y, r.end().y);
+    }
+    c.any_pieces = !in_grid.empty();
+    c.bounds = c.any_pieces ? Rect2{lo, hi - lo} : Rect2{};
+    uint32_t size = 64;
+    while (size < entries * 2) size <<= 1;
+    c.hash_mask = size - 1;
+    c.bucket_start.assign(size + 1, 0);
+    auto each_cell = [&](const Rect2& r, auto&& fn) {
+        int cx0 = int(std::floor(r.position.x / c.cell)), cy0 = int(std::floor(r.position.y / c.cell));
+        int cx1 = int(std::floor(r.end().x / c.cell)), cy1 = int(std::floor(r.end().y / c.cell));
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx) fn(Core::hash(cx, cy) & c.hash_mask);
+    };
+    for (int pi : in_grid) each_cell(c.pieces[size_t(pi)].aabb, [&](uint32_t b) { ++c.bucket_start[b + 1]; });
+    for (uint32_t b = 0; b < size; ++b) c.bucket_start[b + 1] += c.bucket_start[b];
+    c.bucket_items.assign(size_t(c.bucket_start[size]), 0);
+    std::vector<int> fill(c.bucket_start.begin(), c.bucket_start.end() - 1);
+    for (int pi : in_grid)
+        each_cell(c.pieces[size_t(pi)].aabb, [&](uint32_t b) { c.bucket_items[size_t(fill[b]++)] = pi; });
+
+    c.synced_frame = tree_ ? tree_->frames() : 0;
+    c.stale = false;
+    c.structure_dirty = false;
+}
+
+namespace {
+void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
+    if (c.structure_dirty || c.stale || (tree && tree->frames() != c.synced_frame)) w.sync();
+}
+}  // namespace
+
+void PhysicsWorld::object_moved(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
+    if (c.structure_dirty || c.objs[size_t(slot)].shapes_dirty) return;  // the next sync reads it anyway
+    refresh_object_pieces(c, slot);
+}
+
+// ---------------------------------------------------------------------------
+// Rays
+
+namespace {
+
+// Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
+// the fraction to beat; on a hit it is lowered and `out` filled.
+void ray_tile_map(const TileMap& m, const Transform2D& inv, Vec2 from, Vec2 d, bool from_inside, double& best,
+                  RayHit& out) {
+    const int gw = m.grid_w(), gh = m.grid_h();
+    if (gw == 0 || gh == 0) return;
+    const Vec2 cs = m.cell_size();
+    // Work in cell units of the map's own frame.
+    const Vec2 lf = inv.xform(from), ld = inv.basis_xform(d);
+    const Vec2 p{lf.x / cs.x, lf.y / cs.y};
+    const Vec2 v{ld.x / cs.x, ld.y / cs.y};
+    const int gx0 = m.grid_x0(), gy0 = m.grid_y0();
+    const uint8_t* solid = m.solid_data();
+    auto solid_at = [&](int x, int y) -> bool {
+        x -= gx0;
+        y -= gy0;
+        return x >= 0 && y >= 0 && x < gw && y < gh && solid[size_t(y) * size_t(gw) + size_t(x)];
+    };
+    auto finish = [&](double tt, Vec2 local_n, int cx, int cy) {
+        best = tt;
+        out.hit = true;
+        out.fraction = tt;
+        out.point = from + d * tt;
+        // Normals go through the inverse transpose.
+        out.normal = local_n == Vec2{} ? Vec2{} : Vec2{inv.x.dot(local_n), inv.y.dot(local_n)}.normalized();
+        out.is_tile = true;
+        out.cell = {cx, cy};
+        out.tile = m.get_cell(cx, cy);
+        out.collider = const_cast<TileMap*>(&m);
+        out.collider_ref = NodeRef<Node>(const_cast<TileMap*>(&m));
+        out.shape = -1;
+    };
+
+    // Clip to the stored grid; remember through which side the ray came in.
+    double t0 = 0.0, t1 = best;
+    int entry_axis = -1;
+    {
+        const double lo[2] = {double(gx0), double(gy0)}, hi[2] = {double(gx0 + gw), double(gy0 + gh)};
+        const double pp[2] = {p.x, p.y}, vv[2] = {v.x, v.y};
+        for (int a = 0; a < 2; ++a) {
+            if (vv[a] == 0.0) {
+                if (pp[a] < lo[a] || pp[a] > hi[a]) return;
+                continue;
+            }
+            double inv_v = 1.0 / vv[a];
+            double ta = (lo[a] - pp[a]) * inv_v, tb = (hi[a] - pp[a]) * inv_v;
+            if (ta > tb) std::swap(ta, tb);
+            if (ta > t0) {
+                t0 = ta;
+                entry_axis = a;
+            }
+            t1 = std::min(t1, tb);
+        }
+        if (t0 > t1) return;
+    }
+
+    // Start cell. A coordinate exactly on a boundary belongs to the cell the
+    // ray moves into; a ray running exactly along a boundary is blocked only
+    // where cells on both sides are solid.
+    const Vec2 s = t0 > 0.0 ? p + v * t0 : p;
+    const double fx = std::floor(s.x), fy = std::floor(s.y);
+    int cx = int(fx), cy = int(fy);
+    const bool on_x = s.x == fx || entry_axis == 0, on_y = s.y == fy || entry_axis == 1;
+    if (entry_axis == 0) cx = v.x > 0 ? gx0 : gx0 + gw - 1;
+    else if (on_x && v.x < 0) --cx;
+    if (entry_axis == 1) cy = v.y > 0 ? gy0 : gy0 + gh - 1;
+    else if (on_y && v.y < 0) --cy;
+    const bool along_x = on_x && v.x == 0.0, along_y = on_y && v.y == 0.0;
+    auto blocked = [&](int x, int y) {
+        if (!solid_at(x, y)) return false;
+        if (along_x && !solid_at(x - 1, y)) return false;
+        if (along_y && !solid_at(x, y - 1)) return false;
+        return true;
+    };
+    if (cx < gx0 || cy < gy0 || cx >= gx0 + gw || cy >= gy0 + gh) return;
+
+    bool inside_run = false;
+    if (blocked(cx, cy)) {
+        // Entering through a face at the start (from the grid's edge, or
+        // starting exactly on a face): a hit right there.
+        bool enter_x = on_x && v.x != 0.0, enter_y = on_y && v.y != 0.0;
+        if (entry_axis >= 0) {
+            enter_x = entry_axis == 0;
+            enter_y = entry_axis == 1;
+        }
+        if (enter_x || enter_y) {
+            Vec2 n = enter_x && (!enter_y || std::fabs(v.x) >= std::fabs(v.y)) ? Vec2{v.x > 0 ? -1.0 : 1.0, 0.0}
+                                                                               : Vec2{0.0, v.y > 0 ? -1.0 : 1.0};
+            finish(t0, n, cx, cy);
+            return;
+        }
+        if (from_inside) {
+            finish(t0, {}, cx, cy);
+            return;
+        }
+        // Inside a wall: pass through it to open floor, then look again.
+        inside_run = true;
+    }
+    if (v.x == 0.0 && v.y == 0.0) return;
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const int sx = v.x > 0 ? 1 : -1, sy = v.y > 0 ? 1 : -1;
+    const double tdx = v.x != 0.0 ? std::fabs(1.0 / v.x) : inf;
+    const double tdy = v.y != 0.0 ? std::fabs(1.0 / v.y) : inf;
+    double tmx = v.x != 0.0 ? (double(v.x > 0 ? cx + 1 : cx) - p.x) / v.x : inf;
+    double tmy = v.y != 0.0 ? (double(v.y > 0 ? cy + 1 : cy) - p.y) / v.y : inf;
+    // Local indices into the dense storage, stepped along with the cell.
+    int ix = cx - gx0, iy = cy - gy0;
+    size_t idx = size_t(iy) * size_t(gw) + size_t(ix);
+    const bool plain = !along_x && !along_y;
+    const bool diagonal = v.x != 0.0 && v.y != 0.0;  // corner ties only happen then
+    const long row = sy * long(gw);
+    for (;;) {
+        Vec2 n;
+        double diff = tmx - tmy;
+        if (diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(tmx))) {
+            // Through a corner: the two side cells first, so no ray slips
+            // between two walls that meet only at a corner.
+            double tt = tmx;
+            if (tt > t1) return;
+            if (!inside_run) {
+                if (blocked(cx + sx, cy)) {
+                    finish(tt, {double(-sx), 0.0}, cx + sx, cy);
+                    return;
+                }
+                if (blocked(cx, cy + sy)) {
+                    finish(tt, {0.0, double(-sy)}, cx, cy + sy);
+                    return;
+                }
+            }
+            ix += sx;
+            iy += sy;
+            if (unsigned(ix) >= unsigned(gw) || unsigned(iy) >= unsigned(gh)) return;
+            cx += sx;
+            cy += sy;
+            idx += size_t(long(sx) + row);
+            n = std::fabs(v.x) >= std::fabs(v.y) ? Vec2{double(-sx), 0.0} : Vec2{0.0, double(-sy)};
+            tmx += tdx;
+            tmy += tdy;
+            if (solid[idx] && (plain || blocked(cx, cy))) {
+                if (!inside_run) {
+                    finish(tt, n, cx, cy);
+                    return;
+                }
+            } else {
+                inside_run = false;
+            }
+            continue;
+        }
+        double tt;
+        if (diff < 0.0) {
+            tt = tmx;
+            if (tt > t1) return;
+            ix += sx;
+            if (unsigned(ix) >= unsigned(gw)) return;
+            cx += sx;
+            idx += size_t(long(sx));
+            tmx += tdx;
+            if (solid[idx] && (plain || blocked(cx, cy))) {
+                if (!inside_run) {
+                    finish(tt, {double(-sx), 0.0}, cx, cy);
+                    return;
+                }
+            } else {
+                inside_run = false;
+            }
+        } else {
+            tt = tmy;
+            if (tt > t1) return;
+            iy += sy;
+            if (unsigned(iy) >= unsigned(gh)) return;
+            cy += sy;
+            idx += size_t(row);
+            tmy += tdy;
+            if (solid[idx] && (plain || blocked(cx, cy))) {
+                if (!inside_run) {
+                    finish(tt, {0.0, double(-sy)}, cx, cy);
+                    return;
+                }
+            } else {
+                inside_run = false;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
+                                   bool areas) {
+    RayQuery q;
+    q.from = from;
+    q.to = to;
+    q.mask = mask;
+    q.exclude = std::move(exclude);
+    q.collide_with_bodies = bodies;
+    q.collide_with_areas = areas;
+    return intersect_ray(q);
+}
+
+RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    RayHit out;
+    if (!std::isfinite(q.from.x) || !std::isfinite(q.from.y) || !std::isfinite(q.to.x) || !std::isfinite(q.to.y))
+        return out;
+    Vec2 d = q.to - q.from;
+    double best = 1.0;
+
+    if (q.collide_with_bodies) {
+        for (auto& mr : c.maps) {
+            const TileMap* m = mr.map;
+            if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
+            ray_tile_map(*m, map_transform(mr).inverse, q.from, d, q.hit_from_inside, best, out);
+        }
+    }
+    if (!c.any_pieces && c.big.empty() && c.loose.empty()) return out;
+
+    uint32_t s = c.next_stamp();
+    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
+    auto take = [&](const WPiece& w, double t, Vec2 n) {
+        best = t;
+        out.hit = true;
+        out.fraction = t;
+        out.point = t == 0.0 ? q.from : q.from + d * t;
+        out.normal = n;
+        out.is_tile = false;
+        out.collider = w.node;
+        out.collider_ref = NodeRef<Node>(w.node);
+        out.shape = w.shape;
+        out.tile = -1;
+        out.cell = {};
+    };
+    auto test = [&](int pi) {
+        if (c.stamps[size_t(pi)] == s) return;
+        c.stamps[size_t(pi)] = s;
+        const WPiece& w = c.pieces[size_t(pi)];
+        if (!(w.layer & q.mask) || !w.node) return;
+        if (w.area ? !q.collide_with_areas : !q.collide_with_bodies) return;
+        if (!q.exclude.empty() && excluded(q.exclude, w.node)) return;
+        double t;
+        Vec2 n;
+        bool inside = false;
+        bool hit;
+        if (w.box) {
+            hit = phys::ray_box(q.from, inv_d, w.aabb, best, t, n, inside);
+        } else {
+            double te;
+            if (!phys::ray_aabb(q.from, inv_d, w.aabb, best, te)) return;
+            hit = phys::ray_piece(c.view(w), q.from, d, t, n, inside);
+        }
+        if (hit) {
+            if (t < best || (t == best && !out.hit)) take(w, t, n);
+        } else if (inside && q.hit_from_inside) {
+            take(w, 0.0, {});
+        }
+    };
+    for (int pi : c.big) test(pi);
+    for (int pi : c.loose) test(pi);
+
+    if (!c.any_pieces) return out;
+    // Walk the broad-phase cells along the ray, nearest first, and stop once
+    // the best hit lies before the cell being left.
+    Rect2 b = c.bounds;
+    double t0 = 0.0, t1 = best;
+    double pp[2] = {q.from.x, q.from.y}, vv[2] = {d.x, d.y};
+    double lo[2] = {b.position.x, b.position.y}, hi[2] = {b.end().x, b.end().y};
+    for (int a = 0; a < 2; ++a) {
+        if (vv[a] == 0.0) {
+            if (pp[a] < lo[a] || pp[a] > hi[a]) return out;
+            continue;
+        }
+        double ta = (lo[a] - pp[a]) / vv[a], tb = (hi[a] - pp[a]) / vv[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return out;
+    double g = c.cell;
+    Vec2 sp = q.from + d * t0;
+    int cx = int(std::floor(sp.x / g)), cy = int(std::floor(sp.y / g));
+    int ex = int(std::floor((q.from.x + d.x * t1) / g)), ey = int(std::floor((q.from.y + d.y * t1) / g));
+    int sx = d.x > 0 ? 1 : -1, sy = d.y > 0 ? 1 : -1;
+    double inf = std::numeric_limits<double>::infinity();
+    double tdx = d.x != 0.0 ? std::fabs(g / d.x) : inf, tdy = d.y != 0.0 ? std::fabs(g / d.y) : inf;
+    double tmx = d.x != 0.0 ? (((d.x > 0 ? cx + 1 : cx) * g) - q.from.x) / d.x : inf;
+    double tmy = d.y != 0.0 ? (((d.y > 0 ? cy + 1 : cy) * g) - q.from.y) / d.y : inf;
+    int guard = std::abs(ex - cx) + std::abs(ey - cy) + 4;
+    for (int i = 0; i < guard; ++i) {
+        c.for_cell(cx, cy, [&](int pi) {
+            if (!c.pieces[size_t(pi)].loose) test(pi);
+        });
+        double leave = std::min(tmx, tmy);
+        if (best <= leave || leave > t1) break;
+        if (tmx < tmy) {
+            cx += sx;
+            tmx += tdx;
+        } else {
+            cy += sy;
+            tmy += tdy;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Point and shape queries
+
+std::vector<ShapeHit> PhysicsWorld::intersect_point(Vec2 p, uint32_t mask, bool bodies, bool areas, int max_results) {
+    ShapeQuery q;
+    q.shape = Shape2D::circle(1e-6);
+    q.transform = Transform2D::make(p, 0.0);
+    q.mask = mask;
+    q.collide_with_bodies = bodies;
+    q.collide_with_areas = areas;
+    q.max_results = max_results;
+    return intersect_shape(q);
+}
+
+std::vector<ShapeHit> PhysicsWorld::intersect_shape(const ShapeQuery& q) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    std::vector<ShapeHit> out;
+    std::vector<phys::Piece> local = phys::decompose(q.shape);
+    std::vector<phys::Piece> wp(local.size());
+    for (size_t i = 0; i < local.size(); ++i) phys::transform_piece(local[i], q.transform, wp[i]);
+    auto full = [&]() { return q.max_results > 0 && int(out.size()) >= q.max_results; };
+    if (q.collide_with_bodies) {
+        for (auto& mr : c.maps) {
+            TileMap* m = mr.map;
+            if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
+            const Transform2D& t = map_transform(mr).xform;
+            const Transform2D& inv = mr.inverse;
+            for (auto& p : wp) {
+                int x0, y0, x1, y1;
+                if (!cell_range(*m, inv, phys::bounds_of(p.view()), x0, y0, x1, y1)) continue;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x) {
+                        if (full() || !m->is_solid_cell(x, y)) continue;
+                        CellQuad cq = make_quad(*m, t, x, y);
+                        if (!phys::overlaps(p.view(), cq.view())) continue;
+                        bool dup = false;
+                        for (auto& h : out)
+                            if (h.is_tile && h.collider == m && h.cell == Vec2i{x, y}) dup = true;
+                        if (dup) continue;
+                        ShapeHit h;
+                        h.collider = m;
+                        h.collider_ref = NodeRef<Node>(m);
+                        h.is_tile = true;
+                        h.cell = {x, y};
+                        out.push_back(h);
+                    }
+            }
+        }
+    }
+    for (auto& p : wp) {
+        Rect2 r = phys::bounds_of(p.view());
+        c.for_region(r, [&](int pi) {
+            if (full()) return;
+            const WPiece& w = c.pieces[size_t(pi)];
+            if (w.area ? !q.collide_with_areas : !q.collide_with_bodies) return;
+            if (!(w.layer & q.mask) || !w.aabb.intersects(r.grow(1e-9))) return;
+            const Obj& o = c.objs[size_t(w.obj)];
+            if (!o.node || excluded(q.exclude, o.node)) return;
+            if (!phys::overlaps(p.view(), c.view(w))) return;
+            for (auto& h : out)
+                if (h.collider == o.node && h.shape == w.shape) return;
+            ShapeHit h;
+            h.collider = o.node;
+            h.collider_ref = NodeRef<Node>(o.node);
+            h.shape = w.shape;
+            out.push_back(h);
+        });
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Areas
+
+void PhysicsWorld::area_overlaps(const Area2D* a, std::vector<Node*>* bodies, std::vector<Area2D*>* areas) const {
+    const Core& c = *core_;
+    int slot = a->slot_;
+    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != a) return;
+    for (const Key& k : c.objs[size_t(slot)].overlaps) {
+        if (k.is_map()) {
+            uint32_t i = k.index();
+            if (i < c.maps.size() && c.maps[i].map && c.maps[i].serial == k.serial && bodies)
+                bodies->push_back(c.maps[i].map);
+            continue;
+        }
+        if (k.slot >= c.objs.size()) continue;
+        const Obj& o = c.objs[k.slot];
+        if (!o.node || o.serial != k.serial) continue;
+        if (o.area) {
+            if (areas) areas->push_back(o.area);
+        } else if (bodies) {
+            bodies->push_back(o.node);
+        }
+    }
+}
+
+namespace {
+
+void integrate_rigid(PhysicsWorld& w, Core& c, double dt);
+
+void compute_area(Core& c, int slot, std::vector<Key>& keys) {
+    keys.clear();
+    Obj& a = c.objs[size_t(slot)];
+    Area2D* an = a.area;
+    if (!an->is_monitoring()) return;
+    uint32_t alayer = an->collision_layer(), amask = an->collision_mask();
+    for (int i = 0; i < a.piece_count; ++i) {
+        const WPiece& ap = c.pieces[size_t(a.first_piece + i)];
+        ConvexView av = c.view(ap);
+        c.for_region(ap.aabb, [&](int pi) {
+            const WPiece& w = c.pieces[size_t(pi)];
+            if (w.obj == slot || !w.aabb.intersects(ap.aabb)) return;
+            const Obj& o = c.objs[size_t(w.obj)];
+            if (!o.node) return;
+            if (o.area && !o.area->is_monitorable()) return;
+            if (!layers_meet(alayer, amask, o.node->collision_layer(), o.node->collision_mask())) return;
+            if (excepted(an, o.node) || excepted(o.node, an)) return;
+            Key k{uint32_t(w.obj), o.serial};
+            if (!keys.empty() && keys.back() == k) return;
+            if (std::find(keys.begin(), keys.end(), k) != keys.end()) return;
+            if (phys::overlaps(av, c.view(w))) keys.push_back(k);
+        });
+        for (size_t mi = 0; mi < c.maps.size(); ++mi) {
+            phys::MapRec& mr = c.maps[mi];
+            const TileMap* m = mr.map;
+            if (!m || !m->collision_enabled) continue;
+            if (!layers_meet(alayer, amask, m->collision_layer, m->collision_mask)) continue;
+            if (excepted(an, m)) continue;
+            Key k{uint32_t(mi) | 0x80000000u, mr.serial};
+            if (std::find(keys.begin(), keys.end(), k) != keys.end()) continue;
+            const Transform2D& t = map_transform(mr).xform;
+            const Transform2D& inv = mr.inverse;
+            int x0, y0, x1, y1;
+            if (!cell_range(*m, inv, ap.aabb, x0, y0, x1, y1)) continue;
+            bool found = false;
+            for (int y = y0; y <= y1 && !found; ++y)
+                for (int x = x0; x <= x1 && !found; ++x) {
+                    if (!m->is_solid_cell(x, y)) continue;
+                    CellQuad q = make_quad(*m, t, x, y);
+                    if (phys::overlaps(av, q.view())) found = true;
+                }
+            if (found) keys.push_back(k);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+}
+
+bool key_alive(const Core& c, const Key& k) {
+    if (k.is_map()) {
+        uint32_t i = k.index();
+        return i < c.maps.size() && c.maps[i].map && c.maps[i].serial == k.serial;
+    }
+    return k.slot < c.objs.size() && c.objs[k.slot].node && c.objs[k.slot].serial == k.serial;
+}
+
+}  // namespace
+
+void PhysicsWorld::step(double delta) {
+    Core& c = *core_;
+    if (tree_ && tree_->is_paused()) return;
+    ++c.steps;
+
+    // Rigid pieces first, so the reports below see where they went.
+    ensure_synced(*this, c, tree_);
+    integrate_rigid(*this, c, delta);
+    sync();
+
+    // Area reports: leavers, then newcomers, area by area.
+    c.events.clear();
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
+        if (!o.node || !o.area) continue;
+        compute_area(c, int(slot), c.scratch_keys);
+        const std::vector<Key>& now = c.scratch_keys;
+        const std::vector<Key>& before = o.overlaps;
+        // Leavers: in before, not in now (dead ones are dropped without a report).
+        size_t i = 0, j = 0;
+        std::vector<phys::Event> enters;
+        while (i < before.size() || j < now.size()) {
+            if (j >= now.size() || (i < before.size() && before[i] < now[j])) {
+                const Key& k = before[i++];
+                if (key_alive(c, k))
+                    c.events.push_back({uint32_t(slot), o.serial, k, !k.is_map() && c.objs[k.slot].area != nullptr, false});
+            } else if (i >= before.size() || now[j] < before[i]) {
+                const Key& k = now[j++];
+                enters.push_back({uint32_t(slot), o.serial, k, !k.is_map() && c.objs[k.slot].area != nullptr, true});
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        c.events.insert(c.events.end(), enters.begin(), enters.end());
+        o.overlaps = now;
+    }
+
+    // Deliver. Anything the callbacks change about collision waits until
+    // every report of this step has gone out.
+    c.in_callbacks = true;
+    std::vector<phys::Event> events = std::move(c.events);
+    c.events.clear();
+    for (const phys::Event& e : events) {
+        if (e.area_slot >= c.objs.size()) continue;
+        Obj& ao = c.objs[e.area_slot];
+        if (!ao.node || ao.serial != e.area_serial || !ao.area) continue;
+        if (!key_alive(c, e.other)) continue;
+        Area2D* area = ao.area;
+        if (e.other.is_map()) {
+            Node* m = c.maps[e.other.index()].map;
+            if (e.entered) area->body_entered.emit(m);
+            else area->body_exited.emit(m);
+            continue;
+        }
+        Obj& oo = c.objs[e.other.slot];
+        if (e.other_is_area && oo.area) {
+            if (e.entered) area->area_entered.emit(oo.area);
+            else area->area_exited.emit(oo.area);
+        } else {
+            if (e.entered) area->body_entered.emit(oo.node);
+            else area->body_exited.emit(oo.node);
+        }
+    }
+    c.in_callbacks = false;
+    for (int round = 0; round < 8 && !c.deferred.empty(); ++round) {
+        auto fns = std::move(c.deferred);
+        c.deferred.clear();
+        for (auto& f : fns) f();
+    }
+    // Frame callbacks follow and may move things: read them again at the next query.
+    c.stale = true;
+}
+
+// ---------------------------------------------------------------------------
+// Kinematic sweeps
+
+namespace {
+
+struct BodyPieces {
+    std::vector<phys::Piece> pieces;
+    Rect2 aabb;
+    bool any = false;
+};
+
+BodyPieces body_pieces(Obj& o) {
+    BodyPieces bp;
+    if (o.shapes_dirty) phys::rebuild_shapes(o);
+    Transform2D xf = o.node->get_global_transform();
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+        Transform2D t = xf * local;
+        for (const phys::Piece& lp : r.local) {
+            phys::Piece w;
+            phys::transform_piece(lp, t, w);
+            Rect2 b = phys::bounds_of(w.view());
+            if (!finite_rect(b)) continue;
+            bp.aabb = bp.any ? bp.aabb.merge(b) : b;
+            bp.any = true;
+            bp.pieces.push_back(std::move(w));
+        }
+    });
+    return bp;
+}
+
+Rect2 swept(const Rect2& r, Vec2 m) {
+    Rect2 moved{r.position + m, r.size};
+    return r.merge(moved);
+}
+
+// Calls fn(view, open_faces, collider info) for every obstacle near `region`.
+struct Obstacle {
+    ConvexView view;
+    uint8_t open = 0xFF;
+    Node* node = nullptr;
+    int shape = -1;
+    bool is_tile = false;
+    Vec2i cell;
+    Vec2 velocity;
+};
+
+template <typename F>
+void for_obstacles(Core& c, int self_slot, const CollisionObject2D* self, uint32_t mask, const Rect2& region, F&& fn) {
+    for (auto& mr : c.maps) {
+        TileMap* m = mr.map;
+        if (!m || !m->collision_enabled || !(m->collision_layer & mask) || excepted(self, m)) continue;
+        const Transform2D& t = map_transform(mr).xform;
+        const Transform2D& inv = mr.inverse;
+        int x0, y0, x1, y1;
+        if (!cell_range(*m, inv, region, x0, y0, x1, y1)) continue;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                if (!m->is_solid_cell(x, y)) continue;
+                CellQuad q = make_quad(*m, t, x, y);
+                if (q.open == 0) continue;  // buried: no face to meet
+                Obstacle ob;
+                ob.view = q.view();
+                ob.open = q.open;
+                ob.node = m;
+                ob.is_tile = true;
+                ob.cell = {x, y};
+                fn(ob);
+            }
+    }
+    c.for_region(region, [&](int pi) {
+        const WPiece& w = c.pieces[size_t(pi)];
+        if (w.obj == self_slot || w.area || !(w.layer & mask) || !w.aabb.intersects(region)) return;
+        const Obj& o = c.objs[size_t(w.obj)];
+        if (!o.node || excepted(self, o.node) || excepted(o.node, self)) return;
+        Obstacle ob;
+        ob.view = c.view(w);
+        ob.node = o.node;
+        ob.shape = w.shape;
+        if (o.rigid) ob.velocity = o.rigid->linear_velocity;
+        fn(ob);
+    });
+}
+
+}  // namespace
+
+double PhysicsWorld::sweep_body(CollisionObject2D* body, Vec2 motion, double margin, KinematicCollision2D* out) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    int slot = body->slot_;
+    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != body) return 1.0;
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y)) return 0.0;
+    BodyPieces bp = body_pieces(c.objs[size_t(slot)]);
+    if (!bp.any) return 1.0;
+    Rect2 region = swept(bp.aabb, motion).grow(margin + 1.0);
+    double best = 2.0, best_dist = std::numeric_limits<double>::infinity();
+    bool hit = false;
+    KinematicCollision2D res;
+    for_obstacles(c, slot, body, body->collision_mask(), region, [&](const Obstacle& ob) {
+        for (const phys::Piece& p : bp.pieces) {
+            double t;
+            Vec2 n;
+            bool si = false;
+            if (!phys::sweep(p.view(), motion, ob.view, margin, t, n, si, ob.open)) continue;
+            // Of contacts at the same moment, the one nearest the body's middle
+            // (the cell straight ahead rather than the one beside it).
+            Vec2 at = p.center + motion * t;
+            Vec2 cp = phys::closest_point(ob.view, at);
+            double dist = cp.distance_squared_to(at);
+            if (t < best - 1e-12 || (t <= best + 1e-12 && dist < best_dist)) {
+                best = t;
+                best_dist = dist;
+                hit = true;
+                res.position = cp;
+                res.normal = n;
+                res.collider = ob.node;
+                res.collider_ref = NodeRef<Node>(ob.node);
+                res.collider_shape = ob.shape;
+                res.is_tile = ob.is_tile;
+                res.cell = ob.cell;
+                res.collider_velocity = ob.velocity;
+            }
+        }
+    });
+    if (!hit) return 1.0;
+    best = std::clamp(best, 0.0, 1.0);
+    if (out) *out = res;
+    return best;
+}
+
+Vec2 PhysicsWorld::depenetrate(CollisionObject2D* body, double margin) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    int slot = body->slot_;
+    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != body) return {};
+    Vec2 total;
+    for (int iter = 0; iter < 4; ++iter) {
+        BodyPieces bp = body_pieces(c.objs[size_t(slot)]);
+        if (!bp.any) break;
+        double deepest = 1e-9;
+        Vec2 push;
+        for_obstacles(c, slot, body, body->collision_mask(), bp.aabb.grow(margin), [&](const Obstacle& ob) {
+            for (const phys::Piece& p : bp.pieces) {
+                Vec2 n;
+                double depth;
+                if (!phys::penetration(p.view(), ob.view, n, depth, ob.open)) continue;
+                if (depth > deepest) {
+                    deepest = depth;
+                    push = n * (depth + margin);
+                }
+            }
+        });
+        if (push == Vec2{}) break;
+        body->set_global_position(body->get_global_position() + push);
+        total += push;
+    }
+    if (total != Vec2{}) object_moved(body);
+    return total;
+}
+
+// ---------------------------------------------------------------------------
+// Rigid pieces and pins
+
+namespace {
+
+void move_rigid(PhysicsWorld& w, RigidBody2D* rb, double dt) {
+    Vec2 motion = rb->linear_velocity * dt;
+    if (!rb->collide_with_walls) {
+        rb->set_global_position(rb->get_global_position() + motion);
+        w.object_moved(rb);
+        return;
+    }
+    for (int k = 0; k < 3 && motion.length_squared() > 1e-18; ++k) {
+        KinematicCollision2D col;
+        double t = w.sweep_body(rb, motion, 0.01, &col);
+        rb->set_global_position(rb->get_global_position() + motion * t);
+        w.object_moved(rb);
+        if (t >= 1.0) break;
+        Vec2 n = col.normal;
+        auto bounce = [&](Vec2 v) {
+            double vn = v.dot(n);
+            if (vn >= 0.0) return v;
+            Vec2 vt = v - n * vn;
+            return vt * std::max(0.0, 1.0 - rb->friction) - n * (vn * rb->bounce);
+        };
+        rb->linear_velocity = bounce(rb->linear_velocity - col.collider_velocity) + col.collider_velocity;
+        motion = bounce(motion * (1.0 - t));
+    }
+}
+
+void solve_pins(Core& c, double dt, int iterations) {
+    struct End {
+        Node2D* node = nullptr;
+        RigidBody2D* rigid = nullptr;
+        double im = 0.0, ii = 0.0;
+    };
+    auto end_of = [](Node2D* n) {
+        End e;
+        e.node = n;
+        e.rigid = dynamic_cast<RigidBody2D*>(n);
+        if (e.rigid && !e.rigid->is_sleeping() &&
+            (e.rigid->mode == RigidBody2D::Mode::Rigid || e.rigid->mode == RigidBody2D::Mode::Character)) {
+            e.im = e.rigid->inverse_mass();
+            e.ii = e.rigid->inverse_inertia();
+        }
+        return e;
+    };
+    struct Live {
+        PinJoint2D* j;
+        End a, b;
+    };
+    std::vector<Live> live;
+    for (auto& r : c.joints) {
+        PinJoint2D* j = r.get();
+        if (!j) continue;
+        if (!j->is_bound() && !j->bind()) continue;
+        Node2D* a = j->node_a();
+        Node2D* b = j->node_b();
+        if (!a || !b || !a->is_inside_tree() || !b->is_inside_tree()) continue;
+        live.push_back({j, end_of(a), end_of(b)});
+    }
+    if (live.empty()) return;
+    for (int it = 0; it < iterations; ++it) {
+        for (Live& l : live) {
+            Transform2D ta = l.a.node->get_global_transform(), tb = l.b.node->get_global_transform();
+            Vec2 pa = ta.xform(l.j->anchor_a()), pb = tb.xform(l.j->anchor_b());
+            Vec2 err = pb - pa;
+            double dist = err.length();
+            if (dist < 1e-9) continue;
+            Vec2 n = err / dist;
+            Vec2 ra = pa - ta.origin, rb = pb - tb.origin;
+            double ca = ra.cross(n), cb = rb.cross(n);
+            double wa = l.a.im + l.a.ii * ca * ca, wb = l.b.im + l.b.ii * cb * cb;
+            if (wa + wb <= 0.0) continue;
+            double lambda = dist / (wa + wb) * (1.0 - std::clamp(l.j->softness, 0.0, 0.95));
+            if (wa > 0.0) {
+                Vec2 dp = n * (lambda * l.a.im);
+                double dr = l.a.ii * ra.cross(n * lambda);
+                l.a.node->set_global_position(ta.origin + dp);
+                l.a.node->rotation += dr;
+                if (dt > 0.0) {
+                    l.a.rigid->linear_velocity += dp / dt;
+                    l.a.rigid->angular_velocity += dr / dt;
+                }
+            }
+            if (wb > 0.0) {
+                Vec2 dp = n * (-lambda * l.b.im);
+                double dr = -l.b.ii * rb.cross(n * lambda);
+                l.b.node->set_global_position(tb.origin + dp);
+                l.b.node->rotation += dr;
+                if (dt > 0.0) {
+                    l.b.rigid->linear_velocity += dp / dt;
+                    l.b.rigid->angular_velocity += dr / dt;
+                }
+            }
+        }
+    }
+}
+
+void integrate_rigid(PhysicsWorld& w, Core& c, double dt) {
+    if (dt <= 0.0) return;
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
+        if (!o.node || !o.rigid) continue;
+        RigidBody2D* rb = o.rigid;
+        if (rb->mode == RigidBody2D::Mode::Static || rb->mode == RigidBody2D::Mode::Kinematic) continue;
+        if (rb->is_sleeping()) continue;
+        NodeRef<RigidBody2D> ref(rb);
+        double im = rb->inverse_mass(), ii = rb->inverse_inertia();
+        RigidBodyState st;
+        st.transform = rb->get_global_transform();
+        st.linear_velocity = rb->linear_velocity;
+        st.angular_velocity = rb->angular_velocity;
+        st.step = dt;
+        st.inverse_mass = im;
+        if (!rb->custom_integrator) {
+            st.linear_velocity += (w.gravity * rb->gravity_scale + rb->applied_force() * im) * dt;
+            st.angular_velocity += rb->applied_torque() * ii * dt;
+            double ld = rb->linear_damp >= 0.0 ? rb->linear_damp : w.default_linear_damp;
+            double ad = rb->angular_damp >= 0.0 ? rb->angular_damp : w.default_angular_damp;
+            st.linear_velocity *= std::max(0.0, 1.0 - ld * dt);
+            st.angular_velocity *= std::max(0.0, 1.0 - ad * dt);
+        }
+        Transform2D before = st.transform;
+        rb->_integrate_forces(st);
+        if (!ref || !rb->is_inside_tree()) continue;
+        if (st.transform.origin != before.origin || st.transform.x != before.x || st.transform.y != before.y) {
+            rb->set_global_position(st.transform.origin);
+            rb->set_global_rotation(st.transform.rotation());
+        }
+        rb->linear_velocity = st.linear_velocity;
+        rb->angular_velocity = rb->mode == RigidBody2D::Mode::Character ? 0.0 : st.angular_velocity;
+        if (!std::isfinite(rb->linear_velocity.x) || !std::isfinite(rb->linear_velocity.y)) rb->linear_velocity = {};
+        if (!std::isfinite(rb->angular_velocity)) rb->angular_velocity = 0.0;
+        move_rigid(w, rb, dt);
+        rb->rotation += rb->angular_velocity * dt;
+        if (rb->linear_velocity.length() < w.sleep_linear_speed && std::fabs(rb->angular_velocity) < w.sleep_angular_speed) {
+            rb->still_time += dt;
+            if (rb->can_sleep && rb->still_time >= w.sleep_time) rb->set_sleeping(true);
+        } else {
+            rb->still_time = 0.0;
+        }
+    }
+    solve_pins(c, dt, std::max(1, w.pin_iterations));
+}
+
+}  // namespace
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+#pragma once
+// The collision world of one scene tree: wall cells of the tile maps, the
+// shapes of areas and bodies in a uniform-grid broad phase, ray and shape
+// queries, area reports and rigid pieces.
+//
+// One world per SceneTree, made on first use by PhysicsWorld::of(tree); it
+// hooks itself into the tree's post_physics_hooks, so its step runs once per
+// tree step, after every _physics_process and before the frame callbacks.
+// The step, in order: rigid pieces are integrated and pinned, every object's
+// place is read again, then each monitoring area's overlaps are compared
+// with the last step's and the reports go out. While the tree is paused the
+// step does nothing.
+//
+// Freshness: wall cells are always current. Shapes are read from their
+// nodes at the first query of each step and at the world's step; a
+// kinematic move updates its own body at once. So a query sees everything
+// where it stood at the start of the step, plus the moves made since.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/node.hpp"
+#include "engine/shape.hpp"
+
+namespace eng {
+
+class SceneTree;
+class CollisionObject2D;
+class Area2D;
+class TileMap;
+class RigidBody2D;
+class PinJoint2D;
+class KinematicBody2D;
+struct KinematicCollision2D;
+namespace phys { struct Core; }
+
+struct RayQuery {
+    Vec2 from, to;
+    uint32_t mask = 0xFFFFFFFFu;
+    std::vector<const Node*> exclude;  // objects (or tile maps) to pass through
+    bool collide_with_bodies = true;   // bodies and wall cells
+    bool collide_with_areas = false;
+    // A shape or wall cell that holds `from` is passed through unless this is
+    // set; then the ray stops at `from` with a zero normal.
+    bool hit_from_inside = false;
+};
+
+struct RayHit {
+    bool hit = false;
+    Vec2 point;
+    Vec2 normal;                 // unit, facing the ray's start
+    double fraction = 1.0;       // of the way from `from` to `to`
+    Node* collider = nullptr;    // the area, body or TileMap; valid until the tree changes
+    NodeRef<Node> collider_ref;  // keep this one across frames
+    int shape = -1;              // shape index of the collider; -1 for a tile map
+    bool is_tile = false;
+    Vec2i cell;                  // the wall cell met, when is_tile
+    int tile = -1;               // its tile id
+    explicit operator bool() const { return hit; }
+};
+
+struct ShapeQuery {
+    Shape2D shape;
+    Transform2D transform;       // where the shape stands, world
+    uint32_t mask = 0xFFFFFFFFu;
+    std::vector<const Node*> exclude;
+    bool collide_with_bodies = true;
+    bool collide_with_areas = false;
+    int max_results = 32;
+};
+
+struct ShapeHit {
+    Node* collider = nullptr;
+    NodeRef<Node> collider_ref;
+    int shape = -1;
+    bool is_tile = false;
+    Vec2i cell;
+};
+
+class PhysicsWorld {
+public:
+    // The world of a tree, made (and hooked into the tree) on first use.
+    static PhysicsWorld& of(SceneTree& tree);
+    // The world of the node's tree, or nullptr outside a tree.
+    static PhysicsWorld* of_node(const Node* n);
+
+    explicit PhysicsWorld(SceneTree* tree);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // --- queries ---
+    RayHit intersect_ray(const RayQuery& q);
+    RayHit intersect_ray(Vec2 from, Vec2 to, uint32_t mask = 0xFFFFFFFFu,
+                         std::vector<const Node*> exclude = {}, bool bodies = true, bool areas = false);
+    // Everything whose shape holds the point (wall cells included).
+    std::vector<ShapeHit> intersect_point(Vec2 p, uint32_t mask = 0xFFFFFFFFu, bool bodies = true,
+                                          bool areas = false, int max_results = 32);
+    std::vector<ShapeHit> intersect_shape(const ShapeQuery& q);
+
+    // --- settings ---
+    Vec2 gravity;                      // zero: top-down
+    double default_linear_damp = 0.1;  // per second, as a share of the velocity
+    double default_angular_damp = 1.0;
+    double sleep_time = 0.5;           // seconds still before a rigid piece sleeps
+    double sleep_linear_speed = 2.0;   // px/s below which a piece counts as still
+    double sleep_angular_speed = 0.14; // rad/s
+    int pin_iterations = 8;
+    double broadphase_cell = 128.0;    // px per broad-phase cell
+
+    // --- stepping ---
+    // One physics step: rigid pieces, then area reports. Run by the tree's hook.
+    void step(double delta);
+    // Reads every object's place again now (the step and queries do this themselves).
+    void sync();
+    // True while area reports are being delivered.
+    bool in_callbacks() const;
+    uint64_t steps() const;
+
+    // --- registration (called by the nodes themselves) ---
+    void add_object(CollisionObject2D* o);
+    void remove_object(CollisionObject2D* o);
+    void object_changed(CollisionObject2D* o);   // shapes, layers or flags
+    void object_moved(CollisionObject2D* o);     // a kinematic move: refresh its shapes now
+    void add_tile_map(TileMap* m);
+    void remove_tile_map(TileMap* m);
+    void add_joint(PinJoint2D* j);
+    void remove_joint(PinJoint2D* j);
+    // A change to make once the current reports are delivered (or now, when none are).
+    void defer(std::function<void()> fn);
+
+    // --- used by areas and bodies ---
+    void area_overlaps(const Area2D* a, std::vector<Node*>* bodies, std::vector<Area2D*>* areas) const;
+    // Sweeps a kinematic body; fills `out` with the first contact. Returns
+    // the share of the motion that can be made (1 = all of it).
+    double sweep_body(CollisionObject2D* body, Vec2 motion, double margin, KinematicCollision2D* out);
+    // Pushes a body out of what it overlaps (up to a few tries); returns the push.
+    Vec2 depenetrate(CollisionObject2D* body, double margin);
+
+    SceneTree* tree() const { return tree_; }
+    int object_count() const;
+
+private:
+    SceneTree* tree_;
+    std::unique_ptr<phys::Core> core_;
+};
+
+}  // namespace eng

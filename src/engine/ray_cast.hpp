@@ -1,0 +1,58 @@
+#pragma once
+// A ray fixed to a node: from the node's origin along `cast_to` (local).
+// While enabled it is cast once per physics step (in the world's step order:
+// during the node's own physics callback), and at once by force_update.
+// Results stay until the next cast.
+#include <vector>
+
+#include "engine/node2d.hpp"
+#include "engine/physics_world.hpp"
+
+namespace eng {
+
+class RayCast2D : public Node2D {
+public:
+    explicit RayCast2D(std::string name = "RayCast2D") : Node2D(std::move(name)) {}
+    std::string get_class() const override { return "RayCast2D"; }
+
+    bool enabled = true;
+    Vec2 cast_to{0.0, 50.0};
+    uint32_t collision_mask = 1;
+    bool collide_with_bodies = true;
+    bool collide_with_areas = false;
+    // The collision object this ray hangs under is skipped (like the original).
+    bool exclude_parent = true;
+
+    void set_collision_mask_bit(int bit, bool on);
+    bool get_collision_mask_bit(int bit) const { return bit >= 0 && bit < 32 && (collision_mask >> bit) & 1u; }
+
+    void add_exception(const Node* n);
+    void remove_exception(const Node* n);
+    void clear_exceptions() { exceptions_.clear(); }
+    const std::vector<NodeRef<Node>>& exceptions() const { return exceptions_; }
+
+    // Casts now (outside the step too), whether or not enabled.
+    void force_raycast_update();
+    void force_update() { force_raycast_update(); }
+
+    bool is_colliding() const { return hit_.hit; }
+    Node* get_collider() const { return hit_.collider_ref.get(); }
+    int get_collider_shape() const { return hit_.shape; }
+    Vec2 get_collision_point() const { return hit_.point; }
+    Vec2 get_collision_normal() const { return hit_.normal; }
+    bool is_tile_hit() const { return hit_.is_tile; }
+    Vec2i get_collision_cell() const { return hit_.cell; }
+    const RayHit& result() const { return hit_; }
+
+    void _physics_process(double delta) override;
+
+    // Debug line, drawn only when `debug_draw` is set.
+    bool debug_draw = false;
+    void draw(DrawList& list) override;
+
+private:
+    std::vector<NodeRef<Node>> exceptions_;
+    RayHit hit_;
+};
+
+}  // namespace eng

@@ -1,0 +1,1005 @@
+#include "engine/renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "engine/camera.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/darkness.hpp"
+#include "engine/font.hpp"
+#include "engine/light.hpp"
+#include "engine/log.hpp"
+#include "engine/node2d.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/texture_cache.hpp"
+#include "engine/tile_map.hpp"
+
+namespace eng {
+
+// ---------------------------------------------------------------------------
+// Clear colour and shaders
+
+namespace {
+
+Color g_clear_color{0, 0, 0, 1};
+
+std::map<std::string, ShaderFn>& shader_registry() {
+    static std::map<std::string, ShaderFn> r;
+    return r;
+}
+
+void scale_colors(std::vector<DrawCommand>& cmds, size_t from, Color f) {
+    for (size_t i = from; i < cmds.size(); ++i) {
+        DrawCommand& c = cmds[i];
+        c.color = c.color * f;
+        for (auto& v : c.verts) v.color = v.color * f;
+    }
+}
+
+// Copies of the commands, added on top, in one flat colour (flash, rim).
+void add_glow_pass(std::vector<DrawCommand>& cmds, Color col, float strength) {
+    if (strength <= 0.0f) return;
+    size_t n = cmds.size();
+    for (size_t i = 0; i < n; ++i) {
+        DrawCommand c = cmds[i];
+        c.blend = BlendMode::Add;
+        Color g{col.r * strength, col.g * strength, col.b * strength, 1.0f};
+        float a = c.color.a;
+        c.color = {g.r, g.g, g.b, a};
+        for (auto& v : c.verts) v.color = {g.r, g.g, g.b, v.color.a};
+        cmds.push_back(std::move(c));
+    }
+}
+
+uint8_t to_byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+SDL_BlendMode sdl_blend(BlendMode b) {
+    switch (b) {
+        case BlendMode::Add: return SDL_BLENDMODE_ADD;
+        case BlendMode::Mod: return SDL_BLENDMODE_MOD;
+        case BlendMode::Blend: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+float max_rgb(Color c) { return std::max(c.r, std::max(c.g, c.b)); }
+
+// The part of a colour above `k` (0 for the base pass), capped to one unit.
+Color band(Color c, int k) {
+    auto f = [k](float v) { return std::clamp(v - float(k), 0.0f, 1.0f); };
+    return {f(c.r), f(c.g), f(c.b), std::clamp(c.a, 0.0f, 1.0f)};
+}
+
+constexpr int kMaxOverbright = 3;  // extra additive passes at most
+
+uint64_t mix_hash(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+uint64_t hash_double(uint64_t h, double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return mix_hash(h, b);
+}
+uint64_t hash_string(uint64_t h, const std::string& s) {
+    for (unsigned char c : s) h = mix_hash(h, c);
+    return h;
+}
+uint64_t hash_color(uint64_t h, Color c) {
+    return mix_hash(mix_hash(mix_hash(mix_hash(h, to_byte(c.r)), to_byte(c.g)), to_byte(c.b)), to_byte(c.a));
+}
+uint64_t hash_material(const Material& m) {
+    uint64_t h = hash_string(0x51u, m.shader);
+    h = mix_hash(h, uint64_t(m.blend));
+    for (const auto& [k, v] : m.params) {
+        h = hash_string(h, k);
+        if (auto* d = std::get_if<double>(&v)) h = hash_double(h, *d);
+        else if (auto* p = std::get_if<Vec2>(&v)) h = hash_double(hash_double(h, p->x), p->y);
+        else if (auto* c = std::get_if<Color>(&v)) h = hash_color(h, *c);
+    }
+    return h;
+}
+
+Rect2 command_bounds(const DrawCommand& c) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    auto add = [&](Vec2 p) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    };
+    if (c.kind == DrawCommand::Kind::Texture) {
+        Rect2 d = c.dest;
+        add(c.xform.xform(d.position));
+        add(c.xform.xform({d.end().x, d.position.y}));
+        add(c.xform.xform(d.end()));
+        add(c.xform.xform({d.position.x, d.end().y}));
+    } else {
+        for (const auto& v : c.verts) add(v.pos);
+        if (c.kind == DrawCommand::Kind::Text) add(c.xform.origin);
+    }
+    if (x1 < x0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+uint64_t hash_command(uint64_t h, const DrawCommand& c) {
+    h = mix_hash(h, uint64_t(c.kind) * 7 + uint64_t(c.blend));
+    h = hash_string(h, c.texture);
+    h = hash_double(hash_double(hash_double(hash_double(h, c.dest.position.x), c.dest.position.y), c.dest.size.x),
+                    c.dest.size.y);
+    h = hash_double(hash_double(hash_double(hash_double(h, c.src.position.x), c.src.position.y), c.src.size.x),
+                    c.src.size.y);
+    h = hash_double(hash_double(hash_double(h, c.xform.x.x), c.xform.x.y), c.xform.y.x);
+    h = hash_double(hash_double(hash_double(h, c.xform.y.y), c.xform.origin.x), c.xform.origin.y);
+    h = hash_color(h, c.color);
+    h = mix_hash(h, uint64_t(c.flip_h) * 2 + uint64_t(c.flip_v));
+    for (const auto& v : c.verts) {
+        h = hash_double(hash_double(h, v.pos.x), v.pos.y);
+        h = hash_double(hash_double(h, v.uv.x), v.uv.y);
+        h = hash_color(h, v.color);
+    }
+    return h;
+}
+
+}  // namespace
+
+void set_clear_color(Color c) { g_clear_color = c; }
+Color get_clear_color() { return g_clear_color; }
+
+void register_shader(const std::string& name, ShaderFn fn) { shader_registry()[name] = std::move(fn); }
+bool has_shader(const std::string& name) { return shader_registry().count(name) != 0; }
+
+void apply_material(const Material& m, std::vector<DrawCommand>& cmds) {
+    if (!m.shader.empty()) {
+        auto it = shader_registry().find(m.shader);
+        if (it != shader_registry().end() && it->second) it->second(m, cmds);
+    }
+    if (m.blend != BlendMode::Blend)
+        for (auto& c : cmds) c.blend = m.blend;
+    Color tint = m.get_color("tint", {1, 1, 1, 1});
+    float alpha = float(m.get_double("alpha", 1.0)) * float(1.0 - clamp(m.get_double("dissolve", 0.0), 0.0, 1.0));
+    if (!(tint == Color{1, 1, 1, 1}) || alpha != 1.0f) scale_colors(cmds, 0, {tint.r, tint.g, tint.b, tint.a * alpha});
+    size_t base = cmds.size();
+    if (m.params.count("flash")) {
+        Color f = m.get_color("flash", {1, 1, 1, 0});
+        add_glow_pass(cmds, f, f.a);
+    }
+    double rim = m.get_double("rim", 0.0);
+    if (rim > 0.0) {
+        // Glow passes only cover the node's own shapes, not earlier passes.
+        std::vector<DrawCommand> own(cmds.begin(), cmds.begin() + long(base));
+        add_glow_pass(own, m.get_color("rim_color", {1, 1, 1, 1}), float(rim));
+        cmds.insert(cmds.end(), std::make_move_iterator(own.begin() + long(base)), std::make_move_iterator(own.end()));
+    }
+}
+
+Color Image::color_at(int x, int y) const {
+    uint32_t p = at(x, y);
+    return Color::from_rgba8(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24));
+}
+
+void CollectedFrame::clear() {
+    commands.clear();
+    items.clear();
+    light_commands.clear();
+    layers.clear();
+    darkness = false;
+    ambient = {1, 1, 1, 1};
+    world_view = Transform2D{};
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+std::unique_ptr<Renderer> Renderer::create_null() {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->mode_ = Mode::Null;
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::create_headless(int window_w, int window_h, bool sdl_software) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->mode_ = Mode::Headless;
+    r->soft_ = !sdl_software;
+    r->scaler_.set_window_size(window_w, window_h);
+    Vec2i ws = r->scaler_.window_size();
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, ws.x, ws.y, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (r->surface_ && sdl_software) r->sdl_ = SDL_CreateSoftwareRenderer(r->surface_);
+    if (!r->surface_ || (sdl_software && !r->sdl_)) {
+        log_error(std::string("RENDERER: offscreen renderer failed (") + SDL_GetError() + "), drawing nothing");
+        if (r->surface_) SDL_FreeSurface(r->surface_);
+        r->surface_ = nullptr;
+        r->mode_ = Mode::Null;
+        r->soft_ = false;
+        return r;
+    }
+    if (r->sdl_) r->glyphs_ = std::make_unique<GlyphCache>(r->sdl_);
+    r->init_targets();
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::create_window(SDL_Window* window, bool software) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->mode_ = Mode::Window;
+    r->window_ = window;
+    r->soft_ = software;
+    if (window) {
+        // The CPU path only needs a renderer to show its frame: any will do.
+        r->sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!r->sdl_) r->sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!r->sdl_) r->sdl_ = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (!r->sdl_) {
+        log_error(std::string("RENDERER: no renderer for the window (") + SDL_GetError() + "), drawing nothing");
+        r->mode_ = Mode::Null;
+        r->soft_ = false;
+        return r;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r->sdl_, &w, &h);
+    r->scaler_.set_window_size(w, h);
+    if (!r->soft_) r->glyphs_ = std::make_unique<GlyphCache>(r->sdl_);
+    r->init_targets();
+    return r;
+}
+
+void Renderer::free_chunks(CacheEntry& e) {
+    for (auto& c : e.chunks)
+        if (c.tex) SDL_DestroyTexture(c.tex);
+    e.chunks.clear();
+}
+
+void Renderer::free_targets() {
+    for (auto& [n, e] : cache_) free_chunks(e);
+    cache_.clear();
+    glyphs_.reset();
+    if (sdl_) {
+        textures().release_renderer(sdl_);
+        for (SDL_Texture** t : {&view_target_, &light_target_, &white_, &stream_})
+            if (*t) SDL_DestroyTexture(*t);
+    }
+    view_target_ = light_target_ = white_ = stream_ = nullptr;
+    view_target_size_ = {};
+}
+
+Renderer::~Renderer() {
+    free_targets();
+    for (auto& [k, surf] : soft_glyphs_) SDL_FreeSurface(surf);
+    soft_glyphs_.clear();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Renderer::init_targets() {
+    Vec2i v = scaler_.view_size();
+    if (soft_) {
+        if (soft_view_.w != v.x || soft_view_.h != v.y) {
+            soft_view_.resize(v.x, v.y);
+            soft_light_.resize(v.x, v.y);
+        }
+        if (mode_ == Mode::Window && sdl_ && (!stream_ || view_target_size_ != v)) {
+            if (stream_) SDL_DestroyTexture(stream_);
+            stream_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, v.x, v.y);
+            if (stream_) SDL_SetTextureBlendMode(stream_, SDL_BLENDMODE_NONE);
+            else log_once("renderer-stream", std::string("RENDERER: no frame texture (") + SDL_GetError() + ")");
+        }
+        view_target_size_ = v;
+        return;
+    }
+    if (!sdl_) return;
+    if (!white_) {
+        SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (w) {
+            static_cast<uint32_t*>(w->pixels)[0] = 0xffffffffu;
+            white_ = SDL_CreateTextureFromSurface(sdl_, w);
+            SDL_FreeSurface(w);
+        }
+    }
+    if (view_target_ && view_target_size_ == v) return;
+    if (view_target_) SDL_DestroyTexture(view_target_);
+    if (light_target_) SDL_DestroyTexture(light_target_);
+    view_target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.x, v.y);
+    light_target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.x, v.y);
+    if (!view_target_ || !light_target_)
+        log_once("renderer-targets", std::string("RENDERER: render targets unavailable (") + SDL_GetError() +
+                                         "), lights off");
+    if (view_target_) SDL_SetTextureBlendMode(view_target_, SDL_BLENDMODE_NONE);
+    if (light_target_) SDL_SetTextureBlendMode(light_target_, SDL_BLENDMODE_MOD);
+    view_target_size_ = v;
+}
+
+void Renderer::set_window_size(int w, int h) {
+    scaler_.set_window_size(w, h);
+    if (mode_ == Mode::Headless) {
+        Vec2i ws = scaler_.window_size();
+        if (!surface_ || surface_->w != ws.x || surface_->h != ws.y) {
+            // SDL's software renderer is bound to its surface: make both anew.
+            bool had_sdl = sdl_ != nullptr;
+            free_targets();
+            if (sdl_) SDL_DestroyRenderer(sdl_);
+            sdl_ = nullptr;
+            if (surface_) SDL_FreeSurface(surface_);
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, ws.x, ws.y, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (surface_ && had_sdl) {
+                sdl_ = SDL_CreateSoftwareRenderer(surface_);
+                if (sdl_) glyphs_ = std::make_unique<GlyphCache>(sdl_);
+            }
+            if (!surface_ || (had_sdl && !sdl_)) {
+                mode_ = Mode::Null;
+                soft_ = false;
+                return;
+            }
+        }
+    }
+    init_targets();
+}
+
+SDL_Texture* Renderer::tex(const std::string& name) { return textures().texture(name, sdl_); }
+
+// ---------------------------------------------------------------------------
+// Collection
+
+namespace {
+
+struct Ctx {
+    Transform2D xform;
+    Color modulate{1, 1, 1, 1};
+    int z = 0;
+    int layer = 0;
+    int view_index = -1;
+};
+
+struct LightRange {
+    int zmin, zmax;
+    uint32_t mask;
+};
+
+struct Collector {
+    CollectedFrame& out;
+    DrawList list;
+    uint32_t order = 0;
+    std::vector<LightRange> lights;
+    bool have_modulate = false;
+
+    explicit Collector(CollectedFrame& o) : out(o) { list.commands().swap(o.commands); list.clear(); }
+
+    void visit(const Node* n, const Ctx& parent) {
+        Ctx ctx = parent;
+        if (auto* cl = dynamic_cast<const CanvasLayer*>(n)) {
+            if (!cl->visible) return;
+            ctx = Ctx{};
+            ctx.layer = cl->layer;
+            ctx.view_index = int(out.layers.size());
+            out.layers.push_back({cl->layer, cl->get_transform()});
+        } else if (auto* n2 = dynamic_cast<const Node2D*>(n)) {
+            if (!n2->visible) return;
+            ctx.xform = parent.xform * n2->get_transform();
+            ctx.modulate = parent.modulate * n2->modulate;
+            ctx.z = n2->z_as_relative ? parent.z + n2->z_index : n2->z_index;
+            visit_node2d(n2, ctx);
+        }
+        for (const auto& c : n->children()) visit(c.get(), ctx);
+    }
+
+    void visit_node2d(const Node2D* n, const Ctx& ctx) {
+        bool world = ctx.view_index < 0;
+        if (auto* cm = dynamic_cast<const CanvasModulate*>(n)) {
+            if (world && !have_modulate) {
+                have_modulate = true;
+                out.darkness = true;
+                out.ambient = cm->color;
+            }
+            return;
+        }
+        if (auto* light = dynamic_cast<const Light2D*>(n)) {
+            if (!world || !light->enabled) return;
+            list.set_transform(ctx.xform);
+            list.set_modulate({1, 1, 1, 1});
+            list.set_blend(BlendMode::Add);
+            DrawList ll;
+            ll.set_transform(ctx.xform);
+            ll.set_blend(BlendMode::Add);
+            light->draw_light(ll);
+            for (auto& c : ll.commands()) {
+                c.blend = BlendMode::Add;
+                out.light_commands.push_back(std::move(c));
+            }
+            lights.push_back({light->range_z_min, light->range_z_max, light->range_item_cull_mask});
+            return;
+        }
+        DrawItem it;
+        it.layer = ctx.layer;
+        it.z = ctx.z;
+        it.order = order++;
+        it.node = n;
+        it.view_index = ctx.view_index;
+        Color mod = ctx.modulate * n->self_modulate;
+        // Tile maps (and other cached drawers) are drawn from chunk textures.
+        uint64_t version = 0;
+        bool cached = false;
+        if (auto* cd = dynamic_cast<const CachedDraw*>(n)) {
+            cached = true;
+            version = cd->draw_version();
+        } else if (n->get_class() == "TileMap") {
+            auto* tm = static_cast<const TileMap*>(n);
+            cached = true;
+            version = mix_hash(tm->version(), tm->tile_set() ? tm->tile_set()->version() : 0);
+            version = mix_hash(version, uint64_t(uintptr_t(tm->tile_set().get())));
+        }
+        if (cached) {
+            if (n->material) version = mix_hash(version, hash_material(*n->material));
+            it.cached = true;
+            it.cache_version = version;
+            it.cached_xform = ctx.xform;
+            it.cached_modulate = mod;
+            out.items.push_back(it);
+            return;
+        }
+        auto& cmds = list.commands();
+        size_t first = cmds.size();
+        list.set_transform(ctx.xform);
+        list.set_modulate(mod);
+        list.set_blend(BlendMode::Blend);
+        const_cast<Node2D*>(n)->draw(list);
+        if (cmds.size() == first) return;
+        if (n->material) {
+            std::vector<DrawCommand> own(std::make_move_iterator(cmds.begin() + long(first)),
+                                         std::make_move_iterator(cmds.end()));
+            cmds.resize(first);
+            apply_material(*n->material, own);
+            cmds.insert(cmds.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+        }
+        it.first = uint32_t(first);
+        it.count = uint32_t(cmds.size() - first);
+        out.items.push_back(it);
+    }
+
+    void finish() {
+        list.commands().swap(out.commands);
+        std::stable_sort(out.items.begin(), out.items.end(), [](const DrawItem& a, const DrawItem& b) {
+            // Same layer number: the world first, then canvas layers.
+            bool aw = a.view_index < 0, bw = b.view_index < 0;
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (aw != bw) return aw;
+            if (a.z != b.z) return a.z < b.z;
+            return a.order < b.order;
+        });
+        if (out.darkness) {
+            for (auto& it : out.items) {
+                if (it.view_index >= 0) continue;
+                uint32_t mask = it.node ? it.node->light_mask : 1u;
+                it.lit = std::any_of(lights.begin(), lights.end(), [&](const LightRange& l) {
+                    return it.z >= l.zmin && it.z <= l.zmax && (mask & l.mask) != 0;
+                });
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void Renderer::collect(const SceneTree& tree, CollectedFrame& out) const {
+    out.clear();
+    out.view_size = scaler_.view_size_f();
+    if (Camera2D* cam = Camera2D::get_current(&tree)) out.world_view = cam->get_view_transform(out.view_size);
+    Collector col(out);
+    if (tree.root()) col.visit(tree.root(), Ctx{});
+    col.finish();
+}
+
+// ---------------------------------------------------------------------------
+// Playback
+
+namespace {
+
+TexelView texels_of(SDL_Surface* s) {
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return {};
+    return {static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+}
+
+PixelView pixels_of(SDL_Surface* s) {
+    if (!s) return {};
+    return {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+}
+
+int overbright_passes(float over) { return over > 1.0f ? std::min(kMaxOverbright, int(std::ceil(over)) - 1) : 0; }
+
+// Screen bounds of a command under `view`; false when it misses the view.
+bool on_screen(const DrawCommand& c, const Transform2D& view, Vec2 size) {
+    Rect2 b = command_bounds(c);
+    if (c.kind == DrawCommand::Kind::Text) return true;  // size known only once laid out
+    Vec2 p[4] = {view.xform(b.position), view.xform({b.end().x, b.position.y}), view.xform(b.end()),
+                 view.xform({b.position.x, b.end().y})};
+    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    return x1 >= 0.0 && y1 >= 0.0 && x0 <= size.x && y0 <= size.y;
+}
+
+}  // namespace
+
+void Renderer::render(const SceneTree& tree) {
+    if (mode_ == Mode::Null) return;
+    if (mode_ == Mode::Window && sdl_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+        if (w != scaler_.window_size().x || h != scaler_.window_size().y) set_window_size(w, h);
+    }
+    collect(tree, frame_);
+    draw_frame();
+    if (mode_ == Mode::Window && sdl_) SDL_RenderPresent(sdl_);
+}
+
+bool Renderer::direct() const {
+    // Draw straight into the output when the view fills it 1:1.
+    if (soft_ && mode_ == Mode::Window) return false;
+    Vec2i ws = scaler_.window_size();
+    return scaler_.scale() == 1 && scaler_.viewport().position == Vec2i{0, 0} && scaler_.view_size() == ws;
+}
+
+void Renderer::set_target_main() {
+    if (soft_) cur_ = direct() && surface_ ? pixels_of(surface_) : soft_view_.view();
+    else SDL_SetRenderTarget(sdl_, direct() ? nullptr : view_target_);
+}
+
+void Renderer::clear_target(Color c) {
+    if (soft_) {
+        SoftRaster::clear(cur_, {c.r, c.g, c.b, 1});
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, to_byte(c.r), to_byte(c.g), to_byte(c.b), 255);
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::draw_frame() {
+    stats_ = Stats{};
+    stats_.items = int(frame_.items.size());
+    stats_.commands = int(frame_.commands.size());
+    for (auto& [n, e] : cache_) e.used = false;
+    if (!soft_ && !sdl_) return;
+
+    set_target_main();
+    clear_target(g_clear_color);
+    bool lights_ok = soft_ || light_target_;
+
+    const auto& items = frame_.items;
+    auto view_of = [&](const DrawItem& it) -> Transform2D {
+        return it.view_index < 0 ? frame_.world_view : frame_.layers[size_t(it.view_index)].view;
+    };
+    auto draw_item = [&](const DrawItem& it, Color extra) {
+        Transform2D v = view_of(it);
+        if (it.cached) {
+            play_cached(it, v);
+            return;
+        }
+        for (uint32_t i = 0; i < it.count; ++i) play(frame_.commands[it.first + i], v, extra);
+    };
+    bool darkened = false;
+    size_t i = 0;
+    while (i < items.size()) {
+        // One group: the world, or everything of one canvas layer number.
+        bool world = items[i].view_index < 0;
+        int layer = items[i].layer;
+        size_t j = i;
+        while (j < items.size() && (items[j].view_index < 0) == world && items[j].layer == layer) ++j;
+        if (world && frame_.darkness && lights_ok) {
+            for (size_t k = i; k < j; ++k)
+                if (items[k].lit) draw_item(items[k], {1, 1, 1, 1});
+            draw_light_pass(frame_.world_view);
+            darkened = true;
+            Color amb = frame_.ambient;
+            for (size_t k = i; k < j; ++k)
+                if (!items[k].lit) draw_item(items[k], {amb.r, amb.g, amb.b, 1});
+        } else {
+            for (size_t k = i; k < j; ++k) draw_item(items[k], {1, 1, 1, 1});
+        }
+        i = j;
+    }
+    // A darkness over an empty world still darkens the clear colour.
+    if (frame_.darkness && lights_ok && !darkened) draw_light_pass(frame_.world_view);
+
+    if (!direct()) {
+        Rect2i vp = scaler_.viewport();
+        if (soft_ && mode_ == Mode::Headless && surface_) {
+            PixelView out = pixels_of(surface_);
+            SoftRaster::clear(out, {g_clear_color.r, g_clear_color.g, g_clear_color.b, 1});
+            SoftRaster::upscale(out, soft_view_.texels(), scaler_.scale(), vp.position);
+        } else if (sdl_) {
+            SDL_SetRenderTarget(sdl_, nullptr);
+            clear_target(g_clear_color);
+            SDL_Texture* shown = view_target_;
+            if (soft_ && stream_) {
+                SDL_UpdateTexture(stream_, nullptr, soft_view_.px.data(), soft_view_.w * 4);
+                shown = stream_;
+            }
+            if (shown) {
+                SDL_Rect dst{vp.position.x, vp.position.y, vp.size.x, vp.size.y};
+                SDL_RenderCopy(sdl_, shown, nullptr, &dst);
+                ++stats_.copy_calls;
+            }
+        }
+    }
+    purge_cache();
+}
+
+void Renderer::draw_light_pass(const Transform2D& view) {
+    Color a = frame_.ambient;
+    if (soft_) {
+        PixelView main = cur_;
+        cur_ = soft_light_.view();
+        SoftRaster::clear(cur_, {a.r, a.g, a.b, 1});
+        for (const auto& c : frame_.light_commands) play(c, view);
+        cur_ = main;
+        SoftRaster::multiply(cur_, soft_light_.texels());
+        return;
+    }
+    SDL_SetRenderTarget(sdl_, light_target_);
+    clear_target({a.r, a.g, a.b, 1});
+    for (const auto& c : frame_.light_commands) play(c, view);
+    set_target_main();
+    SDL_SetTextureBlendMode(light_target_, SDL_BLENDMODE_MOD);
+    SDL_RenderCopy(sdl_, light_target_, nullptr, nullptr);
+    ++stats_.copy_calls;
+}
+
+void Renderer::play(const DrawCommand& c, const Transform2D& view, const Color& extra) {
+    Vec2 size = soft_ ? Vec2{double(cur_.w), double(cur_.h)} : scaler_.view_size_f();
+    if (!on_screen(c, view, size)) return;
+    if (soft_) play_soft(c, view, extra);
+    else play_sdl(c, view, extra);
+}
+
+SDL_Surface* Renderer::soft_glyph(const DrawCommand& c) {
+    FontFace face = face_from_name(c.texture);
+    int size = std::clamp(c.font_size, 1, 512);
+    std::string key = std::to_string(int(face)) + ":" + std::to_string(size) + "|" + c.text;
+    auto it = soft_glyphs_.find(key);
+    if (it != soft_glyphs_.end()) return it->second;
+    TTF_Font* f = FontLibrary::get().font(size, face);
+    SDL_Surface* s = nullptr;
+    if (f) {
+        SDL_Surface* raw = TTF_RenderUTF8_Blended(f, c.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (raw) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    // Text that changes every frame must not grow the cache without end.
+    if (soft_glyphs_.size() >= 1024) {
+        for (auto& [k, surf] : soft_glyphs_) SDL_FreeSurface(surf);
+        soft_glyphs_.clear();
+    }
+    if (s) soft_glyphs_.emplace(std::move(key), s);
+    return s;
+}
+
+void Renderer::play_soft(const DrawCommand& c, const Transform2D& view, const Color& extra) {
+    using K = DrawCommand::Kind;
+    if (c.kind == K::Triangles || c.kind == K::Line) {
+        if (c.verts.size() < 3) return;
+        TexelView tv;
+        if (!c.texture.empty()) {
+            tv = texels_of(textures().surface(c.texture));
+            if (!tv.valid()) return;
+        }
+        float over = 0.0f;
+        for (const auto& v : c.verts) over = std::max(over, max_rgb(v.color * extra));
+        int passes = overbright_passes(over);
+        for (int pass = 0; pass <= passes; ++pass)
+            SoftRaster::triangles(cur_, c.verts.data(), c.verts.size(), view, tv,
+                                  pass == 0 ? c.blend : BlendMode::Add, extra, pass);
+        ++stats_.geometry_calls;
+        return;
+    }
+    TexelView tv;
+    Rect2 src, dest;
+    if (c.kind == K::Texture) {
+        tv = texels_of(textures().surface(c.texture));
+        src = c.src;
+        dest = c.dest;
+    } else {
+        SDL_Surface* g = soft_glyph(c);
+        tv = texels_of(g);
+        if (g) dest = src = {0, 0, double(g->w), double(g->h)};
+    }
+    if (!tv.valid()) return;
+    Color col = c.color * extra;
+    int passes = overbright_passes(max_rgb(col));
+    Transform2D m = view * c.xform;
+    for (int pass = 0; pass <= passes; ++pass)
+        SoftRaster::quad(cur_, tv, src, dest, m, band(col, pass), pass == 0 ? c.blend : BlendMode::Add, c.flip_h,
+                         c.flip_v);
+    ++stats_.copy_calls;
+}
+
+void Renderer::play_sdl(const DrawCommand& c, const Transform2D& view, const Color& extra) {
+    using K = DrawCommand::Kind;
+    if (c.kind == K::Triangles || c.kind == K::Line) {
+        if (c.verts.size() < 3) return;
+        // Untextured shapes use a white texel: SDL's software renderer turns
+        // untextured quads into fills that ignore the blend mode.
+        SDL_Texture* t = c.texture.empty() ? white_ : tex(c.texture);
+        if (!t) return;
+        float over = 0.0f;
+        for (const auto& v : c.verts) over = std::max(over, max_rgb(v.color * extra));
+        int passes = overbright_passes(over);
+        std::vector<SDL_Vertex> vs(c.verts.size());
+        for (int pass = 0; pass <= passes; ++pass) {
+            for (size_t i = 0; i < c.verts.size(); ++i) {
+                const DrawVertex& d = c.verts[i];
+                Vec2 p = view.xform(d.pos);
+                Color col = band(d.color * extra, pass);
+                vs[i].position = {float(p.x), float(p.y)};
+                vs[i].color = {to_byte(col.r), to_byte(col.g), to_byte(col.b), to_byte(col.a)};
+                vs[i].tex_coord = {float(d.uv.x), float(d.uv.y)};
+            }
+            SDL_SetTextureBlendMode(t, pass == 0 ? sdl_blend(c.blend) : SDL_BLENDMODE_ADD);
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_RenderGeometry(sdl_, t, vs.data(), int(vs.size()), nullptr, 0);
+            ++stats_.geometry_calls;
+        }
+        return;
+    }
+    SDL_Texture* t = nullptr;
+    Rect2 src, dest;
+    Color col = c.color * extra;
+    Vec2i tsize;
+    if (c.kind == K::Texture) {
+        t = tex(c.texture);
+        if (!t) return;
+        tsize = textures().size(c.texture);
+        src = c.src.size.x > 0.0 && c.src.size.y > 0.0 ? c.src : Rect2{{0, 0}, tsize.to_vec2()};
+        dest = c.dest;
+    } else {
+        if (!glyphs_) return;
+        GlyphTexture g = glyphs_->get(c.text, c.font_size, {1, 1, 1, 1}, face_from_name(c.texture));
+        t = g.texture;
+        if (!t) return;
+        tsize = {g.w, g.h};
+        src = {0, 0, double(g.w), double(g.h)};
+        dest = {0, 0, double(g.w), double(g.h)};
+    }
+    if (tsize.x <= 0 || tsize.y <= 0) return;
+    Transform2D m = view * c.xform;
+    int passes = overbright_passes(max_rgb(col));
+    bool axis = std::fabs(m.x.y) < 1e-9 && std::fabs(m.y.x) < 1e-9;
+    for (int pass = 0; pass <= passes; ++pass) {
+        Color pc = band(col, pass);
+        SDL_SetTextureBlendMode(t, pass == 0 ? sdl_blend(c.blend) : SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorMod(t, to_byte(pc.r), to_byte(pc.g), to_byte(pc.b));
+        SDL_SetTextureAlphaMod(t, to_byte(pc.a));
+        if (axis) {
+            Vec2 a = m.xform(dest.position), b = m.xform(dest.end());
+            bool fh = c.flip_h != (b.x < a.x), fv = c.flip_v != (b.y < a.y);
+            SDL_FRect dr{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::fabs(b.x - a.x)),
+                         float(std::fabs(b.y - a.y))};
+            SDL_Rect sr{int(src.position.x), int(src.position.y), int(src.size.x), int(src.size.y)};
+            int flip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(sdl_, t, &sr, &dr, 0.0, nullptr, SDL_RendererFlip(flip));
+            ++stats_.copy_calls;
+        } else {
+            // Rotated or sheared: a textured quad through geometry.
+            double u0 = src.position.x / tsize.x, v0 = src.position.y / tsize.y;
+            double u1 = src.end().x / tsize.x, v1 = src.end().y / tsize.y;
+            if (c.flip_h) std::swap(u0, u1);
+            if (c.flip_v) std::swap(v0, v1);
+            Vec2 p[4] = {m.xform(dest.position), m.xform({dest.end().x, dest.position.y}), m.xform(dest.end()),
+                         m.xform({dest.position.x, dest.end().y})};
+            SDL_Color sc{to_byte(pc.r), to_byte(pc.g), to_byte(pc.b), to_byte(pc.a)};
+            SDL_Vertex v[4] = {
+                {{float(p[0].x), float(p[0].y)}, sc, {float(u0), float(v0)}},
+                {{float(p[1].x), float(p[1].y)}, sc, {float(u1), float(v0)}},
+                {{float(p[2].x), float(p[2].y)}, sc, {float(u1), float(v1)}},
+                {{float(p[3].x), float(p[3].y)}, sc, {float(u0), float(v1)}},
+            };
+            static const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
+            ++stats_.geometry_calls;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cached drawing (tile maps)
+
+void Renderer::rebuild_cache(const DrawItem& it, CacheEntry& e) {
+    ++stats_.cache_rebuilds;
+    DrawList l;
+    const_cast<Node2D*>(it.node)->draw(l);
+    std::vector<DrawCommand>& cmds = l.commands();
+    if (it.node->material) apply_material(*it.node->material, cmds);
+    // Bucket the commands by chunk; only chunks whose commands changed are redrawn.
+    const double S = kChunkSize;
+    std::map<std::pair<int, int>, std::vector<size_t>> buckets;
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        Rect2 b = command_bounds(cmds[i]);
+        if (b.size.x <= 0.0 && b.size.y <= 0.0) continue;
+        int cx0 = int(std::floor(b.position.x / S)), cy0 = int(std::floor(b.position.y / S));
+        int cx1 = int(std::floor((b.end().x - 1e-6) / S)), cy1 = int(std::floor((b.end().y - 1e-6) / S));
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx) buckets[{cx, cy}].push_back(i);
+    }
+    std::vector<Chunk> old = std::move(e.chunks);
+    e.chunks.clear();
+    auto take_old = [&](Vec2i cell) -> Chunk* {
+        for (auto& c : old)
+            if (c.cell == cell && (c.tex || !c.buf.px.empty())) return &c;
+        return nullptr;
+    };
+    PixelView saved = cur_;
+    for (auto& [key, list] : buckets) {
+        Vec2i cell{key.first, key.second};
+        uint64_t h = 0x1234;
+        for (size_t i : list) h = hash_command(h, cmds[i]);
+        Chunk* prev = take_old(cell);
+        if (prev && prev->hash == h) {
+            e.chunks.push_back(std::move(*prev));
+            prev->tex = nullptr;
+            continue;
+        }
+        Chunk ch;
+        ch.cell = cell;
+        ch.hash = h;
+        if (prev) {  // reuse its pixels' storage, redraw its contents
+            ch.tex = prev->tex;
+            ch.buf = std::move(prev->buf);
+            prev->tex = nullptr;
+        }
+        Transform2D to_chunk = Transform2D::make({-cell.x * S, -cell.y * S}, 0.0);
+        if (soft_) {
+            if (ch.buf.w != kChunkSize) ch.buf.resize(kChunkSize, kChunkSize);
+            else std::fill(ch.buf.px.begin(), ch.buf.px.end(), 0u);
+            cur_ = ch.buf.view();
+            for (size_t i : list) play(cmds[i], to_chunk);
+        } else {
+            if (!ch.tex)
+                ch.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kChunkSize, kChunkSize);
+            if (!ch.tex) continue;
+            SDL_SetTextureBlendMode(ch.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(sdl_, ch.tex);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+            SDL_RenderClear(sdl_);
+            for (size_t i : list) play_sdl(cmds[i], to_chunk, {1, 1, 1, 1});
+        }
+        e.chunks.push_back(std::move(ch));
+    }
+    cur_ = saved;
+    for (auto& c : old)
+        if (c.tex) SDL_DestroyTexture(c.tex);
+}
+
+void Renderer::play_cached(const DrawItem& it, const Transform2D& view) {
+    CacheEntry& e = cache_[it.node];
+    if (e.generation != it.node->generation()) {
+        free_chunks(e);
+        e = CacheEntry{};
+        e.generation = it.node->generation();
+    }
+    e.used = true;
+    if (e.version != it.cache_version) {
+        SDL_Texture* back = (!soft_ && sdl_) ? SDL_GetRenderTarget(sdl_) : nullptr;
+        rebuild_cache(it, e);
+        e.version = it.cache_version;
+        if (!soft_ && sdl_) SDL_SetRenderTarget(sdl_, back);
+    }
+    Transform2D m = view * it.cached_xform;
+    Vec2 vs = soft_ ? Vec2{double(cur_.w), double(cur_.h)} : scaler_.view_size_f();
+    const double S = kChunkSize;
+    Color col = it.cached_modulate;
+    int passes = overbright_passes(max_rgb(col));
+    bool axis = std::fabs(m.x.y) < 1e-9 && std::fabs(m.y.x) < 1e-9 && m.x.x > 0 && m.y.y > 0;
+    for (const auto& ch : e.chunks) {
+        Rect2 local{ch.cell.x * S, ch.cell.y * S, S, S};
+        Vec2 p[4] = {m.xform(local.position), m.xform({local.end().x, local.position.y}), m.xform(local.end()),
+                     m.xform({local.position.x, local.end().y})};
+        double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+        double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        if (x1 <= 0.0 || y1 <= 0.0 || x0 >= vs.x || y0 >= vs.y) continue;
+        for (int pass = 0; pass <= passes; ++pass) {
+            Color pc = band(col, pass);
+            BlendMode bm = pass == 0 ? BlendMode::Blend : BlendMode::Add;
+            if (soft_) {
+                SoftRaster::quad(cur_, ch.buf.texels(), {}, local, m, pc, bm, false, false);
+                ++stats_.copy_calls;
+                continue;
+            }
+            if (!ch.tex) continue;
+            SDL_SetTextureBlendMode(ch.tex, sdl_blend(bm));
+            if (axis) {
+                SDL_SetTextureColorMod(ch.tex, to_byte(pc.r), to_byte(pc.g), to_byte(pc.b));
+                SDL_SetTextureAlphaMod(ch.tex, to_byte(pc.a));
+                SDL_FRect dr{float(p[0].x), float(p[0].y), float(p[2].x - p[0].x), float(p[2].y - p[0].y)};
+                SDL_RenderCopyF(sdl_, ch.tex, nullptr, &dr);
+                ++stats_.copy_calls;
+            } else {
+                SDL_Color sc{to_byte(pc.r), to_byte(pc.g), to_byte(pc.b), to_byte(pc.a)};
+                SDL_Vertex v[4] = {{{float(p[0].x), float(p[0].y)}, sc, {0, 0}},
+                                   {{float(p[1].x), float(p[1].y)}, sc, {1, 0}},
+                                   {{float(p[2].x), float(p[2].y)}, sc, {1, 1}},
+                                   {{float(p[3].x), float(p[3].y)}, sc, {0, 1}}};
+                static const int idx[6] = {0, 1, 2, 0, 2, 3};
+                SDL_SetTextureColorMod(ch.tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(ch.tex, 255);
+                SDL_RenderGeometry(sdl_, ch.tex, v, 4, idx, 6);
+                ++stats_.geometry_calls;
+            }
+        }
+    }
+}
+
+void Renderer::purge_cache() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (!it->second.used) {
+            free_chunks(it->second);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Read-back
+
+Image Renderer::read_pixels() const {
+    Image img;
+    if (mode_ == Mode::Null || (!soft_ && !sdl_)) return img;
+    Vec2i ws = scaler_.window_size();
+    img.w = ws.x;
+    img.h = ws.y;
+    img.pixels.resize(size_t(ws.x) * size_t(ws.y));
+    if (mode_ == Mode::Headless && surface_) {
+        SDL_LockSurface(surface_);
+        for (int y = 0; y < ws.y; ++y)
+            std::memcpy(img.pixels.data() + size_t(y) * size_t(ws.x),
+                        static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch),
+                        size_t(ws.x) * 4);
+        SDL_UnlockSurface(surface_);
+        return img;
+    }
+    if (soft_) {
+        // The frame is the view buffer, scaled as the window shows it.
+        std::fill(img.pixels.begin(), img.pixels.end(),
+                  SoftRaster::pack({g_clear_color.r, g_clear_color.g, g_clear_color.b, 1}));
+        PixelView out{img.pixels.data(), img.w, img.h, img.w};
+        SoftRaster::upscale(out, soft_view_.texels(), scaler_.scale(), scaler_.viewport().position);
+        return img;
+    }
+    // A window's back buffer is undefined after present: draw the last frame again.
+    auto* self = const_cast<Renderer*>(this);
+    self->draw_frame();
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, img.pixels.data(), ws.x * 4) != 0) {
+        log_error(std::string("RENDERER: reading pixels failed: ") + SDL_GetError());
+        return Image{};
+    }
+    return img;
+}
+
+bool Renderer::screenshot(const std::string& path) const {
+    Image img = read_pixels();
+    if (img.empty()) {
+        log_error("SCREENSHOT FAILED: nothing drawn (" + path + ")");
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.w, img.h, 32, img.w * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        log_error("SCREENSHOT FAILED: " + path + ": " + SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        log_error("SCREENSHOT FAILED: " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,228 @@
+#pragma once
+// Draws a scene tree through SDL_Renderer.
+//
+// A frame: every visible Node2D's draw() fills a DrawList (its global
+// transform and inherited modulate x self_modulate applied); the lists are
+// sorted by canvas layer, then global z, then tree order, and played back:
+// triangles through SDL_RenderGeometry, textured quads (flips; rotation
+// through geometry), lines as quads. Blend modes BLEND / ADD / MOD only.
+// Colour components above 1 are drawn as extra additive passes.
+//
+// The world (layer 0) is seen through the current Camera2D. When a visible
+// CanvasModulate is in the world, the world is multiplied by a light target
+// filled with its colour plus every enabled Light2D (added). World nodes no
+// light can touch (light_mask / z range) are drawn after that pass, darkened
+// by the ambient colour alone. CanvasLayers draw in view space.
+//
+// Nodes that implement CachedDraw (tile maps) are drawn once into chunked
+// render targets and redrawn only when their version changes.
+//
+// Modes: Window (an SDL_Window, accelerated or software), Headless (an
+// offscreen software renderer on an SDL surface; frames can be read back
+// or saved as PNG) and Null (collects nothing, draws nothing: game-logic
+// tests pay no pixels).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw_list.hpp"
+#include "engine/math.hpp"
+#include "engine/soft_raster.hpp"
+#include "engine/view_scaler.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class SceneTree;
+class Node;
+class Node2D;
+class GlyphCache;
+
+// A node whose drawing rarely changes. draw() must emit the same commands
+// while draw_version() stays the same; draw_bounds() is the local rectangle
+// they cover.
+class CachedDraw {
+public:
+    virtual ~CachedDraw() = default;
+    virtual uint64_t draw_version() const = 0;
+    virtual Rect2 draw_bounds() const = 0;
+};
+
+// The colour behind everything (a level's background).
+void set_clear_color(Color c);
+Color get_clear_color();
+
+// Named shaders: C++ that rewrites the commands a node with that material
+// emitted (tints, flashes, extra passes). Every material also gets the
+// standard parameters, read after its shader:
+//   "tint"     Color   multiplies every colour
+//   "alpha"    double  multiplies alpha
+//   "dissolve" double  0..1, fades the node out (alpha x (1 - dissolve))
+//   "flash"    Color   an additive pass of the node's shapes in this colour
+//                      (its alpha is the strength)
+//   "rim"      double  an additive pass of strength rim in "rim_color"
+//                      (white when absent)
+using ShaderFn = std::function<void(const Material& m, std::vector<DrawCommand>& cmds)>;
+void register_shader(const std::string& name, ShaderFn fn);
+bool has_shader(const std::string& name);
+// Applies a material (its shader, then the standard parameters) to commands.
+void apply_material(const Material& m, std::vector<DrawCommand>& cmds);
+
+// One collected node's commands, ready to sort and play.
+struct DrawItem {
+    int layer = 0;
+    int z = 0;
+    uint32_t order = 0;  // tree order
+    bool lit = true;     // multiplied by lights (world items only)
+    int view_index = -1; // -1 = the world (camera); else CollectedFrame::layers
+    const Node2D* node = nullptr;
+    uint32_t first = 0, count = 0;  // into CollectedFrame::commands
+    // Cached nodes (tile maps): drawn from chunk textures; no commands.
+    bool cached = false;
+    uint64_t cache_version = 0;
+    Transform2D cached_xform;  // the node's global transform
+    Color cached_modulate;
+};
+
+struct LightItem {
+    uint32_t first = 0, count = 0;
+};
+
+struct LayerInfo {
+    int layer = 0;
+    Transform2D view;  // layer space -> view pixels
+};
+
+// What a frame draws, sorted. Built without pixels (tests read it).
+struct CollectedFrame {
+    Vec2 view_size;
+    Transform2D world_view;  // world -> view pixels (the camera)
+    bool darkness = false;
+    Color ambient;
+    std::vector<DrawCommand> commands;
+    std::vector<DrawItem> items;  // sorted
+    std::vector<DrawCommand> light_commands;  // in world space
+    std::vector<LayerInfo> layers;  // one per visible CanvasLayer, in tree order
+    void clear();
+};
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(w) + size_t(x)]; }
+    Color color_at(int x, int y) const;
+    bool empty() const { return pixels.empty(); }
+};
+
+class Renderer {
+public:
+    enum class Mode { Null, Headless, Window };
+
+    // A renderer for a window: SDL_Renderer drawing (accelerated), or with
+    // `software` the engine's CPU rasteriser, uploaded once a frame.
+    static std::unique_ptr<Renderer> create_window(SDL_Window* window, bool software = false);
+    // Offscreen drawing into a window-sized surface with the CPU rasteriser;
+    // the view is window / scale as the view scaler says. `sdl_software`
+    // draws through SDL's own software renderer instead (slower; kept so
+    // both paths can be checked against each other).
+    static std::unique_ptr<Renderer> create_headless(int window_w = ViewScaler::kBaseWidth,
+                                                     int window_h = ViewScaler::kBaseHeight,
+                                                     bool sdl_software = false);
+    static std::unique_ptr<Renderer> create_null();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Mode mode() const { return mode_; }
+    // True when frames are drawn by the CPU rasteriser.
+    bool is_soft() const { return soft_; }
+    bool is_null() const { return mode_ == Mode::Null; }
+    SDL_Renderer* sdl() const { return sdl_; }
+    const ViewScaler& scaler() const { return scaler_; }
+    // The window (or offscreen surface) changed size.
+    void set_window_size(int w, int h);
+
+    // Collects, draws and presents one frame. Null mode does nothing.
+    void render(const SceneTree& tree);
+    // Collects without drawing (any mode).
+    void collect(const SceneTree& tree, CollectedFrame& out) const;
+    const CollectedFrame& last_frame() const { return frame_; }
+
+    // The last drawn frame at window size; empty in Null mode.
+    Image read_pixels() const;
+    // Writes the last frame as PNG; false (with a console line) on failure.
+    bool screenshot(const std::string& path) const;
+
+    struct Stats {
+        int items = 0;
+        int commands = 0;
+        int geometry_calls = 0;
+        int copy_calls = 0;
+        int cache_rebuilds = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+    // Tile-map chunks kept per cached node, in pixels per side.
+    static constexpr int kChunkSize = 512;
+
+private:
+    Renderer() = default;
+    void init_targets();
+    void free_targets();
+    void draw_frame();
+    bool direct() const;
+    void set_target_main();
+    void clear_target(Color c);
+    void play(const DrawCommand& c, const Transform2D& view, const Color& extra = {1, 1, 1, 1});
+    void play_sdl(const DrawCommand& c, const Transform2D& view, const Color& extra);
+    void play_soft(const DrawCommand& c, const Transform2D& view, const Color& extra);
+    void play_cached(const DrawItem& it, const Transform2D& view);
+    void draw_light_pass(const Transform2D& view);
+    SDL_Texture* tex(const std::string& name);
+    SDL_Surface* soft_glyph(const DrawCommand& c);
+
+    Mode mode_ = Mode::Null;
+    bool soft_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // headless output (window size)
+    SDL_Texture* view_target_ = nullptr;
+    SDL_Texture* light_target_ = nullptr;
+    SDL_Texture* white_ = nullptr;   // 1x1 texel for untextured shapes
+    SDL_Texture* stream_ = nullptr;  // software window: the view, uploaded each frame
+    Vec2i view_target_size_;
+    ViewScaler scaler_;
+    CollectedFrame frame_;
+    Stats stats_;
+    std::unique_ptr<GlyphCache> glyphs_;
+    // CPU rasteriser state.
+    PixelView cur_;  // where soft drawing goes now
+    PixelBuffer soft_view_, soft_light_;
+    std::unordered_map<std::string, SDL_Surface*> soft_glyphs_;
+
+    struct Chunk {
+        SDL_Texture* tex = nullptr;  // SDL path
+        PixelBuffer buf;             // CPU path
+        Vec2i cell;                  // chunk coordinates
+        uint64_t hash = 0;           // of the commands drawn into it
+    };
+    struct CacheEntry {
+        uint64_t generation = 0;
+        uint64_t version = ~0ull;
+        std::vector<Chunk> chunks;
+        bool used = false;
+    };
+    std::unordered_map<const Node2D*, CacheEntry> cache_;
+    void rebuild_cache(const DrawItem& it, CacheEntry& e);
+    void purge_cache();
+    void free_chunks(CacheEntry& e);
+};
+
+}  // namespace eng

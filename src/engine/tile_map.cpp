@@ -1,0 +1,229 @@
+#include "engine/tile_map.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics_world.hpp"
+#include "engine/scene_tree.hpp"
+
+namespace eng {
+
+TileMap::TileMap(std::string name, Vec2 cell) : Node2D(std::move(name)) { set_cell_size(cell); }
+
+TileMap::~TileMap() {
+    if (world_) world_->remove_tile_map(this);
+}
+
+void TileMap::set_cell_size(Vec2 s) {
+    // A zero or negative cell would divide by zero in every lookup.
+    cell_size_ = {s.x > 0.0 && std::isfinite(s.x) ? s.x : 1.0, s.y > 0.0 && std::isfinite(s.y) ? s.y : 1.0};
+    ++version_;
+}
+
+void TileMap::set_tile_set(std::shared_ptr<TileSet> ts) {
+    tile_set_ = std::move(ts);
+    solid_tileset_version_ = 0;
+    ++version_;
+}
+
+void TileMap::set_collision_layer_bit(int bit, bool on) {
+    if (bit < 0 || bit >= 32) return;
+    collision_layer = on ? (collision_layer | (1u << bit)) : (collision_layer & ~(1u << bit));
+}
+
+void TileMap::grow(int x, int y) {
+    int nx0, ny0, nx1, ny1;
+    if (w_ == 0) {
+        nx0 = x - 16;
+        ny0 = y - 16;
+        nx1 = x + 16;
+        ny1 = y + 16;
+    } else {
+        nx0 = std::min(x0_, x);
+        ny0 = std::min(y0_, y);
+        nx1 = std::max(x0_ + w_, x + 1);
+        ny1 = std::max(y0_ + h_, y + 1);
+        // Half again on each side that grew, so growing stays amortised.
+        if (nx0 < x0_) nx0 -= std::max(16, w_ / 2);
+        if (ny0 < y0_) ny0 -= std::max(16, h_ / 2);
+        if (nx1 > x0_ + w_) nx1 += std::max(16, w_ / 2);
+        if (ny1 > y0_ + h_) ny1 += std::max(16, h_ / 2);
+    }
+    int nw = nx1 - nx0, nh = ny1 - ny0;
+    std::vector<Cell> nc(size_t(nw) * size_t(nh));
+    std::vector<uint8_t> ns(size_t(nw) * size_t(nh), 0);
+    for (int yy = 0; yy < h_; ++yy) {
+        size_t from = size_t(yy) * size_t(w_);
+        size_t to = size_t(yy + y0_ - ny0) * size_t(nw) + size_t(x0_ - nx0);
+        std::copy_n(cells_.begin() + long(from), w_, nc.begin() + long(to));
+        if (solid_.size() == cells_.size()) std::copy_n(solid_.begin() + long(from), w_, ns.begin() + long(to));
+    }
+    cells_.swap(nc);
+    solid_.swap(ns);
+    x0_ = nx0;
+    y0_ = ny0;
+    w_ = nw;
+    h_ = nh;
+}
+
+void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool transpose) {
+    if (tile < 0) tile = INVALID_CELL;
+    // Far-off cells would make the dense storage enormous; refuse them.
+    constexpr int kLimit = 1 << 20;
+    if (x < -kLimit || x > kLimit || y < -kLimit || y > kLimit) return;
+    if (!contains(x, y)) {
+        if (tile == INVALID_CELL) return;  // erasing nothing
+        grow(x, y);
+    }
+    Cell& c = cells_[idx(x, y)];
+    uint8_t flags = uint8_t((flip_x ? TILE_FLIP_X : 0) | (flip_y ? TILE_FLIP_Y : 0) | (transpose ? TILE_TRANSPOSE : 0));
+    if (tile == INVALID_CELL) flags = 0;
+    if (c.id != INVALID_CELL && tile == INVALID_CELL) --used_count_;
+    if (c.id == INVALID_CELL && tile != INVALID_CELL) ++used_count_;
+    c.id = tile;
+    c.flags = flags;
+    refresh_solid();
+    solid_[idx(x, y)] = uint8_t(tile >= 0 && (!tile_set_ || tile_set_->is_solid(tile)));
+    ++version_;
+}
+
+int TileMap::get_cell(int x, int y) const { return contains(x, y) ? cells_[idx(x, y)].id : INVALID_CELL; }
+
+uint8_t TileMap::get_cell_flags(int x, int y) const { return contains(x, y) ? cells_[idx(x, y)].flags : 0; }
+
+bool TileMap::is_solid_cell(int x, int y) const {
+    if (!collision_enabled || !contains(x, y)) return false;
+    return solid_data()[idx(x, y)] != 0;
+}
+
+void TileMap::clear() {
+    cells_.clear();
+    solid_.clear();
+    x0_ = y0_ = w_ = h_ = 0;
+    used_count_ = 0;
+    ++version_;
+}
+
+void TileMap::refresh_solid() const {
+    uint64_t v = tile_set_ ? tile_set_->version() : ~0ull;
+    if (solid_.size() == cells_.size() && solid_tileset_version_ == v) return;
+    solid_.assign(cells_.size(), 0);
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        int id = cells_[i].id;
+        solid_[i] = uint8_t(id >= 0 && (!tile_set_ || tile_set_->is_solid(id)));
+    }
+    solid_tileset_version_ = v;
+}
+
+const uint8_t* TileMap::solid_data() const {
+    refresh_solid();
+    return solid_.data();
+}
+
+Rect2i TileMap::get_used_rect() const {
+    if (used_count_ == 0) return {};
+    int lx = x0_ + w_, ly = y0_ + h_, hx = x0_ - 1, hy = y0_ - 1;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (cells_[size_t(y) * size_t(w_) + size_t(x)].id >= 0) {
+                lx = std::min(lx, x + x0_);
+                ly = std::min(ly, y + y0_);
+                hx = std::max(hx, x + x0_);
+                hy = std::max(hy, y + y0_);
+            }
+    return {lx, ly, hx - lx + 1, hy - ly + 1};
+}
+
+std::vector<Vec2i> TileMap::get_used_cells() const {
+    std::vector<Vec2i> out;
+    out.reserve(size_t(used_count_));
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (cells_[size_t(y) * size_t(w_) + size_t(x)].id >= 0) out.push_back({x + x0_, y + y0_});
+    return out;
+}
+
+std::vector<Vec2i> TileMap::get_used_cells_by_id(int tile) const {
+    std::vector<Vec2i> out;
+    if (tile < 0) return out;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (cells_[size_t(y) * size_t(w_) + size_t(x)].id == tile) out.push_back({x + x0_, y + y0_});
+    return out;
+}
+
+Vec2i TileMap::world_to_map(Vec2 local) const {
+    double fx = std::floor(local.x / cell_size_.x), fy = std::floor(local.y / cell_size_.y);
+    constexpr double kMax = 2147483000.0;
+    if (!std::isfinite(fx)) fx = 0.0;
+    if (!std::isfinite(fy)) fy = 0.0;
+    return {int(std::clamp(fx, -kMax, kMax)), int(std::clamp(fy, -kMax, kMax))};
+}
+
+Vec2 TileMap::map_to_world(Vec2i cell) const { return {cell.x * cell_size_.x, cell.y * cell_size_.y}; }
+
+Vec2i TileMap::global_to_map(Vec2 global) const { return world_to_map(get_global_transform().xform_inv(global)); }
+
+Vec2 TileMap::map_to_global(Vec2i cell) const { return get_global_transform().xform(map_to_world(cell)); }
+
+void TileMap::emit_cell(DrawList& list, int x, int y, const Cell& c) const {
+    const std::string& tex = tile_set_->texture;
+    Rect2 src = tile_set_->region(c.id);
+    Vec2 at = map_to_world({x, y});
+    bool fx = c.flags & TILE_FLIP_X, fy = c.flags & TILE_FLIP_Y;
+    if (!(c.flags & TILE_TRANSPOSE)) {
+        list.texture(tex, {at, cell_size_}, Color{}, src, fx, fy);
+        return;
+    }
+    // Transposed: draw with the axes swapped. The flips, which act on the
+    // cell, trade places once the axes do.
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Texture;
+    cmd.blend = list.blend();
+    cmd.texture = tex;
+    cmd.dest = {{0.0, 0.0}, {cell_size_.y, cell_size_.x}};
+    cmd.src = src;
+    Transform2D swap;
+    swap.x = {0.0, 1.0};
+    swap.y = {1.0, 0.0};
+    swap.origin = at;
+    cmd.xform = list.transform() * swap;
+    cmd.color = list.modulate();
+    cmd.flip_h = fy;
+    cmd.flip_v = fx;
+    list.commands().push_back(std::move(cmd));
+}
+
+void TileMap::draw(DrawList& list) {
+    if (!tile_set_ || used_count_ == 0) return;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            const Cell& c = cells_[size_t(y) * size_t(w_) + size_t(x)];
+            if (c.id >= 0) emit_cell(list, x + x0_, y + y0_, c);
+        }
+}
+
+void TileMap::draw_cells(DrawList& list, Rect2i r) const {
+    if (!tile_set_ || used_count_ == 0) return;
+    int xa = std::max(r.position.x, x0_), ya = std::max(r.position.y, y0_);
+    int xb = std::min(r.position.x + r.size.x, x0_ + w_), yb = std::min(r.position.y + r.size.y, y0_ + h_);
+    for (int y = ya; y < yb; ++y)
+        for (int x = xa; x < xb; ++x) {
+            const Cell& c = cells_[idx(x, y)];
+            if (c.id >= 0) emit_cell(list, x, y, c);
+        }
+}
+
+void TileMap::_enter_tree() {
+    if (SceneTree* t = get_tree()) {
+        world_ = &PhysicsWorld::of(*t);
+        world_->add_tile_map(this);
+    }
+}
+
+void TileMap::_exit_tree() {
+    if (world_) world_->remove_tile_map(this);
+    world_ = nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+#pragma once
+// A grid of tile cells: the walls, the floor and the shadows of a level.
+// Each cell holds a tile id (-1 empty, 0 and up a tile) and three bits:
+// flip_x, flip_y and transpose (swap the tile's axes; the flips apply after
+// it). Cells may lie at negative coordinates; the storage grows as cells are
+// written.
+//
+// Coordinates: world_to_map / map_to_world work in the map's own frame (its
+// local coordinates, as a node's position is given in its parent's frame);
+// global_to_map / map_to_global go through the map's global transform, for
+// a map that is moved or stretched. A cell's position is its top-left corner.
+//
+// Collision: with `collision_enabled`, every cell whose tile the tile set
+// calls solid is a wall cell on `collision_layer`. Rays and moves see an
+// edit at once (a door's threshold cleared to -1 opens the way for the next
+// ray). `version()` grows with every edit, so a renderer can cache the map.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/node2d.hpp"
+#include "engine/tile_set.hpp"
+
+namespace eng {
+
+class PhysicsWorld;
+
+enum TileFlags : uint8_t { TILE_FLIP_X = 1, TILE_FLIP_Y = 2, TILE_TRANSPOSE = 4 };
+
+class TileMap : public Node2D {
+public:
+    static constexpr int INVALID_CELL = -1;
+
+    explicit TileMap(std::string name = "TileMap", Vec2 cell = {32.0, 32.0});
+    ~TileMap() override;
+    std::string get_class() const override { return "TileMap"; }
+
+    // --- setup ---
+    Vec2 cell_size() const { return cell_size_; }
+    void set_cell_size(Vec2 s);
+    const std::shared_ptr<TileSet>& tile_set() const { return tile_set_; }
+    void set_tile_set(std::shared_ptr<TileSet> ts);
+
+    bool collision_enabled = true;
+    uint32_t collision_layer = 1;
+    uint32_t collision_mask = 1;
+    bool get_collision_layer_bit(int bit) const { return bit >= 0 && bit < 32 && (collision_layer >> bit) & 1u; }
+    void set_collision_layer_bit(int bit, bool on);
+
+    // --- cells ---
+    void set_cell(int x, int y, int tile, bool flip_x = false, bool flip_y = false, bool transpose = false);
+    void set_cellv(Vec2i c, int tile, bool flip_x = false, bool flip_y = false, bool transpose = false) {
+        set_cell(c.x, c.y, tile, flip_x, flip_y, transpose);
+    }
+    int get_cell(int x, int y) const;
+    int get_cellv(Vec2i c) const { return get_cell(c.x, c.y); }
+    uint8_t get_cell_flags(int x, int y) const;  // TileFlags bits
+    bool is_cell_x_flipped(int x, int y) const { return get_cell_flags(x, y) & TILE_FLIP_X; }
+    bool is_cell_y_flipped(int x, int y) const { return get_cell_flags(x, y) & TILE_FLIP_Y; }
+    bool is_cell_transposed(int x, int y) const { return get_cell_flags(x, y) & TILE_TRANSPOSE; }
+    // A wall cell for collision: non-empty, solid tile, collision enabled.
+    bool is_solid_cell(int x, int y) const;
+    bool is_solid_cellv(Vec2i c) const { return is_solid_cell(c.x, c.y); }
+    void clear();
+
+    // Bounds of the non-empty cells (size 0 when none).
+    Rect2i get_used_rect() const;
+    std::vector<Vec2i> get_used_cells() const;
+    std::vector<Vec2i> get_used_cells_by_id(int tile) const;
+    int used_cell_count() const { return used_count_; }
+
+    // --- coordinates ---
+    Vec2i world_to_map(Vec2 local) const;
+    Vec2 map_to_world(Vec2i cell) const;  // top-left corner, local
+    Vec2i global_to_map(Vec2 global) const;
+    Vec2 map_to_global(Vec2i cell) const;
+    // The cell under a global point: tile id (-1 empty).
+    int get_cell_at_global(Vec2 global) const { return get_cellv(global_to_map(global)); }
+
+    // --- change tracking ---
+    uint64_t version() const { return version_; }
+
+    // --- drawing ---
+    // One textured quad per non-empty cell, in row order, using the tile
+    // set's atlas name and source rectangles; flips and transpose applied.
+    void draw(DrawList& list) override;
+    // Only the cells inside `cells` (for drawing what a camera sees).
+    void draw_cells(DrawList& list, Rect2i cells) const;
+
+    // Taken by the collision registration (a derived map has no use for them).
+    void _enter_tree() final;
+    void _exit_tree() final;
+
+    // --- raw access for the physics world (dense storage) ---
+    struct Cell {
+        int32_t id = INVALID_CELL;
+        uint8_t flags = 0;
+    };
+    int grid_x0() const { return x0_; }
+    int grid_y0() const { return y0_; }
+    int grid_w() const { return w_; }
+    int grid_h() const { return h_; }
+    // Solidity by storage index (refreshed lazily when the tile set changes).
+    const uint8_t* solid_data() const;
+
+private:
+    bool contains(int x, int y) const { return x >= x0_ && y >= y0_ && x < x0_ + w_ && y < y0_ + h_; }
+    size_t idx(int x, int y) const { return size_t(y - y0_) * size_t(w_) + size_t(x - x0_); }
+    void grow(int x, int y);
+    void refresh_solid() const;
+    void emit_cell(DrawList& list, int x, int y, const Cell& c) const;
+
+    Vec2 cell_size_;
+    std::shared_ptr<TileSet> tile_set_;
+    std::vector<Cell> cells_;
+    mutable std::vector<uint8_t> solid_;
+    mutable uint64_t solid_tileset_version_ = 0;
+    int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
+    int used_count_ = 0;
+    uint64_t version_ = 1;
+    PhysicsWorld* world_ = nullptr;
+};
+
+}  // namespace eng

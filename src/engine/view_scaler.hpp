@@ -1,0 +1,54 @@
+#pragma once
+// Pixel-perfect view scaling. The game is laid out for a base view of
+// 416x825; the window shows it scaled by the largest whole multiple that
+// fits (never below 1), and the view grows to the window's edges, so the
+// view size is window size / scale and varies with the window. The few
+// pixels that do not divide evenly are split as a thin border.
+// Pure logic: input maps window points to view points through this.
+#include "engine/math.hpp"
+
+namespace eng {
+
+class ViewScaler {
+public:
+    static constexpr int kBaseWidth = 416;
+    static constexpr int kBaseHeight = 825;
+
+    ViewScaler() { set_window_size(kBaseWidth, kBaseHeight); }
+    ViewScaler(int window_w, int window_h) { set_window_size(window_w, window_h); }
+
+    // Sizes of 0 or less count as 1 pixel.
+    void set_window_size(int w, int h);
+    Vec2i window_size() const { return window_; }
+    int scale() const { return scale_; }
+    // Size of the view in view pixels (at least 1x1).
+    Vec2i view_size() const { return view_; }
+    Vec2 view_size_f() const { return view_.to_vec2(); }
+    // Where the scaled view sits in the window, in window pixels.
+    Rect2i viewport() const { return {offset_.x, offset_.y, view_.x * scale_, view_.y * scale_}; }
+    // True when the window is smaller than the base view on either axis.
+    bool smaller_than_base() const { return window_.x < kBaseWidth || window_.y < kBaseHeight; }
+
+    Vec2 window_to_view(Vec2 p) const {
+        return {(p.x - offset_.x) / scale_, (p.y - offset_.y) / scale_};
+    }
+    Vec2 view_to_window(Vec2 p) const {
+        return {p.x * scale_ + offset_.x, p.y * scale_ + offset_.y};
+    }
+
+    // The scale for a window: the largest whole multiple of the base view
+    // that fits both ways, never below 1.
+    static int scale_for(int window_w, int window_h);
+
+private:
+    Vec2i window_{kBaseWidth, kBaseHeight};
+    Vec2i view_{kBaseWidth, kBaseHeight};
+    Vec2i offset_{0, 0};
+    int scale_ = 1;
+};
+
+// The one scaler of the running program (the app sets its window size; the
+// renderer, cameras and input read it).
+ViewScaler& view_scaler();
+
+}  // namespace eng

@@ -1,0 +1,152 @@
+// The app shell: options, window sizing, and whole headless runs with a
+// fixed step, a simulated clock and a screenshot.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/app.hpp"
+#include "engine/files.hpp"
+#include "engine/input.hpp"
+#include "engine/node2d.hpp"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+TEST(CoreApp, ParsesOptionsAndRejectsBadOnes) {
+    AppOptions o;
+    std::string err;
+    ASSERT_TRUE(parse_app_args({"--headless", "--frames", "30", "--screenshot", "a.png", "--scene", "proc",
+                                "--window-size", "900x1700"},
+                               o, err))
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.scene, "proc");
+    EXPECT_EQ(o.window_w, 900);
+    EXPECT_EQ(o.window_h, 1700);
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"},          {"--frames", "-1"},        {"--frames", "3x"},    {"--window-size", "900"},
+        {"--window-size", "0x5"}, {"--screenshot", ""},   {"--nope"},            {"--headless", "--window"},
+    };
+    for (const auto& args : bad) {
+        AppOptions b;
+        std::string e;
+        EXPECT_FALSE(parse_app_args(args, b, e)) << args[0];
+        EXPECT_FALSE(e.empty());
+    }
+}
+
+TEST(CoreApp, DefaultWindowIsAWholeMultipleThatFits) {
+    struct Case {
+        int dw, dh, w, h;
+    };
+    const Case cases[] = {
+        {1920, 1040, 416, 825},    // 1040 < 1650: scale 1
+        {1920, 1700, 832, 1650},   // scale 2
+        {3840, 2560, 1248, 2475},  // scale 3
+        {800, 600, 416, 825},      // smaller than the base view: never below 1
+        {0, 0, 416, 825},
+    };
+    for (const auto& c : cases) {
+        Vec2i s = default_window_size(c.dw, c.dh);
+        EXPECT_EQ(s, Vec2i(c.w, c.h)) << c.dw << "x" << c.dh;
+    }
+}
+
+namespace {
+struct CoreAppRun : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("cling_core_app_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        files::set_user_dir(dir.string());
+        SceneRegistry::get().add("core_app_scene", [] {
+            struct Scene : Node2D {
+                int steps = 0;
+                uint64_t last_ms = 0;
+                Scene() : Node2D("core_app_scene") {}
+                void _physics_process(double) override {
+                    ++steps;
+                    last_ms = get_tree()->get_ticks_msec();
+                }
+                void draw(DrawList& l) override { l.rect(Rect2(100, 100, 200, 300), Color(1, 0, 0)); }
+            };
+            return std::make_unique<Scene>();
+        });
+    }
+    void TearDown() override {
+        files::set_user_dir({});
+        fs::remove_all(dir);
+    }
+};
+}  // namespace
+
+TEST_F(CoreAppRun, HeadlessRunStepsExactlyAndWritesTheLastFrame) {
+    AppOptions o;
+    o.headless = true;
+    o.frames = 120;
+    o.scene = "core_app_scene";
+    o.screenshot = (dir / "shot.png").string();
+    App app(o);
+    ASSERT_TRUE(app.init());
+    EXPECT_TRUE(app.headless());
+    ASSERT_TRUE(app.open_first_scene({}));
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.steps_run(), 120u);
+    EXPECT_EQ(app.frames_drawn(), 1u);  // only the frame the screenshot needs
+    EXPECT_GE(app.first_frame_ms(), 0.0);
+    // The simulated clock: 120 steps are 2 s whatever the machine's speed.
+    EXPECT_EQ(app.tree().get_ticks_msec(), 2000u);
+    SDL_Surface* s = IMG_Load(o.screenshot.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 416);
+    EXPECT_EQ(s->h, 825);
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    uint32_t px = static_cast<uint32_t*>(c->pixels)[200 * (c->pitch / 4) + 150];
+    EXPECT_EQ(px & 0x00FFFFFFu, 0x00FF0000u);  // the red rectangle
+    SDL_FreeSurface(c);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(CoreAppRun, UnknownSceneFallsBackAndQuitEndsTheRun) {
+    AppOptions o;
+    o.headless = true;
+    o.scene = "core_no_such_scene";
+    App app(o);
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.open_first_scene({"core_app_scene"}));
+    EXPECT_EQ(app.tree().current_scene_name(), "core_app_scene");
+    int steps = 0;
+    app.before_step = [&] {
+        if (++steps == 5) app.request_quit(4);
+    };
+    EXPECT_EQ(app.run(), 4);
+    EXPECT_EQ(app.steps_run(), 5u);
+}
+
+TEST_F(CoreAppRun, InjectedTouchesReachTheSceneBetweenSteps) {
+    AppOptions o;
+    o.headless = true;
+    o.frames = 3;
+    App app(o);
+    ASSERT_TRUE(app.init());
+    struct Tap : Node {
+        std::vector<Vec2> taps;
+        Tap() : Node("tap") {}
+        void _input(const InputEvent& e) override {
+            if (e.is_press()) taps.push_back(e.position);
+        }
+    };
+    auto* tap = app.tree().root()->make_child<Tap>();
+    app.before_step = [&] {
+        if (app.steps_run() == 1) {
+            Input::get().inject_touch(0, {20, 30}, true);
+            Input::get().inject_touch(0, {20, 30}, false);
+        }
+    };
+    app.run();
+    EXPECT_EQ(tap->taps, (std::vector<Vec2>{{20, 30}}));
+}
