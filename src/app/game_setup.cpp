@@ -2,6 +2,7 @@
 
 #include "app/engine_test_scene.hpp"
 #include "engine/scene_tree.hpp"
+#include "state/global.hpp"
 
 namespace cling {
 
@@ -12,10 +13,8 @@ void register_scenes() {
 }
 
 void add_global_nodes(eng::SceneTree& tree) {
-    (void)tree;
-    // GLOBAL NODE: the state library's global service node ("/root/global",
-    // src/state/global.hpp) is added here, under tree.root(), before the
-    // first scene opens; it is not written yet.
+    // "/root/global" outlives every scene, so it goes in before the first one opens.
+    state::installGlobal(tree);
 }
 
 }  // namespace cling

@@ -1,0 +1,412 @@
+#include "state/global.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/area.hpp"
+#include "engine/audio.hpp"
+#include "engine/camera.hpp"
+#include "engine/collision_shape.hpp"
+#include "engine/log.hpp"
+#include "engine/rng.hpp"
+#include "engine/scene_tree.hpp"
+#include "state/interfaces.hpp"
+#include "state/story_progress.hpp"
+
+namespace state {
+
+namespace {
+
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// The last child whose name holds `part` and neither "Audio" nor "Animation".
+eng::Node* lastChildNamedLike(const eng::Node* parent, const char* part) {
+    eng::Node* hit = nullptr;
+    for (const auto& c : parent->children()) {
+        const std::string n = c->get_name();
+        if (contains(n, part) && !contains(n, "Audio") && !contains(n, "Animation")) hit = c.get();
+    }
+    return hit;
+}
+
+eng::Node* childNamed(const eng::Node* parent, const char* name) {
+    for (const auto& c : parent->children())
+        if (c->get_name() == name) return c.get();
+    return nullptr;
+}
+
+bool usable(const eng::NodeRef<eng::Node>& r) {
+    eng::Node* n = r.get();
+    return n && n->is_inside_tree() && !n->is_queued_for_deletion();
+}
+
+std::string fmtPoint(eng::Vec2 p) {
+    char b[64];
+    std::snprintf(b, sizeof b, "(%g, %g)", p.x, p.y);
+    return b;
+}
+
+}  // namespace
+
+Global::Global() : eng::Node("global") {
+    set_pause_mode(eng::PauseMode::Process);
+    saveDir = userDataDir();
+}
+
+Global* Global::of(const eng::Node* n) {
+    if (!n || !n->get_tree()) return nullptr;
+    return dynamic_cast<Global*>(n->get_tree()->root()->get_node("global"));
+}
+
+Global* Global::current() {
+    eng::SceneTree* t = eng::SceneTree::current();
+    if (!t) return nullptr;
+    return dynamic_cast<Global*>(t->root()->get_node("global"));
+}
+
+Global& installGlobal(eng::SceneTree& tree) {
+    if (auto* g = dynamic_cast<Global*>(tree.root()->get_node("global"))) return *g;
+    auto* g = tree.root()->make_child<Global>();
+    tree.ready_pending();
+    return *g;
+}
+
+void Global::_ready() { loadSetup(); }
+
+void Global::_physics_process(double delta) {
+    if (game.mode == Mode::Story) game.currentPlayTime += delta;
+}
+
+void Global::loadSetup() {
+    if (setup) return;
+    setup = true;
+    state::loadSetup(tables);
+}
+
+void Global::loadScript() { state::loadScript(tables); }
+
+// --- node lookup ---
+
+eng::Node* Global::getLevel() {
+    if (usable(cachedLevel)) return cachedLevel.get();
+    cachedLevel.reset();
+    if (!get_tree()) return nullptr;
+    for (const auto& c : get_tree()->root()->children()) {
+        if (c->is_queued_for_deletion()) continue;
+        if (contains(c->get_name(), "level")) {
+            cachedLevel = eng::NodeRef<eng::Node>(c.get());
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+eng::Node* Global::getPlayer() {
+    if (usable(cachedPlayer)) return cachedPlayer.get();
+    cachedPlayer.reset();
+    eng::Node* level = getLevel();
+    if (!level) return nullptr;
+    eng::Node* p = childNamed(level, "Player");
+    if (!p) p = lastChildNamedLike(level, "Player");
+    cachedPlayer = eng::NodeRef<eng::Node>(p);
+    return p;
+}
+
+eng::Node* Global::getCamera() {
+    if (usable(cachedCamera)) {
+        auto* cam = dynamic_cast<eng::Camera2D*>(cachedCamera.get());
+        if (!cam || cam->is_current()) return cachedCamera.get();
+    }
+    eng::Node* found = nullptr;
+    if (eng::Node* player = getPlayer()) {
+        found = childNamed(player, "camera");
+        if (!found) found = lastChildNamedLike(player, "camera");
+    } else if (eng::Node* level = getLevel()) {
+        found = childNamed(level, "camera");
+        if (!found) found = lastChildNamedLike(level, "camera");
+    }
+    if (found) {
+        cachedCamera = eng::NodeRef<eng::Node>(found);
+        return found;
+    }
+    // Nothing found: the camera found last, while it still exists.
+    return cachedCamera.get();
+}
+
+void Global::forgetCaches() {
+    cachedLevel.reset();
+    cachedPlayer.reset();
+    cachedCamera.reset();
+}
+
+// --- sounds ---
+
+void Global::playSound(const std::string& sound, double db, double pitch) { playWithPlayer(nullptr, sound, db, pitch); }
+
+void Global::playWithPlayer(eng::Node* /*player*/, const std::string& sound, double inDB, double inPitch) {
+    if (game.stopMusic) return;
+    std::string file = sound + ".wav";
+    double db = inDB;
+    double pitch = inPitch;
+    if (sound == "insane") {
+        file = "static.ogg";
+    } else if (sound == "gore") {
+        static const char* const kGore[] = {"splatgore.wav", "gore1.wav", "gore5.wav"};
+        uint32_t pick = eng::cosmetic_rng().randi_below(3);
+        file = kGore[pick];
+        db = -8.0;
+        game.targetGore += 1.5;
+        if (pick != 0) playWithPlayer(nullptr, "splat", 1.0, 1.0);
+    } else if (sound == "dashhit") {
+        file = "hit.wav";
+    } else if (sound == "scream") {
+        file = "demonscream.wav";
+        db = -2.0;
+    } else if (sound == "longscream") {
+        file = "longmonsterscream.wav";
+    } else if (sound == "sheath") {
+        file = "goresheath.wav";
+    } else if (sound == "victory") {
+        file = "victory.wav";
+        db = -2.0;
+        pitch = 0.5;
+    } else if (sound == "smoke") {
+        file = "smokebomb.wav";
+    } else if (sound == "tick") {
+        file = "tick.wav";
+        db = -4.0;
+    } else if (sound == "f") {
+        file = "monsterscream.wav";
+    } else if (sound == "boom") {
+        file = "boom.wav";
+        pitch = 0.5;
+    }
+    const std::string path = "Assets/Sounds/" + file;
+    if (!eng::Audio::get().has_file(path) && !playStandIns) return;
+
+    eng::AudioPlayer* asp = nullptr;
+    for (auto it = asps.begin(); it != asps.end();) {
+        eng::AudioPlayer* p = it->get();
+        if (!p) {
+            it = asps.erase(it);
+            continue;
+        }
+        if (!p->is_playing()) {
+            asp = p;
+            break;
+        }
+        ++it;
+    }
+    if (!asp) asp = newSoundPlayer();
+    asp->set_stream(path);
+    asp->set_volume_db(db);
+    asp->set_pitch_scale(pitch);
+    asp->set_stream_paused(false);
+    asp->play(0.0);
+}
+
+eng::AudioPlayer* Global::newSoundPlayer() {
+    auto* p = make_child<eng::AudioPlayer>("sound" + std::to_string(asps.size()));
+    asps.emplace_back(p);
+    return p;
+}
+
+void Global::playBoom() {
+    eng::AudioPlayer* p = boomPlayer_.get();
+    if (!p) {
+        p = make_child<eng::AudioPlayer>("boomPlayer");
+        boomPlayer_ = eng::NodeRef<eng::AudioPlayer>(p);
+    }
+    p->set_stream("Assets/Sounds/boom.wav");
+    p->set_volume_db(3.0);
+    p->set_pitch_scale(0.5);
+    p->play(0.0);
+}
+
+void Global::stopSoundPlayers() {
+    for (auto& r : asps)
+        if (eng::AudioPlayer* p = r.get(); p && p->is_playing()) p->stop();
+}
+
+// --- light and camera ---
+
+bool Global::hasLight(eng::Node* o) {
+    if (auto* lit = dynamic_cast<LitObject*>(o)) lit->inLight();
+    if (game.playerLight) return true;
+    auto* pv = dynamic_cast<PlayerView*>(getPlayer());
+    return pv && pv->isSpectral();
+}
+
+void Global::setRimLight(bool active, eng::Node2D* root, eng::Node2D* body, double width, double intensity,
+                         double maxDistance) {
+    if (!(game.timeSinceRimLightUpdate == 0.0 || game.timeSinceRimLightUpdate >= 0.1)) return;
+    game.timeSinceRimLightUpdate = 0.0;
+    if (!body || !body->material) return;
+    eng::Material& mat = *body->material;
+    auto* player = dynamic_cast<eng::Node2D*>(getPlayer());
+    if (active && root && player && hasLight(this)) {
+        const eng::Vec2 from = root->get_global_position();
+        const eng::Vec2 to = player->get_global_position();
+        const double d = (to - from).length();
+        if (d < maxDistance) {
+            const double m = d > 0.0 ? std::clamp(maxDistance / d, 1.0, 2.0) : 2.0;
+            double a = eng::rad2deg(angle_to_angle(root->get_global_rotation(), (to - from).angle()));
+            if (a >= 180.0) a -= 360.0;
+            const double aa = std::abs(a);
+            const double x = (a > -90.0 && a < 90.0) ? (90.0 - aa) / 90.0 : -(aa - 90.0) / 90.0;
+            const double y = (a > 0.0 && a < 180.0) ? (90.0 - std::abs(a - 90.0)) / 90.0
+                                                    : -(90.0 - std::abs(aa - 90.0)) / 90.0;
+            mat.set("enabled", 1.0);
+            mat.set("direction", eng::Vec2{1.3 * x, 1.3 * y});
+            mat.set("intensity", intensity * m);
+            mat.set("width", width * (2.0 * m - 2.0));
+            return;
+        }
+    }
+    mat.set("enabled", 0.0);
+}
+
+void Global::zoomTo(eng::Vec2 pos) {
+    eng::log_line("ZOOM TO " + fmtPoint(pos));
+    eng::Vec2 target = pos;
+    if (auto* p = dynamic_cast<eng::Node2D*>(getPlayer())) target = (pos + p->get_global_position()) * 0.5;
+    shouldReset = true;
+    rememberedSync_.reset();
+    if (auto* holder = dynamic_cast<StartGateHolder*>(getLevel())) {
+        if (StartGateSync* gate = holder->startGateSequence()) {
+            rememberedSync_ = gate->syncPlayer;
+            gate->syncPlayer = false;
+            gate->syncPosition = true;
+        }
+    }
+    if (auto* cam = dynamic_cast<TalkCamera*>(getCamera())) {
+        cam->setTalkSmoothing(true, 1.0);
+        rememberedAnimating_ = cam->isAnimating();
+        cam->setAnimating(true);
+        if (cam->currentZoom() != 0.85) cam->zoomTo(0.85, 2.0);
+        cam->moveTo(target);
+    }
+}
+
+void Global::resetZoom() {
+    if (!shouldReset) return;
+    shouldReset = false;
+    if (auto* holder = dynamic_cast<StartGateHolder*>(getLevel())) {
+        StartGateSync* gate = holder->startGateSequence();
+        if (gate && !gate->sequenceEnded() && rememberedSync_.value_or(false)) {
+            gate->syncPlayer = true;
+            gate->syncPosition = false;
+        }
+    }
+    if (auto* cam = dynamic_cast<TalkCamera*>(getCamera())) {
+        cam->setAnimating(rememberedAnimating_);
+        cam->zoomTo(1.0, 1.0);
+        if (cam->hasResetPosition()) cam->resetPosition(1.0);
+    }
+}
+
+// --- overlay relays ---
+
+static OverlayRelay* overlayOf(eng::Node* level) {
+    if (!level) return nullptr;
+    for (const auto& c : level->children())
+        if (c->get_name() == "static") return dynamic_cast<OverlayRelay*>(c.get());
+    return nullptr;
+}
+
+void Global::playerSpeak(const std::string& message, double delay) {
+    if (OverlayRelay* o = overlayOf(getLevel())) o->playerSpeak(message, delay);
+}
+
+void Global::emitEvent(const std::string& event, const EventKey& key, const EventKey& key2, std::optional<int>) {
+    eng::log_line("EMIT EVENT " + event);
+    if (game.mode == Mode::Arcade) return;
+    eng::log_line("CALLING STATID");
+    if (OverlayRelay* o = overlayOf(getLevel())) o->emitEvent(event, key, key2);
+}
+
+// --- utilities ---
+
+void Global::reparent(eng::Node* child, eng::Node* new_parent) {
+    if (!child || !new_parent || child->get_parent() == new_parent) return;
+    if (child->get_parent()) {
+        child->reparent(new_parent);
+    } else {
+        // A node without a parent has no owner here to move it from.
+        eng::log_once("reparent-orphan", "REPARENT OF A NODE WITHOUT PARENT IGNORED");
+    }
+}
+
+void Global::setMonitorable(eng::Node* thing, bool value) {
+    auto apply = [value](eng::Node* n) {
+        if (auto* a = dynamic_cast<eng::Area2D*>(n)) {
+            a->set_monitorable(value);
+            a->set_monitoring(value);
+        }
+    };
+    if (!thing) return;
+    if (eng::SceneTree* t = thing->get_tree(); t && t->in_step()) {
+        eng::NodeRef<eng::Node> ref(thing);
+        t->call_deferred([ref, apply] {
+            if (eng::Node* n = ref.get()) apply(n);
+        });
+    } else {
+        apply(thing);
+    }
+}
+
+void Global::setDisabledState(eng::Node* thing, bool value) {
+    auto apply = [value](eng::Node* n) {
+        if (auto* s = dynamic_cast<eng::CollisionShape2D*>(n)) s->set_disabled(value);
+    };
+    if (!thing) return;
+    if (eng::SceneTree* t = thing->get_tree(); t && t->in_step()) {
+        eng::NodeRef<eng::Node> ref(thing);
+        t->call_deferred([ref, apply] {
+            if (eng::Node* n = ref.get()) apply(n);
+        });
+    } else {
+        apply(thing);
+    }
+}
+
+// --- story progress ---
+
+bool Global::incScriptPointer() { return state::incScriptPointer(game, tables); }
+void Global::setChapterIfEmpty(const std::string& c) { state::setChapterIfEmpty(game, tables, c); }
+std::string Global::getChapter() const { return state::getChapter(game, tables); }
+std::string Global::nextLevel() const { return state::nextLevel(game, tables); }
+void Global::genLevels() { state::genLevels(game, eng::global_rng(), clockSeed()); }
+int64_t Global::seedLevel() { return state::seedLevel(game, eng::global_rng(), clockSeed()); }
+
+uint64_t Global::clockSeed() {
+    return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+// --- save record ---
+
+SaveResult Global::save() { return saveGame(saveDir, game); }
+
+LoadResult Global::load_game() {
+    RecordLimits lim;
+    lim.storyLength = int(tables.scripts.empty() ? kStoryLength : tables.scripts.size());
+    lim.levelSeeds = kLevelSeedCount;
+    return loadGame(saveDir, game, lim);
+}
+
+// --- pools ---
+
+eng::Node* Global::createPooled(PoolKind k, eng::Node* par) {
+    if (k == PoolKind::Count) return nullptr;
+    auto* holder = dynamic_cast<PoolHolder*>(getLevel());
+    if (!holder) {
+        eng::log_once("pool-no-level", "--- NO CURRENT LEVEL HOLDS POOLS: " + std::string(poolInfo(k).creator) + " ---");
+        return nullptr;
+    }
+    const PoolInfo& info = poolInfo(k);
+    return createPooledInstance(info.capacity, par, holder->poolSet()[k], poolFactory(k));
+}
+
+}  // namespace state

@@ -1,0 +1,275 @@
+// The global node on a scene tree: lookups, sounds, rim light, talk zoom,
+// relays, dash history, utilities.
+#include <gtest/gtest.h>
+
+#include "engine/audio.hpp"
+#include "engine/camera.hpp"
+#include "engine/scene_tree.hpp"
+#include "state/global.hpp"
+#include "state/interfaces.hpp"
+
+using namespace state;
+
+namespace {
+
+struct Overlay : eng::Node, OverlayRelay {
+    Overlay() : eng::Node("static") {}
+    std::vector<std::string> events;
+    std::vector<std::pair<std::string, double>> said;
+    void emitEvent(const std::string& e, const EventKey&, const EventKey&) override { events.push_back(e); }
+    void playerSpeak(const std::string& m, double d) override { said.emplace_back(m, d); }
+};
+
+struct Player : eng::Node2D, PlayerView {
+    explicit Player(std::string n = "Player") : eng::Node2D(std::move(n)) {}
+    bool spectral = false;
+    bool isSpectral() const override { return spectral; }
+};
+
+struct Cam : eng::Camera2D, TalkCamera {
+    explicit Cam(std::string n = "camera") : eng::Camera2D(std::move(n)) {}
+    bool animating = false;
+    double z = 1.0;
+    std::vector<std::pair<double, double>> zooms;
+    eng::Vec2 target;
+    bool isAnimating() const override { return animating; }
+    void setAnimating(bool on) override { animating = on; }
+    void setTalkSmoothing(bool on, double) override { smoothing_enabled = on; }
+    double currentZoom() const override { return z; }
+    void zoomTo(double zoom, double t) override { zooms.emplace_back(zoom, t); }
+    void moveTo(eng::Vec2 w) override { target = w; }
+};
+
+struct Lit : eng::Node, LitObject {
+    int pings = 0;
+    void inLight() override { ++pings; }
+};
+
+class GlobalFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g = &installGlobal(tree);
+        g->saveDir = ::testing::TempDir() + "cling_global_test";
+    }
+    eng::Node* addLevel(const std::string& name = "level") { return tree.root()->make_child<eng::Node2D>(name); }
+    eng::SceneTree tree;
+    Global* g = nullptr;
+};
+
+TEST_F(GlobalFixture, InstalledOnceAtRootGlobalWithTablesBuilt) {
+    EXPECT_EQ(&installGlobal(tree), g);
+    EXPECT_EQ(tree.root()->get_node("/root/global"), g);
+    EXPECT_EQ(Global::of(g), g);
+    EXPECT_TRUE(g->setup);
+    EXPECT_EQ(g->tables.scripts.size(), 112u);
+    g->loadSetup();  // guarded
+    EXPECT_EQ(g->tables.scripts.size(), 112u);
+}
+
+TEST_F(GlobalFixture, GetLevelTakesTheFirstRootChildNamedLevel) {
+    EXPECT_EQ(g->getLevel(), nullptr);
+    EXPECT_EQ(g->getPlayer(), nullptr);
+    EXPECT_EQ(g->getCamera(), nullptr);
+    tree.root()->make_child<eng::Node>("loading");
+    eng::Node* a = addLevel("level");
+    addLevel("level2");
+    EXPECT_EQ(g->getLevel(), a);
+    a->queue_free();
+    tree.step();
+    EXPECT_EQ(g->getLevel()->name(), "level2");
+}
+
+TEST_F(GlobalFixture, GetPlayerByExactNameThenLastLikeName) {
+    eng::Node* level = addLevel();
+    Player* p1 = level->make_child<Player>("thePlayer");
+    level->make_child<Player>("PlayerAudio");
+    EXPECT_EQ(g->getPlayer(), p1);
+    Player* exact = level->make_child<Player>("Player");
+    g->forgetCaches();
+    EXPECT_EQ(g->getPlayer(), exact);
+}
+
+TEST_F(GlobalFixture, CameraIsSearchedAgainWhenNotCurrent) {
+    eng::Node* level = addLevel();
+    Player* p = level->make_child<Player>();
+    Cam* c = p->make_child<Cam>();
+    c->make_current();
+    EXPECT_EQ(g->getCamera(), c);
+    c->clear_current();
+    EXPECT_EQ(g->getCamera(), c);  // searched again, same answer
+    // No camera found any more: the one found last while it exists.
+    c->set_name("gone");
+    g->forgetCaches();
+    g->cachedCamera = eng::NodeRef<eng::Node>(c);
+    EXPECT_EQ(g->getCamera(), c);
+    c->queue_free();
+    tree.step();
+    EXPECT_EQ(g->getCamera(), nullptr);
+}
+
+TEST_F(GlobalFixture, SoundsReuseIdlePlayersAndGoreRaisesTargetGore) {
+    eng::Audio::get().attach(tree);
+    g->playSound("dashhit");
+    g->playSound("dashhit");
+    g->playSound("dashhit");
+    ASSERT_EQ(g->asps.size(), 3u);
+    for (int i = 0; i < 600; ++i) tree.step();  // they end
+    g->playSound("gore", 20);
+    EXPECT_LE(g->asps.size(), 4u);  // an idle player was reused (two when "splat" came first)
+    EXPECT_DOUBLE_EQ(g->game.targetGore, 1.5);
+    bool minus8 = false;
+    for (auto& r : g->asps)
+        if (r.get() && r.get()->get_volume_db() == -8.0) minus8 = true;
+    EXPECT_TRUE(minus8);
+    g->game.stopMusic = true;
+    g->playSound("gore");
+    EXPECT_DOUBLE_EQ(g->game.targetGore, 1.5);
+}
+
+TEST_F(GlobalFixture, BoomKeepsTheCallersVolumeAndHalvesThePitch) {
+    g->playSound("boom", -20);
+    ASSERT_EQ(g->asps.size(), 1u);
+    EXPECT_DOUBLE_EQ(g->asps[0].get()->get_volume_db(), -20);
+    EXPECT_DOUBLE_EQ(g->asps[0].get()->get_pitch_scale(), 0.5);
+    g->playBoom();
+    g->playBoom();
+    EXPECT_EQ(g->asps.size(), 1u);
+    EXPECT_NE(g->find_child("boomPlayer", false), nullptr);
+}
+
+TEST_F(GlobalFixture, MissingSoundPlaysNothingWithoutStandIns) {
+    g->playStandIns = false;
+    g->playSound("no-such-sound-anywhere");
+    EXPECT_TRUE(g->asps.empty());
+}
+
+TEST_F(GlobalFixture, RimLight) {
+    eng::Node* level = addLevel();
+    Player* p = level->make_child<Player>();
+    auto* root = level->make_child<eng::Node2D>("box");
+    root->material = std::make_shared<eng::Material>();
+    struct C { const char* what; eng::Vec2 at; bool on; double intensity; double width; eng::Vec2 dir; };
+    const C cases[] = {
+        {"at max distance: off", {300, 0}, false, 0, 0, {}},
+        {"half: doubled", {150, 0}, true, 2.0, 2.0, {1.3, 0}},
+        {"nearer: doubled", {50, 0}, true, 2.0, 2.0, {1.3, 0}},
+        {"just inside: width near 0", {299, 0}, true, 1.0 * 300 / 299, 2.0 * 300 / 299 - 2, {1.3, 0}},
+        {"90 degrees", {0, 100}, true, 2.0, 2.0, {0, 1.3}},
+        {"-90 degrees", {0, -100}, true, 2.0, 2.0, {0, -1.3}},
+        {"-180 degrees", {-100, 0}, true, 2.0, 2.0, {-1.3, 0}},
+    };
+    for (const C& c : cases) {
+        p->position = c.at;
+        g->setRimLight(true, root, root, 1.0, 1.0);
+        const eng::Material& m = *root->material;
+        EXPECT_EQ(m.get_double("enabled") != 0.0, c.on) << c.what;
+        if (!c.on) continue;
+        EXPECT_NEAR(m.get_double("intensity"), c.intensity, 1e-9) << c.what;
+        EXPECT_NEAR(m.get_double("width"), c.width, 1e-9) << c.what;
+        auto dir = std::get<eng::Vec2>(m.params.at("direction"));
+        EXPECT_NEAR(dir.x, c.dir.x, 1e-9) << c.what;
+        EXPECT_NEAR(dir.y, c.dir.y, 1e-9) << c.what;
+    }
+    // Throttled between 0 and 0.1 s.
+    g->game.timeSinceRimLightUpdate = 0.05;
+    p->position = {300, 0};
+    g->setRimLight(true, root, root, 1.0, 1.0);
+    EXPECT_NE(root->material->get_double("enabled"), 0.0);
+    // Light off and not spectral: off.
+    g->game.timeSinceRimLightUpdate = 0;
+    g->game.playerLight = false;
+    p->position = {10, 0};
+    g->setRimLight(true, root, root, 1.0, 1.0);
+    EXPECT_EQ(root->material->get_double("enabled"), 0.0);
+    p->spectral = true;
+    g->setRimLight(true, root, root, 1.0, 1.0);
+    EXPECT_NE(root->material->get_double("enabled"), 0.0);
+}
+
+TEST_F(GlobalFixture, HasLightPingsTheObject) {
+    Lit lit;
+    EXPECT_TRUE(g->hasLight(&lit));
+    EXPECT_EQ(lit.pings, 1);
+}
+
+TEST_F(GlobalFixture, TalkZoomAndItsReset) {
+    eng::Node* level = addLevel();
+    Player* p = level->make_child<Player>();
+    p->position = {100, 100};
+    Cam* c = p->make_child<Cam>();
+    c->make_current();
+    g->resetZoom();  // nothing to undo
+    EXPECT_TRUE(c->zooms.empty());
+    g->zoomTo({200, 300});
+    EXPECT_TRUE(g->shouldReset);
+    EXPECT_TRUE(c->animating);
+    EXPECT_EQ(c->target.x, 150);
+    EXPECT_EQ(c->target.y, 200);
+    ASSERT_EQ(c->zooms.size(), 1u);
+    EXPECT_DOUBLE_EQ(c->zooms[0].first, 0.85);
+    g->resetZoom();
+    EXPECT_FALSE(c->animating);
+    EXPECT_DOUBLE_EQ(c->zooms.back().first, 1.0);
+    EXPECT_FALSE(g->shouldReset);
+}
+
+TEST_F(GlobalFixture, RelaysReachTheOverlayButNotInArcade) {
+    eng::Node* level = addLevel();
+    Overlay* o = level->make_child<Overlay>();
+    g->emitEvent("cleared");
+    g->playerSpeak("hm", 0.5);
+    EXPECT_EQ(o->events, std::vector<std::string>{"cleared"});
+    ASSERT_EQ(o->said.size(), 1u);
+    g->game.mode = Mode::Arcade;
+    g->emitEvent("cleared");
+    EXPECT_EQ(o->events.size(), 1u);
+}
+
+TEST_F(GlobalFixture, DashHistory) {
+    g->addDashPoint({0, 0}, {1, 1});
+    ASSERT_EQ(g->game.dashHistory.size(), 1u);
+    for (int i = 0; i < 120; ++i) g->addDashReset();
+    EXPECT_EQ(g->game.dashHistory.size(), 100u);
+    g->addDashPoint({2, 2}, {3, 3});
+    EXPECT_EQ(g->game.dashHistory.back().size(), 1u);
+    g->clearDashHistory();
+    EXPECT_TRUE(g->game.dashHistory.empty());
+}
+
+TEST_F(GlobalFixture, PlayTimeCountsInStoryOnly) {
+    tree.step();
+    EXPECT_EQ(g->game.currentPlayTime, 0.0);
+    g->game.mode = Mode::Story;
+    for (int i = 0; i < 60; ++i) tree.step();
+    EXPECT_NEAR(g->game.currentPlayTime, 1.0, 1e-9);
+}
+
+TEST_F(GlobalFixture, ReparentToTheSameParentKeepsTheOrder) {
+    eng::Node* a = addLevel("a");
+    eng::Node* x = a->make_child<eng::Node>("x");
+    a->make_child<eng::Node>("y");
+    Global::reparent(x, a);
+    EXPECT_EQ(x->get_index(), 0);
+    eng::Node* b = addLevel("b");
+    Global::reparent(x, b);
+    EXPECT_EQ(x->get_parent(), b);
+}
+
+TEST(AngleToAngle, WrapsIntoHalfOpenRange) {
+    EXPECT_NEAR(Global::angle_to_angle(0, 3 * eng::PI / 2), -eng::PI / 2, 1e-12);
+    EXPECT_NEAR(Global::angle_to_angle(0, eng::PI), -eng::PI, 1e-12);
+    EXPECT_NEAR(Global::angle_to_angle(1, 1.5), 0.5, 1e-12);
+}
+
+TEST_F(GlobalFixture, SaveAndLoadThroughTheNode) {
+    std::filesystem::remove_all(g->saveDir);
+    g->game.scriptPointer = 33;
+    ASSERT_TRUE(g->save());
+    g->game.scriptPointer = 0;
+    g->load_game();
+    EXPECT_EQ(g->game.scriptPointer, 33);
+    EXPECT_FALSE(g->game.fresh);
+    std::filesystem::remove_all(g->saveDir);
+}
+
+}  // namespace
