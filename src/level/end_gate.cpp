@@ -1,0 +1,140 @@
+#include "level/end_gate.hpp"
+
+#include "engine/area.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/shape.hpp"
+#include "engine/sprite.hpp"
+#include "level/level.hpp"
+#include "level/neighbours.hpp"
+
+namespace lvl {
+
+namespace {
+Level* currentLevel(const eng::Node* from) {
+    for (eng::Node* n = from->get_parent(); n; n = n->get_parent())
+        if (auto* l = dynamic_cast<Level*>(n)) return l;
+    return nullptr;
+}
+}  // namespace
+
+EndGate::EndGate() : eng::Node2D("end") {
+    make_child<eng::Sprite>("Sprite");
+    glow_ = make_child<eng::Node2D>("glow");
+    make_child<eng::Node2D>("longlight")->visible = false;
+    make_child<eng::Node2D>("particles")->visible = false;
+    trigger_ = make_child<eng::Area2D>("trigger");
+    trigger_->set_collision_layer(0);
+    trigger_->set_collision_mask(0xFFFFFFFFu);
+    trigger_->add_shape(eng::Shape2D::rectangle_size({96, 48}));
+    trigger_->area_entered.connect(
+        [this](eng::Area2D* a) {
+            eng::Node* o = a->get_owner() ? a->get_owner() : a->get_parent();
+            onPlayerAreaEntered(o);
+        },
+        this);
+    trigger_->area_exited.connect([this](eng::Area2D*) { onAreaExited(); }, this);
+    trigger_->body_entered.connect([this](eng::Node* b) { onBodyEntered(b); }, this);
+}
+
+void EndGate::_ready() {
+    glow_->visible = false;
+    if (isOpen) openImmediately();
+}
+
+void EndGate::setWallTexture(const std::string& tex) {
+    if (auto* s = get_node_as<eng::Sprite>("Sprite")) s->texture = tex;
+}
+
+void EndGate::reset() {
+    isOpen = false;
+    glow_->visible = false;
+    for (const char* n : {"longlight", "particles"})
+        if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = false;
+    triggerOn_ = false;
+    trigger_->set_monitoring(false);
+    trigger_->set_monitorable(false);
+}
+
+void EndGate::open(bool pm) {
+    playMusic = pm;
+    // A second call within the first second restarts nothing twice: the
+    // pending opening keeps its time and takes the last sound choice.
+    if (delay_ < 0.0) delay_ = OPEN_DELAY;
+}
+
+void EndGate::openNow() {
+    if (glow_->visible) return;
+    camOffset_ = CAM_OFFSET_EVERY;
+    glow_->visible = true;
+    if (auto* x = get_node_as<eng::Node2D>("particles")) x->visible = true;
+    if (playMusic) {
+        nb::playSound("scrape");
+        if (Level* l = currentLevel(this)) nb::shake(l->camera.get(), 2.5, 40, 10);
+    }
+    isOpen = true;
+    triggerOn_ = true;
+    trigger_->set_monitoring(true);
+    trigger_->set_monitorable(true);
+}
+
+void EndGate::openImmediately() {
+    glow_->visible = true;
+    if (auto* x = get_node_as<eng::Node2D>("particles")) x->visible = true;
+    isOpen = true;
+    triggerOn_ = true;
+    trigger_->set_monitoring(true);
+    trigger_->set_monitorable(true);
+}
+
+void EndGate::showLocked(bool on) {
+    if (Level* l = currentLevel(this)) l->showOverlay("doorlocked", on);
+}
+
+void EndGate::onPlayerAreaEntered(eng::Node* player) {
+    if (!triggerOn_ || !player || player->get_class() != "Player") return;
+    if (isOpen) {
+        ending = true;
+        if (Level* l = currentLevel(this)) l->end(0.25, false);
+        nb::playBoom();
+    } else {
+        showLocked(true);
+    }
+}
+
+void EndGate::onBodyEntered(eng::Node* player) {
+    if (!triggerOn_ || !player || player->get_class() != "Player") return;
+    if (isOpen) {
+        if (Level* l = currentLevel(this)) l->end();
+    } else {
+        showLocked(true);
+    }
+}
+
+void EndGate::onAreaExited() {
+    if (!triggerOn_ || isOpen) return;
+    showLocked(false);
+}
+
+void EndGate::_physics_process(double delta) {
+    if (delay_ >= 0.0) {
+        delay_ -= delta;
+        if (delay_ <= 0.0) {
+            delay_ = -1.0;
+            openNow();
+        }
+    }
+    if (camOffset_ >= 0.0) {
+        camOffset_ -= delta;
+        if (camOffset_ <= 0.0) {
+            camOffset_ += CAM_OFFSET_EVERY;
+            if (Level* l = currentLevel(this)) nb::setUseCamOffset(l->camera.get(), false);
+        }
+    }
+}
+
+void EndGate::draw(eng::DrawList& list) {
+    eng::Color c = isOpen ? eng::Color{0.2f, 1.0f, 0.6f, 0.9f} : eng::Color{0.35f, 0.3f, 0.3f, 1};
+    list.rect(eng::Rect2{-48, -16, 96, 32}, c);
+}
+
+}  // namespace lvl

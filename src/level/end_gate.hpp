@@ -1,0 +1,53 @@
+#pragma once
+// The end gate, the level's "end": closed in the wall of the exit room until
+// the level opens it; entering it open ends the level, touching it closed
+// shows the locked-door sign.
+#include <string>
+
+#include "engine/node2d.hpp"
+
+namespace eng {
+class Area2D;
+class Timer;
+}  // namespace eng
+
+namespace lvl {
+
+class EndGate : public eng::Node2D {
+public:
+    EndGate();
+    std::string get_class() const override { return "EndGate"; }
+
+    static constexpr double OPEN_DELAY = 1.0;
+    static constexpr double CAM_OFFSET_EVERY = 2.6;
+
+    // The gate is open (the flag; the operation open() opens it).
+    bool isOpen = false;
+    bool ending = false;
+    bool playMusic = true;
+
+    void reset();
+    void setWallTexture(const std::string& tex);
+    void open(bool pm = true);
+    void openImmediately();
+    // The trigger area: the player's areas, his body, anything leaving.
+    void onPlayerAreaEntered(eng::Node* player);
+    void onBodyEntered(eng::Node* player);
+    void onAreaExited();
+    bool triggerOn() const { return triggerOn_; }
+
+    void _ready() override;
+    void _physics_process(double delta) override;
+    void draw(eng::DrawList& list) override;
+
+private:
+    void openNow();
+    void showLocked(bool on);
+    double delay_ = -1.0;      // time left of the pending opening, -1 when none
+    double camOffset_ = -1.0;  // time to the next camera signal, -1 before the first opening
+    bool triggerOn_ = true;
+    eng::Node2D* glow_ = nullptr;
+    eng::Area2D* trigger_ = nullptr;
+};
+
+}  // namespace lvl

@@ -1,0 +1,422 @@
+#include "level/level.hpp"
+
+#include <cmath>
+
+#include "engine/log.hpp"
+#include "engine/rng.hpp"
+#include "engine/scene_tree.hpp"
+#include "level/end_gate.hpp"
+#include "level/level_impl.hpp"
+#include "level/neighbours.hpp"
+#include "level/start_gate.hpp"
+#include "level/world_api.hpp"
+#include "player/light_cone.hpp"
+#include "player/player.hpp"
+
+namespace lvl {
+
+Level::Level() : eng::Node2D("level"), impl_(std::make_unique<Impl>()) {
+    // The first flicker comes a few seconds in; later waits are longer.
+    timeForNextFlicker = double(eng::cosmetic_rng().randi_range(0, 9));
+}
+
+Level::~Level() = default;
+
+// ---- lookups ------------------------------------------------------------------------
+
+player::Player* Level::getPlayerNode() const { return player.get(); }
+
+StartGate* Level::startGate() const {
+    if (StartGate* g = beginning.get()) return g;
+    return get_node_as<StartGate>("beginning");
+}
+
+eng::Node2D* Level::layer(const std::string& name) const { return get_node_as<eng::Node2D>(name); }
+
+eng::Node* Level::overlay() const { return get_node("static"); }
+
+eng::Node2D* Level::overlayPart(const std::string& path) const {
+    eng::Node* o = overlay();
+    return o ? o->get_node_as<eng::Node2D>(path) : nullptr;
+}
+
+void Level::showOverlay(const std::string& path, bool on) const {
+    if (eng::Node2D* n = overlayPart(path)) n->visible = on;
+}
+
+NodeList* Level::poolByName(const std::string& f) {
+    if (f == "impactPool") return &pools.impactPool;
+    if (f == "spritePool") return &pools.spritePool;
+    for (int k = 0; k < state::kPoolKinds; ++k)
+        if (state::poolInfo(state::PoolKind(k)).field == f) return &pools[state::PoolKind(k)];
+    return nullptr;
+}
+
+state::StartGateSync* Level::startGateSequence() { return startGate(); }
+
+static OverlayApi* overlayApi(const Level* l) { return api<OverlayApi>(l->overlay()); }
+
+static void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {
+    auto* n2 = dynamic_cast<eng::Node2D*>(n);
+    if (!n2) return;
+    if (!n2->material) n2->material = std::make_shared<eng::Material>();
+    n2->material->set(key, v);
+}
+
+// ---- start-up -------------------------------------------------------------------------
+
+void Level::_ready() {
+    eng::log_line("--- GETTING LEVEL READY ---");
+    if (!chapterIfNull.empty()) nb::setChapterIfEmpty(chapterIfNull);
+
+    nb::forgetCaches();
+    state::GameState& g = nb::game();
+    g.comboCount = 0;
+    g.endingSanity = 0;
+    g.levelTime = 0;
+    g.wallTileBloodPositions.clear();
+    // A mute left over from an earlier scene must not silence this one.
+    g.stopMusic = false;
+
+    wallMap = get_node_as<eng::Node2D>("Walls");
+    floorMap = get_node_as<eng::Node2D>("Floor");
+    deathMap = get_node_as<eng::Node2D>("Death");
+    fog = get_node_as<eng::Node2D>("Fog");
+    rain = get_node_as<eng::Node2D>("rain");
+    grain = get_node_as<eng::Node2D>("grain");
+    player = get_node_as<player::Player>("Player");
+
+    if (eng::Node2D* f = fog.get()) {
+        setParam(f, "red", 0.0);
+        setParam(f, "green", 0.0);
+        setParam(f, "blue", 0.0);
+    }
+    if (lightColor)
+        if (eng::Node* poly = get_node("Player/vision/detectPlayer/polygon")) {
+            setParam(poly, "rmult", double(lightColor->r));
+            setParam(poly, "gmult", double(lightColor->g));
+            setParam(poly, "bmult", double(lightColor->b));
+        }
+
+    exiting = false;
+    g.lastLoadedScene = sceneName;
+    if (eng::Node2D* fl = floorMap.get()) fl->z_index = -100;
+    if (fog) resizeFog(fogSize);
+
+    if (get_tree()) get_tree()->set_paused(false);
+    if (player::Player* p = getPlayerNode()) {
+        p->sanity = 100;
+        p->maxSanity = 100;
+        if (player::LightCone* v = p->vision()) v->scaleVision(nb::defaultZoom(get_node("Player/camera")).x);
+        if (!handMadeStart) impl_->readyPlayerPos = p->position;
+        impl_->readyPlayerRot = p->rotation;
+    }
+
+    eng::log_line("--- STARTING PROCGEN ---");
+    if (!get_node("Player")) {
+        eng::log_line("PLAYER IS NULL!");
+    } else if (!getPlayerNode()) {
+        eng::log_line("PLAYER IS NOT VALUE");
+    } else if (!get_node("Player/camera")) {
+        eng::log_line("NO CAMERA");
+    } else if (!get_node_as<eng::Node2D>("Player/camera")) {
+        eng::log_line("CAMERA NOT VALID");
+    } else if (!get_node("Player/audio")) {
+        eng::log_line("NO AUDIO");
+    }
+    camera = get_node_as<eng::Node2D>("Player/camera");
+
+    // The end countdown must run on while the pause menu holds the tree, or
+    // leaving from that menu would never get anywhere.
+    auto watcher = std::make_unique<PauseWatcher>(this);
+    add_child(std::move(watcher));
+
+    if (procgen) {
+        proc();
+    } else {
+        // A hand-made level starts its player where the scene placed him.
+        state.player_pos = handMadeStart.value_or(impl_->readyPlayerPos);
+        state.player_rot = impl_->readyPlayerRot;
+    }
+    finish();
+    eng::log_line("--- FINISHED PROCGEN ---");
+}
+
+void Level::finish() {
+    if (forceTheme >= 0) loadTheme(forceTheme);
+    nb::play(get_node("music"));
+    if (eng::Node* n = get_node("staticNoise")) nb::play(n);
+    if (eng::Node* n = get_node("staticNoise2")) nb::play(n);
+    if (OverlayApi* o = overlayApi(this)) o->hideDots();
+    if (StartGate* g = startGate()) g->prepare();
+    nb::saveGame();
+    if (rain && nb::propBool(state::Key::rains).value_or(false))
+        if (auto* r = dynamic_cast<StartableApi*>(rain.get())) r->start();
+    nb::setCenterCamera(camera.get(), centerCamera);
+}
+
+// ---- ending --------------------------------------------------------------------------
+
+void Level::end(double addTime, bool mute) {
+    muteNoise = mute;
+    showOverlay("exitTalk", false);
+    player::Player* p = getPlayerNode();
+    if (p) p->freezeInput();
+    nb::setSmoothing(camera.get(), false);
+    winScreen = WIN_TIME + addTime;
+    eng::log_line("ENDING ON " + std::to_string(winScreen));
+    if (p) p->resetSpeed();
+    if (EndGate* e = endGate.get())
+        if (e->ending && p) p->visible = false;
+}
+
+void Level::exit() {
+    exiting = true;
+    end();
+}
+
+void Level::doneSpeaking() { end(); }
+
+void Level::callTag(const std::string& tag) {
+    if (tag == "execute")
+        if (StartGate* g = startGate()) g->execute();
+}
+
+void Level::childDied(eng::Node* monster) {
+    if (auto* b = api<BossApi>(get_node("boss"))) b->childDied(monster);
+}
+
+void Level::leaveLevel() {
+    winScreen = IDLE;
+    orphaned = true;
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return;
+    state::GameState& g = nb::game();
+
+    // Each way out ends with the scene change, which may free this level at once.
+    if (exiting) {
+        g.stopMusic = false;
+        tree->change_scene("mainmenu");
+        return;
+    }
+    if (g.mode == state::Mode::Arcade) {
+        g.currentSeed.reset();
+        if (player::Player* p = getPlayerNode()) g.endingSanity = p->sanity;
+        queue_free();
+        tree->change_scene("score");
+        return;
+    }
+    if (!directNav.empty()) {
+        std::string to = directNav;
+        directNav.clear();
+        queue_free();
+        tree->change_scene(to);
+        return;
+    }
+
+    eng::log_line("****** NEXT LEVEL ******");
+    bool passed = !(nb::getChapter() == "slowtime" && !(g.usedTimeSlow && g.did5HitCombo));
+    if (passed) {
+        bool hasLoader = tree->root()->get_node("loading") != nullptr;
+        if (hasLoader && g.mode == state::Mode::Story) g.currentLevel = g.currentLevel.value_or(0) + 1;
+        nb::incScriptPointer();
+    }
+    eng::log_line("****** NEXT LEVEL 2******");
+    // Outside a step each free happens at once, so the list is taken first.
+    std::vector<eng::NodeRef<eng::Node>> leaving;
+    for (const auto& c : tree->root()->children()) {
+        const std::string& n = c->name();
+        if (n.find("global") != std::string::npos || isPlatformNode(n)) continue;
+        leaving.emplace_back(c.get());
+    }
+    for (auto& r : leaving)
+        if (eng::Node* n = r.get()) n->queue_free();
+    nb::forgetCaches();
+    eng::log_line("****** NEXT LEVEL 3 ******");
+    tree->change_scene(nb::nextLevel());
+}
+
+// ---- victory and the boss ---------------------------------------------------------------
+
+void Level::victory() {
+    if (!isIdle(victoryScreen)) return;
+    victoryScreen = VICTORY_TIME;
+    impl_->conqueredShown = false;
+    showOverlay("victoryScreen", true);
+    for (const char* n : {"fps", "doorlocked", "pause", "item", "actionButton", "deathScreen"}) showOverlay(n, false);
+    if (OverlayApi* o = overlayApi(this)) o->showGlitch(true);
+    nb::stop(get_node("music"));
+    nb::playSound("victory");
+}
+
+void Level::bossDefeated() {
+    if (OverlayApi* o = overlayApi(this)) o->flash();
+    bossDeath = BOSSDEATHTIME;
+    bossDeathTick = BOSSDEATHTIME;
+    impl_->bossDeathSoundPlayed = false;
+    nb::stop(get_node("music"));
+    if (player::Player* p = getPlayerNode()) {
+        p->slowDrainSanity = false;
+        p->doNothingOnKill = true;
+        p->noMovement = true;
+        p->freezeInput();
+    }
+    nb::playSound("longscream");
+}
+
+// ---- death ------------------------------------------------------------------------------
+
+void Level::playerCaught(bool fall, bool burn, bool saw, bool explode) {
+    if (bossDeath > 0.0) return;
+    if (!isIdle(gameoverScreen)) return;
+    resetTime();
+    if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
+    gameoverScreen = DEATH_TIME;
+    impl_->vozozidShown = impl_->zavazadShown = false;
+    defaultCameraZoom = nb::defaultZoom(camera.get());
+    nb::setAnimating(camera.get(), true);
+    if (OverlayApi* o = overlayApi(this)) o->exitDialogue();
+    for (const char* n : {"choice1", "choice2", "hello"}) showOverlay(n, false);
+    player::Player* p = getPlayerNode();
+    if (p) p->z_index = -2;
+    nb::resetCamera(camera.get());
+    nb::shake(camera.get(), DEATH_TIME, 40, 3);
+    showOverlay("talk", false);
+    showOverlay("deathScreen", true);
+    for (const char* n : {"fps", "doorlocked", "pause", "sanity", "sanityRed", "sanityOuter", "hourglass",
+                          "sanityLabel", "item", "actionButton"})
+        showOverlay(n, false);
+    if (OverlayApi* o = overlayApi(this)) o->showGlitch(true);
+    if (!fall && !burn && !saw && !explode) {
+        // Caught by sight or out of sanity: the level kills the player itself.
+        if (p) p->die(false, false, nullptr, false, false, false);
+        nb::playSound("insane");
+        nb::playSound("scream");
+    }
+}
+
+void Level::reload() {
+    if (isIdle(gameoverScreen)) return;
+    if (gameoverScreen < DEATH_TIME - 0.5) deathOutcome();
+}
+
+void Level::deathOutcome() {
+    // Taken once: a tap and the running-out in one step must not reset twice.
+    gameoverScreen = IDLE;
+    state::GameState& g = nb::game();
+    bool hard = hardReload || nb::propBool(state::Key::hardReload).value_or(false);
+    if (!g.firstDeath && g.mode == state::Mode::Story && !hard) {
+        g.firstDeath = true;
+        nb::saveGame();
+        stopMusic();
+        orphaned = true;
+        // Outside a step the change frees this level at once: it comes last.
+        if (eng::SceneTree* tree = get_tree()) tree->change_scene("comic");
+        return;
+    }
+    reset();
+}
+
+// ---- alerts, explosions, hit-stop --------------------------------------------------------
+
+void Level::alert() {
+    bool any = false;
+    for (auto& r : monsters) {
+        MonsterApi* m = api<MonsterApi>(r);
+        if (!m || !m->alertable || !m->active || m->alerted || m->dead) continue;
+        m->alert();
+        any = true;
+    }
+    if (!any) return;
+    nb::stop(get_node("music"));
+    fadeOutStealth = 0;
+    fadeInStealth = 1;
+    if (eng::Node* s = get_node("stealth")) {
+        nb::setVolumeDb(s, -20);
+        nb::play(s);
+    }
+    nb::playSound("alert");
+}
+
+void Level::explode(eng::Vec2 pos) {
+    eng::Node2D* e = nb::createPooled("createExplosion", this);
+    if (!e) return;
+    e->set_name("explosion");
+    e->position = pos;
+    explosions.emplace_back(e);
+    if (auto* x = dynamic_cast<ExplosionApi*>(e)) {
+        x->radius = 200;
+        x->rescale();
+        x->trigger();
+    }
+}
+
+void Level::slightPause(bool slowTime) {
+    if (slowTime && get_tree()) get_tree()->set_time_scale(0.01);
+    pausedTime = HITSTOP_TIME;
+}
+
+void Level::resetTime() {
+    if (get_tree()) get_tree()->set_time_scale(1.0);
+}
+
+// ---- music ------------------------------------------------------------------------------
+
+void Level::resetMusic() {
+    eng::Node* m = get_node("music");
+    if (m && !nb::isPlaying(m)) nb::play(m);
+    fadeOutStealth = 2;
+    fadeInStealth = 0;
+}
+
+void Level::stopMusic() {
+    for (const char* n : {"audio", "music", "staticNoise", "flicker", "staticNoise2"})
+        if (eng::Node* t = get_node(n)) nb::stop(t);
+    for (const char* n : {"Player/audio", "Player/corrupt", "Player/tick"})
+        if (eng::Node* t = get_node(n)) nb::stop(t);
+    nb::stopSoundPlayers();
+}
+
+void Level::resetMusicVolume() {
+    if (eng::Node* m = get_node("music")) nb::setVolumeDb(m, musicDB);
+}
+
+void Level::makeMusicLoud() {
+    if (eng::Node* m = get_node("music")) nb::setVolumeDb(m, slowMusicDB);
+}
+
+void Level::lowerVolumeOnTrack(eng::Node* track, double delta) {
+    if (!track || !nb::isPlaying(track)) return;
+    double db = nb::volumeDb(track) - 10.0 * delta;
+    nb::setVolumeDb(track, db);
+    if (db < -50.0) nb::stop(track);
+}
+
+void Level::raiseVolumeOnTrack(eng::Node* track, double delta, double db) {
+    if (!track) return;
+    if (!nb::isPlaying(track)) {
+        nb::setVolumeDb(track, -50.0);
+        nb::play(track);
+    }
+    double v = nb::volumeDb(track);
+    if (v < db) nb::setVolumeDb(track, std::min(db, v + 10.0 * delta));
+}
+
+// ---- fog ---------------------------------------------------------------------------------
+
+void Level::updateLightSize(double scale) { resizeFog(fogSize * scale); }
+
+void Level::resizeFog(eng::Vec2 size) {
+    eng::Node2D* f = fog.get();
+    if (!f) return;
+    double camY = nb::propReal(state::Key::camYOffset).value_or(0.0);
+    eng::Vec2 s{size.x, size.y - camY};
+    if (auto* r = dynamic_cast<SizedApi*>(f)) r->setSize(s);
+    impl_->fogRectSize = s;
+}
+
+bool Level::isPlatformNode(const std::string& name) {
+    return name == "ViewScaler" || name == "TransitionSettings";
+}
+
+}  // namespace lvl

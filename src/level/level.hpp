@@ -1,0 +1,346 @@
+#pragma once
+// The level node: the root of every playable scene. It owns the rooms and
+// everything in them, runs the level from its first frame to its end, and is
+// what every other script reaches through getLevel() of the global object or
+// through its owner. Its name answers "level" whatever the node is called.
+//
+// The work is split over level.cpp (members, start-up, end, victory, death,
+// alert, music), level_step.cpp (the physics step), level_items.cpp (held
+// items, throwing, aim modes), level_doors.cpp (doors, switches, the action
+// button, the monster counts), level_reset.cpp (souls, save points, the
+// reset) and level_proc.cpp (the generated level's start-up, biome looks).
+// The level reaches its neighbours through neighbours.hpp and the things in
+// it through world_api.hpp.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/node2d.hpp"
+#include "level/generator/generated_level.hpp"
+#include "level/generator/theme.hpp"
+#include "state/interfaces.hpp"
+#include "state/pools.hpp"
+
+namespace player {
+class Player;
+}
+
+namespace lvl {
+
+class RoomDoor;
+class StartGate;
+class EndGate;
+class SavePoint;
+
+// Ordered lists of nodes: the registries and the effect pools.
+using NodeList = state::Pool;
+
+// Equal copies of the player's enumerations.
+enum class ORIENTATION { South, West, North, East };
+enum class POINTING { Up, Down, Left, Right, None };
+enum class CORNER { UpLeft, UpRight, DownLeft, DownRight, None };
+enum class DIRECTION { Vertical, Horizontal, Unknown };
+
+// A copy of a held item in flight.
+struct ThrownRecord {
+    eng::NodeRef<eng::Node2D> item;
+    eng::Vec2 destination;
+    bool homing = false;
+    int itemId = -1;  // the item it was thrown as
+    eng::NodeRef<eng::Node2D> source;  // the held pickup it was thrown from
+};
+
+// A timed item effect: smoke, a flash ripple, invisibility.
+struct EffectRecord {
+    double time = 0.0;
+    double remove = 100.0;  // 100 until it expires, then the seconds left before it is dropped
+    std::string effect;     // "invisibility" or ""
+    eng::NodeRef<eng::Node> particle;
+    eng::NodeRef<eng::Node> shader;
+};
+
+// The start of the level as the generator wrote it.
+struct StartState {
+    eng::Vec2 player_pos;
+    double player_rot = 0.0;
+    std::vector<gen::ItemRecord> items;
+};
+
+class Level : public eng::Node2D,
+              public state::PoolHolder,
+              public state::SceneController,
+              public state::StartGateHolder {
+public:
+    Level();
+    ~Level() override;
+
+    std::string get_class() const override { return "Level"; }
+    // getLevel() of the global object and the loading scene look for this.
+    std::string get_name() const override { return "level"; }
+
+    // ---- exported -----------------------------------------------------------
+    bool procgen = false;
+    bool hardReload = false;
+    bool levelHadLoader = true;
+    bool freezeStart = false;
+    int forceTheme = -1;
+    bool centerGrain = true;
+    std::optional<eng::Color> lightColor;
+    std::string sceneName = "proc";
+    std::string chapterIfNull;
+    bool centerCamera = false;
+    eng::Vec2 fogSize{1200.0, 1200.0};
+    // Where a hand-made level puts the player back on a reset. Unset: the
+    // player's position when the level became ready.
+    std::optional<eng::Vec2> handMadeStart;
+
+    // ---- times (s) and volumes (dB) ------------------------------------------
+    static constexpr double WIN_TIME = 2.0;
+    static constexpr double VICTORY_TIME = 7.0;
+    static constexpr double DEATH_TIME = 5.0;
+    static constexpr double BOSSDEATHTIME = 5.0;
+    static constexpr double HITSTOP_TIME = 0.25;
+    static constexpr double IDLE = 100.0;  // a countdown that is not running
+    double musicDB = 1.0;
+    double slowMusicDB = 10.0;
+    double audioDB = 3.0;
+
+    // ---- countdowns ---------------------------------------------------------
+    double winScreen = IDLE;
+    double victoryScreen = IDLE;
+    double gameoverScreen = IDLE;
+    double pausedTime = IDLE;
+    double untripTime = IDLE;
+    double bossDeath = 0.0;
+    double bossDeathTick = 0.0;
+    double fadeInStealth = 0.0;
+    double fadeOutStealth = 0.0;
+
+    // ---- flags --------------------------------------------------------------
+    bool exiting = false;
+    bool orphaned = false;
+    bool started = false;
+    bool muteNoise = true;
+    bool aimMode = false;
+    bool isGameplay = true;
+    bool usesHubPlayer = false;
+
+    // ---- references -----------------------------------------------------------
+    eng::NodeRef<player::Player> player;
+    eng::NodeRef<eng::Node2D> camera;
+    eng::NodeRef<eng::Node2D> wallMap;   // "Walls"
+    eng::NodeRef<eng::Node2D> floorMap;  // "Floor"
+    eng::NodeRef<eng::Node2D> deathMap;  // "Death": the walls' shadows
+    eng::NodeRef<eng::Node2D> fog, rain, grain;
+    eng::NodeRef<StartGate> beginning;
+    eng::NodeRef<EndGate> endGate;  // the exit gate ("end"; the operation end() shares the name)
+    eng::NodeRef<eng::Node> prisoner;
+    bool placedPrisoner = false;
+    eng::NodeRef<eng::Node> shopkeeper;
+    std::string directNav;
+
+    eng::Vec2 defaultCameraZoom{1.0, 1.0};
+    double lastCameraZoom = 1.0;
+    double xP = 500.0;
+    int resetCount = 0;
+    std::string causeOfDeath;
+
+    // ---- registries ---------------------------------------------------------
+    NodeList monsters, traps, playerTraps, saveSpotTraps, switches, boxes, items, doors, rats, explosions,
+        destroyOnReset, bumpers;
+    std::vector<EffectRecord> effects;
+    std::vector<ThrownRecord> thrown;
+    NodeList trails;
+    NodeList homingTargets;
+    eng::Vec2 prevHomingTarget;
+    double homingTime = 0.0;
+
+    // ---- object pools (filled through the global object) ----------------------
+    state::PoolSet pools;
+    state::PoolSet& poolSet() override { return pools; }
+    NodeList& trailGlowPool = pools[state::PoolKind::TrailGlow];
+    NodeList& flashbangPool = pools[state::PoolKind::Flashbang];
+    NodeList& soundPool = pools[state::PoolKind::Sound];
+    NodeList& explosionPool = pools[state::PoolKind::Explosion];
+    NodeList& smallFlamePool = pools[state::PoolKind::SmallFlame];
+    NodeList& flamePool = pools[state::PoolKind::Flame];
+    NodeList& blobPool = pools[state::PoolKind::Blob];
+    NodeList& burstPool = pools[state::PoolKind::Burst];
+    NodeList& raindropPool = pools[state::PoolKind::RainDrop];
+    NodeList& smokePool = pools[state::PoolKind::Smoke];
+    NodeList& gasPool = pools[state::PoolKind::Gas];
+    NodeList& wallImpactPool = pools[state::PoolKind::WallImpact];
+    NodeList& sanityPtsPool = pools[state::PoolKind::SanityPts];
+    NodeList& dustCloudPool = pools[state::PoolKind::DustCloud];
+    NodeList& impactPool = pools.impactPool;
+    NodeList& spritePool = pools.spritePool;
+    // The soul pool.
+    NodeList& souls = pools.souls();
+    // The pool of that field name ("smokePool", "souls", ...), or null.
+    NodeList* poolByName(const std::string& field);
+
+    // ---- theme ----------------------------------------------------------------
+    gen::ThemeRecord theme;
+    int currentTheme = 0;
+
+    // ---- held items -----------------------------------------------------------
+    eng::NodeRef<eng::Node2D> currentItem;
+    eng::NodeRef<eng::Node2D> bufferedItem;
+    bool actionBtnShown = false;
+    eng::NodeRef<eng::Node2D> aimer;
+
+    // ---- doors, switches, counts -----------------------------------------------
+    eng::NodeRef<RoomDoor> currentDoor;
+    std::optional<bool> currentDoorOpened;
+    eng::NodeRef<RoomDoor> queueByDoor;
+    bool queueByDoorOpened = false;
+    eng::NodeRef<eng::Node> currentSwitch;
+    eng::NodeRef<eng::Node> untripTrap;
+    int currentRoomMonsters = 0;
+    int totalLeveLMonsters = 0;
+
+    // ---- save points and the snapshot ------------------------------------------
+    StartState state;
+    NodeList deadMonsters, activeMonsters, openedDoors, unlockedDoors, activeTraps;
+    double playerSavedRot = 0.0;
+    double cameraSavedVertical = 0.0;
+    eng::Vec2 cameraSavedZoom{1.0, 1.0};
+    eng::Vec2 cameraSavedDefZoom{1.0, 1.0};
+    bool endOpened = false;
+    int ogCurrentRoomMonsters = 0;
+    int ogTotalLevelMonsters = 0;
+    eng::NodeRef<SavePoint> currentSavePoint;
+    bool inSaveSpot = false;
+    bool exitingSavePoint = false;
+    bool savedSlowDrainSanity = false;
+
+    // ---- frame-step state ---------------------------------------------------------
+    double timeSinceLastFlicker = 0.0;
+    double timeForNextFlicker = 0.0;
+    std::optional<bool> lightsFlicker;
+
+    // ---- generation ---------------------------------------------------------------
+    gen::Dir comeFromDirection = gen::Dir::South;
+    int rooms = 0;
+    int nextFloorSet = 0;
+    // Builds the level's rooms (a generated level's start-up).
+    void proc();
+    // Writes a generated level into the tile maps and instances its objects.
+    void applyGenerated(const gen::GeneratedLevel& g);
+
+    // ---- lifecycle, end, victory, death (level.cpp) -----------------------------
+    void _ready() override;
+    void finish();
+    void end(double addTime = 0.0, bool mute = true) override;
+    void exit() override;
+    void doneSpeaking() override;
+    void callTag(const std::string& tag) override;
+    state::StartGateSync* startGateSequence() override;
+    void childDied(eng::Node* monster);
+    void bossDefeated();
+    void victory();
+    void playerCaught(bool fall = false, bool burn = false, bool saw = false, bool explode = false);
+    void reload();
+    void alert();
+    void explode(eng::Vec2 pos);
+    void slightPause(bool slowTime = true);
+    void resetTime();
+    void resetMusic();
+    void stopMusic();
+    void resetMusicVolume();
+    void makeMusicLoud();
+    void lowerVolumeOnTrack(eng::Node* track, double delta);
+    void raiseVolumeOnTrack(eng::Node* track, double delta, double db);
+    void updateLightSize(double scale);
+    void resizeFog(eng::Vec2 size);
+    void setThemeVars(int t);
+    void loadTheme(int t);
+
+    // ---- the frame step (level_step.cpp) ---------------------------------------
+    void _physics_process(double delta) override;
+
+    // ---- held items (level_items.cpp) ------------------------------------------
+    void pickedUpItem(eng::Node2D* item);
+    void useItem();
+    void throwItem();
+    void throwInPlace();
+    void dropItem();
+    // thrownAs: the id of the copy that landed; fromHeld: its pickup is still the held one.
+    void throwItemFinished(int thrownAs = -1, bool fromHeld = true);
+    void makeDustCloud(eng::Vec2 position);
+    void placePlayerFlameThrower();
+    void enterAimMode();
+    void exitAimMode();
+    void enterAimerMode(eng::Node2D* turret);
+    void exitAimerMode();
+    // The item catalogue: an id's pickup scene, or a weighted pick from the
+    // level's item odds (id < 0); "" for an id without a scene.
+    std::string getItemFromRand(int id = -1);
+    std::string getPremiumItemFromRand(int index = -1);
+    // A pickup of that id at a position, under "container", listed in `items`.
+    eng::Node2D* genItem(int id, eng::Vec2 position);
+
+    // ---- doors, switches, counts (level_doors.cpp) -------------------------------
+    void byDoor(RoomDoor* door, bool opened);
+    void byLockedDoor();
+    void leftDoor();
+    void byTrapSwitch(eng::Node* sw);
+    void leftSwitch();
+    void actionButton();
+    void addMonster();
+    void removeMonster();
+    void activateMonsters();
+
+    // ---- souls, save points, reset (level_reset.cpp) ------------------------------
+    void addSouls(int count, eng::Vec2 location, int maxSouls = 10, eng::Vec2 soulScale = {1.0, 1.0});
+    void removeSoul(eng::Node* soul);
+    void enterSavePoint(SavePoint* tub, bool save = true);
+    void exitSavePoint();
+    void saveSpot();
+    void reset();
+    void resetDeferred();
+
+    // ---- overlay seam ------------------------------------------------------------
+    // The overlay node "static" and one of its parts by path ("deathScreen/vozozid").
+    eng::Node* overlay() const;
+    eng::Node2D* overlayPart(const std::string& path) const;
+    void showOverlay(const std::string& path, bool on) const;
+
+    // ---- helpers --------------------------------------------------------------------
+    player::Player* getPlayerNode() const;
+    // The start gate: the generator's beginning, else a child "beginning".
+    StartGate* startGate() const;
+    // The level's child layer by name ("container", "abovecontainer", ...).
+    eng::Node2D* layer(const std::string& name) const;
+
+private:
+    bool isIdle(double v) const { return v == IDLE; }
+    void leaveLevel();
+    void deathOutcome();
+    void stepThrown(double delta);
+    void stepTrails(double delta);
+    void stepEffects(double delta);
+    void stepBossDeath(double delta);
+    void stepDeathScreen(double delta);
+    void stepVictoryScreen(double delta);
+    void stepShaders();
+    // Returns true when the level has left (the step ends).
+    bool stepEndCountdown(double delta);
+    void stepHitStop(double delta);
+    void stepUntrip(double delta);
+    void stepMusic(double delta);
+    void switchTraps(eng::Node* sw, bool on);
+    static bool isPlatformNode(const std::string& name);
+    friend class PauseWatcher;
+    void openDoorAndWake(RoomDoor* door);
+    void emptySlot();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lvl

@@ -1,0 +1,163 @@
+// Doors, trap switches, the action button and the monster counts.
+#include "engine/log.hpp"
+#include "level/end_gate.hpp"
+#include "level/level.hpp"
+#include "level/neighbours.hpp"
+#include "level/room_door.hpp"
+#include "level/world_api.hpp"
+#include "player/player.hpp"
+
+namespace lvl {
+
+void Level::openDoorAndWake(RoomDoor* door) {
+    door->open();
+    for (auto& m : door->hiddenMonsters)
+        if (auto* mon = api<MonsterApi>(m)) mon->activate();
+    for (auto& t : door->playerTraps)
+        if (auto* tr = api<TrapApi>(t)) tr->activate();
+}
+
+void Level::byDoor(RoomDoor* door, bool opened) {
+    if (!door) return;
+    player::Player* p = getPlayerNode();
+    if (p && p->freeze) {
+        queueByDoor = door;
+        queueByDoorOpened = opened;
+        return;
+    }
+    queueByDoor.reset();
+    currentDoor = door;
+    currentDoorOpened = opened;
+    showOverlay("actionButton", true);
+    showOverlay("doorlocked", false);
+    eng::Node* label = overlayPart("actionButton/label");
+    if (opened) {
+        nb::setText(label, "CLOSE");
+    } else if (!door->coverShown()) {
+        nb::setText(label, "OPEN");
+    } else {
+        // The room behind has never been seen: open it at once and wake it.
+        showOverlay("actionButton", false);
+        if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity = true;
+        openDoorAndWake(door);
+    }
+}
+
+void Level::byLockedDoor() {
+    nb::playSound("deny");
+    showOverlay("actionButton", false);
+    showOverlay("doorlocked", true);
+}
+
+void Level::leftDoor() {
+    currentDoor.reset();
+    if (!currentSwitch) showOverlay("actionButton", false);
+    showOverlay("doorlocked", false);
+}
+
+void Level::byTrapSwitch(eng::Node* sw) {
+    auto* s = api<SwitchApi>(sw);
+    if (!s) return;
+    currentSwitch = sw;
+    showOverlay("actionButton", true);
+    nb::setText(overlayPart("actionButton/label"), s->active ? "DEACTIVATE" : "ACTIVATE");
+}
+
+void Level::leftSwitch() {
+    currentSwitch.reset();
+    if (!currentDoor) showOverlay("actionButton", false);
+}
+
+void Level::switchTraps(eng::Node* sw, bool on) {
+    auto* s = api<SwitchApi>(sw);
+    if (!s) return;
+    auto work = [&](eng::Node* n) {
+        auto* t = api<TrapApi>(n);
+        if (!t) return;
+        if (on) {
+            t->activate();
+            if (t->untrips) {
+                untripTrap = n;
+                untripTime = 1.0;
+            }
+        } else {
+            t->unactivate();
+        }
+    };
+    bool any = false;
+    for (auto& t : s->traps)
+        if (t) {
+            any = true;
+            work(t.get());
+        }
+    if (any) return;
+    // A switch without its own list works the level's traps of its id.
+    std::vector<eng::NodeRef<eng::Node>> matching;
+    for (const auto& c : children())
+        if (c->get_class() == "Trap")
+            if (auto* t = api<TrapApi>(c.get()); t && t->trapID == s->trapID) matching.emplace_back(c.get());
+    for (auto& m : matching) work(m.get());
+}
+
+void Level::actionButton() {
+    player::Player* p = getPlayerNode();
+    if (!p || p->dead) return;
+    if (RoomDoor* d = currentDoor.get()) {
+        showOverlay("actionButton", false);
+        if (d->opened)
+            d->close();
+        else
+            openDoorAndWake(d);
+    }
+    if (eng::Node* sw = currentSwitch.get()) {
+        auto* s = api<SwitchApi>(sw);
+        if (s) {
+            bool on = !s->active;
+            if (on)
+                s->activate();
+            else
+                s->unactivate();
+            nb::setText(overlayPart("actionButton/label"), on ? "DEACTIVATE" : "ACTIVATE");
+            nb::playSound("lever");
+            switchTraps(sw, on);
+        }
+    }
+}
+
+void Level::addMonster() {
+    currentRoomMonsters += 1;
+    totalLeveLMonsters += 1;
+}
+
+void Level::removeMonster() {
+    currentRoomMonsters -= 1;
+    totalLeveLMonsters -= 1;
+    if (currentRoomMonsters > 0) return;
+    eng::log_line("SLOW6");
+    player::Player* p = getPlayerNode();
+    if (p) p->slowDrainSanity = false;
+    EndGate* e = endGate.get();
+    if (!e) return;
+    if (auto* o = api<OverlayApi>(overlay())) {
+        if (nb::propBool(state::Key::useGreenClearScreen).value_or(false))
+            o->greenflash();
+        else
+            o->greenflash("", eng::Color{1, 0, 0, 1});
+    }
+    if (p) p->unMakeRed(1.0);
+    nb::emitEvent("levelFinished");
+    eng::log_line("OPEN END 3");
+    e->open();
+    nb::stop(get_node("music"));
+}
+
+void Level::activateMonsters() {
+    player::Player* p = getPlayerNode();
+    if (!monsters.empty() && p) p->slowDrainSanity = true;
+    for (auto& m : monsters)
+        if (auto* mon = api<MonsterApi>(m)) mon->activate();
+    for (auto& t : traps)
+        if (auto* tr = api<TrapApi>(t)) tr->activate();
+}
+
+}  // namespace lvl

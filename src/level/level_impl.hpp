@@ -1,0 +1,41 @@
+#pragma once
+// The level's private bookkeeping and its small helper nodes.
+#include <set>
+#include <string>
+
+#include "engine/node2d.hpp"
+#include "engine/scene_tree.hpp"
+#include "level/level.hpp"
+
+namespace lvl {
+
+struct Level::Impl {
+    eng::Vec2 readyPlayerPos;
+    double readyPlayerRot = 0.0;
+    eng::Vec2 fogRectSize;
+    // Once-per-screen cues.
+    bool conqueredShown = false;
+    bool vozozidShown = false;
+    bool zavazadShown = false;
+    bool bossDeathSoundPlayed = false;
+    // Looked up once and kept.
+    eng::NodeRef<eng::Node2D> bladePos;
+    eng::NodeRef<eng::Node2D> spriteContainer;
+    eng::NodeRef<eng::Node> animPlayer;
+    bool resetQueued = false;
+};
+
+// Runs the level's end countdown while the tree is paused (the pause menu's
+// exit pauses the tree and then ends the level).
+class PauseWatcher : public eng::Node {
+public:
+    explicit PauseWatcher(Level* l) : eng::Node("pauseWatcher"), level_(l) { set_pause_mode(eng::PauseMode::Process); }
+    void _physics_process(double delta) override {
+        if (get_tree() && get_tree()->is_paused() && level_ && !level_->orphaned) level_->stepEndCountdown(delta);
+    }
+
+private:
+    Level* level_;
+};
+
+}  // namespace lvl

@@ -1,0 +1,436 @@
+// Held items: picking up, using, throwing, setting down and dropping, the
+// arrival of thrown copies, aim mode and the turrets' aimer mode, and the
+// item catalogue that maps ids to pickup scenes.
+#include <cmath>
+
+#include "engine/log.hpp"
+#include "engine/rng.hpp"
+#include "engine/sprite.hpp"
+#include "level/level.hpp"
+#include "level/level_impl.hpp"
+#include "level/neighbours.hpp"
+#include "level/world_api.hpp"
+#include "player/player.hpp"
+
+namespace lvl {
+
+namespace {
+
+struct CatalogueEntry {
+    int id;
+    const char* scene;
+};
+constexpr CatalogueEntry kItems[] = {
+    {0, "Scenes/items/smokebomb"},   {1, "Scenes/items/flashbang"},  {2, "Scenes/items/invisibility"},
+    {3, "Scenes/items/pills"},       {4, "Scenes/items/rock"},       {5, "Scenes/items/dagger"},
+    {6, "Scenes/items/magicdagger"}, {7, "Scenes/items/shield"},     {8, "Scenes/items/singledagger"},
+    {9, "Scenes/items/beamitem"},    {10, "Scenes/items/flameitem"}, {11, "Scenes/items/droneitem"},
+    {12, "Scenes/items/gunitem"},    {98, "Scenes/items/artifactitem"}, {99, "Scenes/items/corpse"},
+};
+constexpr CatalogueEntry kPremium[] = {
+    {0, "Scenes/items/shield"},   {1, "Scenes/items/beamitem"}, {2, "Scenes/items/flameitem"},
+    {3, "Scenes/items/droneitem"}, {4, "Scenes/items/gunitem"}, {98, "Scenes/items/artifactitem"},
+};
+
+PickupApi* pickupOf(const eng::NodeRef<eng::Node2D>& r) { return api<PickupApi>(r.get()); }
+
+}  // namespace
+
+// ---- catalogue ----------------------------------------------------------------------
+
+std::string Level::getItemFromRand(int id) {
+    if (id < 0) {
+        std::vector<state::ItemOdds> odds = nb::itemOdds();
+        if (odds.empty()) return {};
+        double sum = 0.0;
+        for (const auto& o : odds) sum += o.odds;
+        double roll = eng::global_rng().randf() * sum;
+        double run = 0.0;
+        id = odds.back().item;
+        for (const auto& o : odds) {
+            run += o.odds;
+            if (run >= roll) {
+                id = o.item;
+                break;
+            }
+        }
+    }
+    for (const auto& e : kItems)
+        if (e.id == id) return e.scene;
+    return {};
+}
+
+std::string Level::getPremiumItemFromRand(int index) {
+    if (index < 0) index = int(eng::global_rng().randi_below(5));
+    for (const auto& e : kPremium)
+        if (e.id == index) return e.scene;
+    return {};
+}
+
+eng::Node2D* Level::genItem(int id, eng::Vec2 position) {
+    std::string scene = getItemFromRand(id);
+    if (scene.empty()) return nullptr;
+    auto node = nb::makeObject(scene);
+    auto* n2 = dynamic_cast<eng::Node2D*>(node.get());
+    if (!n2) return nullptr;
+    n2->set_name("item");
+    n2->position = position;
+    n2->z_index = 10;
+    eng::Node* parent = layer("container");
+    if (!parent) parent = this;
+    parent->add_child(std::move(node));
+    items.emplace_back(n2);
+    return n2;
+}
+
+// ---- the slot ----------------------------------------------------------------------
+
+void Level::pickedUpItem(eng::Node2D* item) {
+    auto* pk = api<PickupApi>(item);
+    if (!pk) return;
+    if (currentItem) {
+        bufferedItem = item;
+        return;
+    }
+    if (auto* slot = overlayPart("item")) {
+        slot->visible = true;
+        if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk->itemTex;
+        nb::setText(overlayPart("item/Label"), pk->itemName);
+        if (auto* cnt = overlayPart("item/count")) {
+            cnt->visible = pk->count > 1;
+            if (pk->count > 1) nb::setText(cnt, std::to_string(pk->count));
+        }
+    }
+    pk->pickup();
+    pk->freeTouchArea();
+    currentItem = item;
+    nb::playSound("item");
+}
+
+void Level::emptySlot() {
+    if (eng::Node2D* it = currentItem.get())
+        if (it->is_inside_tree()) it->queue_free();
+    currentItem.reset();
+    showOverlay("item", false);
+    if (eng::Node2D* b = bufferedItem.get()) {
+        bufferedItem.reset();
+        pickedUpItem(b);
+    } else {
+        bufferedItem.reset();
+    }
+}
+
+void Level::useItem() {
+    player::Player* p = getPlayerNode();
+    if (!p || p->dead) return;
+    nb::shake(camera.get(), 0.15, 20, 10, false);
+    PickupApi* pk = pickupOf(currentItem);
+    if (!pk) return;
+    nb::emitEvent("usedItem", std::to_string(pk->itemId));
+    switch (pk->itemId) {
+        case 0: case 1: case 4: case 5: case 8: case 10: case 99:
+            enterAimMode();
+            break;
+        case 2: {
+            EffectRecord e;
+            e.time = 5;
+            e.remove = 100;
+            e.effect = "invisibility";
+            effects.push_back(e);
+            p->invisible = true;
+            p->invisibilityCounter = 5;
+            nb::playSound("smoke");
+            break;
+        }
+        case 3:
+            nb::playSound("swallow");
+            p->sanity = p->maxSanity;
+            p->showSanityPts(100, true);
+            break;
+        case 6:
+            p->setAimPoint();
+            throwItem();
+            // The whole dagger goes with its one throw.
+            if (currentItem) emptySlot();
+            return;
+        case 7:
+            p->shieldUp();
+            nb::playSound("smoke");
+            break;
+        case 9: case 12:
+            throwInPlace();
+            return;
+        case 11:
+            if (auto* d = api<TurretApi>(get_node("drone"))) d->activate();
+            break;
+        default:
+            break;
+    }
+    if (!aimMode && currentItem) emptySlot();
+}
+
+void Level::enterAimMode() {
+    aimMode = true;
+    player::Player* p = getPlayerNode();
+    if (p) p->enterAimMode();
+    showOverlay("Joystick", false);
+    eng::Node2D* ab = overlayPart("actionButton");
+    actionBtnShown = ab && ab->visible;
+    showOverlay("actionButton", false);
+    showOverlay("hello", false);
+    showOverlay("item", false);
+    nb::setText(overlayPart("throw/label"), "THROW");
+    showOverlay("cancel", true);
+}
+
+void Level::exitAimMode() {
+    if (!aimMode) return;
+    aimMode = false;
+    if (player::Player* p = getPlayerNode()) p->exitAimMode();
+    showOverlay("Joystick", true);
+    showOverlay("actionButton", actionBtnShown);
+    showOverlay("item", true);
+    showOverlay("throw", false);
+    showOverlay("cancel", false);
+}
+
+void Level::throwItem() {
+    player::Player* p = getPlayerNode();
+    if (!p || p->dead) return;
+    PickupApi* pk = pickupOf(currentItem);
+    if (!pk) return;
+    if (pk->throwInPlace) {
+        throwInPlace();
+        return;
+    }
+    eng::log_line("THROW");
+    auto* aimNode = p->get_node_as<eng::Node2D>("aim");
+    auto* from = p->get_node_as<eng::Node2D>("aimVision");
+    eng::Vec2 aimPos = aimNode ? aimNode->get_global_position() : p->get_global_position();
+    eng::Vec2 fromPos = from ? from->get_global_position() : p->get_global_position();
+
+    // 1. The flying copy.
+    auto node = nb::makeObject("Scenes/items/throwable");
+    auto* copy = dynamic_cast<eng::Node2D*>(node.get());
+    if (!copy) return;
+    copy->set_name("thrown");
+    if (auto* t = dynamic_cast<ThrowableApi*>(copy)) {
+        t->makeSound = pk->makeSound;
+        t->hitWalls = pk->dontStop;
+        t->setTexture(pk->throwTex);
+        if (pk->collidable) t->makeCollidable();
+    }
+    copy->position = fromPos;
+    add_child(std::move(node));
+    if (p->is_inside_tree()) {
+        copy->look_at(aimPos);
+        copy->rotation += eng::PI / 2.0;
+    }
+
+    // 2. Homing targets.
+    homingTargets.clear();
+    prevHomingTarget = aimPos;
+    homingTime = 0;
+    if (pk->homing)
+        for (auto& r : monsters) {
+            MonsterApi* m = api<MonsterApi>(r);
+            auto* mn = dynamic_cast<eng::Node2D*>(r.get());
+            if (m && mn && m->active && !m->dead && mn->position.distance_to(p->position) < 500.0)
+                homingTargets.push_back(r);
+        }
+
+    // 3. Destination: a dontStop copy flies on to the wall behind the mark.
+    eng::Vec2 dest = aimPos;
+    if (pk->dontStop)
+        if (auto hit = nb::rayToWall(this, fromPos, aimPos + (aimPos - fromPos) * 20.0, 262144)) dest = *hit;
+
+    // 4.
+    ThrownRecord rec;
+    rec.item = copy;
+    rec.destination = dest;
+    rec.homing = pk->homing && !homingTargets.empty();
+    rec.itemId = pk->itemId;
+    rec.source = currentItem;
+    thrown.push_back(rec);
+
+    // 5.
+    nb::playSound("throw");
+    pk->count -= 1;
+    nb::setText(overlayPart("item/count"), std::to_string(pk->count));
+
+    // 6.
+    if (pk->count < 1) {
+        aimMode = false;
+        p->exitAimMode();
+        showOverlay("throw", false);
+        showOverlay("cancel", false);
+        showOverlay("item", false);
+        showOverlay("actionButton", actionBtnShown);
+    }
+}
+
+void Level::throwItemFinished(int thrownAs, bool fromHeld) {
+    player::Player* p = getPlayerNode();
+    if (!p || p->dead) return;
+    PickupApi* pk = pickupOf(currentItem);
+    if (!pk) return;
+    // A copy that lands after its own item left the slot (the magic dagger)
+    // takes the effect of the item it was thrown as, not of a later pickup,
+    // and leaves that pickup in the slot.
+    int id = fromHeld || thrownAs < 0 ? pk->itemId : thrownAs;
+    auto* aimNode = p->get_node_as<eng::Node2D>("aim");
+    eng::Vec2 at = aimNode ? aimNode->get_global_position() : p->get_global_position();
+    eng::Node* cam = camera.get();
+    switch (id) {
+        case 0:
+            nb::shake(cam, 0.3, 20, 20, false);
+            if (eng::Node2D* s = nb::createPooled("createSmoke", this)) {
+                s->position = at;
+                if (auto* st = dynamic_cast<StartableApi*>(s)) st->start();
+                EffectRecord e;
+                e.time = 20;
+                e.remove = 10;
+                e.shader = s;
+                effects.push_back(e);
+            }
+            nb::playSound("smoke");
+            break;
+        case 1:
+            nb::shake(cam, 0.3, 20, 20, false);
+            if (eng::Node2D* r = nb::createPooled("createFlashbang", this)) {
+                r->position = at;
+                r->z_index = 11;
+                r->visible = true;
+                r->set_name("ripple");
+                if (auto* st = dynamic_cast<StartableApi*>(r)) st->start();
+                EffectRecord e;
+                e.time = 10;
+                e.remove = 100;
+                e.particle = r;
+                effects.push_back(e);
+            }
+            nb::playSound("smoke");
+            makeDustCloud(at);
+            nb::shake(cam, 10, 40, 3);
+            break;
+        case 4:
+            explode(at);
+            break;
+        case 10:
+            placePlayerFlameThrower();
+            break;
+        case 99:
+            if (auto corpse = nb::makeObject("Scenes/snailCorpse")) {
+                auto* c = dynamic_cast<eng::Node2D*>(corpse.get());
+                if (c) {
+                    c->position = at;
+                    c->rotation = eng::gameplay_rng().randf_range(0.0, eng::TAU);
+                }
+                eng::Node* parent = layer("container");
+                eng::Node* raw = (parent ? parent : this)->add_child(std::move(corpse));
+                if (auto* sp = api<SplatterApi>(raw->get_node("splatter"))) {
+                    sp->noDirection = true;
+                    sp->splatter();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    if (fromHeld && pk->count < 1) emptySlot();
+}
+
+void Level::throwInPlace() {
+    exitAimMode();
+    player::Player* p = getPlayerNode();
+    PickupApi* pk = pickupOf(currentItem);
+    if (!p || !pk) return;
+    auto node = nb::makeObject(pk->itemId == 12 ? "Scenes/gattlinggun" : "Scenes/beamtrapplayer");
+    if (auto* t = dynamic_cast<eng::Node2D*>(node.get())) {
+        t->set_name("beams");
+        auto* dp = p->get_node_as<eng::Node2D>("itemDropPointer");
+        t->position = dp ? dp->get_global_position() : p->get_global_position();
+        if (auto* tu = dynamic_cast<TurretApi*>(t)) {
+            tu->playerActivated = true;
+            tu->rotates = false;
+            tu->pans = false;
+            tu->unactivate();
+        }
+        if (auto* spr = t->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
+        t->look_at(p->get_global_position());
+        t->rotation += eng::PI;
+        if (auto* tu = dynamic_cast<TurretApi*>(t)) tu->playDrop();
+        eng::Node* parent = layer("abovecontainer");
+        (parent ? parent : this)->add_child(std::move(node));
+        items.emplace_back(t);
+    }
+    nb::playSound("thud");
+    emptySlot();
+}
+
+void Level::dropItem() {
+    player::Player* p = getPlayerNode();
+    if (!p || p->dead) return;
+    PickupApi* pk = pickupOf(currentItem);
+    if (!pk) {
+        if (eng::Node2D* b = bufferedItem.get()) {
+            bufferedItem.reset();
+            pickedUpItem(b);
+        }
+        return;
+    }
+    nb::playSound("thud");
+    const char* pointer = nb::defaultZoom(camera.get()).x > 1.1 ? "itemPointer2" : "itemPointer";
+    auto* dp = p->get_node_as<eng::Node2D>(pointer);
+    eng::Vec2 at = dp ? dp->get_global_position() : p->get_global_position();
+    if (eng::Node2D* dropped = genItem(pk->itemId, at)) {
+        if (auto* dk = api<PickupApi>(dropped)) dk->count = pk->count;
+        dropped->scale = nb::defaultZoom(camera.get());
+    }
+    emptySlot();
+}
+
+void Level::makeDustCloud(eng::Vec2 position) {
+    eng::Node2D* d = nb::createPooled("createDustCloud", this);
+    if (!d) return;
+    d->set_name("dust");
+    d->position = position;
+    if (auto* r = dynamic_cast<Resettable*>(d)) r->reset();
+}
+
+void Level::placePlayerFlameThrower() {
+    player::Player* p = getPlayerNode();
+    if (!p) return;
+    auto* aimNode = p->get_node_as<eng::Node2D>("aim");
+    eng::Vec2 at = aimNode ? aimNode->get_global_position() : p->get_global_position();
+    if (auto node = nb::makeObject("Scenes/rotatingflame")) {
+        auto* f = dynamic_cast<eng::Node2D*>(node.get());
+        if (f) {
+            f->set_name("beams");
+            f->position = at;
+        }
+        eng::Node* parent = layer("abovecontainer");
+        eng::Node* raw = (parent ? parent : this)->add_child(std::move(node));
+        if (auto* st = dynamic_cast<StartableApi*>(raw)) st->start();
+        if (f) {
+            f->look_at(p->get_global_position());
+            f->rotation -= eng::PI / 2.0;
+            if (auto* tu = dynamic_cast<TurretApi*>(f)) tu->playDrop();
+            items.emplace_back(f);
+        }
+    }
+    nb::playSound("thud");
+    makeDustCloud(at);
+    nb::shake(camera.get(), 0.3, 20, 20, false);
+}
+
+void Level::enterAimerMode(eng::Node2D* turret) {
+    aimer = turret;
+    showOverlay("aimer", true);
+    showOverlay("actionButton", false);
+    showOverlay("hello", false);
+}
+
+void Level::exitAimerMode() { showOverlay("aimer", false); }
+
+}  // namespace lvl

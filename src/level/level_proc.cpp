@@ -1,0 +1,259 @@
+// A generated level's start-up: the generation run, then the cells written
+// into the tile maps and the placed objects made by kind; and the biome look.
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "engine/log.hpp"
+#include "engine/rng.hpp"
+#include "engine/scene_tree.hpp"
+#include "level/end_gate.hpp"
+#include "level/generator/generator.hpp"
+#include "level/level.hpp"
+#include "level/level_impl.hpp"
+#include "level/neighbours.hpp"
+#include "level/room_door.hpp"
+#include "level/save_point.hpp"
+#include "level/start_gate.hpp"
+#include "level/world_api.hpp"
+#include "player/player.hpp"
+#include "state/story_progress.hpp"
+#include "state/tables.hpp"
+
+namespace lvl {
+
+namespace {
+
+void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {
+    auto* n2 = dynamic_cast<eng::Node2D*>(n);
+    if (!n2) return;
+    if (!n2->material) n2->material = std::make_shared<eng::Material>();
+    n2->material->set(key, v);
+}
+
+}  // namespace
+
+void Level::setThemeVars(int t) { gen::setThemeVars(theme, t); }
+
+void Level::loadTheme(int t) {
+    struct Look {
+        double fogAlpha, fogR, fogG, fogB, inverseStr, inversePow, floorLight;
+        eng::Color bg, light;
+    };
+    static const Look kLooks[6] = {
+        {0.8, 0.01, 0.01, 0.01, 0.18, 3.0, 0.1, {0.008f, 0.016f, 0.043f, 1}, {1.5f, 3.0f, 3.0f, 1}},
+        {0.35, 0.01, 0.01, 0.01, 0.5, 5.0, 0.04, {0.035f, 0.008f, 0.0f, 1}, {2.8f, 2.8f, 2.8f, 1}},
+        {0.8, 0.01, 0.01, 0.01, 0.25, 4.5, 0.1, {0.04f, 0.0f, 0.05f, 1}, {2.8f, 2.5f, 2.3f, 1}},
+        {0.6, 0.0, 0.1, 0.0, 0.31, 4.5, 0.1, {0.015f, 0.035f, 0.035f, 1}, {1.5f, 1.5f, 1.5f, 1}},
+        {0.8, 0.0, 0.1, 0.0, 0.25, 3.0, 0.06, {0.015f, 0.035f, 0.035f, 1}, {2.0f, 2.0f, 3.0f, 1}},
+        {0.8, 0.01, 0.01, 0.01, 0.3, 1.0, 0.15, {0.015f, 0.035f, 0.035f, 1}, {2.0f, 2.0f, 2.0f, 1}},
+    };
+    if (t < 0 || t > 5) return;
+    const Look& lk = kLooks[t];
+    currentTheme = t;
+    if (eng::Node2D* f = fog.get()) {
+        f->modulate = eng::Color{1, 1, 1, float(lk.fogAlpha)};
+        setParam(f, "red", lk.fogR);
+        setParam(f, "green", lk.fogG);
+        setParam(f, "blue", lk.fogB);
+        setParam(f, "inverseStr", lk.inverseStr);
+        setParam(f, "inversePow", lk.inversePow);
+    }
+    lightColor = lk.light;
+    if (eng::Node* poly = get_node("Player/vision/detectPlayer/polygon")) {
+        setParam(poly, "rmult", double(lk.light.r));
+        setParam(poly, "gmult", double(lk.light.g));
+        setParam(poly, "bmult", double(lk.light.b));
+    }
+    if (eng::Node2D* fl = floorMap.get()) {
+        fl->modulate = eng::Color{};
+        if (fl->material) {
+            fl->material->set("lightStrength", lk.floorLight);
+            eng::Color c2{3, 1, 0, 1}, c3{2, 1, 1, 1};
+            if (t == 2) c2 = {1, 0.33f, 0, 1}, c3 = {1, 0.5f, 0.5f, 1};
+            if (t == 5) c2 = {1, 0.5f, 0, 1}, c3 = {1, 0.5f, 0.5f, 1};
+            fl->material->set("c2", c2);
+            fl->material->set("c3", c3);
+        }
+    }
+    if (eng::Node2D* w = wallMap.get()) {
+        setParam(w, "red", double(lk.bg.r));
+        setParam(w, "green", double(lk.bg.g));
+        setParam(w, "blue", double(lk.bg.b));
+    }
+    nb::game().defaultBGColor = lk.bg;
+    if (t == 2) slowMusicDB = 1;
+    setThemeVars(t);
+    eng::Node* music = get_node("music");
+    if (auto m = nb::propText(state::Key::music); m && !m->empty() && music) nb::setStream(music, *m);
+    if (auto db = nb::propReal(state::Key::musicDB)) {
+        musicDB = *db;
+        if (music) nb::setVolumeDb(music, *db);
+    }
+}
+
+void Level::proc() {
+    state::GameState& g = nb::game();
+    nb::setSmoothing(camera.get(), false);
+    for (const char* n : {"Floor", "Walls", "Fog", "abovecontainer", "torchcontainer", "container", "static"})
+        if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = true;
+    if (player::Player* p = getPlayerNode()) p->visible = true;
+
+    gen::GenContext ctx;
+    static const state::Tables kTables = state::buildTables();
+    ctx.tables = &kTables;
+    ctx.lookup = g;
+    ctx.chapter = nb::getChapter();
+    ctx.slowTimeAttempts = g.slowTimeAttempts;
+    ctx.sceneHardReload = hardReload;
+    // Arcade keeps its seed until the level is won; story takes the level seed.
+    uint64_t clock = get_tree() ? get_tree()->get_ticks_msec() : 0;
+    if (g.mode == state::Mode::Arcade && !g.currentSeed)
+        clock ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint32_t seed = uint32_t(state::seedLevel(g, eng::global_rng(), clock));
+    gen::GeneratedLevel lv = gen::generate(ctx, seed);
+    g.currentRoom = lv.currentRoomAfter;
+    g.randomRoomTheme = lv.randomRoomThemeAfter;
+    g.slowTimeAttempts += lv.slowTimeAttemptsAdded;
+    if (std::find(g.seenAreas.begin(), g.seenAreas.end(), lv.biome) == g.seenAreas.end())
+        g.seenAreas.push_back(lv.biome);
+    for (const auto& w : lv.warnings) eng::log_line(w);
+    for (const auto& l : lv.log) eng::log_line(l);
+
+    loadTheme(lv.biome);
+    applyGenerated(lv);
+    if (player::Player* p = getPlayerNode()) {
+        p->sanity = 100;
+        p->maxSanity = 100;
+    }
+    if (!hardReload && !nb::propBool(state::Key::hardReload).value_or(false)) resetDeferred();
+    nb::emitEvent("loadBiome", std::to_string(lv.biome));
+    if (currentRoomMonsters == 0)
+        if (EndGate* e = endGate.get()) e->open(false);
+}
+
+void Level::applyGenerated(const gen::GeneratedLevel& g) {
+    theme = g.theme;
+    usesHubPlayer = g.usesHubPlayer;
+    comeFromDirection = g.comeFromDirection;
+    rooms = g.currentRoomAfter;
+    nb::writeGrid(wallMap.get(), g.walls);
+    nb::writeGrid(floorMap.get(), g.floor);
+    nb::writeGrid(deathMap.get(), g.death);
+
+    state.player_pos = g.player_pos;
+    state.player_rot = g.player_rot;
+    state.items = g.items;
+
+    std::vector<eng::Node*> made(g.objects.size(), nullptr);
+    std::set<std::string> missing;
+    for (size_t i = 0; i < g.objects.size(); ++i) {
+        const gen::PlacedObject& o = g.objects[i];
+        auto node = nb::hasKind(o.kind) ? nb::makeObject(o.kind) : nullptr;
+        if (!node) {
+            missing.insert(o.kind);
+            continue;
+        }
+        node->set_name(o.name);
+        if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
+            n2->position = o.position;
+            n2->rotation = o.rotation;
+            n2->scale = o.scale;
+            if (o.has_z_index) n2->z_index = o.z_index;
+        }
+        if (auto* pa = dynamic_cast<PlacedApi*>(node.get())) pa->applyPlacement(o);
+        if (auto* m = dynamic_cast<MonsterApi*>(node.get())) m->deactivate();
+        eng::Node* parent = this;
+        if (o.parent >= 0 && size_t(o.parent) < made.size() && made[size_t(o.parent)])
+            parent = made[size_t(o.parent)];
+        else if (o.layer != "level")
+            if (eng::Node* lay = get_node(o.layer)) parent = lay;
+        eng::Node* raw = parent->add_child(std::move(node));
+        made[i] = raw;
+        if (o.registries & gen::REG_MONSTERS) monsters.emplace_back(raw);
+        if (o.registries & gen::REG_RATS) rats.emplace_back(raw);
+        if (o.registries & gen::REG_BOXES) boxes.emplace_back(raw);
+        if (o.registries & gen::REG_DOORS) doors.emplace_back(raw);
+        if (o.registries & gen::REG_PLAYER_TRAPS) playerTraps.emplace_back(raw);
+        if (o.registries & gen::REG_SAVE_SPOT_TRAPS) saveSpotTraps.emplace_back(raw);
+        if (o.registries & gen::REG_BUMPERS) bumpers.emplace_back(raw);
+        if (o.registries & gen::REG_SHOPKEEPER) shopkeeper = raw;
+        if (o.registries & gen::REG_PRISONER) {
+            prisoner = raw;
+            placedPrisoner = true;
+        }
+        if (o.registries & gen::REG_END) {
+            endGate = dynamic_cast<EndGate*>(raw);
+            if (EndGate* e = endGate.get()) e->setWallTexture(theme.GATE);
+        }
+        if (o.registries & gen::REG_BEGINNING) {
+            beginning = dynamic_cast<StartGate*>(raw);
+            if (StartGate* sg = beginning.get()) {
+                sg->rotOffset = o.num("rotOffset", 0.0);
+                sg->useHubPlayer = o.flag("useHubPlayer");
+                sg->activateMonsters = o.flag("activateMonsters");
+            }
+        }
+        if (o.registries & gen::REG_ITEMS) items.emplace_back(raw);
+    }
+    if (!missing.empty()) {
+        std::string line = "NOT BUILT YET:";
+        for (const auto& k : missing) line += " " + k;
+        eng::log_line(line);
+    }
+
+    // Doors: their covers, locks and the rooms they count and wake.
+    std::vector<RoomDoor*> doorNodes(g.doors.size(), nullptr);
+    for (size_t i = 0; i < g.doors.size(); ++i) {
+        const gen::DoorPlace& dp = g.doors[i];
+        if (dp.object < 0 || size_t(dp.object) >= made.size()) continue;
+        auto* d = dynamic_cast<RoomDoor*>(made[size_t(dp.object)]);
+        if (!d) continue;
+        doorNodes[i] = d;
+        d->hideRoom = true;
+        d->roomWidth = dp.coverWidth;
+        d->roomHeight = dp.coverHeight;
+        d->blackStartX = dp.blackStartX;
+        d->blackStartY = dp.blackStartY;
+        d->roomNumber = dp.roomNumber;
+        d->doorLeftRight = dp.doorLeftRight;
+        d->flicker = dp.flicker;
+        d->lastRoomOrient = RoomDoor::ORIENTATION(int(dp.orientation));
+        d->setup();
+        d->setupBlack();
+        if (dp.locked) d->lock();
+    }
+    for (size_t i = 0; i < g.doors.size(); ++i)
+        if (RoomDoor* d = doorNodes[i]; d && g.doors[i].brother >= 0 && size_t(g.doors[i].brother) < doorNodes.size())
+            d->brother = doorNodes[size_t(g.doors[i].brother)];
+    for (size_t i = 0; i < g.objects.size(); ++i) {
+        const gen::PlacedObject& o = g.objects[i];
+        eng::Node* n = made[i];
+        if (!n) continue;
+        auto doorAt = [&](int k) -> RoomDoor* {
+            return k >= 0 && size_t(k) < doorNodes.size() ? doorNodes[size_t(k)] : nullptr;
+        };
+        if (RoomDoor* in = doorAt(o.entrance_door)) {
+            if (o.registries & gen::REG_MONSTERS) in->hiddenMonsters.emplace_back(n);
+            if (o.registries & gen::REG_PLAYER_TRAPS) in->playerTraps.emplace_back(n);
+            if (o.kind == "Scenes/note") in->note = n;
+        }
+        if (RoomDoor* out = doorAt(o.exit_door); out && (o.registries & gen::REG_MONSTERS)) {
+            out->addMonster();
+            if (auto* m = dynamic_cast<MonsterApi*>(n)) m->door = out;
+        }
+    }
+    // The counts are of the monsters that exist: a kind not built yet holds
+    // no room shut.
+    int lastRoom = g.rooms.empty() ? -1 : g.rooms.back().index;
+    currentRoomMonsters = totalLeveLMonsters = 0;
+    for (size_t i = 0; i < g.objects.size(); ++i)
+        if (made[i] && dynamic_cast<MonsterApi*>(made[i]) && (g.objects[i].registries & gen::REG_MONSTERS)) {
+            totalLeveLMonsters += 1;
+            if (g.objects[i].room == lastRoom) currentRoomMonsters += 1;
+        }
+    ogCurrentRoomMonsters = currentRoomMonsters;
+    ogTotalLevelMonsters = totalLeveLMonsters;
+}
+
+}  // namespace lvl

@@ -1,0 +1,295 @@
+// Souls, save points and the level reset.
+#include <algorithm>
+
+#include "engine/log.hpp"
+#include "engine/scene_tree.hpp"
+#include "level/end_gate.hpp"
+#include "level/level.hpp"
+#include "level/level_impl.hpp"
+#include "level/neighbours.hpp"
+#include "level/room_door.hpp"
+#include "level/save_point.hpp"
+#include "level/start_gate.hpp"
+#include "level/world_api.hpp"
+#include "player/player.hpp"
+
+namespace lvl {
+
+namespace {
+bool listed(const NodeList& l, const eng::Node* n) {
+    return std::any_of(l.begin(), l.end(), [n](const eng::NodeRef<eng::Node>& r) { return r.get() == n; });
+}
+void addOnce(NodeList& l, eng::Node* n) {
+    if (!listed(l, n)) l.emplace_back(n);
+}
+}  // namespace
+
+// ---- souls --------------------------------------------------------------------------
+
+void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soulScale) {
+    int n = std::min(count, maxSouls);
+    for (int i = 0; i < n; ++i) {
+        eng::Node2D* s = nb::createPooled("createSoul", this);
+        if (!s) return;
+        s->set_name("soul");
+        s->position = location;
+        s->scale = soulScale;
+        if (auto* so = dynamic_cast<SoulApi*>(s)) {
+            so->playSound = i < 2;
+            so->reset();
+        }
+    }
+}
+
+void Level::removeSoul(eng::Node* soul) {
+    souls.erase(std::remove_if(souls.begin(), souls.end(), [soul](const auto& r) { return r.get() == soul; }),
+                souls.end());
+}
+
+// ---- save points ----------------------------------------------------------------------
+
+void Level::enterSavePoint(SavePoint* tub, bool save) {
+    if (!tub) return;
+    exitingSavePoint = false;
+    currentSavePoint = tub;
+    tub->enterHotTub();
+    inSaveSpot = true;
+    if (save) saveSpot();
+    for (auto& t : saveSpotTraps)
+        if (auto* r = api<Resettable>(t)) r->reset();
+    if (player::Player* p = getPlayerNode()) {
+        p->dash_time = -1;
+        p->set_global_position(tub->get_global_position());
+        p->becomeNothing();
+        if (eng::Node* a = get_node("audio")) audioDB = nb::volumeDb(a);
+        savedSlowDrainSanity = p->slowDrainSanity;
+        p->slowDrainSanity = false;
+    }
+    showOverlay("Joystick", false);
+}
+
+void Level::exitSavePoint() {
+    if (!inSaveSpot) return;
+    exitingSavePoint = true;
+    inSaveSpot = false;
+    player::Player* p = getPlayerNode();
+    if (p) p->becomeSomething();
+    if (SavePoint* tub = currentSavePoint.get()) tub->exitHotTub();
+    if (p) p->slowDrainSanity = savedSlowDrainSanity;
+}
+
+void Level::saveSpot() {
+    eng::log_line("------SAVE_-----");
+    for (auto& r : monsters)
+        if (auto* m = api<MonsterApi>(r)) {
+            if (m->dead) addOnce(deadMonsters, r.get());
+            if (m->active) addOnce(activeMonsters, r.get());
+        }
+    for (auto& r : doors)
+        if (auto* d = dynamic_cast<RoomDoor*>(r.get())) {
+            if (d->opened) addOnce(openedDoors, d);
+            if (!d->locked) addOnce(unlockedDoors, d);
+            d->ogMonsterCount = d->monsterCount;
+        }
+    for (auto& r : playerTraps)
+        if (auto* t = api<TrapApi>(r); t && t->active) addOnce(activeTraps, r.get());
+    if (player::Player* p = getPlayerNode()) playerSavedRot = p->rotation;
+    cameraSavedVertical = nb::vertical(camera.get());
+    cameraSavedZoom = nb::zoom(camera.get());
+    cameraSavedDefZoom = nb::defaultZoom(camera.get());
+    ogCurrentRoomMonsters = currentRoomMonsters;
+    ogTotalLevelMonsters = totalLeveLMonsters;
+    if (EndGate* e = endGate.get()) endOpened = e->isOpen;
+}
+
+// ---- reset -----------------------------------------------------------------------------
+
+void Level::reset() {
+    if (impl_->resetQueued) return;
+    eng::SceneTree* tree = get_tree();
+    if (!tree) {
+        resetDeferred();
+        return;
+    }
+    impl_->resetQueued = true;
+    eng::NodeRef<Level> self(this);
+    tree->call_deferred([self]() {
+        if (Level* l = self.get()) {
+            l->impl_->resetQueued = false;
+            l->resetDeferred();
+        }
+    });
+}
+
+void Level::resetDeferred() {
+    eng::Node* cam = camera.get();
+    player::Player* p = getPlayerNode();
+    state::GameState& g = nb::game();
+
+    // 1-2. What play made goes; explosions and clouds stop.
+    for (auto& r : destroyOnReset)
+        if (eng::Node* n = r.get()) {
+            if (auto* rs = api<Resettable>(n)) rs->reset();
+            n->queue_free();
+        }
+    destroyOnReset.clear();
+    for (auto& r : explosions)
+        if (auto* e = api<ExplosionApi>(r)) e->kill();
+    for (NodeList* pool : {&smokePool, &gasPool})
+        for (auto& r : *pool)
+            if (auto* s = api<StoppableApi>(r)) s->stop();
+    explosions.clear();
+
+    // 3-5.
+    fadeInStealth = fadeOutStealth = 0;
+    if (eng::Node2D* gr = grain.get(); gr && gr->material) gr->material->set("windStr", 0.5);
+    nb::setSmoothing(cam, false);
+    nb::setAnimating(cam, false);
+    nb::setDefaultZoom(cam, defaultCameraZoom);
+    nb::setZoom(cam, defaultCameraZoom);
+    g.comboCount = 0;
+    g.endingSanity = 0;
+    g.levelTime = 0;
+    g.stopMusic = false;
+
+    // 6-9.
+    inSaveSpot = false;
+    resetCount += 1;
+    currentRoomMonsters = ogCurrentRoomMonsters;
+    totalLeveLMonsters = ogTotalLevelMonsters;
+    modulate = eng::Color{};
+    gameoverScreen = IDLE;
+    for (auto& r : souls)
+        if (eng::Node* s = r.get()) {
+            if (auto* so = api<SoulApi>(s)) so->dead = true;
+            if (auto* s2 = dynamic_cast<eng::Node2D*>(s)) s2->visible = false;
+        }
+    nb::stop(get_node("audio"));
+    if (eng::Node* st = get_node("stealth")) nb::stop(st);
+    nb::stopSoundPlayers();
+
+    // 10-11.
+    if (prisoner && placedPrisoner && resetCount > 1)
+        if (auto* c = api<CharacterApi>(prisoner)) c->hidePrisoner();
+    nb::setSmoothing(cam, false);
+
+    // 12. Items back as generated.
+    for (auto& r : items)
+        if (eng::Node* n = r.get()) n->queue_free();
+    items.clear();
+    for (const auto& rec : state.items) genItem(rec.type, rec.position);
+
+    // 13-15.
+    for (auto& e : effects) {
+        if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
+        if (auto* s = api<StoppableApi>(e.shader.get())) s->stop();
+    }
+    if (auto* d = api<TurretApi>(get_node("drone"))) d->unactivate();
+    aimMode = false;
+    if (p) p->exitAimMode();
+    for (const char* n : {"actionButton", "item", "exitTalk", "portrait", "throw", "cancel", "choice1", "choice2"})
+        showOverlay(n, false);
+
+    // 16-17.
+    nb::play(get_node("music"));
+    pausedTime = victoryScreen = winScreen = IDLE;
+    currentDoor.reset();
+    currentDoorOpened.reset();
+    queueByDoor.reset();
+    currentItem.reset();
+    bufferedItem.reset();
+    effects.clear();
+    currentSwitch.reset();
+    untripTrap.reset();
+    untripTime = IDLE;
+
+    // 18.
+    showOverlay("deathScreen", false);
+    for (const char* n : {"sanity", "sanityRed", "sanityOuter", "hourglass", "sanityLabel", "pause"})
+        showOverlay(n, true);
+    showOverlay("fps", g.debug);
+    for (const char* n : {"msg", "dots", "deathScreen/zavazad", "deathScreen/vozozid"}) showOverlay(n, false);
+
+    // 19-20.
+    if (auto* c = api<CharacterApi>(prisoner)) c->reset();
+    if (EndGate* e = endGate.get())
+        if (!endOpened) e->reset();
+
+    // 21. Doors: closed and covered again unless open at the save point.
+    for (auto& r : doors)
+        if (auto* d = dynamic_cast<RoomDoor*>(r.get()))
+            if (!listed(openedDoors, d)) {
+                eng::log_line("resetting door");
+                d->reset();
+            }
+    for (auto& r : unlockedDoors)
+        if (auto* d = dynamic_cast<RoomDoor*>(r.get())) d->unlock(false);
+
+    // 22-23. Monsters, critters, traps, switches, boxes.
+    for (auto& r : monsters)
+        if (auto* m = api<MonsterApi>(r); m && !listed(deadMonsters, r.get())) m->reset();
+    for (auto& r : activeMonsters)
+        if (auto* m = api<MonsterApi>(r)) m->activate();
+    for (NodeList* l : {&rats, &traps, &switches, &boxes})
+        for (auto& r : *l)
+            if (auto* rs = api<Resettable>(r)) rs->reset();
+    for (auto& r : playerTraps)
+        if (!listed(activeTraps, r.get()))
+            if (auto* rs = api<Resettable>(r)) rs->reset();
+
+    // 24-27. The overlay, then the player at his start.
+    if (auto* o = api<OverlayApi>(overlay())) o->reset();
+    if (p) {
+        p->position = state.player_pos;
+        p->rotation = state.player_rot;
+    }
+    nb::align(cam);
+    nb::setSmoothing(cam, true);
+    if (p) p->reset();
+
+    // 28-29.
+    bool awake = std::any_of(activeMonsters.begin(), activeMonsters.end(), [](const auto& r) {
+        MonsterApi* m = api<MonsterApi>(r);
+        return m && m->isEnemy && !m->dead;
+    });
+    if (awake && p) p->slowDrainSanity = true;
+    if (StartGate* sg = startGate())
+        if (sg->activateMonsters && sg->ended) activateMonsters();
+
+    // 31-32.
+    nb::emitEvent("restart", std::to_string(resetCount - 1),
+                  causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
+    causeOfDeath.clear();
+    if (nb::getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
+        if (auto* c = api<CharacterApi>(prisoner)) c->hello();
+        eng::log_line("RESET COUNT " + std::to_string(resetCount));
+    }
+
+    // 33.
+    if (currentRoomMonsters == 0)
+        if (EndGate* e = endGate.get()) {
+            eng::log_line("OPEN END 1");
+            e->open(false);
+        }
+
+    // 34. Back into the tub, without a new snapshot.
+    if (SavePoint* tub = currentSavePoint.get()) {
+        if (p) {
+            p->set_global_position(tub->get_global_position());
+            p->rotation = playerSavedRot;
+        }
+        nb::setVertical(cam, cameraSavedVertical);
+        nb::setDefaultZoom(cam, cameraSavedDefZoom);
+        nb::setZoom(cam, cameraSavedZoom);
+        nb::align(cam);
+        nb::startIncTimer(cam);
+        enterSavePoint(tub, false);
+    }
+
+    // Hard reload: the scene is built anew and what was restored goes with
+    // it. The reload may free this level at once, so it is the last step.
+    if (hardReload || nb::propBool(state::Key::hardReload).value_or(false))
+        if (eng::SceneTree* tree = get_tree()) tree->reload_current_scene();
+}
+
+}  // namespace lvl

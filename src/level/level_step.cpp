@@ -1,0 +1,531 @@
+// The level's physics step: countdowns, music fades, the start of the level,
+// thrown items, timed effects, shader positions, the boss-death sequence,
+// self-resetting traps, the end countdown, the hit-stop, and the death and
+// victory screens. The order matters: two tasks end the step early.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation_player.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/rng.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "level/end_gate.hpp"
+#include "level/level.hpp"
+#include "level/level_impl.hpp"
+#include "level/neighbours.hpp"
+#include "level/room_door.hpp"
+#include "level/start_gate.hpp"
+#include "level/world_api.hpp"
+#include "player/player.hpp"
+
+namespace lvl {
+
+namespace {
+constexpr double kThrowSpeed = 1700.0;
+
+void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {
+    auto* n2 = dynamic_cast<eng::Node2D*>(n);
+    if (!n2 || !n2->material) return;
+    n2->material->set(key, v);
+}
+
+void tint(eng::Node* n, eng::Color c) {
+    if (auto* n2 = dynamic_cast<eng::Node2D*>(n)) n2->modulate = c;
+}
+}  // namespace
+
+void Level::_physics_process(double delta) {
+    eng::SceneTree* tree = get_tree();
+    player::Player* p = getPlayerNode();
+
+    // 1. Player and camera.
+    if (!p || !camera) {
+        nb::forgetCaches();
+        player = get_node_as<player::Player>("Player");
+        camera = get_node_as<eng::Node2D>("Player/camera");
+        p = getPlayerNode();
+    }
+
+    // 2. A door report that came while the player was frozen.
+    if (RoomDoor* d = queueByDoor.get())
+        if (p && !p->freeze) byDoor(d, queueByDoorOpened);
+
+    // 3-5. Save-point music and the chase track.
+    stepMusic(delta);
+
+    // 6. Flickering lights.
+    if (!lightsFlicker.value_or(false)) lightsFlicker = nb::propBool(state::Key::lightsFlicker);
+    if (!impl_->animPlayer) {
+        for (const auto& c : children())
+            if (dynamic_cast<eng::AnimationPlayer*>(c.get())) {
+                impl_->animPlayer = c.get();
+                break;
+            }
+    }
+    if (lightsFlicker.value_or(false))
+        if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(impl_->animPlayer.get())) {
+            timeSinceLastFlicker += delta;
+            if (timeSinceLastFlicker > timeForNextFlicker) {
+                timeSinceLastFlicker = 0;
+                timeForNextFlicker = double(eng::cosmetic_rng().randi_range(10, 69));
+                ap->play("flicker");
+                if (eng::Node* fs = get_node("flicker")) nb::play(fs);
+            }
+            if (p && p->is_slowTime()) {
+                ap->stop();
+                modulate = eng::Color{};
+            }
+        }
+
+    // 7. Level clock.
+    nb::game().levelTime += delta;
+
+    // 8. Start once the opening fade is over.
+    if (!started) {
+        OverlayApi* o = api<OverlayApi>(overlay());
+        if (!o || !o->dotsHiding) {
+            started = true;
+            if (StartGate* g = startGate()) g->start();
+        }
+    }
+
+    // 9. A level that came through the loader goes with it.
+    if (levelHadLoader && tree && !tree->root()->get_node("loading")) {
+        queue_free();
+        return;
+    }
+
+    // 10.
+    if (orphaned) return;
+
+    // 11. Debug actions.
+    if (nb::game().debug) {
+        eng::Input& in = eng::Input::get();
+        if (p && in.has_action("Death") && in.is_action_pressed("Death")) p->die(true, false, this, true, false);
+        if (in.has_action("Skip") && in.is_action_pressed("Skip")) end();
+    }
+
+    // 12-13. Thrown items and their trails.
+    if (!thrown.empty()) stepThrown(delta);
+    stepTrails(delta);
+
+    // 14. Shader positions.
+    stepShaders();
+
+    // 15. Timed item effects.
+    stepEffects(delta);
+
+    // 16. Boss death.
+    if (bossDeath > 0.0) stepBossDeath(delta);
+
+    // 17. Self-resetting trap.
+    stepUntrip(delta);
+
+    // 18-19. End countdown.
+    if (stepEndCountdown(delta)) return;
+    if (orphaned) return;
+
+    // 20. Hit-stop.
+    stepHitStop(delta);
+
+    // 21. Death screen.
+    if (!isIdle(gameoverScreen)) {
+        stepDeathScreen(delta);
+        if (orphaned) return;
+    }
+
+    // 22. Victory screen.
+    stepVictoryScreen(delta);
+}
+
+void Level::stepMusic(double delta) {
+    eng::Node* music = get_node("music");
+    eng::Node* n1 = get_node("staticNoise");
+    eng::Node* n2 = get_node("staticNoise2");
+    eng::Node* save = get_node("saveMusic");
+    if (inSaveSpot) {
+        lowerVolumeOnTrack(music, delta);
+        lowerVolumeOnTrack(n1, delta);
+        lowerVolumeOnTrack(n2, delta);
+        if (save && !nb::isPlaying(save)) {
+            nb::setVolumeDb(save, 0.0);
+            nb::play(save, 2.0);
+        }
+    } else if (exitingSavePoint) {
+        raiseVolumeOnTrack(music, delta, audioDB);
+        raiseVolumeOnTrack(n1, delta, -43.584);
+        raiseVolumeOnTrack(n2, delta, -30.0);
+        lowerVolumeOnTrack(save, delta);
+    }
+
+    eng::Node* stealth = get_node("stealth");
+    if (fadeInStealth > 0.0) {
+        fadeInStealth -= delta;
+        if (stealth) {
+            double db = nb::volumeDb(stealth) + 20.0 * delta;
+            if (fadeInStealth <= 0.0 || db > 0.0) db = 0.0;
+            nb::setVolumeDb(stealth, db);
+        }
+    }
+    if (fadeOutStealth > 0.0) {
+        fadeOutStealth -= delta;
+        if (stealth) {
+            nb::setVolumeDb(stealth, nb::volumeDb(stealth) - 10.0 * delta);
+            if (fadeOutStealth <= 0.0) nb::stop(stealth);
+        }
+    }
+}
+
+void Level::stepThrown(double delta) {
+    homingTime += delta;
+    std::vector<size_t> done;
+    for (size_t i = 0; i < thrown.size(); ++i) {
+        ThrownRecord& rec = thrown[i];
+        eng::Node2D* item = rec.item.get();
+        if (!item) continue;
+        auto* copy = dynamic_cast<ThrowableApi*>(item);
+        if (!rec.homing && item->position.distance_to(rec.destination) < kThrowSpeed * delta) {
+            if (item->is_inside_tree()) {
+                if (copy && copy->hitWalls)
+                    copy->hitWall();
+                else
+                    item->queue_free();
+            }
+            done.push_back(i);
+            throwItemFinished(rec.itemId, rec.source && rec.source == currentItem);
+            continue;
+        }
+        if (rec.homing) {
+            // Drop the dead targets at the front, spinning a moment at each.
+            while (!homingTargets.empty() && !homingTargets.front()) homingTargets.erase(homingTargets.begin());
+            if (homingTargets.empty()) {
+                if (item->is_inside_tree()) item->queue_free();
+                done.push_back(i);
+                throwItemFinished(rec.itemId, rec.source && rec.source == currentItem);
+                continue;
+            }
+            auto* first = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
+            MonsterApi* fm = api<MonsterApi>(homingTargets.front());
+            bool firstDead = fm && fm->dead;
+            if (copy && !copy->rotating && firstDead && first && first->position.distance_to(item->position) < 10.0) {
+                copy->rotating = true;
+                copy->rotationTime = 0.2;
+            }
+            if (copy && copy->rotating) {
+                item->rotation += 5.0 * eng::PI * delta;
+                copy->rotationTime -= delta;
+                if (copy->rotationTime <= 0.0) {
+                    copy->rotating = false;
+                    while (!homingTargets.empty()) {
+                        MonsterApi* m = api<MonsterApi>(homingTargets.front());
+                        auto* t = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
+                        if (!m || !m->dead || !t) break;
+                        prevHomingTarget = t->position;
+                        homingTargets.erase(homingTargets.begin());
+                        homingTime -= 0.2;
+                    }
+                }
+            } else if (first) {
+                eng::Vec2 aim = prevHomingTarget.lerp(first->position, 2.0 * homingTime);
+                item->position = item->position.lerp(aim, 20.0 * delta);
+                item->look_at(aim);
+                item->rotation += eng::PI / 2.0;
+            }
+        } else {
+            eng::Vec2 dir = (rec.destination - item->position).normalized();
+            item->position += dir * (kThrowSpeed * delta);
+        }
+        // A fading copy marks the path.
+        auto trail = std::make_unique<eng::Sprite>("trail");
+        if (auto* spr = item->get_node_as<eng::Sprite>("Sprite")) trail->texture = spr->texture;
+        trail->rotation = item->rotation;
+        trail->position = item->position;
+        trail->modulate = eng::Color{1, 2, 1, 1};
+        trails.emplace_back(add_child(std::move(trail)));
+    }
+    for (auto it = done.rbegin(); it != done.rend(); ++it) thrown.erase(thrown.begin() + long(*it));
+}
+
+void Level::stepTrails(double delta) {
+    for (auto it = trails.begin(); it != trails.end();) {
+        auto* t = dynamic_cast<eng::Node2D*>(it->get());
+        if (!t) {
+            it = trails.erase(it);
+            continue;
+        }
+        float a = std::max(0.0f, t->modulate.a - float(4.0 * delta));
+        t->modulate = eng::Color{1, 2, 1, a};
+        if (a <= 0.0f) {
+            t->queue_free();
+            it = trails.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Level::stepShaders() {
+    player::Player* p = getPlayerNode();
+    eng::Node* cam = camera.get();
+    eng::Vec2 centre = nb::screenCenter(cam);
+    double z = lastCameraZoom > 0.0 ? lastCameraZoom : 1.0;
+    eng::Node2D* walls = wallMap.get();
+    if (walls && walls->material) {
+        if (!usesHubPlayer) {
+            if (p && !impl_->bladePos) {
+                impl_->bladePos = p->get_node_as<eng::Node2D>("SpriteContainer/bladePos");
+                impl_->spriteContainer = p->get_node_as<eng::Node2D>("SpriteContainer");
+            }
+            eng::Vec2 t{-1, -1};
+            eng::Node2D* bp = impl_->bladePos.get();
+            eng::Node2D* sc = impl_->spriteContainer.get();
+            if (p && bp && sc && p->visible && sc->visible) {
+                eng::Vec2 view = nb::viewSize();
+                eng::Vec2 world = bp->get_global_position();
+                eng::Vec2 screen = nb::worldToScreen(cam, world);
+                if (view.x > 0 && view.y > 0)
+                    t = {screen.x / view.x, (screen.y - 2.0 * (world.y - centre.y)) / view.y};
+            }
+            walls->material->set("glob_pos", t);
+            walls->material->set("glob_pos2", eng::Vec2{centre.x / (1200.0 * z), centre.y / (900.0 * z)});
+            if (EndGate* e = endGate.get()) setParam(e->get_node("Sprite"), "glob_pos", t);
+            if (StartGate* g = startGate()) setParam(g->get_node("wall"), "glob_pos", t);
+        } else {
+            walls->material->set("glob_pos", eng::Vec2{-9999, -9999});
+            walls->material->set("glob_pos2", eng::Vec2{-9999, -9999});
+        }
+    }
+    double defZoom = nb::defaultZoom(cam).x;
+    if (eng::Node2D* fl = floorMap.get(); fl && fl->material) {
+        fl->material->set("zoom", defZoom);
+        fl->material->set("glob_pos", eng::Vec2{centre.x / (1200.0 * z), centre.y / (2000.0 * z)});
+    }
+    if (walls && walls->material) walls->material->set("zoom", defZoom);
+    if (eng::Node2D* f = fog.get(); f && p) {
+        f->position = p->position - impl_->fogRectSize * 0.5;
+        if (f->material && fogSize.x != 0.0 && fogSize.y != 0.0)
+            f->material->set("glob_pos", eng::Vec2{p->position.x / fogSize.x, p->position.y / fogSize.y});
+    }
+    if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, p->position.y};
+    if (eng::Node2D* g = grain.get()) {
+        if (centerGrain && p && !p->dashFrame2) {
+            if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
+            if (g->material) {
+                g->material->set("glob_pos", eng::Vec2{centre.x / xP, centre.y / 2500.0});
+                g->material->set("cameraZoom", 1.0);
+            }
+            if (defZoom != lastCameraZoom) {
+                lastCameraZoom = defZoom;
+                if (auto* s = dynamic_cast<SizedApi*>(g))
+                    s->setSize(eng::Vec2{1200.0 * lastCameraZoom, 2000.0 * lastCameraZoom});
+            }
+        } else if (p) {
+            p->dashFrame2 = false;
+        }
+    }
+}
+
+void Level::stepEffects(double delta) {
+    player::Player* p = getPlayerNode();
+    std::vector<EffectRecord> kept;
+    kept.reserve(effects.size());
+    for (EffectRecord& e : effects) {
+        e.time -= delta;
+        if (e.time <= 0.0 && e.remove > 99.0) {
+            if (eng::Node* part = e.particle.get()) {
+                if (auto* em = part->get_node("effect"))
+                    if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
+            } else if (e.effect == "invisibility" && p) {
+                if (!p->spectral) p->invisible = false;
+                p->modulate = eng::Color{};
+            }
+            e.remove = 4.0;
+        } else if (e.remove >= 0.0 && e.remove <= 99.0) {
+            e.remove -= delta;
+        }
+        if (e.remove <= 0.0) {
+            if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
+            continue;
+        }
+        kept.push_back(e);
+    }
+    effects.swap(kept);
+}
+
+void Level::stepBossDeath(double delta) {
+    showOverlay("spectralBtn", false);
+    auto* boss = get_node_as<eng::Node2D>("boss");
+    eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
+    if (!impl_->bossDeathSoundPlayed && bossDeath < BOSSDEATHTIME - 1.5) {
+        impl_->bossDeathSoundPlayed = true;
+        nb::playSound("bossdeath", 10);
+    }
+    if (bossDeathTick >= bossDeath) {
+        bossDeathTick = bossDeath - eng::cosmetic_rng().randf_range(0.2, 0.4);
+        if (auto* o = api<OverlayApi>(overlay())) o->showGlitch(true);
+        if (auto splat = nb::makeObject("Scenes/splatter")) {
+            auto* s = dynamic_cast<eng::Node2D*>(splat.get());
+            if (auto* sp = dynamic_cast<SplatterApi*>(splat.get())) {
+                sp->speed = 1;
+                sp->splatterDistance = double(eng::cosmetic_rng().randi_range(500, 799));
+                sp->splatterMin = 256;
+                sp->recalcSpeeds = true;
+                sp->noDirection = true;
+            }
+            if (s) {
+                s->rotation = eng::cosmetic_rng().randf_range(0.0, eng::PI);
+                s->z_index = 0;
+                s->position = bossPos;
+            }
+            eng::Node* raw = add_child(std::move(splat));
+            if (auto* sp = dynamic_cast<SplatterApi*>(raw)) sp->splatter(false);
+        }
+        nb::playSound("gore");
+        nb::shake(camera.get(), 0.3, 30, 10);
+    }
+    bossDeath -= delta;
+
+    std::vector<eng::Node*> darkened;
+    for (const char* n : {"Floor", "Floor2", "container", "beginning", "Walls", "foreground"})
+        if (eng::Node* x = get_node(n)) darkened.push_back(x);
+    if (has_node("hole"))
+        for (const char* n : {"hole", "hole2", "bottomTrap", "leftTrap", "rightTrap", "topTraps"})
+            if (eng::Node* x = get_node(n)) darkened.push_back(x);
+    if (has_node("bossSlimes")) {
+        darkened.push_back(get_node("bossSlimes"));
+        for (int i = 2; i <= 10; ++i)
+            if (eng::Node* x = get_node("bossSlimes" + std::to_string(i))) darkened.push_back(x);
+    }
+    player::Player* p = getPlayerNode();
+    if (bossDeath <= 0.0) {
+        addSouls(100, bossPos, 100, {2, 2});
+        for (eng::Node* x : darkened) tint(x, eng::Color{});
+        nb::setDefaultZoom(camera.get(), {2, 2});
+        nb::setZoom(camera.get(), {2, 2});
+        if (p) p->modulate = eng::Color{};
+        if (boss) boss->visible = false;
+        if (auto* o = api<OverlayApi>(overlay())) o->flash();
+        bossDeath = 0.0;
+        victory();
+    } else {
+        nb::setAnimating(camera.get(), true);
+        if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) c->set_global_position(bossPos);
+        eng::Vec2 z = nb::zoom(camera.get());
+        eng::Vec2 nz = z.lerp({0.5, 0.5}, 0.2 * delta);
+        nb::setDefaultZoom(camera.get(), nz);
+        nb::setZoom(camera.get(), nz);
+        float m = float(eng::clamp(1.0 - (BOSSDEATHTIME - bossDeath) / 2.0, 0.0, 1.0));
+        for (eng::Node* x : darkened) tint(x, eng::Color{m, m, m, 1});
+        if (p) p->modulate = eng::Color{m, m, m, 1};
+        if (boss) boss->modulate = eng::Color{};
+    }
+}
+
+void Level::stepUntrip(double delta) {
+    if (isIdle(untripTime)) return;
+    untripTime -= delta;
+    if (untripTime > 0.0) return;
+    untripTime = IDLE;
+    if (auto* t = api<TrapApi>(untripTrap)) t->unactivate();
+    if (auto* s = api<SwitchApi>(currentSwitch)) s->unactivate();
+    if (auto* lbl = overlayPart("actionButton/label")) nb::setText(lbl, "ACTIVATE");
+}
+
+bool Level::stepEndCountdown(double delta) {
+    if (isIdle(winScreen)) return false;
+    if (winScreen <= 0.0) {
+        leaveLevel();
+        return true;
+    }
+    winScreen -= delta;
+    if (winScreen > 1.0 && winScreen < 2.0) {
+        OverlayApi* o = api<OverlayApi>(overlay());
+        if (o && !o->dotsShowing) o->showDots(muteNoise);
+    }
+    return false;
+}
+
+void Level::stepHitStop(double delta) {
+    if (isIdle(pausedTime)) return;
+    eng::SceneTree* tree = get_tree();
+    double scale = tree ? tree->time_scale() : 1.0;
+    if (delta > 0.001)
+        pausedTime -= delta;
+    else if (scale > 0.0)
+        pausedTime -= delta / scale;
+    if (pausedTime > 0.0) return;
+    player::Player* p = getPlayerNode();
+    if (!p || !p->is_slowTime()) resetTime();
+    showOverlay("kill", false);
+    if (p) {
+        p->hitPosition.reset();
+        if (auto* hit = p->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
+    }
+    pausedTime = IDLE;
+}
+
+void Level::stepDeathScreen(double delta) {
+    if (gameoverScreen <= 0.0) {
+        deathOutcome();
+        return;
+    }
+    eng::SceneTree* tree = get_tree();
+    if (tree && tree->get_ticks_msec() % 20 == 0)
+        if (auto* o = api<OverlayApi>(overlay())) o->showGlitch(true);
+    showOverlay("talk", false);
+    showOverlay("msg", false);
+    showOverlay("deathScreen", true);
+    gameoverScreen -= delta;
+    if (gameoverScreen < 2.0 && !impl_->vozozidShown) {
+        impl_->vozozidShown = true;
+        showOverlay("deathScreen/vozozid", true);
+        nb::playSound("boom");
+    }
+    if (gameoverScreen < 1.0 && !impl_->zavazadShown) {
+        impl_->zavazadShown = true;
+        showOverlay("deathScreen/zavazad", true);
+        nb::playSound("boom");
+    }
+    // The world turns red; the player's tint outweighs it. The divisor runs
+    // to zero as the screen ends, so it is held off it.
+    double alpha = eng::clamp((DEATH_TIME - gameoverScreen) / DEATH_TIME, 0.0, 1.0);
+    modulate = eng::Color{1, float(1 - alpha), float(1 - alpha), 1};
+    double inv = 1.0 / std::max(1.0 - alpha, 0.05);
+    if (player::Player* p = getPlayerNode()) {
+        p->z_index = 5;
+        p->modulate = eng::Color{float(1.0 / (1.0 + 0.5 * alpha)), float(inv), float(inv), 1};
+        double zf = 1.0 - (DEATH_TIME - std::max(gameoverScreen, 0.0)) / (3.0 * DEATH_TIME);
+        nb::setDefaultZoom(camera.get(), {zf, zf});
+        nb::setZoom(camera.get(), {zf, zf});
+        if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) {
+            eng::Vec2 cp = c->get_global_position();
+            c->set_global_position(cp.lerp(p->get_global_position(), 0.04));
+        }
+    }
+}
+
+void Level::stepVictoryScreen(double delta) {
+    if (isIdle(victoryScreen)) return;
+    if (victoryScreen <= 0.0) {
+        nb::stop(get_node("audio"));
+        nb::stop(get_node("music"));
+        if (auto* v = overlayPart("victoryScreen")) v->modulate = eng::Color{0, 0, 0, 1};
+        victoryScreen = IDLE;
+        end();
+        return;
+    }
+    victoryScreen -= delta;
+    if (VICTORY_TIME - victoryScreen > 1.0 && !impl_->conqueredShown) {
+        impl_->conqueredShown = true;
+        showOverlay("victoryScreen/conquered", true);
+        nb::playSound("boom");
+    }
+    if (auto* v = overlayPart("victoryScreen")) {
+        float a = float(std::min(1.0, 2.0 * (VICTORY_TIME - victoryScreen) / VICTORY_TIME));
+        v->modulate.a = a;
+    }
+}
+
+}  // namespace lvl

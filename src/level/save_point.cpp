@@ -1,0 +1,78 @@
+#include "level/save_point.hpp"
+
+#include "engine/animated_sprite.hpp"
+#include "engine/area.hpp"
+#include "engine/shape.hpp"
+#include "level/level.hpp"
+#include "level/neighbours.hpp"
+#include "level/world_api.hpp"
+#include "player/player.hpp"
+
+namespace lvl {
+
+namespace {
+constexpr eng::Color kLit{1.2f, 1.2f, 1.2f, 1.0f};
+constexpr eng::Color kDim{0.66f, 0.66f, 0.66f, 1.0f};
+}  // namespace
+
+SavePoint::SavePoint() : eng::Node2D("savePoint") {
+    sprite_ = make_child<eng::AnimatedSprite>("Sprite");
+    sprite_->frames = std::make_shared<eng::SpriteFrames>();
+    sprite_->frames->add_animation("default");
+    sprite_->frames->add_animation("active");
+    bather_ = make_child<eng::Node2D>("player");
+    make_child<eng::Node2D>("Sprite10")->modulate = kDim;
+    make_child<eng::Node2D>("Sprite11")->modulate = kDim;
+    auto* area = make_child<eng::Area2D>("area");
+    area->set_collision_layer(0);
+    area->set_collision_mask(0xFFFFFFFFu);
+    area->add_shape(eng::Shape2D::circle(40));
+    area->area_entered.connect(
+        [this](eng::Area2D* a) { onAreaEntered(a->get_owner() ? a->get_owner() : a->get_parent(), a->name()); },
+        this);
+}
+
+void SavePoint::_ready() {
+    sprite_->play("default");
+    bather_->visible = false;
+}
+
+bool SavePoint::occupied() const { return bather_->visible; }
+
+void SavePoint::onAreaEntered(eng::Node* owner, const std::string& areaName) {
+    if (entered || !owner || owner->name() != "Player") return;
+    auto* p = dynamic_cast<player::Player*>(owner);
+    if (!p || !p->is_dashing() || p->dead) return;
+    if (areaName == "willHit" || areaName == "willHitShort") return;
+    if (p->dashStart.distance_to(get_global_position()) <= MIN_DASH_DISTANCE) return;
+    Level* l = nullptr;
+    for (eng::Node* n = get_parent(); n && !l; n = n->get_parent()) l = dynamic_cast<Level*>(n);
+    if (!l) return;
+    l->enterSavePoint(this);
+    nb::shake(l->camera.get(), 1.0, 30, 30);
+    if (auto* o = api<OverlayApi>(l->overlay())) o->greenflash("CHECKPOINT");
+    nb::playSound("splash");
+    entered = true;
+}
+
+void SavePoint::enterHotTub() {
+    entered = true;
+    bather_->visible = true;
+    sprite_->play("active");
+    for (const char* n : {"Sprite10", "Sprite11"})
+        if (auto* s = get_node_as<eng::Node2D>(n)) s->modulate = kLit;
+}
+
+void SavePoint::exitHotTub() {
+    for (const char* n : {"Sprite10", "Sprite11"})
+        if (auto* s = get_node_as<eng::Node2D>(n)) s->modulate = kDim;
+    sprite_->play(entered ? "active" : "default");
+    bather_->visible = false;
+}
+
+void SavePoint::draw(eng::DrawList& list) {
+    list.circle({0, 0}, 36, entered ? eng::Color{0.3f, 0.8f, 0.9f, 1} : eng::Color{0.2f, 0.4f, 0.5f, 1});
+    if (occupied()) list.circle({0, 0}, 12, eng::Color{0.9f, 0.9f, 0.9f, 1});
+}
+
+}  // namespace lvl

@@ -1,0 +1,318 @@
+#include "level/start_gate.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/animation_player.hpp"
+#include "engine/log.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "level/level.hpp"
+#include "level/neighbours.hpp"
+#include "level/world_api.hpp"
+#include "player/player.hpp"
+
+namespace lvl {
+
+namespace {
+// A character found for the greeting, with the optional parts it may have.
+struct Greeter {
+    eng::Node* node = nullptr;
+    CharacterApi* api = nullptr;
+};
+}  // namespace
+
+StartGate::StartGate() : eng::Node2D("beginning") {
+    wall_ = make_child<eng::Sprite>("wall");
+    figure_ = make_child<eng::AnimatedSprite>("player");
+    figure_->frames = std::make_shared<eng::SpriteFrames>();
+    figure_->frames->add_animation("default", 10, false);
+    figure_->frames->add_strip("default", "Assets/Player/gate_default.png", 13, {64, 64}, 13);
+    figure_->frames->add_animation("present", 10, false);
+    figure_->frames->add_strip("present", "Assets/Player/gate_present.png", 20, {64, 64}, 20);
+    figure_->frames->add_animation("bladeintro", 15, false);
+    figure_->frames->add_strip("bladeintro", "Assets/Player/bladeintro.png", BLADEINTRO_FRAMES, {64, 64}, 10);
+    figure_->make_child<eng::Sprite>("Sprite");
+    figure_->frame_changed.connect(
+        [this] {
+            if (figure_->get_animation() != "bladeintro") return;
+            if (dashWhenDone && figure_->get_frame() == 0) {
+                dashWhenDone = false;
+                anim_->play("start2");
+            } else if (!dashWhenDone && figure_->get_frame() == 19) {
+                nb::playSound("powerup");
+            }
+        },
+        this);
+    anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
+    anim_->process_callback = eng::ProcessCallback::Physics;
+
+    eng::Animation& s = anim_->add_animation("start", START_TIME);
+    s.add_method_key(CLOSING_AT, [this] { closing(); });
+    s.add_method_key(CLOSED_AT, [this] { closed(); });
+    eng::Animation& s2 = anim_->add_animation("start2", START2_TIME);
+    s2.add_method_key(DASH_AT, [this] { dash(); });
+    s2.add_method_key(SHOW_AT, [this] { showPlayer(); });
+    s2.add_method_key(START2_TIME, [this] { end(); });
+    eng::Animation& ex = anim_->add_animation("execute", 0.6);
+    ex.add_method_key(0.3, [this] { executeNPC(); });
+    anim_->add_animation("bladebackend", 0.1);
+    anim_->animation_finished.connect(
+        [this](const std::string& n) {
+            if (n == "start") preDash(true);
+        },
+        this);
+}
+
+Level* StartGate::level() const { return dynamic_cast<Level*>(get_parent()); }
+
+void StartGate::_ready() { figure_->visible = false; }
+
+void StartGate::setWallTexture(const std::string& tex) {
+    if (auto* w = dynamic_cast<eng::Sprite*>(wall_)) w->texture = tex;
+}
+
+void StartGate::prepare() {
+    Level* l = level();
+    if (!l) return;
+    l->showOverlay("spectralBtn", false);
+    showFog = -1;
+    if (!l->theme.GATE.empty()) setWallTexture(l->theme.GATE);
+    player::Player* p = l->getPlayerNode();
+    if (p) {
+        ogPos = p->position;
+        if (useHubPlayer) p->set_global_position(figure_->get_global_position());
+        if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = false;
+    }
+    eng::Node* cam = l->camera.get();
+    if (animateCamera) {
+        defaultZoom = nb::defaultZoom(cam);
+        nb::setAnimating(cam, true);
+        if (!nb::isTweening(cam)) {
+            eng::log_line("SETTING ZOOM *******");
+            nb::setDefaultZoom(cam, defaultZoom * 0.5);
+            nb::setZoom(cam, defaultZoom * 0.5);
+        }
+    }
+    if (comingBack()) {
+        anim_->play("bladebackend");
+        figure_->set_animation("bladeintro");
+        figure_->set_frame(BLADEINTRO_FRAMES - 1);
+        if (auto* spr = figure_->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
+    }
+}
+
+bool StartGate::comingBack() const {
+    return !nb::propText(state::Key::bladebackLevel).value_or("").empty() && nb::game().comingBackFromBladeback;
+}
+
+void StartGate::start() {
+    figure_->visible = true;
+    if (comingBack()) {
+        // Back from a vision: the departure plays backwards, then the dash-in.
+        figure_->play("bladeintro", true);
+        dashWhenDone = true;
+        nb::game().comingBackFromBladeback = false;
+        return;
+    }
+    std::string anim = nb::propText(state::Key::startAnim).value_or("start");
+    if (!anim_->has_animation(anim)) anim = "start";
+    anim_->play(anim);
+}
+
+void StartGate::closing() {
+    nb::playSound("scrape");
+    if (shake)
+        if (Level* l = level()) nb::shake(l->camera.get(), 1.2, 40, 10);
+}
+
+void StartGate::closed() {
+    open_ = false;
+    nb::playSound("boom");
+    if (shake)
+        if (Level* l = level()) nb::shake(l->camera.get(), 0.5, 30, 20);
+}
+
+void StartGate::preDash(bool inPlayStart2) {
+    eng::log_line("PRE DASH");
+    Level* l = level();
+    if (!l) return;
+    bool ran = false;
+    // A talking character of the spawn room holds the intro for its greeting.
+    eng::Node* ch = nullptr;
+    for (const char* path : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
+        if ((ch = l->get_node(path))) {
+            if (std::string(path).find("sknpc") != std::string::npos) sayHello = 1;
+            break;
+        }
+    bool hasBlade = nb::propBool(state::Key::hasBlade).value_or(false);
+    if (ch) {
+        npc = ch;
+        if (hasBlade) sayHello = 1;
+        anim_->stop();
+        rotatingPlayer = true;
+        end();
+        if (hasBlade) nb::playSound("alien");
+        ran = true;
+    }
+    std::string vision = nb::propText(state::Key::bladebackLevel).value_or("");
+    if (!vision.empty()) {
+        bladebackIntro = 0;
+        anim_->stop();
+        figure_->play("bladeintro");
+        if (auto* spr = figure_->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
+        ran = true;
+    }
+    if (l->usesHubPlayer || useHubPlayer) {
+        anim_->stop();
+        showPlayer();
+        end();
+        if (player::Player* p = l->getPlayerNode()) p->rotation += eng::PI;
+        ran = true;
+    }
+    if (inPlayStart2 && !ran) anim_->play("start2");
+}
+
+void StartGate::dash() {
+    eng::log_line("DASH");
+    nb::playSound("dash");
+    dashing = true;
+    if (syncPlayer)
+        if (Level* l = level())
+            if (player::Player* p = l->getPlayerNode()) p->rotation = 3.0 * eng::PI / 2.0 + rotOffset;
+}
+
+void StartGate::showPlayer() {
+    Level* l = level();
+    syncPlayer = false;
+    showFog = 0;
+    figure_->visible = false;
+    player::Player* p = l ? l->getPlayerNode() : nullptr;
+    if (!p) return;
+    if (!useHubPlayer) p->position = ogPos;
+    p->rotation = eng::PI / 2.0 + rotOffset;
+    p->visible = true;
+    if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = true;
+    if (!useHubPlayer) nb::playSound("hit");
+}
+
+void StartGate::end() {
+    Level* l = level();
+    if (!l) return;
+    sayHello -= 1;
+    ended = true;
+    eng::Node* cam = l->camera.get();
+    if (animateCamera) {
+        nb::setSmoothing(cam, true);
+        nb::setAnimating(cam, false);
+        if (!nb::isTweening(cam)) {
+            nb::setDefaultZoom(cam, defaultZoom);
+            nb::setZoom(cam, defaultZoom);
+        }
+    }
+    player::Player* p = l->getPlayerNode();
+    if (p) p->unfreezeInput(false);
+    nb::emitEvent("endLevelIntro");
+    if (sayHello >= 0) {
+        if (auto* own = api<CharacterApi>(l->get_node("npc"))) {
+            own->hello();
+        } else if (auto* c = api<CharacterApi>(npc.get())) {
+            eng::log_line("SAY HELLO");
+            c->hello();
+        }
+    }
+    if (auto* b = api<BossApi>(l->get_node("boss"))) b->gateDone();
+    if (activateMonsters) l->activateMonsters();
+}
+
+void StartGate::execute() { anim_->play("execute"); }
+
+void StartGate::executeNPC() {
+    nb::playSound("sword1");
+    if (auto* m = api<MonsterApi>(npc.get())) m->die(true);
+}
+
+void StartGate::_physics_process(double delta) {
+    Level* l = level();
+    if (!l) return;
+    if (bladebackIntro == 99.0) return;
+    player::Player* p = l->getPlayerNode();
+    // Held frames breathe.
+    double t = get_tree() ? double(get_tree()->get_ticks_msec()) : 0.0;
+    if (figure_->get_animation() == "present" && figure_->get_frame() == 19)
+        figure_->scale.x = 1 + std::sin(t / 500) / 30;
+    if (figure_->get_animation() == "default" && figure_->get_frame() == 12)
+        figure_->scale = eng::Vec2{1, 1} * (1 + std::sin(t / 500) / 25);
+    if (bladebackIntro >= 0.0) {
+        bladebackIntro += delta;
+        if (bladebackIntro > 3.0) {
+            bladebackIntro = 99.0;
+            l->directNav = nb::propText(state::Key::bladebackLevel).value_or("");
+            l->end();
+            return;
+        }
+        if (bladebackIntro >= 2.75) {
+            float d = float(4.0 * delta);
+            eng::Color& c = figure_->modulate;
+            c = eng::Color{std::max(0.0f, c.r - d), std::max(0.0f, c.g - d), std::max(0.0f, c.b - d), c.a};
+        }
+        eng::Node* cam = l->camera.get();
+        if (!nb::isTweening(cam)) {
+            eng::Vec2 z = nb::zoom(cam) - eng::Vec2{0.2, 0.2} * delta;
+            nb::setZoom(cam, z);
+            nb::setDefaultZoom(cam, z);
+            float d = float(0.35 * delta);
+            for (const char* n : {"Walls", "Floor", "container", "decos"})
+                if (auto* x = l->get_node_as<eng::Node2D>(n))
+                    x->modulate = eng::Color{std::max(0.0f, x->modulate.r - d), std::max(0.0f, x->modulate.g - d),
+                                             std::max(0.0f, x->modulate.b - d), x->modulate.a};
+            wall_->modulate = eng::Color{std::max(0.0f, wall_->modulate.r - d), std::max(0.0f, wall_->modulate.g - d),
+                                         std::max(0.0f, wall_->modulate.b - d), wall_->modulate.a};
+        }
+        return;
+    }
+    if (showFog >= 0.0 && showFog < 1.0) {
+        showFog += delta;
+        if (eng::Node2D* g = l->grain.get(); g && g->material) g->material->set("windStr", 0.5);
+    }
+    if (rotatingPlayer) {
+        auto* n2 = dynamic_cast<eng::Node2D*>(npc.get());
+        if (n2) {
+            auto* centre = n2->get_node_as<eng::Node2D>("center");
+            eng::Vec2 from = centre ? centre->get_global_position() : n2->get_global_position();
+            double target = from.angle_to_point(figure_->get_global_position()) + rotation;
+            double diff = std::remainder(target - figure_->rotation, eng::TAU);
+            if (std::fabs(diff) > 0.1)
+                figure_->rotation += diff * 5.0 * delta;
+            else {
+                figure_->rotation = target;
+                rotatingPlayer = false;
+            }
+        } else {
+            rotatingPlayer = false;
+        }
+    }
+    if (syncPlayer && p) {
+        eng::Node* cam = l->camera.get();
+        nb::setSmoothing(cam, false);
+        if (animateCamera && !nb::isTweening(cam)) {
+            eng::Vec2 z = nb::zoom(cam);
+            double nz = std::min(defaultZoom.x, z.x + 0.2 * delta);
+            nb::setZoom(cam, {nz, nz});
+            nb::setDefaultZoom(cam, {nz, nz});
+        }
+        p->set_global_position(figure_->get_global_position());
+        if (!dashing) p->rotation = figure_->get_global_rotation() + rotOffset;
+    } else if (syncPosition && !dashing && p) {
+        p->rotation = figure_->get_global_rotation() + rotOffset;
+    }
+}
+
+void StartGate::draw(eng::DrawList& list) {
+    // The gate leaf across the entrance gap, lowered once it has closed.
+    eng::Color c = open_ ? eng::Color{0.25f, 0.25f, 0.28f, 0.5f} : eng::Color{0.4f, 0.38f, 0.36f, 1};
+    list.rect(eng::Rect2{-48, -16, 96, 32}, c);
+}
+
+}  // namespace lvl

@@ -1,0 +1,58 @@
+#include "player/hub_camera.hpp"
+
+#include "engine/scene_tree.hpp"
+#include "engine/tween.hpp"
+#include "player/links.hpp"
+
+namespace player {
+
+HubCamera::HubCamera(std::string name) : eng::Camera2D(std::move(name)) {
+    tween_ = make_child<eng::Tween>("tween");
+    tween_->process_callback = eng::ProcessCallback::Physics;
+    set_current(true);
+}
+
+void HubCamera::zoomTo(double z, double /*t*/) {
+    // The zoom eases toward its default every step (see below).
+    if (zoom.x != z) defaultZoom = {z, z};
+}
+
+void HubCamera::resetPosition(double t) {
+    tween_->interpolate_vec2([this](eng::Vec2 p) { position = p; }, position, {0.0, 0.0}, t, eng::Trans::Linear,
+                             eng::Ease::InOut, 0.0, this, "position");
+    tween_->start();
+}
+
+bool HubCamera::shake(double duration, double frequency, double amplitude, bool /*x*/) {
+    if (shakeState.running()) return false;
+    smoothing_enabled = false;
+    shakeState.start(duration, frequency, amplitude, offset, links::cosmetic());
+    return true;
+}
+
+void HubCamera::_physics_process(double delta) {
+    if (centerCamera && get_parent()) {
+        if (auto* c = dynamic_cast<eng::Node2D*>(get_parent()->get_node("centerPos"))) set_global_position(c->get_global_position());
+    }
+    if (zoom != defaultZoom) {
+        double k = std::min(1.0, 1.0 * delta);
+        zoom = zoom + (defaultZoom - zoom) * k;
+    }
+    // The scene's overlay dust layer follows what the camera shows.
+    eng::Node* walker = get_parent();
+    eng::Node* scene = walker ? walker->get_parent() : nullptr;
+    if (scene) {
+        if (auto* dust = dynamic_cast<state::DustLayerApi*>(scene->get_node("static"))) dust->updateCameraPos(get_camera_screen_center());
+    }
+    if (!shakeState.running()) {
+        if (shifting) {
+            drift.step(links::ticksMsec(this), delta, 35.0, offset, links::cosmetic());
+        } else {
+            offset = {};
+        }
+        return;
+    }
+    shakeState.step(delta, delta, false, offset, links::cosmetic());
+}
+
+}  // namespace player

@@ -1,0 +1,144 @@
+#include "player/level_camera.hpp"
+
+#include "engine/rng.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/timer.hpp"
+#include "engine/tween.hpp"
+#include "level/level.hpp"
+#include "player/links.hpp"
+#include "player/player.hpp"
+
+namespace player {
+
+LevelCamera::LevelCamera(std::string name) : eng::Camera2D(std::move(name)) {
+    tween_ = make_child<eng::Tween>("tween");
+    timer_ = make_child<eng::Timer>("timer");
+    timer_->one_shot = true;
+    timer_->wait_time = INC_WAIT;
+    smoothing_enabled = true;
+    // The view looks through the player's camera, as a level scene's would.
+    set_current(true);
+}
+
+void LevelCamera::_ready() {
+    timer_->timeout.connect([this] { dontInc = false; }, this);
+    lastSeenZoom_ = zoom.x;
+}
+
+bool LevelCamera::playerAlive() const {
+    auto* p = dynamic_cast<Player*>(get_parent());
+    return !p || !p->dead;
+}
+
+void LevelCamera::zoomTo(double z, double t) {
+    if (dontInc || doNotZoom) return;
+    if (zoom.x == z || !playerAlive()) return;
+    tween_->interpolate_vec2([this](eng::Vec2 v) { zoom = v; }, zoom, {z, z}, t, eng::Trans::Linear,
+                             eng::Ease::InOut, 0.0, this, "zoom");
+    tween_->start();
+}
+
+void LevelCamera::zoomout(double t) {
+    if (dontInc || doNotZoom) return;
+    // A zoom of exactly 1 is left alone even when the default differs.
+    if (zoom.x == 1.0 || !playerAlive()) return;
+    tween_->interpolate_vec2([this](eng::Vec2 v) { zoom = v; }, zoom, defaultZoom, t, eng::Trans::Linear,
+                             eng::Ease::InOut, 0.0, this, "zoom");
+    tween_->start();
+}
+
+bool LevelCamera::isTweening() const { return tween_->is_active(); }
+
+void LevelCamera::animateTo(eng::Vec2 pos) {
+    if (auto* p = dynamic_cast<Player*>(get_parent())) p->animating = true;
+    animating = true;
+    set_global_position(pos);
+}
+
+void LevelCamera::incVertical(double v) {
+    if (dontInc) return;
+    vertical += v;
+}
+
+void LevelCamera::startIncTimer() {
+    dontInc = true;
+    timer_->start();
+}
+
+bool LevelCamera::shake(double duration, double frequency, double amplitude, bool /*vibrate*/, bool force) {
+    if (!force && (isTweening() || shakeState.running())) return false;
+    smoothing_enabled = false;
+    shakeState.start(duration, frequency, amplitude, offset, links::cosmetic());
+    return true;
+}
+
+void LevelCamera::reset() {
+    // The offset is left where it is: the caller starts the next shake from it.
+    shakeState.clear();
+}
+
+void LevelCamera::resetCam() {
+    useCamOffset = true;
+    shifting = false;
+    shakeState.clear();
+    centerCamera = false;
+    vertical = 0.0;
+    defaultZoom = {1.0, 1.0};
+    animating = false;
+    smooth = true;
+}
+
+eng::Vec2 LevelCamera::framedPosition() const {
+    double x = COLUMN_WIDTH * vertical + COLUMN_CENTRE;
+    if (centerCamera) return {x, CENTRE_Y};
+    double y = 0.0;
+    if (auto* p = dynamic_cast<eng::Node2D*>(get_parent())) y = p->get_global_position().y;
+    if (useCamOffset) y += links::camYOffset().value_or(0);
+    return {x, y};
+}
+
+void LevelCamera::frame() {
+    if (get_camera_position().distance_to(get_smoothed_position()) < 5.0) smoothing_speed = 5.0;
+    set_global_position(framedPosition());
+    // Rotation of the player must not turn the view.
+    set_global_rotation(0.0);
+    if (auto* lv = links::level(this)) {
+        if (auto* dust = dynamic_cast<state::DustLayerApi*>(lv->overlay())) dust->updateCameraPos(get_smoothed_position());
+        if (zoom != defaultZoom) lv->updateLightSize(eng::safe_div(zoom.x, defaultZoom.x, 1.0));
+    }
+}
+
+void LevelCamera::_process(double delta) {
+    if (isTweening() && zoom.x != lastSeenZoom_) {
+        lastSeenZoom_ = zoom.x;
+        if (auto* cone = dynamic_cast<state::SightConeApi*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
+            cone->scaleVision();
+    }
+    if (!animating) frame();
+
+    if (smoothing_enabled) {
+        smoothOffFor_ = 0.0;
+    } else {
+        smoothOffFor_ += delta;
+    }
+    eng::Camera2D::_process(delta);
+    if (!smoothing_enabled && smoothOffFor_ < 1.0) reset_smoothing();
+
+    // Shakes and drift keep their pace in slow time.
+    double real = links::realDelta(this, delta);
+    if (!shakeState.running()) {
+        if (shifting) {
+            drift.step(links::ticksMsec(this), real, 45.0, offset, links::cosmetic());
+        } else {
+            offset = {};
+            auto* p = dynamic_cast<Player*>(get_parent());
+            if ((!p || !p->is_dashing()) && smooth) smoothing_enabled = true;
+        }
+        return;
+    }
+    // The countdown counts frames: a shake lasts the same number of frames
+    // whatever the time scale.
+    shakeState.step(real, 0.01666, true, offset, links::cosmetic());
+}
+
+}  // namespace player

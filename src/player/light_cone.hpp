@@ -1,0 +1,40 @@
+#pragma once
+// The player's light cone "vision" and green aim cone "aimVision": a fan of
+// light in front of the player. Monsters' cones of sight are a later part of
+// the game; this is the player's own, with the calls the player and the
+// camera make on it and the polygon whose shader the player feeds.
+#include <string>
+
+#include "engine/node2d.hpp"
+#include "state/interfaces.hpp"
+
+namespace eng {
+class Polygon2D;
+}
+
+namespace player {
+
+class LightCone : public eng::Node2D, public state::SightConeApi {
+public:
+    explicit LightCone(std::string name, double radius = 260.0, double halfAngle = 1.1);
+    std::string get_class() const override { return "Vision"; }
+
+    bool active = true;
+    double maxDistance = 260.0;
+    double ogMaxDistance = -1.0;  // the distance when first scaled
+    double halfAngle = 1.1;
+
+    void activate() override;
+    void deactivate() override;
+    void scaleVision() override;
+    // Back to the first scaled distance, and the shader's distance against
+    // the camera's zoom.
+    void scaleVision(double cameraZoom = 1.0);
+    eng::Polygon2D* polygon() const { return polygon_; }
+
+private:
+    void rebuild();
+    eng::Polygon2D* polygon_ = nullptr;
+};
+
+}  // namespace player

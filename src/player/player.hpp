@@ -1,0 +1,404 @@
+#pragma once
+// The player character of every action level: a body that clings to the
+// walls of the rooms, walks along them and round their corners, and crosses a
+// room only by a straight dash aimed by a swipe. Its behaviour is split over
+// player.cpp (state, lifecycle, tile probes, frame order), player_walk.cpp
+// (wall walking and corner turns), player_dash.cpp (targeting, flight,
+// bounces, landing, riding), player_sanity.cpp (kills, sanity, shield, ghost
+// form, death) and player_input.cpp (touches, swipes, slow time, aiming).
+//
+// The player's origin sits on a wall face, PLAYER_WALL_OFFSET (-1 px) off the
+// wall; its local x axis points into the wall, so rotation 0 means the wall
+// lies east of the player.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/kinematic_body.hpp"
+#include "engine/node2d.hpp"
+#include "player/joystick.hpp"
+#include "player/player_types.hpp"
+#include "player/trail_glow.hpp"
+#include "state/interfaces.hpp"
+
+namespace eng {
+struct InputEvent;
+class TileMap;
+class Sprite;
+class AnimatedSprite;
+class Area2D;
+class CollisionShape2D;
+class Particles2D;
+class AudioPlayer;
+class Timer;
+}  // namespace eng
+namespace lvl {
+class Level;
+}
+
+namespace player {
+
+class Joystick;
+class LevelCamera;
+class AimRay;
+class TrailGlow;
+class DupTrail;
+class LightCone;
+class LineHarness;
+class LineTrail;
+
+// One recorded bounce of the aim chain: the bumper met, where the next
+// segment begins (the chained ray at the bumper) and that ray's hit point.
+struct BounceRecord {
+    eng::NodeRef<eng::Node2D> foundBumper;
+    eng::Vec2 start;
+    std::optional<eng::Vec2> end;
+};
+
+class Player : public eng::KinematicBody2D, public state::PlayerView {
+public:
+    Player();
+    ~Player() override;
+    std::string get_class() const override { return "Player"; }
+    bool is_class(const std::string& type) const {
+        return type == "Player" || type == "KinematicBody2D" || type == "Node2D" || type == "Node";
+    }
+
+    // ---- tuning --------------------------------------------------------
+    int speed = 160;                   // walking speed, px/s; the dash flies at speed * dash_mult
+    bool neverUnfreeze = false;        // input is never given back
+    bool adjustPhysicsSpeed = false;   // slow time pauses the boss instead of the engine
+    bool explodeOnSanityDeath = false; // every non-burn death becomes an explosion
+    static constexpr double JOYSTICK_DEADZONE = 0.4;  // applied halved
+    double DASH_MAX = 20.0;            // longest flight, s
+    static constexpr double PLAYER_WALL_OFFSET = -1.0;
+    double rotation_mult = 7.0;        // corner-turn rate, rad/s (reset sets 5)
+    double dash_mult = 15.0;
+    double swipe_timer = 10.0;         // real seconds since the last press
+    double head_rot_cooldown = 4.0;
+
+    // ---- sanity ---------------------------------------------------------
+    double sanity = 0.0;
+    double maxSanity = 0.0;
+    bool slowDrainSanity = false;
+    bool ogSlowDrainsSanity = false;
+    double sanityDrainMultiplier = 1.0;
+    bool sanityBoost = false;
+    bool sanityCatchUp = false;
+    bool inSight = false;
+    eng::NodeRef<eng::Node> inSightMonster;
+    double inSightFrames = 0.0;
+    bool said30sanity = false, said20sanity = false, said10sanity = false;
+    bool playedTicToc = false;
+    bool doNothingOnKill = false;
+
+    // ---- life states ----------------------------------------------------
+    bool dead = false;
+    bool spectral = false;
+    bool hasSpectralSkill = true;
+    eng::NodeRef<eng::Node> spectralDoor;
+    bool shielded = false;
+    double shieldCountDown = 0.0;
+    bool corrupted = false;
+    bool invisible = false;
+    double invisibilityCounter = 0.0;
+    bool transparant = false;
+    int inSmokeCount = 0;
+    double aliveFor = 0.0;
+    double timeAlive = 0.0;
+    std::vector<eng::NodeRef<eng::Node>> tbdExecuted;
+
+    // ---- input and freeze -----------------------------------------------
+    bool freeze = false;
+    bool started = false;
+    bool forceUnfreeze = false;
+    bool dashBack = true;
+    bool animating = false;
+    bool noMovement = false;
+    bool preDash = false;
+    std::optional<eng::Vec2> initial_pos;
+    std::optional<eng::Vec2> current_pos;
+    bool timeSlowed = false;
+    double slowTime = 0.0;
+    bool slowTimeUp = false;
+    double fadeOutSlowTimeBlack = 0.0;
+    std::optional<eng::Vec2> aimDownStart;
+    bool throwing = false;
+    eng::Vec2 throwEventPos;
+    uint64_t lastThrewItemTimestamp = 0;
+    bool placeTrap = false;
+    bool bouncing = false;
+
+    // ---- walking ----------------------------------------------------------
+    eng::Vec2 velocity;
+    eng::Vec2 target;
+    eng::Vec2 ogposition;
+    double targetRot = 0.0;
+    double rotation_time = 0.0;
+    double rotation_dir = 0.0;
+    double timeSinceLastRotate = 0.0;
+    double lastDir = 0.0;
+    ORIENTATION current_orientation = ORIENTATION::None;
+    CORNER inside = CORNER::None;
+    CORNER outside = CORNER::None;
+    POINTING primaryDirection = POINTING::None;
+    std::vector<POINTING> pointing;
+    bool moved = false;
+    bool didMove = false;
+    eng::Vec2 beforeMovePos;
+    std::vector<eng::Vec2> scents;  // at most 15, oldest first
+
+    // ---- dash -------------------------------------------------------------
+    double dash_time = 0.0;
+    std::optional<eng::Vec2> dashTarget;
+    eng::Vec2 originalDashTarget;
+    eng::Vec2 dashStart;
+    double final_rot = 0.0;
+    POINTING afterDashPoint = POINTING::None;
+    uint64_t dashHash = 0;
+    uint64_t currentDashHash = 0;
+    int dashRecursion = 0;
+    std::vector<BounceRecord> foundBumpers;
+    std::optional<eng::Vec2> lastCheckedTile;
+    eng::NodeRef<TrailGlow> trailGlow;
+    eng::NodeRef<eng::Node2D> impact;
+    double timeSinceLastHit = 0.0;
+    int combo = 0;
+    int boxCombo = 0;
+    eng::NodeRef<eng::Node2D> stuckTo;
+    eng::NodeRef<eng::Node2D> futureStuckTo;
+    eng::NodeRef<eng::Node2D> unstickOnLandOrDash;
+    eng::NodeRef<eng::Node2D> unstickTo;  // always empty; visions compare it
+    bool dashFrame = false;
+    bool dashFrame2 = false;  // cleared by the level
+    std::optional<eng::Vec2> hitPosition;
+
+    // ---- other --------------------------------------------------------------
+    bool patrolRotating = false;
+    double squirtRotation = 0.0;
+    eng::Vec2 squirtPosition, squirtPosition2;
+    bool checkIntensity = false;
+    double head_rot_start = 0.0, head_rot = 0.0, head_rot_time = 0.0;
+
+    // ---- lifecycle (player.cpp) -------------------------------------------
+    void _ready() override;
+    void _physics_process(double delta) override;
+    void _input(const eng::InputEvent& event) override;
+    void reset();
+    void turnOnLight();
+    void turnOffLight();
+    void resetJoystick();
+    void corrupt();
+    void flip(double dir);
+    // Tile probes against the level's wall map and theme.
+    bool tile_at_pos(eng::Vec2 pos) const;
+    bool any_tile_at_pos(eng::Vec2 pos) const;
+    bool tiletest(double x, double y) const;
+    bool bodytiletest(double x, double y) const;
+
+    // ---- walking (player_walk.cpp) ----------------------------------------
+    void get_input(double delta);
+    void processMovement(const std::vector<POINTING>& dirs, bool setLastEst);
+    void spectralInput(double delta);
+    CORNER is_inside() const;
+    CORNER is_outside() const;
+    DIRECTION get_direction() const;
+    bool is_north_of_wall() const;
+    bool is_east_of_wall() const;
+    bool is_pointed_down() const;
+    bool is_pointed_right() const;
+    void set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool setLastEst = true,
+                 bool pushUpPlayer = true);
+
+    // ---- dash (player_dash.cpp) -------------------------------------------
+    void dash(eng::Vec2 pos, bool final = false, bool dashWhenDashing = false,
+              std::optional<eng::Vec2> dashFrom = std::nullopt, std::optional<eng::Vec2> dashTo = std::nullopt,
+              bool dashWhenBouncing = false);
+    std::optional<eng::Vec2> tile_at_direction(eng::Vec2 aimed, bool stick, std::optional<eng::Vec2> bodyPos,
+                                               std::optional<eng::Vec2> resultPosition, bool setup);
+    std::optional<eng::Vec2> get_player_pos_from_tile_pos(eng::Vec2 pos, POINTING point = POINTING::None,
+                                                          double offset = PLAYER_WALL_OFFSET);
+    std::optional<eng::Vec2> get_player_pos_from_tile_pos2(eng::Vec2 pos, POINTING point = POINTING::None,
+                                                           double offset = PLAYER_WALL_OFFSET);
+    bool willHitEnemy(eng::Node* enemy, double visionscale = 1.0);
+    void dashHit();
+    bool checkSafety(bool safe, eng::Vec2 ogBpPos);
+    void stick();
+
+    // ---- kills, sanity, ghost form, death (player_sanity.cpp) ---------------
+    void killed(eng::Node* monster);
+    void execute(eng::Node* monster);
+    void showSanityPts(double pts, bool inc = true);
+    void drainSanity();
+    void shieldUp();
+    void shieldDown();
+    void enterSpectralMode();
+    void finishSpectralMode();
+    void exitSpectralMode(bool resetAnim = true, bool force = false);
+    void becomeNothing();
+    void becomeSomething();
+    void inGas();
+    void outGas();
+    void inSmoke();
+    void outSmoke();
+    void makeRed(double a);
+    void unMakeRed(double a);
+    void squirt();
+    void pulse();
+    void die(bool force = false, bool fall = false, eng::Node* trap = nullptr, bool burn = false, bool saw = false,
+             bool explode = false);
+    void _on_body_animation_finished();
+    void _on_body_frame_changed();
+    bool is_dashing() const { return dash_time > 0.0 && !dead; }
+    bool is_turning() const { return rotation_time > 0.0 && !dead; }
+    bool is_slowTime() const { return timeSlowed; }
+    bool isSpectral() const override { return spectral; }
+    bool is_walking() const {
+        return (velocity != eng::Vec2{} || rotation_time > 0.0) && !dead && !is_dashing();
+    }
+
+    // ---- input (player_input.cpp) -------------------------------------------
+    void handleFrozenInput(const eng::InputEvent& event);
+    void handleInput(const eng::InputEvent& event);
+    void showTrail(eng::Vec2 current, std::optional<eng::Vec2> relative, std::optional<eng::Vec2> initial);
+    eng::Vec2 invertPos(eng::Vec2 p) const;
+    void resetSpeed();
+    void freezeInput(bool hideUi = true, bool affectSanity = true);
+    void unfreezeInput(bool force = true, bool affectSanity = true);
+    void hideUI(bool hideJoystick = false);
+    void hit(bool slowTime = true, bool allowSlowtimeAgain = true, std::optional<eng::Vec2> hitPos = std::nullopt);
+    void destroyedBox();
+    void enterAimMode(bool place = false);
+    void exitAimMode();
+    void setAimPoint();
+    void processAimMovement(const eng::InputEvent& event);
+    void _on_timer_timeout();
+
+    // ---- references other scripts use ------------------------------------------
+    eng::NodeRef<Joystick> joystick;
+    Joystick* joystickNode() const { return joystick.get(); }
+    LevelCamera* camera() const { return camera_; }
+    AimRay* trail() const { return trail_; }
+    DupTrail* spriteTrail() const { return spriteTrail_; }
+    LightCone* vision() const { return vision_; }
+    LightCone* aimVision() const { return aimVision_; }
+    eng::AnimatedSprite* body() const { return body_; }
+    eng::Sprite* head() const { return head_; }
+    eng::Node2D* spriteContainer() const { return spriteContainer_; }
+    eng::Node2D* marker(const std::string& name) const;
+    eng::Area2D* strikeArea() const { return strikeArea_; }
+    eng::Area2D* detectable() const { return detectable_; }
+    eng::AudioPlayer* tickSound() const { return tick_; }
+    lvl::Level* level() const;
+    eng::TileMap* wallMap() const;
+
+    // The sanity meter as last drawn: the green bar's and the red lag bar's
+    // heights (72 px when full) and the label's text.
+    double greenBarHeight = 72.0;
+    double redBarHeight = 72.0;
+    std::string sanityLabelText;
+    // The hourglass's sand, 0 to 100.
+    double hourglassSand = 100.0;
+    // The player's tint as the meter sets it.
+    eng::Color tint{1, 1, 1, 1};
+
+    static constexpr double BAR_HEIGHT = 72.0;
+    static constexpr double SWIPE_SPEED = 50.0;       // px per second of real time
+    static constexpr double SWIPE_DRAG_START = 0.08;  // s
+    static constexpr double SWIPE_RELEASE_START = 0.04;
+    static constexpr double SWIPE_WINDOW = 2.0;
+    static constexpr double SLOW_TIME_SCALE = 0.01;
+    static constexpr double SLOW_TIME_MAX = 2.0;      // s of real time
+    static constexpr double THROW_DELAY = 0.2;
+    static constexpr double THROW_RANGE = 920.0;
+
+private:
+    void build();
+    void process2(double delta);
+    void takeLevelRefs();
+    eng::Node2D* ui(const std::string& path) const;
+    void showUi(const std::string& path, bool on) const;
+    void updateMeter(double delta);
+    void sanityDrain(double delta);
+    void stepShield(double delta);
+    void stepSlowTime(double real);
+    void stepSlowTimeLook(double delta);
+    void stepHead(double delta);
+    void stepAnimations(double delta);
+    void stepKillGlow(double delta);
+    void stepParallax();
+    void stepSquirts();
+    void stepMovement(double delta);
+    void stepTurn(double delta);
+    void stepFlight(double delta);
+    void stepRide();
+    void beginFlight(bool freshDash);
+    void land();
+    void stepAimerDrag(const eng::InputEvent& event, bool shakeCamera);
+    void setPlayerTint(eng::Color c);
+    void emitHeldGlow();
+    void setStrikeLayers(bool on);
+    void showSpectralButton(bool on) const;
+    bool playerLightOn() const;
+    int cellIdAt(eng::Vec2 pos, uint8_t* flags = nullptr) const;
+    eng::Vec2 mouseWorld() const;
+
+    bool flying_ = false;        // a flight segment is under way (cleared by the landing)
+    bool tickPlaying_ = false;   // the low-sanity tick started in this low phase
+    bool lastBodyFrame2_ = false;
+    double levelTintM_ = 1.0;
+    eng::NodeRef<lvl::Level> level_;
+    eng::NodeRef<eng::TileMap> wallMap_;
+    eng::NodeRef<eng::Node2D> floorMap_;
+    eng::NodeRef<eng::Node2D> splatter_;
+
+    eng::Node2D* spriteContainer_ = nullptr;
+    eng::AnimatedSprite* body_ = nullptr;
+    eng::Sprite* head_ = nullptr;
+    DupTrail* spriteTrail_ = nullptr;
+    eng::Sprite* dashSprite_ = nullptr;
+    eng::Area2D* willHit_ = nullptr;
+    eng::Area2D* willHitShort_ = nullptr;
+    eng::Sprite* lines_ = nullptr;
+    eng::Particles2D* effect_ = nullptr;
+    eng::Sprite* hitFlash_ = nullptr;
+    eng::Particles2D* walkEffect_ = nullptr;
+    eng::Sprite* shadow_ = nullptr;
+    eng::AnimatedSprite* dust_ = nullptr;
+    eng::Particles2D* dustEffect_ = nullptr;
+    eng::AnimatedSprite* pulse_ = nullptr;
+    eng::Node2D* arm_ = nullptr;
+    eng::Node2D* bladePointer_ = nullptr;
+    eng::Node2D* bladePos_ = nullptr;
+    eng::Node2D* spectralContainer_ = nullptr;
+    eng::Sprite* ghostSprite_ = nullptr;
+    LightCone* vision_ = nullptr;
+    LightCone* aimVision_ = nullptr;
+    LevelCamera* camera_ = nullptr;
+    AimRay* trail_ = nullptr;
+    eng::AudioPlayer* tick_ = nullptr;
+    eng::AudioPlayer* audio_ = nullptr;
+    eng::AudioPlayer* warp_ = nullptr;
+    eng::AudioPlayer* corruptSound_ = nullptr;
+    eng::Sprite* aim_ = nullptr;
+    LineHarness* line_ = nullptr;
+    LineTrail* aimLine_ = nullptr;
+    LineTrail* aimLineBeyond_ = nullptr;
+    eng::Node2D* pointer_ = nullptr;
+    eng::Node2D* bodyPointer_ = nullptr;
+    eng::Node2D* inWallPos_ = nullptr;
+    eng::Node2D* scentPointer_ = nullptr;
+    eng::Node2D* itemPointer_ = nullptr;
+    eng::Node2D* itemPointer2_ = nullptr;
+    eng::Node2D* itemDropPointer_ = nullptr;
+    eng::AnimatedSprite* squirt1_ = nullptr;
+    eng::AnimatedSprite* squirt2_ = nullptr;
+    eng::Particles2D* shieldParticle_ = nullptr;
+    eng::Area2D* strikeArea_ = nullptr;
+    eng::Area2D* detectable_ = nullptr;
+    eng::CollisionShape2D* bodyShape_ = nullptr;
+    eng::Timer* throwTimer_ = nullptr;
+};
+
+}  // namespace player

@@ -1,0 +1,523 @@
+// Kills and combos, the execution blow, sanity drain and meter, the shield,
+// ghost form, gas and smoke, blood squirts, the soul pulse and death.
+#include <cmath>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/audio_player.hpp"
+#include "engine/collision_shape.hpp"
+#include "engine/label.hpp"
+#include "engine/log.hpp"
+#include "engine/particles.hpp"
+#include "engine/rng.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "level/level.hpp"
+#include "player/aim_ray.hpp"
+#include "player/dup_trail.hpp"
+#include "player/joystick.hpp"
+#include "player/level_camera.hpp"
+#include "player/light_cone.hpp"
+#include "player/line_harness.hpp"
+#include "player/line_trail.hpp"
+#include "player/links.hpp"
+#include "player/monster_hooks.hpp"
+#include "player/player.hpp"
+#include "player/sanity_pts.hpp"
+#include "player/trail_glow.hpp"
+
+namespace player {
+
+namespace {
+lvl::OverlayApi* overlayOf(lvl::Level* lv) { return lv ? lvl::api<lvl::OverlayApi>(lv->overlay()) : nullptr; }
+
+// The gain of the n-th kill of one dash from the second on: 3 x floor(n^2 / 2).
+int comboGain(int n) { return 3 * ((n * n) / 2); }
+}  // namespace
+
+// ---- kills --------------------------------------------------------------------
+
+void Player::killed(eng::Node* monster) {
+    auto* mh = dynamic_cast<MonsterHooks*>(monster);
+    if (doNothingOnKill || (mh && mh->doNothingOnKill)) return;
+    int gain = (sanityBoost || (mh && mh->sanityBoost)) ? 10 : 1;
+    sanityBoost = false;
+    bool dashing = is_dashing();
+    if (dashing) {
+        ++combo;
+        if (combo > 1) {
+            if (!warp_->is_playing()) warp_->play();
+            gain = comboGain(combo);
+        }
+    }
+    sanity += gain;
+
+    lvl::Level* lv = level();
+    if (auto* m2 = dynamic_cast<eng::Node2D*>(monster)) {
+        if (mh) mh->spawnSouls(gain);
+        if (lv) {
+            if (auto* pts = dynamic_cast<SanityPts*>(links::createPooled("createSanityPts", lv))) {
+                pts->reset();
+                pts->show();
+                pts->set_name("sanity");
+                pts->set_global_position(m2->get_global_position());
+                pts->queue(gain, true);
+            }
+        }
+        if (dashing) {
+            checkIntensity = true;
+            double in = eng::clamp(body_->material->get_double("intensity", 1.0) - 0.2 * combo, 0.4, 1.0);
+            body_->material->set("intensity", in);
+            head_->material->set("intensity", in);
+        }
+    }
+    if (combo > 1 && links::showComboText()) {
+        if (auto* o = overlayOf(lv)) o->incCombo(combo);
+    }
+    links::emitEvent("combo", std::to_string(dashing ? combo : 0));
+    sanity = std::min(sanity, maxSanity);
+
+    if (lv) {
+        bool anyAlert = false;
+        for (auto& ref : lv->monsters) {
+            auto* m = dynamic_cast<lvl::MonsterApi*>(ref.get());
+            if (m && m->active && m->alerted && !m->dead) {
+                anyAlert = true;
+                break;
+            }
+        }
+        if (!anyAlert) lv->resetMusic();
+    }
+}
+
+void Player::stepKillGlow(double delta) {
+    if (!checkIntensity) return;
+    double in = body_->material->get_double("intensity", 1.0);
+    if (in < 0.95) {
+        in = eng::clamp(in + (1.0 - in) / 100.0 * 10.0 * delta, 0.4, 1.0);
+        body_->material->set("intensity", in);
+        head_->material->set("intensity", in);
+    } else {
+        checkIntensity = false;
+        body_->material->set("blood", links::cosmetic().randf());
+        body_->material->set("intensity", 1.0);
+        head_->material->set("intensity", 1.0);
+    }
+}
+
+void Player::execute(eng::Node* monster) {
+    auto* mh = dynamic_cast<MonsterHooks*>(monster);
+    if (dead || stuckTo || futureStuckTo || spectral) return;
+    if (mh && mh->ogHP > 1) return;
+    tbdExecuted.push_back(monster);
+    const std::string& a = body_->get_animation();
+    if ((a != "walk" && a != "execute") || (a == "execute" && body_->get_frame() > 5)) {
+        audio_->stop();
+        body_->play("execute");
+        body_->set_frame(0);
+    }
+}
+
+void Player::_on_body_frame_changed() {
+    if (body_->get_animation() != "execute" || body_->get_frame() != 5) return;
+    if (dead || stuckTo || futureStuckTo || spectral) return;
+    links::playSound("sword1");
+    hit();
+    eng::Vec2 here = get_global_position();
+    auto victims = tbdExecuted;
+    tbdExecuted.clear();
+    for (auto& ref : victims) {
+        auto* n = dynamic_cast<eng::Node2D*>(ref.get());
+        auto* m = dynamic_cast<lvl::MonsterApi*>(ref.get());
+        if (n && m && n->get_global_position().distance_to(here) <= 90.0) m->die(true);
+    }
+}
+
+void Player::_on_body_animation_finished() {
+    const std::string& a = body_->get_animation();
+    if (a == "aim") {
+        body_->play("aimIdle");
+    } else if (a == "predie") {
+        body_->play("die");
+    } else if (a == "spectral") {
+        finishSpectralMode();
+    }
+}
+
+void Player::showSanityPts(double pts, bool inc) {
+    lvl::Level* lv = level();
+    if (!lv) return;
+    if (auto* p = dynamic_cast<SanityPts*>(links::createPooled("createSanityPts", lv))) {
+        p->reset();
+        p->set_name("sanity");
+        p->show();
+        p->set_global_position(get_global_position());
+        p->stuckTo = this;
+        p->queue(std::ceil(pts), inc);
+    }
+}
+
+// ---- being seen ------------------------------------------------------------------
+
+void Player::drainSanity() {
+    eng::log_line("DRAIN SANITY " + std::to_string(aliveFor));
+    lvl::Level* lv = level();
+    if ((lv && lv->bossDeath > 0.0) || aliveFor < 0.5 || corrupted) return;
+    if (shielded) {
+        shieldDown();
+        return;
+    }
+    sanity = 0.0;
+    if (lv) lv->playerCaught();
+}
+
+void Player::shieldUp() {
+    shielded = true;
+    shieldCountDown = 0.0;
+    shieldParticle_->restart();
+    links::playSound("shield", 5.0);
+    body_->material->set("enabled", 1.0);
+    camera_->shake(1.0, 30, 30);
+}
+
+void Player::shieldDown() {
+    inSight = false;
+    if (shielded && shieldCountDown <= 0.0) {
+        shieldCountDown = 1.0;
+        links::playSound("wub");
+    }
+}
+
+void Player::stepShield(double delta) {
+    if (shieldCountDown <= 0.0) return;
+    shieldCountDown -= delta;
+    if (shieldCountDown <= 0.0) {
+        body_->material->set("enabled", 0.0);
+        shielded = false;
+        shieldCountDown = 0.0;
+        inSight = false;
+        return;
+    }
+    double c = shieldCountDown;
+    bool off = (c >= 0.85 && c <= 1.0) || (c >= 0.35 && c <= 0.5);
+    body_->material->set("enabled", off ? 0.0 : 1.0);
+}
+
+// ---- the drain and the meter -------------------------------------------------------
+
+void Player::sanityDrain(double delta) {
+    if (inSight && sanity > 0.0) {
+        if (inSightFrames > 0.1) {
+            inSightFrames = 0.0;
+            eng::log_line("DS4");
+            drainSanity();
+        }
+        inSightFrames += delta;
+    } else {
+        inSightFrames = 0.0;
+        if (spectral) {
+            sanity -= 5.0 * delta;
+        } else if (slowDrainSanity || sanityDrainMultiplier > 1.0) {
+            sanity -= (corrupted ? 5.0 * sanityDrainMultiplier : sanityDrainMultiplier) * delta;
+        }
+    }
+
+    if (!corrupted && sanityDrainMultiplier <= 1.0) {
+        if (sanity > 28.0 && sanity <= 30.0 && !said30sanity) {
+            said30sanity = true;
+            links::emitEvent("sanity", std::string("below30"));
+        } else if (sanity > 18.0 && sanity <= 20.0 && !said20sanity) {
+            said20sanity = true;
+            links::emitEvent("sanity", std::string("below20"));
+        } else if (sanity > 8.0 && sanity <= 10.0 && !said10sanity) {
+            said10sanity = true;
+            links::emitEvent("sanity", std::string("below10"));
+        }
+    }
+
+    lvl::Level* lv = level();
+    if (sanityDrainMultiplier > 1.0) {
+        float m = float(sanity / 100.0);
+        if (lv) lv->modulate = {1.0f, m, m, 1.0f};
+        if (links::ticksMsec(this) % 20 == 0) {
+            if (auto* o = overlayOf(lv)) o->showGlitch(true);
+        }
+    } else if (!dead && lv) {
+        lv->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    sanity = std::max(0.0, sanity);
+}
+
+void Player::updateMeter(double delta) {
+    eng::Color red{1.0f, 0.0f, 0.0f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f};
+    if (maxSanity > 0.0) {
+        greenBarHeight = sanity / maxSanity * BAR_HEIGHT;
+        sanityLabelText = std::to_string(static_cast<long long>(std::ceil(sanity)));
+        if (auto* l = dynamic_cast<eng::Label*>(ui("sanityLabel"))) l->set_text(sanityLabelText);
+    }
+    bool seenRed = inSight && !corrupted;
+    if (greenBarHeight < redBarHeight) {
+        if (!sanityCatchUp) {
+            setPlayerTint(seenRed ? red : white);
+            redBarHeight -= eng::safe_div(500.0, maxSanity) * delta;
+        } else {
+            if (!corrupted) setPlayerTint(red);
+            redBarHeight -= eng::safe_div(7000.0, maxSanity) * delta;
+        }
+        redBarHeight = std::max(redBarHeight, greenBarHeight);
+    } else {
+        setPlayerTint(seenRed ? red : white);
+        redBarHeight = greenBarHeight;
+        sanityCatchUp = false;
+    }
+    if (eng::Node2D* g = ui("sanity")) g->scale.y = greenBarHeight / BAR_HEIGHT;
+    if (eng::Node2D* r = ui("sanityRed")) r->scale.y = redBarHeight / BAR_HEIGHT;
+
+    if (sanity < 8.0 && !dead && !inSight && sanityDrainMultiplier == 1.0) {
+        double m = corrupted ? 5.0 : 1.0;
+        long long k = std::llround(sanity * 2.0 / m);
+        if (eng::Node2D* g = ui("sanity")) g->self_modulate = (k % 2 == 0) ? white : red;
+        if (!tickPlaying_ && sanity > 0.0) {
+            tickPlaying_ = true;
+            tick_->play();
+        }
+    } else if (sanity >= 8.0) {
+        tick_->stop();
+        tickPlaying_ = false;
+    }
+
+    if (sanity <= 0.0) {
+        if (lvl::Level* lv = level()) {
+            exitSpectralMode(false);
+            lv->playerCaught();
+        }
+    }
+}
+
+void Player::makeRed(double a) {
+    if (eng::Node2D* g = ui("sanity")) g->self_modulate.a = 0.0f;
+    if (!dead) setPlayerTint({1.0f, 0.0f, 0.0f, float(a)});
+}
+
+void Player::unMakeRed(double a) {
+    if (invisibilityCounter > 0.0 && invisible) a = 0.5;
+    if (eng::Node2D* g = ui("sanity")) g->self_modulate.a = 1.0f;
+    setPlayerTint({1.0f, 1.0f, 1.0f, float(a)});
+}
+
+// ---- ghost form -----------------------------------------------------------------------
+
+void Player::enterSpectralMode() {
+    if (spectral || body_->get_animation() == "spectral") return;
+    body_->set_frame(0);
+    head_->hide();
+    body_->play("spectral");
+    links::playSound("transform");
+    if (Joystick* j = joystick.get()) j->hide();
+    showUi("spectralBtn", false);
+}
+
+void Player::finishSpectralMode() {
+    if (dead) return;
+    audio_->stop();
+    if (auto* o = overlayOf(level())) o->shortGreenFlash();
+    becomeNothing();
+    if (Joystick* j = joystick.get()) j->show();
+    bodyShape_->set_disabled(false);
+    spectral = true;
+    set_global_position(scentPointer_->get_global_position());
+    ghostSprite_->scale.y = 1.0;
+    ghostSprite_->offset.y = 0.0;
+    spriteContainer_->hide();
+    spectralContainer_->show();
+}
+
+void Player::exitSpectralMode(bool resetAnim, bool force) {
+    if (resetAnim) body_->play("default");
+    if (spectral) links::playSound("ghostsigh");
+    if (spectral || force) {
+        becomeSomething();
+        spectral = false;
+        // The shape goes off at the end of the step, not under a contact report.
+        eng::NodeRef<eng::CollisionShape2D> shape(bodyShape_);
+        if (eng::SceneTree* t = get_tree()) {
+            t->call_deferred([shape] {
+                if (auto* s = shape.get()) s->set_disabled(true);
+            });
+        } else {
+            bodyShape_->set_disabled(true);
+        }
+    }
+}
+
+void Player::becomeNothing() {
+    showUi("spectralBtn", false);
+    showUi("item", false);
+    spriteContainer_->hide();
+    lvl::Level* lv = level();
+    if (lv) {
+        eng::Color c = lv->lightColor.value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        if (eng::Node2D* f = floorMap_.get()) f->modulate = c;
+        if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = c;
+    }
+    vision_->deactivate();
+    invisible = true;
+    aimLine_->hide();
+    aimLineBeyond_->hide();
+}
+
+void Player::becomeSomething() {
+    if (playerLightOn()) vision_->activate();
+    lvl::Level* lv = level();
+    if (lv) {
+        if (eng::Node2D* f = floorMap_.get()) f->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    invisible = false;
+    spriteContainer_->show();
+    spectralContainer_->hide();
+    aimLine_->show();
+    aimLineBeyond_->show();
+}
+
+// ---- gas and smoke ------------------------------------------------------------------------
+
+void Player::inGas() {
+    if (!corrupted) sanityDrainMultiplier = 40.0;
+}
+
+void Player::outGas() {
+    if (!corrupted) sanityDrainMultiplier = 1.0;
+}
+
+void Player::inSmoke() {
+    ++inSmokeCount;
+    invisible = true;
+}
+
+void Player::outSmoke() {
+    --inSmokeCount;
+    if (inSmokeCount <= 0 && !spectral && !(invisibilityCounter > 0.0)) invisible = false;
+}
+
+// ---- blood and souls ----------------------------------------------------------------------
+
+void Player::squirt() {
+    squirtRotation = rotation;
+    squirt1_->position = {44.0 * squirt1_->scale.x, -40.0 * squirt1_->scale.y};
+    squirt2_->position = {44.0 * squirt1_->scale.x, 40.0 * squirt1_->scale.y};
+    squirtPosition = squirt1_->get_global_position();
+    squirtPosition2 = squirt2_->get_global_position();
+    eng::Rng& r = links::cosmetic();
+    int a = int(r.randi_below(4));
+    int b = a;
+    while (b == a) b = int(r.randi_below(4));
+    squirt1_->show();
+    squirt2_->show();
+    squirt1_->play("squirt" + std::to_string(a));
+    squirt2_->play("squirt" + std::to_string(b));
+    squirt1_->set_frame(1);
+    squirt2_->set_frame(1);
+}
+
+void Player::stepSquirts() {
+    if (!squirt1_->is_playing()) {
+        squirt1_->hide();
+        squirt2_->hide();
+        return;
+    }
+    squirt1_->set_global_position(squirtPosition);
+    squirt2_->set_global_position(squirtPosition2);
+    double r = -eng::PI / 2.0 - (rotation - squirtRotation);
+    squirt1_->rotation = r;
+    squirt2_->rotation = r;
+}
+
+void Player::pulse() {
+    pulse_->play("pulse");
+    pulse_->set_frame(0);
+}
+
+// ---- death ----------------------------------------------------------------------------------
+
+void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
+    lvl::Level* lv = level();
+    if (lv && lv->bossDeath > 0.0) return;
+    if (aliveFor < 0.5) return;
+    if (corrupted && sanity > 0.0 && !saw && !burn && !explode) return;
+    if (spectral) return;
+    if (!dead && explodeOnSanityDeath && !burn) explode = true;
+
+    exitSpectralMode(false, true);
+    spriteTrail_->turnOff();
+    showUi("aimer", false);
+    hitFlash_->hide();
+    walkEffect_->set_emitting(false);
+    tick_->stop();
+    tickPlaying_ = false;
+    vision_->deactivate();
+    resetSpeed();
+    dead = true;
+    flying_ = false;
+    setStrikeLayers(false);
+    if (Joystick* j = joystick.get()) j->hide();
+    showUi("spectralBtn", false);
+    aim_->hide();
+    line_->hide();
+
+    emitHeldGlow();
+    trailGlow.reset();
+
+    showUi("cancel", false);
+    showUi("hello", false);
+
+    if (burn || fall || saw || explode) {
+        if (lv) lv->playerCaught(fall, burn, saw, explode);
+    }
+
+    move_and_slide({0.0, 0.0}, {}, 1, 0.0);
+    if (auto* m = inSightMonster.get()) {
+        auto* mh = dynamic_cast<MonsterHooks*>(m);
+        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath) mh->facePlayer();
+    }
+
+    dash_time = 0.0;
+    effect_->hide();
+    body_->material->set("enabled", 0.0);
+    shielded = false;
+    shieldCountDown = 0.0;
+    body_->show();
+    dashSprite_->hide();
+    lines_->hide();
+    trail_->hide();
+    head_->hide();
+
+    if (burn) {
+        body_->play("burn");
+        links::playSound("thud");
+        links::playSound("yell_01");
+    } else if (explode) {
+        body_->play("explode");
+        links::playSound("splatgore");
+    } else if (saw) {
+        body_->play("saw");
+        links::playSound("splatgore");
+        links::playSound("yell_01");
+    } else {
+        body_->play("predie");
+    }
+
+    if ((saw || explode) && lv) {
+        // The player's own splatter, made once and reused.
+        eng::Node2D* s = splatter_.get();
+        if (!s) {
+            if ((s = links::createSplatter(lv))) splatter_ = s;
+        }
+        if (s) {
+            s->z_index = -1;
+            s->set_global_position(get_global_position());
+            s->show();
+        }
+    }
+}
+
+}  // namespace player

@@ -1,0 +1,321 @@
+// Wall walking, corner turns, ghost floating, the body's animations and the
+// idle head glance.
+#include <cmath>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/audio_player.hpp"
+#include "engine/input.hpp"
+#include "engine/particles.hpp"
+#include "engine/rng.hpp"
+#include "engine/sprite.hpp"
+#include "level/level.hpp"
+#include "player/joystick.hpp"
+#include "player/links.hpp"
+#include "player/player.hpp"
+
+namespace player {
+
+namespace {
+bool held(const char* action) { return eng::Input::get().is_action_pressed(action); }
+}  // namespace
+
+DIRECTION Player::get_direction() const {
+    eng::Vec2 d = pointer_->get_global_position() - get_global_position();
+    return std::fabs(d.y) > std::fabs(d.x) ? DIRECTION::Vertical : DIRECTION::Horizontal;
+}
+
+bool Player::is_north_of_wall() const { return bodyPointer_->get_global_position().y < get_global_position().y; }
+bool Player::is_east_of_wall() const { return bodyPointer_->get_global_position().x > get_global_position().x; }
+bool Player::is_pointed_down() const { return bladePointer_->get_global_position().y > get_global_position().y; }
+bool Player::is_pointed_right() const { return bladePointer_->get_global_position().x > get_global_position().x; }
+
+CORNER Player::is_outside() const {
+    auto T = [this](double x, double y) { return tiletest(x, y); };
+    if (get_direction() == DIRECTION::Vertical) {
+        if (!T(0, -47) && T(47, -1)) return CORNER::UpLeft;
+        if (!T(0, -47) && T(-47, -1)) return CORNER::UpRight;
+        if (!T(0, 47) && T(47, 1)) return CORNER::DownLeft;
+        if (!T(0, 47) && T(-47, 1)) return CORNER::DownRight;
+    } else {
+        if (!T(-47, 0) && T(-1, 47)) return CORNER::UpLeft;
+        if (!T(47, 0) && T(1, 47)) return CORNER::UpRight;
+        if (!T(-47, 0) && T(-1, -47)) return CORNER::DownLeft;
+        if (!T(47, 0) && T(1, -47)) return CORNER::DownRight;
+    }
+    return CORNER::None;
+}
+
+CORNER Player::is_inside() const {
+    auto T = [this](double x, double y) { return tiletest(x, y); };
+    auto B = [this](double x, double y) { return bodytiletest(x, y); };
+    if (get_direction() == DIRECTION::Vertical) {
+        if (T(33, -45) && B(0, -45) && !B(33, -12)) return CORNER::UpLeft;
+        if (T(-33, -45) && B(0, -45) && !B(-33, -12)) return CORNER::UpRight;
+        if (T(33, 45) && B(0, 45) && !B(33, 12)) return CORNER::DownLeft;
+        if (T(-33, 45) && B(0, 45) && !B(-33, 12)) return CORNER::DownRight;
+    } else {
+        bool north = is_north_of_wall();
+        if (!north && T(-45, 33) && B(-45, 0)) return CORNER::UpLeft;
+        if (!north && T(45, 33) && B(45, 0)) return CORNER::UpRight;
+        if (north && T(-45, -33) && B(-45, 0)) return CORNER::DownLeft;
+        if (north && T(45, -33) && B(45, 0)) return CORNER::DownRight;
+    }
+    return CORNER::None;
+}
+
+void Player::get_input(double delta) {
+    if (spectral) {
+        spectralInput(delta);
+        return;
+    }
+    if (rotation_time > 0.0) return;
+    moved = false;
+    didMove = false;
+    velocity = {};
+    rotation_dir = 0.0;
+    target = position;
+
+    Joystick* j = joystick.get();
+    if (dead || is_dashing() || !j || !j->is_visible_in_tree()) return;
+    pointing.clear();
+    timeSinceLastRotate += delta;
+    if (preDash) return;
+    eng::Vec2 v = j->joystick_vector;
+    if (v.length() <= JOYSTICK_DEADZONE / 2.0) return;
+
+    double ax = std::fabs(v.x), ay = std::fabs(v.y);
+    // The vector points from the finger toward the centre: a positive x
+    // means the finger is left of it.
+    if (v.x > 0 && ax > ay) primaryDirection = POINTING::Left;
+    else if (v.x < 0 && ax > ay) primaryDirection = POINTING::Right;
+    else if (v.y < 0 && ax < ay) primaryDirection = POINTING::Down;
+    else if (v.y > 0 && ax < ay) primaryDirection = POINTING::Up;
+    if (primaryDirection == POINTING::None) return;
+
+    processMovement({primaryDirection}, true);
+    if (!moved && !didMove) {
+        std::vector<POINTING> more;
+        if (v.x > 0.3 && primaryDirection != POINTING::Left) more.push_back(POINTING::Left);
+        if (v.x < -0.3 && primaryDirection != POINTING::Right) more.push_back(POINTING::Right);
+        if (v.y < -0.3 && primaryDirection != POINTING::Down) more.push_back(POINTING::Down);
+        if (v.y > 0.3 && primaryDirection != POINTING::Up) more.push_back(POINTING::Up);
+        processMovement(more, true);
+    }
+    if (moved && rotation_time <= 0.0 && dash_time <= 0.0) {
+        velocity = velocity.normalized() * double(speed);
+    }
+}
+
+void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst) {
+    lvl::Level* lv = level();
+    if (lv && lv->aimMode) return;
+    if (dirs.empty() || rotation_time > 0.0) return;
+    pointing = dirs;
+    auto wants = [&](POINTING p, const char* action) {
+        for (POINTING d : dirs)
+            if (d == p) return true;
+        return held(action);
+    };
+
+    for (POINTING d : {POINTING::Down, POINTING::Up, POINTING::Right, POINTING::Left}) {
+        if (rotation_time > 0.0) break;  // a turn has started: the other ways wait for it
+        const char* action = d == POINTING::Down ? "Down" : d == POINTING::Up ? "Up" : d == POINTING::Right ? "Right" : "Left";
+        if (!wants(d, action)) continue;
+        inside = is_inside();
+        outside = is_outside();
+        DIRECTION line = get_direction();
+        switch (d) {
+            case POINTING::Down:
+                if (line != DIRECTION::Vertical) break;
+                if (tiletest(0, 33)) {
+                    if (inside == CORNER::DownLeft) set_rot(1, 1, -1, ORIENTATION::North, POINTING::Right, setLastEst);
+                    else if (inside == CORNER::DownRight) set_rot(-1, 1, 1, ORIENTATION::North, POINTING::Left, setLastEst);
+                    else {
+                        velocity.y += 1.0;
+                        moved = true;
+                        if (!is_pointed_down()) flip(-1);
+                    }
+                } else if (outside == CORNER::DownLeft) {
+                    set_rot(1, 1, -1, ORIENTATION::South, POINTING::Right, setLastEst);
+                } else if (outside == CORNER::DownRight) {
+                    set_rot(-1, 1, 1, ORIENTATION::South, POINTING::Left, setLastEst);
+                }
+                break;
+            case POINTING::Up:
+                if (line != DIRECTION::Vertical) break;
+                if (tiletest(0, -33)) {
+                    if (inside == CORNER::UpRight) set_rot(-1, -1, -1, ORIENTATION::South, POINTING::Left, setLastEst);
+                    else if (inside == CORNER::UpLeft) set_rot(1, -1, 1, ORIENTATION::South, POINTING::Right, setLastEst);
+                    else {
+                        velocity.y -= 1.0;
+                        moved = true;
+                        if (is_pointed_down()) flip(-1);
+                    }
+                } else if (outside == CORNER::UpRight) {
+                    set_rot(-1, -1, -1, ORIENTATION::North, POINTING::Left, setLastEst);
+                } else if (outside == CORNER::UpLeft) {
+                    set_rot(1, -1, 1, ORIENTATION::North, POINTING::Right, setLastEst);
+                }
+                break;
+            case POINTING::Right:
+                if (line != DIRECTION::Horizontal) break;
+                if (tiletest(33, 0)) {
+                    if (inside == CORNER::DownRight) set_rot(1, -1, -1, ORIENTATION::West, POINTING::Up, setLastEst);
+                    else if (inside == CORNER::UpRight) set_rot(1, 1, 1, ORIENTATION::West, POINTING::Down, setLastEst);
+                    else {
+                        velocity.x += 1.0;
+                        moved = true;
+                        if (!is_pointed_right()) flip(-1);
+                    }
+                } else if (outside == CORNER::UpRight) {
+                    set_rot(1, 1, 1, ORIENTATION::East, POINTING::Down, setLastEst);
+                } else if (outside == CORNER::DownRight) {
+                    set_rot(1, -1, -1, ORIENTATION::East, POINTING::Up, setLastEst);
+                }
+                break;
+            case POINTING::Left:
+                if (line != DIRECTION::Horizontal) break;
+                if (tiletest(-33, 0)) {
+                    if (inside == CORNER::DownLeft) set_rot(-1, -1, 1, ORIENTATION::East, POINTING::Up, setLastEst);
+                    else if (inside == CORNER::UpLeft) set_rot(-1, 1, -1, ORIENTATION::East, POINTING::Down, setLastEst);
+                    else {
+                        velocity.x -= 1.0;
+                        moved = true;
+                        if (is_pointed_right()) flip(-1);
+                    }
+                } else if (outside == CORNER::UpLeft) {
+                    set_rot(-1, 1, -1, ORIENTATION::West, POINTING::Down, setLastEst);
+                } else if (outside == CORNER::DownLeft) {
+                    set_rot(-1, -1, 1, ORIENTATION::West, POINTING::Up, setLastEst);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Player::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool /*setLastEst*/,
+                     bool /*pushUpPlayer*/) {
+    if (double(dir) != lastDir && timeSinceLastRotate < 1.0) return;
+    ogposition = position;
+    current_orientation = orientation;
+    double dx = 0.0, dy = 0.0;
+    switch (orientation) {
+        case ORIENTATION::North: dy = PLAYER_WALL_OFFSET; break;
+        case ORIENTATION::South: dy = -PLAYER_WALL_OFFSET; break;
+        case ORIENTATION::West: dx = PLAYER_WALL_OFFSET; break;
+        case ORIENTATION::East: dx = -PLAYER_WALL_OFFSET; break;
+        default: break;
+    }
+    if (orientation == ORIENTATION::North || orientation == ORIENTATION::South) {
+        if (point == POINTING::Right) dx = 12.0;
+        if (point == POINTING::Left) dx = -12.0;
+    } else {
+        if (point == POINTING::Up) dy = -12.0;
+        if (point == POINTING::Down) dy = 12.0;
+    }
+    target = {(std::round(position.x / 32.0) + x) * 32.0 + dx, (std::round(position.y / 32.0) + y) * 32.0 + dy};
+    targetRot = rotation + dir * eng::PI / 2.0;
+    didMove = true;
+    rotation_time = eng::PI / (2.0 * rotation_mult);
+    rotation_dir += dir;
+    timeSinceLastRotate = 0.0;
+    lastDir = dir;
+}
+
+void Player::stepTurn(double delta) {
+    double D = eng::PI / (2.0 * rotation_mult);
+    double p = eng::clamp((D - rotation_time) / D, 0.0, 1.0);
+    if (position.distance_to(target) > 7.0) {
+        double dx = target.x - ogposition.x, dy = target.y - ogposition.y;
+        double q = ((rotation_dir > 0 && dx * dy < 0) || (rotation_dir < 0 && dx * dy > 0))
+                       ? std::sqrt(std::max(0.0, 1.0 - (p - 1.0) * (p - 1.0)))
+                       : 1.0 - std::sqrt(std::max(0.0, 1.0 - p * p));
+        position = ogposition + eng::Vec2{p * dx, q * dy};
+    } else {
+        position = target;
+    }
+    rotation += rotation_dir * delta * rotation_mult;
+    rotation_time -= delta;
+    if (rotation_time <= 0.0 || std::fabs(eng::wrap_angle(rotation - targetRot)) < 0.03) {
+        position = target;
+        rotation = targetRot;
+        rotation_time = 0.0;
+    }
+}
+
+void Player::spectralInput(double delta) {
+    Joystick* j = joystick.get();
+    if (!j) return;
+    eng::Vec2 v = j->joystick_vector;
+    bool collided = false;
+    if (v.length() > JOYSTICK_DEADZONE / 2.0) {
+        velocity = v.normalized() * double(speed);
+        if (auto hit = move_and_collide(velocity.rotated(eng::PI) * delta)) collided = true;
+        rotation = velocity.angle();
+    }
+    if (collided) {
+        if (ghostSprite_->scale.y > 0.75) {
+            ghostSprite_->scale.y -= delta;
+            ghostSprite_->offset.y -= 50.0 * delta;
+        }
+    } else if (ghostSprite_->scale.y < 1.0) {
+        ghostSprite_->scale.y += delta;
+        ghostSprite_->offset.y += 50.0 * delta;
+    }
+}
+
+void Player::stepHead(double delta) {
+    lvl::Level* lv = level();
+    eng::Node2D* aimer = lv ? lv->aimer.get() : nullptr;
+    if (aimer && aimer->is_visible_in_tree()) {
+        double x = 107.0;
+        if (eng::Node2D* btn = ui("aimer/aimerBtn")) x = btn->position.x;
+        double goal = ((x + 4.5) / 222.5) * 2.0 - eng::PI / 1.8;
+        head_->rotation = eng::lerp(head_->rotation, goal, std::min(1.0, 2.0 * delta));
+        return;
+    }
+    head_rot_cooldown -= delta;
+    if (head_rot_cooldown <= 0.0) {
+        head_rot_cooldown = 4.0;
+        head_rot_time = 0.5;
+        head_rot = -eng::PI / 2.0 * links::cosmetic().randf();
+        head_rot_start = head_->rotation;
+    }
+    if (head_rot_time > 0.0) {
+        head_rot_time -= delta;
+        head_->rotation += (head_rot - head_rot_start) * 3.0 * delta;
+    }
+}
+
+void Player::stepAnimations(double delta) {
+    walkEffect_->set_emitting(false);
+    shadow_->hide();
+    lvl::Level* lv = level();
+    auto* noise = lv ? dynamic_cast<eng::AudioPlayer*>(lv->get_node("staticNoise")) : nullptr;
+    const std::string& anim = body_->get_animation();
+    if (is_walking()) {
+        shadow_->show();
+        walkEffect_->set_emitting(true);
+        if (anim != "walk") body_->play("walk");
+        if (!audio_->is_playing() && !spectral) audio_->play();
+        if (noise && noise->get_volume_db() < -35.0) noise->set_volume_db(noise->get_volume_db() + 10.0 * delta);
+    } else if (!dead && !is_dashing() && anim != "throw" && anim != "execute" && anim != "spectral") {
+        shadow_->show();
+        eng::Node2D* aimer = ui("aimer");
+        if (aimer && aimer->visible) {
+            if (anim != "aim" && anim != "aimIdle") body_->play("aim");
+        } else {
+            const char* idle = tile_at_pos(arm_->get_global_position()) ? "default" : "idleNoArm";
+            if (anim != idle) body_->play(idle);
+        }
+        audio_->stop();
+        if (noise && noise->get_volume_db() > -50.0) noise->set_volume_db(noise->get_volume_db() - 10.0 * delta);
+    }
+    if (body_->get_animation() == "throw" && body_->get_frame() >= 7) body_->play("default");
+    const std::string& now = body_->get_animation();
+    head_->visible = body_->is_visible_in_tree() && (now == "default" || now == "idleNoArm" || now == "walk");
+}
+
+}  // namespace player

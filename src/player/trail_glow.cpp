@@ -1,0 +1,90 @@
+#include "player/trail_glow.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/particles.hpp"
+#include "engine/polygon_node.hpp"
+#include "player/links.hpp"
+
+namespace player {
+
+TrailGlow::TrailGlow(std::string name) : eng::Node2D(std::move(name)) {
+    streak_ = make_child<eng::Polygon2D>("streak");
+    material_ = std::make_shared<eng::Material>();
+    material_->shader = "trailGlow";
+    material_->blend = eng::BlendMode::Add;
+    material_->set("useTime", 1.0);
+    material_->set("intensity", intensity);
+    material_->set("brighter_color", eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    streak_->material = material_;
+    particles_ = make_child<eng::Particles2D>("particles");
+    particles_->emitting = false;
+    particles_->one_shot = true;
+    particles_->emission_shape = eng::Particles2D::EmissionShape::Box;
+    particles_->gravity = {};
+    particles_->lifetime = 0.8;
+    particles_->initial_velocity = 12.0;
+    particles_->spread = 180.0;
+    particles_->explosiveness = 0.8;
+    setSize(0.0);
+}
+
+void TrailGlow::_ready() { deactivate(); }
+
+void TrailGlow::activate() {
+    show();
+    intensity = 0.45;
+    active = true;
+    particles_->emission_rect_extents = {0.0, particles_->emission_rect_extents.y};
+    self_modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+    material_->set("useTime", 0.0);
+    material_->set("intensity", intensity);
+}
+
+void TrailGlow::deactivate() {
+    particles_->set_emitting(false);
+    self_modulate = {0.0f, 0.0f, 0.0f, 1.0f};
+    material_->set("useTime", 1.0);
+    active = false;
+}
+
+void TrailGlow::setSize(double size, std::optional<eng::Vec2> s, std::optional<eng::Vec2> e, double y) {
+    start = s;
+    end = e;
+    length = size;
+    height = y;
+    streak_->polygon = {{0.0, -y / 2.0}, {size, -y / 2.0}, {size, y / 2.0}, {0.0, y / 2.0}};
+    particles_->position = {size / 2.0, 0.0};
+    particles_->amount = std::max(1, int(size / 5.0));
+    particles_->emission_rect_extents = {size / 2.0, std::max(1.0, y / 2.0)};
+}
+
+void TrailGlow::emit() {
+    if (start && end) {
+        if (recorder) {
+            recorder(*start, *end);
+        } else {
+            links::game().addDashPoint(*start, *end);
+        }
+    }
+    if (active && !particles_->is_emitting()) particles_->restart();
+}
+
+void TrailGlow::makeRed() { material_->set("brighter_color", eng::Color{1.0f, 0.0f, 0.0f, 1.0f}); }
+
+void TrailGlow::_physics_process(double delta) {
+    if (!active) {
+        material_->set("useTime", 1.0);
+        return;
+    }
+    intensity = std::min(0.53, intensity + delta / 50.0);
+    material_->set("intensity", intensity);
+    float fall = float(delta / 5.0);
+    self_modulate.r = std::max(0.0f, self_modulate.r - fall);
+    self_modulate.g = std::max(0.0f, self_modulate.g - fall);
+    self_modulate.b = std::max(0.0f, self_modulate.b - fall);
+    if (self_modulate.b <= 0.1f) deactivate();
+}
+
+}  // namespace player

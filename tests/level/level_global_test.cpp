@@ -1,0 +1,65 @@
+// The level with the global object beside it: the save record and pools.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "level_fixture.hpp"
+#include "state/global.hpp"
+
+namespace lvltest {
+namespace {
+
+class WithGlobal : public LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("cling_level_test_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        global = &state::installGlobal(tree);
+        global->saveDir = dir;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string record() const {
+        std::ifstream in(dir / "savegame.save");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::filesystem::path dir;
+    state::Global* global = nullptr;
+};
+
+TEST_F(WithGlobal, LevelStartWritesTheRecordAndFirstDeathIsSaved) {
+    global->game.mode = state::Mode::Story;
+    build();
+    EXPECT_NE(record().find("\"firstDeath\":false"), std::string::npos) << record();
+    steps(2);
+    level->playerCaught();
+    steps(60);
+    level->reload();
+    EXPECT_NE(record().find("\"firstDeath\":true"), std::string::npos) << record();
+    steps(1);
+    EXPECT_EQ(tree.current_scene_name(), "comic");
+}
+
+TEST_F(WithGlobal, SoulsComeFromTheLevelsPoolAtMostTenAtATime) {
+    build();
+    steps(1);
+    level->addSouls(25, {100, 100});
+    EXPECT_EQ(level->souls.size(), 10u);
+    level->addSouls(100, {100, 100}, 100, {2, 2});
+    EXPECT_EQ(level->souls.size(), 100u);
+    steps(1);
+    level->resetDeferred();
+    for (auto& s : level->souls) {
+        if (auto* n = dynamic_cast<eng::Node2D*>(s.get())) {
+            EXPECT_FALSE(n->visible);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lvltest

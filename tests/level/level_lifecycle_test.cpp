@@ -1,0 +1,382 @@
+// Death, end, victory, countdowns and the hit-stop of a running level.
+#include "level_fixture.hpp"
+
+namespace lvltest {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+int stepsFor(double seconds) { return int(seconds / kStep + 0.5); }
+
+using Lifecycle = LevelFixture;
+
+TEST_F(Lifecycle, CountdownsHoldIdleUntilStarted) {
+    build();
+    steps(30);
+    EXPECT_EQ(level->winScreen, lvl::Level::IDLE);
+    EXPECT_EQ(level->victoryScreen, lvl::Level::IDLE);
+    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_EQ(level->pausedTime, lvl::Level::IDLE);
+    EXPECT_EQ(level->untripTime, lvl::Level::IDLE);
+    EXPECT_EQ(level->bossDeath, 0.0);
+}
+
+// A tap in the first half second of the death screen does nothing; a later
+// one resets at once; with no tap the reset comes when the screen runs out.
+struct TapCase {
+    const char* name;
+    double tapAt;  // seconds after the death, < 0 for no tap
+    bool resetsAtTap;
+};
+
+class DeathTap : public LevelFixture, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(DeathTap, TapRules) {
+    const TapCase& c = GetParam();
+    build();
+    steps(5);
+    level->playerCaught();
+    ASSERT_EQ(level->gameoverScreen, lvl::Level::DEATH_TIME);
+    EXPECT_TRUE(shown("deathScreen"));
+    int resetAt = -1;
+    for (int i = 1; i <= stepsFor(6.0); ++i) {
+        if (c.tapAt >= 0 && i == stepsFor(c.tapAt)) level->reload();
+        tree.step();
+        if (level->resetCount == 1) {
+            resetAt = i;
+            break;
+        }
+    }
+    ASSERT_GT(resetAt, 0) << c.name;
+    if (c.resetsAtTap)
+        EXPECT_EQ(resetAt, stepsFor(c.tapAt)) << c.name;
+    else
+        EXPECT_NEAR(resetAt, stepsFor(lvl::Level::DEATH_TIME), 2) << c.name;
+    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_FALSE(shown("deathScreen"));
+    EXPECT_FALSE(player->dead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Death, DeathTap,
+                         ::testing::Values(TapCase{"tap too early", 0.25, false}, TapCase{"tap after", 1.0, true},
+                                           TapCase{"no tap", -1.0, false}),
+                         [](const auto& i) {
+                             std::string s = i.param.name;
+                             for (char& ch : s)
+                                 if (ch == ' ') ch = '_';
+                             return s;
+                         });
+
+TEST_F(Lifecycle, FirstStoryDeathOpensComicAndIsSaved) {
+    build();
+    lvl::nb::game().mode = state::Mode::Story;
+    steps(2);
+    level->playerCaught();
+    steps(stepsFor(1.0));
+    level->reload();
+    EXPECT_TRUE(lvl::nb::game().firstDeath);
+    steps(1);
+    ASSERT_NE(tree.current_scene(), nullptr);
+    EXPECT_EQ(tree.current_scene_name(), "comic");
+}
+
+TEST_F(Lifecycle, LaterDeathsAndOtherModesResetInPlace) {
+    for (auto [mode, first] : {std::pair{state::Mode::Story, true}, std::pair{state::Mode::Arcade, false}}) {
+        SCOPED_TRACE(int(mode));
+        build();
+        lvl::nb::game().mode = mode;
+        lvl::nb::game().firstDeath = first;
+        steps(2);
+        level->playerCaught();
+        steps(stepsFor(5.5));
+        EXPECT_EQ(level->resetCount, 1);
+        EXPECT_NE(tree.current_scene_name(), "comic");
+        level->queue_free();
+        steps(1);
+    }
+}
+
+TEST_F(Lifecycle, SecondCatchDoesNotRestartTheScreen) {
+    build();
+    steps(2);
+    level->playerCaught();
+    steps(30);
+    double left = level->gameoverScreen;
+    level->playerCaught();
+    EXPECT_EQ(level->gameoverScreen, left);
+    level->bossDeath = 1.0;  // and nothing during a boss death
+    level->gameoverScreen = lvl::Level::IDLE;
+    level->playerCaught();
+    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
+}
+
+TEST_F(Lifecycle, DeathScreenTextsAndBoundedTint) {
+    build();
+    steps(2);
+    level->playerCaught();
+    int voz = stepsUntil([&] { return shown("deathScreen/vozozid"); });
+    int zav = stepsUntil([&] { return shown("deathScreen/zavazad"); });
+    EXPECT_NEAR(voz, stepsFor(3.0), 2);
+    EXPECT_NEAR(voz + zav, stepsFor(4.0), 2);
+    // Up to the last step the player's compensating tint stays finite.
+    while (level->gameoverScreen != lvl::Level::IDLE && level->gameoverScreen > 0.0) {
+        tree.step();
+        EXPECT_TRUE(std::isfinite(player->modulate.g));
+        EXPECT_LE(player->modulate.g, 20.0f + 1e-3f);
+    }
+}
+
+TEST_F(Lifecycle, HandMadeResetPutsThePlayerWhereTheLevelPlacedHim) {
+    build([](lvl::Level&) {});
+    eng::Vec2 start = player->position;
+    steps(2);
+    player->position = {300, 600};
+    level->playerCaught();
+    steps(stepsFor(5.5));
+    EXPECT_EQ(level->resetCount, 1);
+    EXPECT_EQ(player->position, start);
+}
+
+TEST_F(Lifecycle, StopMusicFlagIsClearedByStartAndReset) {
+    lvl::nb::game().stopMusic = true;
+    build();
+    EXPECT_FALSE(lvl::nb::game().stopMusic);
+    lvl::nb::game().stopMusic = true;
+    level->resetDeferred();
+    EXPECT_FALSE(lvl::nb::game().stopMusic);
+}
+
+TEST_F(Lifecycle, EndCountdownLeavesForTheNextStoryEntry) {
+    build();
+    auto& g = lvl::nb::game();
+    g.mode = state::Mode::Story;
+    g.scriptPointer = 3;
+    g.currentLevel = 2;
+    steps(2);
+    level->end();
+    int left = stepsUntil([&] { return hasLeft(); });
+    EXPECT_NEAR(left, stepsFor(lvl::Level::WIN_TIME), 2);
+    EXPECT_EQ(g.scriptPointer, 4);
+    // No loading scene beside the level: the level counter stays.
+    EXPECT_EQ(g.currentLevel.value_or(-1), 2);
+}
+
+TEST_F(Lifecycle, SlowtimeChapterNotPassedReplaysTheEntry) {
+    build();
+    auto& g = lvl::nb::game();
+    g.mode = state::Mode::Story;
+    g.chapter = "slowtime";
+    g.scriptPointer = 3;
+    g.usedTimeSlow = true;
+    g.did5HitCombo = false;
+    steps(2);
+    level->end();
+    stepsUntil([&] { return hasLeft(); });
+    EXPECT_EQ(g.scriptPointer, 3);
+}
+
+TEST_F(Lifecycle, ArcadeEndGoesToScoreAndClearsTheSeed) {
+    build();
+    auto& g = lvl::nb::game();
+    g.mode = state::Mode::Arcade;
+    g.currentSeed = 1234;
+    steps(2);
+    player->sanity = 42;
+    level->end();
+    stepsUntil([&] { return hasLeft(); });
+    EXPECT_FALSE(g.currentSeed.has_value());
+    EXPECT_EQ(g.endingSanity, 42);
+    steps(1);
+    EXPECT_EQ(tree.current_scene_name(), "score");
+}
+
+TEST_F(Lifecycle, ExitFromThePausedTreeStillReachesTheMenu) {
+    build();
+    steps(2);
+    tree.set_paused(true);
+    level->exit();
+    int n = stepsUntil([&] { return tree.current_scene_name() == "mainmenu"; }, 400);
+    EXPECT_GT(n, 0);
+}
+
+TEST_F(Lifecycle, DotsShowOnceInTheLastSecondsOfTheCountdown) {
+    for (double add : {0.0, 0.25}) {
+        SCOPED_TRACE(add);
+        build();
+        steps(2);
+        level->end(add, true);
+        int first = -1;
+        for (int i = 1; i <= 200 && !hasLeft(); ++i) {
+            bool before = overlay->dotsShowing;
+            tree.step();
+            if (hasLeft()) break;
+            if (!before && overlay->dotsShowing) {
+                EXPECT_EQ(first, -1) << "dots shown twice";
+                first = i;
+            }
+        }
+        EXPECT_EQ(first, add == 0.0 ? 1 : stepsFor(add) + 1);
+        if (lvl::Level* l = levelRef.get()) l->queue_free();
+        steps(1);
+    }
+}
+
+TEST_F(Lifecycle, HitStopRunsInRealTimeAndRespectsSlowTime) {
+    build();
+    steps(2);
+    level->slightPause(true);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
+    int n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    EXPECT_NEAR(n, stepsFor(0.25), 1);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
+
+    // Started without slow time, it runs a quarter second of frame time.
+    level->slightPause(false);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
+    n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    EXPECT_NEAR(n, stepsFor(0.25), 1);
+
+    // Ending while the player's slow time is on leaves the slow scale.
+    level->slightPause(true);
+    player->timeSlowed = true;
+    stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
+}
+
+TEST_F(Lifecycle, VictoryScreenFadesInAndEnds) {
+    build();
+    steps(2);
+    level->victory();
+    double first = level->victoryScreen;
+    level->victory();
+    EXPECT_EQ(level->victoryScreen, first);
+    int conquered = stepsUntil([&] { return shown("victoryScreen/conquered"); });
+    EXPECT_NEAR(conquered, stepsFor(1.0), 2);
+    stepsUntil([&] { return level->overlayPart("victoryScreen")->modulate.a >= 1.0f; });
+    EXPECT_NEAR(lvl::Level::VICTORY_TIME - level->victoryScreen, 3.5, 0.05);
+    stepsUntil([&] { return level->winScreen != lvl::Level::IDLE; });
+    EXPECT_EQ(level->victoryScreen, lvl::Level::IDLE);
+}
+
+TEST_F(Lifecycle, AlertWakesOnlyAlertableActiveMonsters) {
+    build();
+    FakeMonster* a = addMonster(nullptr, nullptr, {100, 100});
+    FakeMonster* b = addMonster(nullptr, nullptr, {120, 100});
+    steps(1);
+    level->alert();
+    EXPECT_EQ(a->alerts + b->alerts, 0);
+    EXPECT_EQ(level->fadeInStealth, 0.0);
+    a->activate();
+    level->alert();
+    EXPECT_EQ(a->alerts, 1);
+    EXPECT_EQ(b->alerts, 0);
+    EXPECT_EQ(level->fadeInStealth, 1.0);
+}
+
+}  // namespace
+}  // namespace lvltest
+
+namespace lvltest {
+namespace {
+
+struct FakeTrap : eng::Node2D, lvl::TrapApi {
+    FakeTrap() : eng::Node2D("trap") {}
+    std::string get_class() const override { return "Trap"; }
+    void activate() override { active = true; }
+    void unactivate() override { active = false; }
+    void reset() override { active = false; }
+};
+
+struct FakeSwitch : eng::Node2D, lvl::SwitchApi {
+    FakeSwitch() : eng::Node2D("switch") {}
+    void activate() override { active = true; }
+    void unactivate() override { active = false; }
+    void reset() override { active = false; }
+};
+
+TEST_F(LevelFixture, StoryEndThroughTheLoaderCountsTheLevel) {
+    build();
+    auto& g = lvl::nb::game();
+    g.mode = state::Mode::Story;
+    g.scriptPointer = 3;
+    g.currentLevel = 2;
+    tree.root()->make_child<eng::Node>("loading");
+    steps(2);
+    level->end();
+    stepsUntil([&] { return hasLeft(); });
+    EXPECT_EQ(g.currentLevel.value_or(-1), 3);
+    EXPECT_EQ(g.scriptPointer, 4);
+}
+
+TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
+    build();
+    auto* trap = level->make_child<FakeTrap>();
+    trap->untrips = true;
+    trap->trapID = 7;
+    auto* other = level->make_child<FakeTrap>();
+    other->trapID = 8;
+    auto* sw = level->make_child<FakeSwitch>();
+    sw->trapID = 7;  // no list of its own: works the level's traps of its id
+    steps(2);
+    level->byTrapSwitch(sw);
+    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "ACTIVATE");
+    level->actionButton();
+    EXPECT_TRUE(sw->active);
+    EXPECT_TRUE(trap->active);
+    EXPECT_FALSE(other->active);
+    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "DEACTIVATE");
+    level->leftSwitch();  // walked away: his switch stays on, the trap goes off
+    int n = stepsUntil([&] { return !trap->active; });
+    EXPECT_NEAR(n, 60, 1);
+    EXPECT_TRUE(sw->active);
+}
+
+TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
+    build();
+    auto boss = std::make_unique<eng::Node2D>("boss");
+    boss->position = {200, 300};
+    level->add_child(std::move(boss));
+    steps(2);
+    level->bossDefeated();
+    EXPECT_TRUE(player->noMovement);
+    level->playerCaught();
+    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
+    int n = stepsUntil([&] { return level->victoryScreen != lvl::Level::IDLE; });
+    EXPECT_NEAR(n, 300, 2);
+    EXPECT_FALSE(level->get_node_as<eng::Node2D>("boss")->visible);
+}
+
+}  // namespace
+}  // namespace lvltest
+
+#include "level/start_gate.hpp"
+#include "player/level_camera.hpp"
+
+namespace lvltest {
+namespace {
+
+TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
+    lvl::StartGate* gate = nullptr;
+    build([&](lvl::Level& l) {
+        auto g = std::make_unique<lvl::StartGate>();
+        g->position = {192, 700};
+        gate = g.get();
+        l.add_child(std::move(g));
+    });
+    auto* cam = dynamic_cast<player::LevelCamera*>(level->camera.get());
+    ASSERT_NE(cam, nullptr);
+    eng::Vec2 start = gate->ogPos;
+    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, gate->defaultZoom.x * 0.5);  // twice as close
+    EXPECT_FALSE(gate->ended);
+    int n = stepsUntil([&] { return gate->ended; }, 600);
+    // The opening fade, the gate's closing and the dash-in.
+    EXPECT_NEAR(n, int((lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME) * 60),
+                3);
+    EXPECT_EQ(player->position, start);
+    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, gate->defaultZoom.x);
+    EXPECT_TRUE(level->started);
+    steps(10);
+    EXPECT_EQ(player->position, start);  // no longer held on the figure
+}
+
+}  // namespace
+}  // namespace lvltest

@@ -1,0 +1,115 @@
+// The level camera: framing, zoom requests and shakes.
+#include "fixture.hpp"
+
+namespace {
+
+class Camera : public fixture::Room {
+protected:
+    player::LevelCamera* cam() { return player->camera(); }
+    // Frames a shake runs for, counting the frame it started in.
+    int shakeFrames() {
+        int n = 0;
+        while (cam()->shakeState.running() && n < 1000) {
+            steps(1);
+            ++n;
+        }
+        return n;
+    }
+};
+
+struct ShakeCase {
+    double duration;
+    int frames;
+};
+
+class ShakeLength : public Camera, public ::testing::WithParamInterface<ShakeCase> {};
+
+TEST_P(ShakeLength, CountsFramesInNormalAndSlowTime) {
+    const ShakeCase c = GetParam();
+    for (double ts : {1.0, 0.01}) {
+        tree.set_time_scale(ts);
+        cam()->offset = {};
+        ASSERT_TRUE(cam()->shake(c.duration, 30, 10, true, true));
+        EXPECT_EQ(shakeFrames(), c.frames) << "time scale " << ts;
+        EXPECT_EQ(cam()->offset, (eng::Vec2{0.0, 0.0}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShakeLength,
+                         ::testing::Values(ShakeCase{0.2, 13}, ShakeCase{0.25, 16}, ShakeCase{1.0, 61},
+                                           ShakeCase{5.0, 301}));
+
+TEST_F(Camera, ShakeMovesTheOffsetAndPutsItBack) {
+    cam()->shifting = false;
+    ASSERT_TRUE(cam()->shake(0.5, 40, 20, true, true));
+    double most = 0.0;
+    while (cam()->shakeState.running()) {
+        steps(1);
+        most = std::max(most, cam()->offset.length());
+        EXPECT_LE(std::fabs(cam()->offset.x), 20.0 + 1e-9);
+    }
+    EXPECT_GT(most, 0.0);
+    EXPECT_EQ(cam()->offset, (eng::Vec2{0.0, 0.0}));
+}
+
+TEST_F(Camera, ShakeIsRefusedWhileAnotherRunsUnlessForced) {
+    EXPECT_TRUE(cam()->shake(1.0, 30, 5));
+    EXPECT_FALSE(cam()->shake(0.2, 30, 5));
+    EXPECT_DOUBLE_EQ(cam()->shakeState._duration, 1.0);
+    EXPECT_TRUE(cam()->shake(0.2, 30, 5, true, true));
+    EXPECT_DOUBLE_EQ(cam()->shakeState._duration, 0.2);
+}
+
+TEST_F(Camera, ShakeIsRefusedDuringTheZoomTween) {
+    cam()->zoomTo(2.0, 1.0);
+    ASSERT_TRUE(cam()->isTweening());
+    EXPECT_FALSE(cam()->shake(0.2, 30, 5));
+    steps(70);
+    EXPECT_FALSE(cam()->isTweening());
+    EXPECT_DOUBLE_EQ(cam()->zoom.x, 2.0);
+}
+
+TEST_F(Camera, ZoomoutLeavesAZoomOfExactlyOne) {
+    cam()->defaultZoom = {2.0, 2.0};
+    cam()->zoomout();
+    EXPECT_FALSE(cam()->isTweening());
+    cam()->zoom = {1.5, 1.5};
+    cam()->zoomout(0.1);
+    steps(10);
+    EXPECT_DOUBLE_EQ(cam()->zoom.x, 2.0);
+}
+
+TEST_F(Camera, IncTimerHoldsOffShiftsAndZooms) {
+    cam()->startIncTimer();
+    cam()->incVertical(1.0);
+    cam()->zoomTo(2.0);
+    EXPECT_DOUBLE_EQ(cam()->vertical, 0.0);
+    EXPECT_FALSE(cam()->isTweening());
+    steps(int(player::LevelCamera::INC_WAIT * 60) + 2);
+    cam()->incVertical(1.0);
+    EXPECT_DOUBLE_EQ(cam()->vertical, 1.0);
+}
+
+TEST_F(Camera, FramesTheColumnAndFollowsThePlayerVertically) {
+    cam()->vertical = 1.0;
+    player->position.y = 500.0;
+    steps(1);
+    EXPECT_DOUBLE_EQ(cam()->get_global_position().x, 704.0);
+    EXPECT_DOUBLE_EQ(cam()->get_global_position().y, 500.0);
+    cam()->centerCamera = true;
+    player->position.y = 100.0;
+    steps(1);
+    EXPECT_DOUBLE_EQ(cam()->get_global_position().y, 270.0);
+}
+
+TEST_F(Camera, ResetCamKeepsTheZoom) {
+    cam()->zoom = {1.5, 1.5};
+    cam()->vertical = 2.0;
+    cam()->centerCamera = true;
+    cam()->resetCam();
+    EXPECT_DOUBLE_EQ(cam()->vertical, 0.0);
+    EXPECT_FALSE(cam()->centerCamera);
+    EXPECT_DOUBLE_EQ(cam()->zoom.x, 1.5);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#pragma once
+// A small room of wall cells in a level, the player on its left wall and a
+// stand-in overlay with the real joystick, stepped at 60 Hz with injected
+// touches. The room is 14 cells wide (walls in columns -1 and 12) and
+// `height` cells high (walls in rows -1 and height - 2), biome 0's tiles,
+// black fill around it; a pillar can be added.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/area.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/input.hpp"
+#include "engine/label.hpp"
+#include "engine/physics_world.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/tile_map.hpp"
+#include "engine/tile_set.hpp"
+#include "level/level.hpp"
+#include "level/world_api.hpp"
+#include "player/hooks.hpp"
+#include "player/joystick.hpp"
+#include "player/level_camera.hpp"
+#include "player/links.hpp"
+#include "player/monster_hooks.hpp"
+#include "player/player.hpp"
+
+namespace fixture {
+
+constexpr double kStep = 1.0 / 60.0;
+
+// The overlay parts the player shows, hides and fills.
+class FakeOverlay : public eng::CanvasLayer, public lvl::OverlayApi, public player::AimerOverlayApi {
+public:
+    FakeOverlay() : eng::CanvasLayer("static", 10) {
+        for (const char* n : {"sanityOuter", "eye", "sanity", "sanityRed", "hourglass", "spectralBtn", "aimer",
+                              "cancel", "hello", "item", "pause", "throw"})
+            make_child<eng::Node2D>(n);
+        get_node("eye")->make_child<eng::Label>("Label");
+        get_node("hourglass")->make_child<eng::Node2D>("sand");
+        get_node("aimer")->make_child<eng::Node2D>("aimerBtn");
+        make_child<eng::Label>("sanityLabel");
+        joystick = make_child<player::Joystick>("Joystick");
+        joystick->position = {300.0, 638.0};
+    }
+    player::Joystick* joystick = nullptr;
+    int glitches = 0, combos = 0, redflashes = 0;
+    double lastCombo = 0;
+    void greenflash(const std::string& = "CLEARED", eng::Color = {}) override {}
+    void redflash() override { ++redflashes; }
+    void shortGreenFlash() override {}
+    void flash() override {}
+    void showDots(bool = true) override {}
+    void hideDots() override {}
+    void showGlitch(bool = false) override { ++glitches; }
+    void exitDialogue() override {}
+    void incCombo(double c, const std::string& = "COMBO") override {
+        ++combos;
+        lastCombo = c;
+    }
+    void reset() override {}
+};
+
+// A one-hit monster that dies when the dash's strike area touches it.
+class FakeMonster : public eng::Node2D, public player::MonsterHooks {
+public:
+    explicit FakeMonster(std::string name = "monster") : eng::Node2D(std::move(name)) {
+        area = make_child<eng::Area2D>("area");
+        area->add_shape(eng::Shape2D::circle(16.0));
+        area->set_collision_layer(2u);
+        area->set_collision_mask(4u);
+        area->set_owner(this);
+        area->area_entered.connect([this](eng::Area2D* other) {
+            if (other && other->get_owner() && other->get_owner()->get_class() == "Player" && other->name() == "strikeArea") {
+                if (auto* p = dynamic_cast<player::Player*>(other->get_owner())) {
+                    if (p->is_dashing()) die(false);
+                }
+            }
+        }, this);
+        active = true;
+    }
+    std::string get_class() const override { return "Monster"; }
+    eng::Area2D* area = nullptr;
+    int dashDones = 0, souls = 0, sticks = 0, unsticks = 0, faced = 0;
+    void activate() override { active = true; }
+    void deactivate() override { active = false; }
+    void alert() override { alerted = true; }
+    void die(bool /*force*/) override {
+        if (dead) return;
+        dead = true;
+        if (auto* lv = player::links::level(this))
+            if (auto* p = lv->getPlayerNode()) p->killed(this);
+    }
+    void reset() override { dead = false; }
+    void spawnSouls(int c) override { souls += c; }
+    void dashDone() override {
+        ++dashDones;
+        aboutToDie = false;
+    }
+    void stick() override { ++sticks; }
+    void unstuck() override { ++unsticks; }
+    void facePlayer() override { ++faced; }
+};
+
+class Room : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Input::get().reset_state();
+        eng::Input::get().clear_actions();
+        eng::Input::get().add_default_actions();
+        eng::Input::get().set_tree(&tree);
+        player::links::game() = state::GameState{};
+        auto lv = std::make_unique<lvl::Level>();
+        level = lv.get();
+        level->levelHadLoader = false;
+        level->setThemeVars(0);
+        auto walls = std::make_unique<eng::TileMap>("Walls", eng::Vec2{32.0, 32.0});
+        walls->set_tile_set(std::make_shared<eng::TileSet>());
+        this->walls = walls.get();
+        level->add_child(std::move(walls));
+        auto floor = std::make_unique<eng::TileMap>("Floor", eng::Vec2{64.0, 64.0});
+        auto fts = std::make_shared<eng::TileSet>();
+        fts->set_default_solid(false);
+        floor->set_tile_set(fts);
+        floor->collision_enabled = false;
+        level->add_child(std::move(floor));
+        overlay = level->make_child<FakeOverlay>();
+        buildRoom();
+        player = level->make_child<player::Player>();
+        player->set_name("Player");
+        player->position = {1.0, 400.0};
+        player->rotation = eng::PI;
+        player->dashBack = false;
+        level->set_physics_process(levelSteps());
+        tree.root()->add_child(std::move(lv));
+        tree.step(kStep);
+        player->sanity = player->maxSanity = 100.0;
+    }
+    void TearDown() override { eng::Input::get().set_tree(nullptr); }
+
+    virtual bool levelSteps() const { return false; }
+    virtual int roomHeight() const { return 30; }
+
+    void buildRoom() {
+        const auto& th = level->theme;
+        int H = roomHeight();
+        for (int y = -3; y <= H; ++y)
+            for (int x = -3; x <= 14; ++x) walls->set_cell(x, y, th.BLACK);
+        for (int y = -1; y <= H - 2; ++y)
+            for (int x = -1; x <= 12; ++x) walls->set_cell(x, y, -1);
+        for (int x = 0; x <= 11; ++x) {
+            walls->set_cell(x, -1, th.WALL, false, true, true);   // room below: flip y + transpose
+            walls->set_cell(x, H - 2, th.WALL, false, false, true);  // room above: transpose
+        }
+        for (int y = 0; y <= H - 3; ++y) {
+            walls->set_cell(-1, y, th.WALL, true, false, false);  // room to the right: flip x
+            walls->set_cell(12, y, th.WALL);                       // room to the left
+        }
+        walls->set_cell(-1, -1, th.INSIDE_UP_LEFT);
+        walls->set_cell(12, -1, th.INSIDE_UP_RIGHT);
+        walls->set_cell(-1, H - 2, th.INSIDE_DOWN_LEFT);
+        walls->set_cell(12, H - 2, th.INSIDE_DOWN_RIGHT);
+    }
+
+    // A 3 x 3 block whose top-left cell is (cx, cy).
+    void addPillar(int cx, int cy) {
+        const auto& th = level->theme;
+        walls->set_cell(cx, cy, th.OUTSIDE_UP_LEFT);
+        walls->set_cell(cx + 2, cy, th.OUTSIDE_UP_RIGHT);
+        walls->set_cell(cx, cy + 2, th.OUTSIDE_DOWN_LEFT);
+        walls->set_cell(cx + 2, cy + 2, th.OUTSIDE_DOWN_RIGHT);
+        walls->set_cell(cx + 1, cy, th.WALL, false, false, true);      // top face: room above
+        walls->set_cell(cx + 1, cy + 2, th.WALL, false, true, true);  // bottom face: room below
+        walls->set_cell(cx, cy + 1, th.WALL, false, true, false);      // left face
+        walls->set_cell(cx + 2, cy + 1, th.WALL, true, false, false);  // right face
+        walls->set_cell(cx + 1, cy + 1, th.BLACK);
+    }
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) tree.step(kStep);
+    }
+    void stepUntil(const std::function<bool()>& done, int limit = 600) {
+        for (int i = 0; i < limit && !done(); ++i) tree.step(kStep);
+    }
+
+    // Gives the player his input (the level's start gate would).
+    void giveInput() {
+        player->unfreezeInput(true);
+        player->unfreezeInput(true);
+        ASSERT_FALSE(player->freeze);
+    }
+
+    eng::Vec2 joystickCentre() const { return overlay->joystick->position + overlay->joystick->get_center_of_joystick(); }
+    // Holds the joystick with finger 1 pushed toward `dir` (unit), full deflection.
+    void pushJoystick(eng::Vec2 dir, double amount = 1.0) {
+        eng::Vec2 c = joystickCentre();
+        eng::Input::get().inject_touch(1, c, true);
+        eng::Input::get().inject_drag(1, c + dir * (30.0 * amount));
+    }
+    void releaseJoystick() { eng::Input::get().inject_touch(1, joystickCentre(), false); }
+
+    // A swipe with finger 0: press, `frames` steps, drag by `by`, release.
+    void swipe(eng::Vec2 by, int frames = 6, eng::Vec2 from = {200.0, 300.0}) {
+        eng::Input::get().inject_touch(0, from, true);
+        steps(frames);
+        eng::Input::get().inject_drag(0, from + by);
+        eng::Input::get().inject_touch(0, from + by, false);
+    }
+
+    FakeMonster* addMonster(eng::Vec2 at) {
+        auto* m = level->make_child<FakeMonster>();
+        m->position = at;
+        level->monsters.push_back(m);
+        return m;
+    }
+
+    eng::SceneTree tree;
+    lvl::Level* level = nullptr;
+    eng::TileMap* walls = nullptr;
+    FakeOverlay* overlay = nullptr;
+    player::Player* player = nullptr;
+};
+
+inline double angleDiff(double a, double b) { return std::fabs(eng::wrap_angle(a - b)); }
+
+}  // namespace fixture

@@ -1,0 +1,135 @@
+// The hub walker and its camera.
+#include <gtest/gtest.h>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/input.hpp"
+#include "engine/polygon_node.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "player/hub_camera.hpp"
+#include "player/hub_player.hpp"
+#include "player/joystick.hpp"
+
+namespace {
+
+class Talker : public eng::Node2D, public state::TalkerApi {
+public:
+    Talker() : eng::Node2D("npc") {}
+    std::string get_class() const override { return "NPC"; }
+};
+
+class Hub : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Input::get().reset_state();
+        eng::Input::get().set_tree(&tree);
+        auto scene = std::make_unique<eng::Node2D>("hub");
+        root = scene.get();
+        auto* overlay = scene->make_child<eng::CanvasLayer>("static", 10);
+        js = overlay->make_child<player::Joystick>("Joystick");
+        overlay->make_child<eng::Node2D>("pause")->visible = false;
+        grain = scene->make_child<eng::Polygon2D>("grain");
+        walker = scene->make_child<player::HubPlayer>();
+        tree.root()->add_child(std::move(scene));
+        tree.step();
+    }
+    void TearDown() override { eng::Input::get().set_tree(nullptr); }
+    void push(eng::Vec2 dir, double amount) {
+        eng::Vec2 c = js->position + js->get_center_of_joystick();
+        eng::Input::get().inject_touch(0, c, true);
+        eng::Input::get().inject_drag(0, c + dir * (30.0 * amount));
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) tree.step();
+    }
+    eng::SceneTree tree;
+    eng::Node2D* root = nullptr;
+    player::Joystick* js = nullptr;
+    eng::Polygon2D* grain = nullptr;
+    player::HubPlayer* walker = nullptr;
+};
+
+TEST_F(Hub, SetupPlacesTheJoystickHiddenAndShowsPause) {
+    EXPECT_TRUE(walker->joystick == js);
+    EXPECT_FALSE(js->visible);
+    EXPECT_EQ(js->position, (eng::Vec2{300.0, 825.0 - 237.0}));
+    EXPECT_TRUE(root->get_node_as<eng::Node2D>("static/pause")->visible);
+    EXPECT_EQ(walker->get_class(), "Player");
+}
+
+TEST_F(Hub, FullPushWalks100PxPerSecondSmallPushNothing) {
+    walker->unfreezeInput();
+    push({1.0, 0.0}, 1.0);
+    steps(60);
+    EXPECT_NEAR(walker->position.x, 100.0, 1e-6);
+    eng::Input::get().inject_touch(0, {0, 0}, false);
+    eng::Vec2 at = walker->position;
+    push({1.0, 0.0}, 0.2);
+    steps(30);
+    EXPECT_EQ(walker->position, at);
+}
+
+TEST_F(Hub, FrozenWalkerDoesNotMove) {
+    walker->unfreezeInput();
+    walker->freezeInput();
+    EXPECT_FALSE(js->visible);
+    push({0.0, 1.0}, 1.0);
+    steps(10);
+    EXPECT_EQ(walker->position, (eng::Vec2{}));
+}
+
+TEST_F(Hub, UnfreezeWithoutShowJoystickKeepsItHidden) {
+    walker->showJoystick = false;
+    walker->unfreezeInput();
+    EXPECT_TRUE(walker->canMove);
+    EXPECT_FALSE(js->visible);
+}
+
+TEST_F(Hub, CameraShakeIsRefusedWhileAnotherRunsAndZoomEases) {
+    auto* cam = walker->camera();
+    EXPECT_TRUE(cam->shake(0.5, 30, 5));
+    EXPECT_FALSE(cam->shake(0.5, 30, 5));
+    cam->zoomTo(0.85);
+    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, 0.85);
+    double before = cam->zoom.x;
+    steps(1);
+    EXPECT_LT(cam->zoom.x, before);
+    EXPECT_GT(cam->zoom.x, 0.85);
+}
+
+TEST_F(Hub, GrainRectangleIsRebuiltOnlyWhenTheDefaultZoomChanges) {
+    ASSERT_EQ(grain->polygon.size(), 4u);
+    EXPECT_DOUBLE_EQ(grain->polygon[0].x, -600.0);
+    grain->polygon[0].x = 1.0;  // a mark that survives while the zoom stays
+    steps(2);
+    EXPECT_DOUBLE_EQ(grain->polygon[0].x, 1.0);
+    walker->camera()->defaultZoom = {2.0, 2.0};
+    steps(1);
+    EXPECT_DOUBLE_EQ(grain->polygon[0].x, -1200.0);
+}
+
+TEST_F(Hub, HeadLooksAtATalkerNearerThan100PxInFront) {
+    auto* npc = root->make_child<Talker>();
+    steps(1);
+    // The walker faces down (+y) when it turns toward a push down.
+    walker->rotation = eng::PI / 2.0;
+    npc->position = {0.0, 99.0};
+    walker->head()->rotation = 0.0;
+    steps(1);
+    double near = walker->head()->rotation;
+    npc->position = {0.0, 100.0};  // exactly 100 px: not looked at
+    walker->head()->rotation = 0.0;
+    steps(1);
+    EXPECT_NE(near, walker->head()->rotation);
+}
+
+TEST_F(Hub, TagPlaysTheBodysAnimation) {
+    walker->callTag("extend");
+    EXPECT_TRUE(walker->specialAnimPlaying);
+    EXPECT_EQ(walker->body()->get_animation(), "extend");
+    walker->callTag("nosuchanimation");
+    EXPECT_EQ(walker->body()->get_animation(), "extend");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Freezing for cut-scenes, hit feedback and item throwing.
+#include "engine/animated_sprite.hpp"
+#include "engine/camera.hpp"
+#include "engine/sprite.hpp"
+#include "fixture.hpp"
+
+namespace {
+
+class Input : public fixture::Room {};
+
+TEST_F(Input, EveryLevelStartsFrozenWithTheUiHidden) {
+    EXPECT_TRUE(player->freeze);
+    EXPECT_FALSE(overlay->joystick->enabled);
+    EXPECT_FALSE(level->overlayPart("pause")->visible);
+    giveInput();
+    EXPECT_TRUE(overlay->joystick->enabled);
+    EXPECT_TRUE(overlay->joystick->visible);
+    EXPECT_TRUE(level->overlayPart("pause")->visible);
+    EXPECT_TRUE(level->overlayPart("hourglass")->visible);
+}
+
+TEST_F(Input, FirstForcedUnfreezeWithDashBackOnlyStartsTheEntrance) {
+    player->dashBack = true;
+    player->unfreezeInput(true);
+    EXPECT_TRUE(player->freeze);
+    EXPECT_TRUE(player->started);
+    EXPECT_TRUE(player->forceUnfreeze);
+    player->unfreezeInput(true);
+    EXPECT_FALSE(player->freeze);
+}
+
+TEST_F(Input, NeverUnfreezeWinsOverEveryUnfreeze) {
+    player->neverUnfreeze = true;
+    player->unfreezeInput(true);
+    player->unfreezeInput(true);
+    EXPECT_TRUE(player->freeze);
+}
+
+TEST_F(Input, FreezeStartHoldsAllButForcedUnfreezes) {
+    level->freezeStart = true;
+    player->unfreezeInput(false);
+    EXPECT_TRUE(player->freeze);
+    player->unfreezeInput(true);
+    player->unfreezeInput(true);
+    EXPECT_FALSE(player->freeze);
+}
+
+TEST_F(Input, SecondFreezeKeepsTheDrainFlagOfTheFirst) {
+    giveInput();
+    player->slowDrainSanity = true;
+    player->freezeInput();
+    EXPECT_FALSE(player->slowDrainSanity);
+    player->freezeInput();
+    EXPECT_TRUE(player->ogSlowDrainsSanity);
+    player->unfreezeInput(true);
+    EXPECT_TRUE(player->slowDrainSanity);
+}
+
+TEST_F(Input, FrozenPlayerIgnoresSwipes) {
+    swipe({150.0, 0.0});
+    steps(2);
+    EXPECT_FALSE(player->is_dashing());
+    EXPECT_EQ(player->position, (eng::Vec2{1.0, 400.0}));
+}
+
+TEST_F(Input, DeadPlayersTapAsksTheLevelToReload) {
+    level->set_physics_process(true);
+    giveInput();
+    steps(40);
+    player->sanity = 0.0;
+    steps(1);
+    ASSERT_TRUE(player->dead);
+    double before = level->gameoverScreen;
+    steps(40);  // past half a second of the death screen
+    eng::Input::get().inject_touch(0, {100.0, 100.0}, true);
+    steps(2);
+    EXPECT_TRUE(level->gameoverScreen == lvl::Level::IDLE || level->gameoverScreen > before - 1.0);
+}
+
+TEST_F(Input, HitGivesFeedbackAndRampsTheDashAgain) {
+    giveInput();
+    player->timeSinceLastHit = 3.0;
+    player->hit(true, true, eng::Vec2{50.0, 60.0});
+    EXPECT_DOUBLE_EQ(player->timeSinceLastHit, 0.0);
+    EXPECT_EQ(overlay->glitches, 1);
+    ASSERT_TRUE(player->hitPosition.has_value());
+    EXPECT_TRUE(player->camera()->shakeState.running());
+    EXPECT_DOUBLE_EQ(player->camera()->shakeState._amplitude, 20.0);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);  // the level's hit-stop
+}
+
+TEST_F(Input, ThrowTapsAreSpacedAndAimedWithinRange) {
+    giveInput();
+    level->aimMode = true;
+    steps(15);  // the clock starts at 0, as the last throw's time does
+    eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
+    EXPECT_TRUE(player->throwing);
+    EXPECT_EQ(player->body()->get_animation(), "throw");
+    eng::Input::get().inject_touch(0, {100.0, 300.0}, false);
+    eng::Vec2 first = player->throwEventPos;
+    EXPECT_EQ(first, eng::view_to_world(&tree, {100.0, 300.0}));
+    eng::Input::get().inject_touch(0, {120.0, 300.0}, true);  // during the delay: ignored
+    EXPECT_EQ(player->throwEventPos, first);
+    steps(13);
+    EXPECT_FALSE(player->throwing);
+    auto* aim = dynamic_cast<eng::Sprite*>(player->get_node("aim"));
+    ASSERT_NE(aim, nullptr);
+    EXPECT_TRUE(aim->visible);
+    EXPECT_EQ(aim->self_modulate, (eng::Color{0, 1, 0, 1}));
+    // Within 200 ms of that throw a tap is ignored.
+    eng::Input::get().inject_touch(0, {100.0, 300.0}, false);
+    eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
+    EXPECT_FALSE(player->throwing);
+    steps(13);
+    // Far away: the marker turns red and nothing is thrown.
+    player->position = {1.0, 400.0};
+    eng::Input::get().inject_touch(0, {100.0, 300.0}, false);
+    player->position = {1.0, 400.0 + 1000.0};
+    eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
+    steps(13);
+    EXPECT_EQ(aim->self_modulate, (eng::Color{1, 0, 0, 1}));
+}
+
+TEST_F(Input, AimModeSwapsTheConesAndHoldsTheJoystick) {
+    giveInput();
+    player->enterAimMode();
+    EXPECT_TRUE(overlay->joystick->aimMode);
+    EXPECT_FALSE(player->get_node_as<eng::Node2D>("vision")->visible);
+    EXPECT_TRUE(player->get_node_as<eng::Node2D>("aimVision")->visible);
+    player->exitAimMode();
+    EXPECT_FALSE(overlay->joystick->aimMode);
+    EXPECT_TRUE(player->get_node_as<eng::Node2D>("vision")->visible);
+    EXPECT_FALSE(player->get_node_as<eng::Node2D>("aimVision")->visible);
+}
+
+class Turret : public eng::Node2D, public player::AimableTurretApi {
+public:
+    Turret() : eng::Node2D("turret") {}
+    double value = -1.0;
+    void aim(double v) override { value = v; }
+};
+
+TEST_F(Input, AimerSliderTurnsThePlacedTurret) {
+    giveInput();
+    auto* t = level->make_child<Turret>();
+    steps(1);
+    level->aimer = t;
+    overlay->aimBtnDown = true;
+    eng::Input::get().inject_touch(0, {200.0, 700.0}, true);  // sets the drag's start
+    EXPECT_NEAR(t->value, (107.0 + 4.5) / 222.5, 1e-12);
+    EXPECT_FALSE(player->initial_pos.has_value());
+    eng::Input::get().inject_drag(0, {50.0, 700.0});  // far left: the stop at -4.5
+    EXPECT_NEAR(t->value, 0.0, 1e-12);
+    eng::Input::get().inject_drag(0, {500.0, 700.0});  // far right: the stop at 218
+    EXPECT_NEAR(t->value, 1.0, 1e-12);
+    EXPECT_TRUE(player->camera()->shakeState.running());
+}
+
+TEST_F(Input, ThreeBoxesInOneComboAreTheTutorialCombo) {
+    player->destroyedBox();
+    player->destroyedBox();
+    EXPECT_FALSE(player::links::game().did5HitCombo);
+    player->destroyedBox();
+    EXPECT_TRUE(player::links::game().did5HitCombo);
+}
+
+TEST_F(Input, RestartBeforeAnyInputPlaysNoBoomAndRestoresTuning) {
+    player->DASH_MAX = 1.0;
+    player->swipe_timer = 0.0;
+    player->reset();
+    EXPECT_FALSE(player->started);
+    EXPECT_DOUBLE_EQ(player->DASH_MAX, 20.0);
+    EXPECT_DOUBLE_EQ(player->swipe_timer, 10.0);
+    EXPECT_DOUBLE_EQ(player->sanity, player->maxSanity);
+    EXPECT_FALSE(player->dead);
+}
+
+}  // namespace

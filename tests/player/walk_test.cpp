@@ -1,0 +1,121 @@
+// Wall walking and corner turns on the fixture room.
+#include "fixture.hpp"
+
+using fixture::angleDiff;
+
+namespace {
+
+class Walk : public fixture::Room {};
+
+TEST_F(Walk, OneSecondAlongAWallCoversTheWalkingSpeed) {
+    giveInput();
+    pushJoystick({0.0, -1.0});  // up
+    steps(60);
+    EXPECT_NEAR(player->position.y, 400.0 - 160.0, 0.5);
+    EXPECT_NEAR(player->position.x, 1.0, 1e-6);
+    EXPECT_TRUE(player->is_walking());
+    releaseJoystick();
+    steps(2);
+    EXPECT_FALSE(player->is_walking());
+    EXPECT_NEAR(player->position.y, 240.0, 0.5);
+}
+
+TEST_F(Walk, JoystickUnderTheDeadZoneDoesNotWalk) {
+    giveInput();
+    pushJoystick({0.0, -1.0}, 0.19);
+    steps(30);
+    EXPECT_NEAR(player->position.y, 400.0, 1e-9);
+}
+
+TEST_F(Walk, DiagonalPushBeforeAnyDirectionDoesNothing) {
+    giveInput();
+    pushJoystick(eng::Vec2{1.0, -1.0}, 0.6);
+    steps(20);
+    EXPECT_NEAR(player->position.y, 400.0, 1e-9);
+    EXPECT_EQ(player->primaryDirection, player::POINTING::None);
+}
+
+TEST_F(Walk, ItemAimModeStopsWalking) {
+    giveInput();
+    level->aimMode = true;
+    pushJoystick({0.0, -1.0});
+    steps(30);
+    EXPECT_NEAR(player->position.y, 400.0, 1e-9);
+}
+
+TEST_F(Walk, InnerCornerTurnEndsOnTheTopWall) {
+    giveInput();
+    pushJoystick({0.0, -1.0});
+    stepUntil([&] { return player->is_turning(); }, 400);
+    ASSERT_TRUE(player->is_turning());
+    // The first life turns at rate 7: a quarter turn takes pi/14 s (the
+    // frame that starts it also runs its first step).
+    EXPECT_NEAR(player->rotation_time, eng::PI / 14.0 - fixture::kStep, 1e-9);
+    int frames = 1;
+    while (player->is_turning() && frames < 60) {
+        steps(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, eng::PI / 14.0 * 60.0, 1.0);
+    EXPECT_NEAR(player->position.x, 44.0, 1e-6);
+    EXPECT_NEAR(player->position.y, 1.0, 1e-6);
+    EXPECT_LT(angleDiff(player->rotation, -eng::PI / 2.0), 1e-6);
+    EXPECT_EQ(player->current_orientation, player::ORIENTATION::South);
+}
+
+TEST_F(Walk, OuterCornerTurnEndsOnTheTopOfAPillar) {
+    addPillar(5, 10);  // x 160..256, y 320..416
+    player->position = {159.0, 400.0};
+    player->rotation = 0.0;  // wall to the east: the pillar's left face
+    player->timeSinceLastRotate = 2.0;
+    giveInput();
+    pushJoystick({0.0, -1.0});
+    stepUntil([&] { return player->is_turning(); }, 120);
+    ASSERT_TRUE(player->is_turning());
+    stepUntil([&] { return !player->is_turning(); }, 60);
+    EXPECT_NEAR(player->position.x, 204.0, 1e-6);
+    EXPECT_NEAR(player->position.y, 319.0, 1e-6);
+    EXPECT_LT(angleDiff(player->rotation, eng::PI / 2.0), 1e-6);
+}
+
+TEST_F(Walk, TurnAfterARestartTakesLonger) {
+    player->reset();
+    EXPECT_DOUBLE_EQ(player->rotation_mult, 5.0);
+    giveInput();
+    pushJoystick({0.0, -1.0});
+    stepUntil([&] { return player->is_turning(); }, 400);
+    ASSERT_TRUE(player->is_turning());
+    EXPECT_NEAR(player->rotation_time, eng::PI / 10.0 - fixture::kStep, 1e-9);
+}
+
+TEST_F(Walk, TurnBackIsRefusedUntilASecondHasGathered) {
+    player->lastDir = 1.0;
+    player->timeSinceLastRotate = 0.5;
+    player->set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
+    EXPECT_FALSE(player->is_turning());
+    player->timeSinceLastRotate = 1.0;
+    player->set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
+    EXPECT_TRUE(player->is_turning());
+}
+
+TEST_F(Walk, ScentTrailKeepsFifteenPointsAfterMovesOfMoreThan32Px) {
+    giveInput();
+    pushJoystick({0.0, -1.0});
+    steps(11);  // 29.3 px
+    EXPECT_TRUE(player->scents.empty());
+    steps(2);  // 34.7 px
+    EXPECT_EQ(player->scents.size(), 1u);
+    player->scents.assign(15, eng::Vec2{});
+    steps(13);
+    EXPECT_EQ(player->scents.size(), 15u);
+}
+
+TEST_F(Walk, BlackFillCountsOnlyForAnyTile) {
+    eng::Vec2 black{-2 * 32.0 + 5.0, 5 * 32.0 + 5.0};
+    EXPECT_FALSE(player->tile_at_pos(black));
+    EXPECT_TRUE(player->any_tile_at_pos(black));
+    EXPECT_TRUE(player->tile_at_pos({-16.0, 100.0}));
+    EXPECT_FALSE(player->any_tile_at_pos({100.0, 100.0}));
+}
+
+}  // namespace
