@@ -2,14 +2,16 @@
 
 #include "app/engine_test_scene.hpp"
 #include "engine/scene_tree.hpp"
+#include "level/level_scene.hpp"
+#include "menus/menu_scenes.hpp"
 #include "state/global.hpp"
 
 namespace cling {
 
 void register_scenes() {
     register_engine_test_scene();
-    // GAME SCENES: the menus, loading, levels and story scenes register here
-    // once their libraries exist ("mainmenu", "intro", "loading", "proc", "score", ...).
+    lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
+    menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"
 }
 
 void add_global_nodes(eng::SceneTree& tree) {

@@ -1,6 +1,7 @@
 #include "level/level.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
@@ -308,6 +309,12 @@ void Level::deathOutcome() {
     if (!g.firstDeath && g.mode == state::Mode::Story && !hard) {
         g.firstDeath = true;
         nb::saveGame();
+        if (!eng::SceneRegistry::get().has("comic")) {
+            // The comic pages come with the story scenes; until then the level restarts here.
+            std::fprintf(stderr, "--- SCENE NOT BUILT YET: comic (resetting in place) ---\n");
+            reset();
+            return;
+        }
         stopMusic();
         orphaned = true;
         // Outside a step the change frees this level at once: it comes last.

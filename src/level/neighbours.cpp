@@ -11,6 +11,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
 #include "engine/view_scaler.hpp"
+#include "menus/story_road.hpp"
 #include "player/level_camera.hpp"
 #include "player/links.hpp"
 #include "state/global.hpp"
@@ -71,7 +72,8 @@ void saveGame() {
 
 void incScriptPointer() { state::incScriptPointer(game(), tables()); }
 
-std::string nextLevel() { return state::nextLevel(game(), tables()); }
+// Entries whose scene is not built yet are reported and passed over.
+std::string nextLevel() { return menus::builtStoryScene(game(), tables()); }
 
 std::string getChapter() { return state::getChapter(game(), tables()); }
 

@@ -1,0 +1,94 @@
+#pragma once
+// The intro ("intro"): after a new game, the player's short monologue in the
+// dark (the "intro" chapter of the "player" dialogue file), then the scene
+// that the first story entry names.
+//
+// The scene stands where a level would for its dialogue: its root's name
+// holds "level" and it holds an overlay named "static".
+#include <string>
+#include <vector>
+
+#include "engine/canvas_layer.hpp"
+#include "engine/node2d.hpp"
+#include "state/interfaces.hpp"
+
+namespace eng {
+class Label;
+class Timer;
+}  // namespace eng
+
+namespace menus {
+
+class MenuOverlay;
+
+// A plain talk of one chapter: each line typed out as its visible text; a
+// tap finishes the line being typed, or moves on once it is whole, and a
+// whole line moves on by itself after a while. At the end of the chapter it
+// calls doneSpeaking on its owner (the scene root).
+class IntroDialogue : public eng::CanvasLayer, public state::DialogueApi {
+public:
+    IntroDialogue();
+    std::string get_class() const override { return "IntroDialogue"; }
+
+    static constexpr double CHARS_PER_SECOND = 38.0;
+    static constexpr double HOLD_TIME = 1.6;          // s a whole line stays before moving on
+    static constexpr double HOLD_PER_CHAR = 0.025;    // and this much more per character
+
+    void loadFromFile(const std::string& file) override;
+    void loadChapter(const std::string& chapter) override;
+    void talk() override;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    int lineIndex() const { return index_; }
+    bool talking() const { return talking_; }
+    bool finished() const { return finished_; }
+    // The line on screen and how much of it shows.
+    std::string shownText() const;
+    bool lineWhole() const;
+    eng::Label* textLabel() const { return text_; }
+
+    void _input(const eng::InputEvent& e) override;
+    void _physics_process(double delta) override;
+
+private:
+    void showLine();
+    void endTalk();
+
+    std::string file_;
+    std::vector<std::string> lines_;
+    int index_ = -1;
+    double shown_ = 0.0;
+    double hold_ = 0.0;
+    bool talking_ = false;
+    bool finished_ = false;
+    eng::Node2D* box_ = nullptr;
+    eng::Label* text_ = nullptr;
+    eng::Node2D* more_ = nullptr;
+};
+
+class IntroScene : public eng::Node2D, public state::SceneController {
+public:
+    IntroScene();
+    std::string get_class() const override { return "IntroScene"; }
+
+    static constexpr double START_DELAY = 1.2;  // s of dark before the first line
+    static constexpr double END_DELAY = 1.5;    // s after the last line
+
+    void _ready() override;
+    void doneSpeaking() override;
+    void startTimer_timeout();
+    void endTimer_timeout();
+
+    IntroDialogue* dialogue() const { return dialogue_; }
+    MenuOverlay* overlay() const { return overlay_; }
+    eng::Timer* startTimer() const { return start_; }
+    eng::Timer* endTimer() const { return end_; }
+
+private:
+    IntroDialogue* dialogue_ = nullptr;
+    MenuOverlay* overlay_ = nullptr;
+    eng::Timer* start_ = nullptr;
+    eng::Timer* end_ = nullptr;
+};
+
+}  // namespace menus

@@ -1,0 +1,157 @@
+#include "menus/loading_screen.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio_player.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/label.hpp"
+#include "engine/log.hpp"
+#include "engine/renderer.hpp"
+#include "engine/scene_tree.hpp"
+#include "menus/menu_button.hpp"
+#include "menus/menu_links.hpp"
+#include "player/dash_replay.hpp"
+
+namespace menus {
+
+namespace {
+
+// Eight embers circling while the level loads, over the word.
+class LoadingMark : public eng::Node2D {
+public:
+    LoadingMark() : eng::Node2D("loadingAnim") {
+        auto* l = make_child<eng::Label>("Label");
+        l->position = {-100, 34};
+        l->set_size({200, 24});
+        l->set_align(eng::Label::Align::Center);
+        l->set_font_size(16);
+        l->set_color({0.6f, 0.68f, 0.6f, 1});
+        l->set_text("LOADING");
+    }
+    double t = 0.0;
+    void _process(double delta) override { t += delta; }
+    void draw(eng::DrawList& list) override {
+        for (int i = 0; i < 8; ++i) {
+            double a = eng::TAU * i / 8 + t * 3.0;
+            float glow = float(0.25 + 0.75 * std::fmod(double(i) / 8 + t * 0.9, 1.0));
+            list.circle({std::cos(a) * 16, std::sin(a) * 16}, 3.0, {0.75f, 0.9f, 0.75f, glow});
+        }
+    }
+};
+
+}  // namespace
+
+LoadingScreen::LoadingScreen() : eng::Node2D("loading") {
+    canvas_ = make_child<eng::CanvasLayer>("canvas", 1);
+    auto r = std::make_unique<player::DashHistoryReplay>("dashHistory");
+    replay_ = r.get();
+    canvas_->add_child(std::move(r));
+    continue_ = canvas_->make_child<MenuButton>("continue", eng::Rect2{-100, -28, 200, 56}, "CONTINUE");
+    continue_->visible = false;
+    continue_->pressed.connect([this] { addLevel(); }, this);
+    anim_ = canvas_->make_child<LoadingMark>();
+    replay_->onDone = [ref = eng::NodeRef<LoadingScreen>(this)] {
+        if (LoadingScreen* s = ref.get()) s->dashHistoryDone();
+    };
+}
+
+void LoadingScreen::_ready() {
+    eng::log_line("**** LOADING *****");
+    busVolume = masterDb();
+    game(this).defaultBGColor = {0, 0, 0, 1};
+    eng::set_clear_color({0, 0, 0, 1});
+
+    if (eng::SceneTree* tree = get_tree()) {
+        // Collected first: a free outside a step is applied at once.
+        std::vector<eng::NodeRef<eng::Node>> leftovers;
+        for (const auto& c : tree->root()->children())
+            if (c.get() != this && c->get_name().find("level") != std::string::npos) leftovers.emplace_back(c.get());
+        for (auto& r : leftovers)
+            if (eng::Node* n = r.get()) n->queue_free();
+    }
+
+    double w = viewWidth(), h = viewHeight();
+    continue_->position = {w / 2, h - 110};
+    anim_->position = {w / 2, h / 2};
+
+    loader = eng::SceneLoader::load_interactive(levelScene);
+    level.reset();
+    set_process(true);
+
+    // The replay reads the history of the level just left.
+    replay_->setHistory(game(this).dashHistory);
+    replay_->fit();
+    eng::log_line("***** END LOADING READY *****");
+    replay_->done = false;
+}
+
+void LoadingScreen::_process(double delta) {
+    if (failed) return;
+    if (continue_->visible) {
+        double t = get_tree() ? double(get_tree()->get_ticks_msec()) : 0.0;
+        double s = 1.0 + std::sin(t / 300.0) / 15.0;
+        continue_->scale = {s, s};
+    }
+    loadingTime += delta;
+
+    if (loader) {
+        eng::LoadStatus st = loader->poll();
+        if (st == eng::LoadStatus::Done) {
+            level = loader->instance();
+            loader.reset();
+            if (!level) fail("the scene \"" + levelScene + "\" gave no level");
+        } else if (st == eng::LoadStatus::Error) {
+            fail(loader->error());
+        }
+        return;
+    }
+    if (level && loadingTime > 0.0 && loadingTime < LATEST_ADD) {
+        anim_->visible = false;
+        if (!replay_->done) {
+            continue_->visible = true;
+        } else if (!continue_->visible) {
+            loadingTime = LATEST_ADD + 1.0;
+        }
+    } else if (level && loadingTime > LATEST_ADD) {
+        addLevel();
+    }
+}
+
+void LoadingScreen::dashHistoryDone() {
+    if (continue_->visible) addLevel();
+}
+
+void LoadingScreen::addLevel() {
+    if (!level) return;
+    eng::log_line("ADDING LEVEL");
+    setMasterDb(busVolume);
+    continue_->visible = false;
+    replay_->visible = false;
+    replay_->scratch()->stop();
+    clearDashHistory(this);
+    canvas_->visible = false;
+    eng::Node* raw = level.get();
+    if (eng::SceneTree* tree = get_tree())
+        tree->root()->add_child(std::move(level));
+    else
+        add_child(std::move(level));
+    addedLevel = eng::NodeRef<eng::Node>(raw);
+    loadingTime = 0.0;
+    level.reset();
+    set_process(false);
+    eng::log_line("FINISHED ADDING LEVEL");
+}
+
+void LoadingScreen::fail(std::string why) {
+    // Waiting for a scene that cannot load would hold the player here for
+    // good: say why and go back to the menu.
+    failed = true;
+    loader.reset();
+    level.reset();
+    eng::log_error("--- THE LEVEL COULD NOT BE LOADED (" + why + "): BACK TO THE MAIN MENU ---");
+    set_process(false);
+    if (eng::SceneTree* tree = get_tree()) tree->change_scene("mainmenu");
+}
+
+}  // namespace menus

@@ -1,0 +1,105 @@
+#include "menus/menu_overlay.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/node2d.hpp"
+#include "engine/scene_tree.hpp"
+#include "menus/menu_links.hpp"
+#include "state/interfaces.hpp"
+
+namespace menus {
+
+const char* const kScoreHiddenParts[8] = {"hourglass", "sanity",      "sanityLabel", "sanityRed",
+                                          "Joystick",  "spectralBtn", "sanityOuter", "fps"};
+
+namespace {
+
+// The dots screen: black, with three embers in the middle.
+class DotsScreen : public eng::Node2D {
+public:
+    DotsScreen() : eng::Node2D("dots") {}
+    void draw(eng::DrawList& list) override {
+        double w = viewWidth(), h = viewHeight();
+        list.rect({-8, -8, w + 16, h + 16}, {0, 0, 0, 1});
+        for (int i = -1; i <= 1; ++i)
+            list.circle({w / 2 + i * 22.0, h / 2}, 4.0, {0.55f, 0.6f, 0.52f, 1});
+    }
+};
+
+}  // namespace
+
+MenuOverlay::MenuOverlay() : eng::CanvasLayer("static", 30) {
+    set_pause_mode(eng::PauseMode::Process);
+    for (const char* n : kScoreHiddenParts) make_child<eng::Node2D>(n);
+    auto* dots = make_child<DotsScreen>();
+    dots->visible = false;
+}
+
+void MenuOverlay::showDots(bool mute) {
+    mute_ = mute;
+    dotsShowing = true;
+    dotsHiding = false;
+    left_ = DOTS_TIME;
+    if (auto* d = get_node_as<eng::Node2D>("dots")) {
+        d->visible = true;
+        d->modulate.a = 0.0f;
+    }
+}
+
+void MenuOverlay::hideDots() {
+    dotsHiding = true;
+    dotsShowing = false;
+    left_ = DOTS_TIME;
+    if (auto* d = get_node_as<eng::Node2D>("dots")) {
+        d->visible = true;
+        d->modulate.a = 1.0f;
+    }
+}
+
+bool MenuOverlay::setPartVisible(const std::string& part, bool on) {
+    auto* n = get_node_as<eng::Node2D>(part);
+    if (!n) return false;
+    n->visible = on;
+    return true;
+}
+
+bool MenuOverlay::partVisible(const std::string& part) const {
+    auto* n = get_node_as<eng::Node2D>(part);
+    return n && n->visible;
+}
+
+double MenuOverlay::dotsAlpha() const {
+    auto* d = get_node_as<eng::Node2D>("dots");
+    return d && d->visible ? d->modulate.a : 0.0;
+}
+
+void MenuOverlay::_physics_process(double delta) {
+    if (!dotsShowing && !dotsHiding) return;
+    // The fades run in real time, whatever slows the game.
+    double real = get_tree() ? get_tree()->unscaled_delta() : delta;
+    if (real <= 0.0) real = delta;
+    left_ -= real;
+    double t = std::clamp(1.0 - left_ / DOTS_TIME, 0.0, 1.0);
+    auto* d = get_node_as<eng::Node2D>("dots");
+    if (dotsShowing) {
+        if (mute_) stepMasterDb(-BUS_FADE_DB * real);
+        if (d) d->modulate.a = float(t);
+    } else {
+        stepMasterDb(BUS_FADE_DB * real);
+        if (d) d->modulate.a = float(1.0 - t);
+    }
+    if (left_ > 0.0) return;
+    eng::Node* owner = get_parent();
+    if (dotsShowing) {
+        dotsShowing = false;
+        if (auto* l = dynamic_cast<DotsListener*>(owner)) l->dotsShown();
+        else if (auto* s = dynamic_cast<state::StorySceneApi*>(owner)) s->dotsShown();
+    } else {
+        dotsHiding = false;
+        if (d) d->visible = false;
+        if (auto* l = dynamic_cast<DotsListener*>(owner)) l->dotsHidden();
+    }
+}
+
+}  // namespace menus

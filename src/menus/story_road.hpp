@@ -1,0 +1,34 @@
+#pragma once
+// The road through the story: the scene that the current story entry names,
+// skipping the entries whose scene is not in the game yet.
+//
+// A story entry may name a hand-made scene ("hub", "map", a boss arena, ...)
+// that no part of the game builds yet. Opening it would leave the player on
+// an empty screen, so each such entry is reported on the console and passed
+// over, as if it had been played, until an entry names a scene that exists.
+#include <string>
+
+#include "state/game_state.hpp"
+
+namespace eng {
+class Node;
+class SceneTree;
+}  // namespace eng
+namespace state {
+struct Tables;
+}
+
+namespace menus {
+
+// Whether a scene of that name can be opened.
+bool sceneBuilt(const std::string& name);
+
+// The scene of the current story entry (nextLevel), after moving the story
+// pointer past every entry whose scene is not built. "mainmenu" when the
+// story runs out on such entries.
+std::string builtStoryScene(state::GameState& gs, const state::Tables& t);
+
+// The same for the running game, and opens it. False when no scene opened.
+bool openStoryScene(eng::SceneTree* tree, const eng::Node* from);
+
+}  // namespace menus

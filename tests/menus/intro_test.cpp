@@ -1,0 +1,96 @@
+// The intro: the "intro" chapter talked line by line, then the first story
+// entry's scene.
+#include "engine/label.hpp"
+#include "engine/timer.hpp"
+#include "menu_fixture.hpp"
+#include "menus/intro_scene.hpp"
+#include "menus/menu_overlay.hpp"
+
+namespace menustest {
+namespace {
+
+using menus::IntroScene;
+
+class IntroTest : public MenuTest {
+protected:
+    IntroScene* openIntro() {
+        game->open("intro");
+        IntroScene* s = game->scene<IntroScene>();
+        EXPECT_NE(s, nullptr);
+        return s;
+    }
+};
+
+TEST_F(IntroTest, TalksTheIntroChapterAsVisibleText) {
+    IntroScene* s = openIntro();
+    const auto& lines = s->dialogue()->lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Cold stone under my hands. Water somewhere, dripping.");
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find('@'), std::string::npos) << l;
+        EXPECT_EQ(l.find('#'), std::string::npos) << l;
+        EXPECT_EQ(l.find('_'), std::string::npos) << l;
+        EXPECT_EQ(l.find('+'), std::string::npos) << l;
+    }
+    EXPECT_FALSE(s->dialogue()->talking());
+    // The start timer sets it talking, and the first line types out.
+    game->stepsUntil([&] { return s->dialogue()->talking(); }, framesFor(3.0));
+    EXPECT_EQ(s->dialogue()->lineIndex(), 0);
+    EXPECT_FALSE(s->dialogue()->lineWhole());
+    game->steps(framesFor(0.3));
+    int shown = s->dialogue()->textLabel()->get_visible_characters();
+    EXPECT_GT(shown, 5);
+    EXPECT_LT(shown, int(lines[0].size()));
+}
+
+TEST_F(IntroTest, TapsFinishALineThenMoveOn) {
+    IntroScene* s = openIntro();
+    game->stepsUntil([&] { return s->dialogue()->talking(); }, framesFor(3.0));
+    game->steps(2);
+    game->tap({200, 400});
+    EXPECT_TRUE(s->dialogue()->lineWhole()) << "the first tap shows the whole line";
+    EXPECT_EQ(s->dialogue()->lineIndex(), 0);
+    game->tap({200, 400});
+    EXPECT_EQ(s->dialogue()->lineIndex(), 1);
+}
+
+TEST_F(IntroTest, WholeLinesMoveOnByThemselves) {
+    IntroScene* s = openIntro();
+    int n = game->stepsUntil([&] { return s->dialogue()->finished(); }, framesFor(60.0));
+    ASSERT_GT(n, 0);
+    // 6 lines typed and held: well under a minute, and not instantly.
+    EXPECT_GT(n, framesFor(12.0));
+}
+
+TEST_F(IntroTest, TheEndOpensTheFirstStoryEntrysScene) {
+    game->game().mode = state::Mode::Story;
+    game->game().scriptPointer = 0;
+    IntroScene* s = openIntro();
+    EXPECT_EQ(game->global->getLevel(), s) << "the intro stands where a level would";
+    EXPECT_NE(s->get_node("static"), nullptr);
+    game->stepsUntil([&] { return s->dialogue()->talking(); }, framesFor(3.0));
+    int taps = 0;
+    while (!s->dialogue()->finished() && taps < 50) {
+        game->tap({200, 400});
+        game->steps(1);
+        ++taps;
+    }
+    ASSERT_TRUE(s->dialogue()->finished());
+    EXPECT_FALSE(s->endTimer()->is_stopped()) << "doneSpeaking starts the end timer";
+    EXPECT_EQ(game->sceneName(), "intro");
+    int n = game->stepsUntil([&] { return game->sceneName() != "intro"; }, framesFor(5.0));
+    EXPECT_NEAR(n, framesFor(IntroScene::END_DELAY), 2);
+    EXPECT_EQ(game->sceneName(), "loading");
+}
+
+TEST_F(IntroTest, AChapterThatIsMissingEndsTheTalkAtOnce) {
+    IntroScene* s = openIntro();
+    s->dialogue()->loadChapter("no such chapter");
+    EXPECT_TRUE(s->dialogue()->lines().empty());
+    s->dialogue()->talk();
+    EXPECT_TRUE(s->dialogue()->finished());
+    EXPECT_FALSE(s->endTimer()->is_stopped());
+}
+
+}  // namespace
+}  // namespace menustest
