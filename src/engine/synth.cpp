@@ -90,15 +90,38 @@ AudioClip make_drone(std::string_view name, int rate) {
     c.stand_in = true;
     size_t n = size_t(len * rate);
     c.samples.resize(n * 2);
+    // Rotating phasors instead of a sine per sample: the level's first frame
+    // waits on this, and eight seconds of five sines cost tens of milliseconds.
+    struct Phasor {
+        double c = 1.0, s = 0.0, rc, rs;
+        explicit Phasor(double w) : rc(std::cos(w)), rs(std::sin(w)) {}
+        double next() {
+            double v = s;
+            double nc = c * rc - s * rs;
+            s = c * rs + s * rc;
+            c = nc;
+            return v;
+        }
+        void renormalise() {
+            double m = std::sqrt(c * c + s * s);
+            c /= m;
+            s /= m;
+        }
+    };
+    Phasor pa(TAU * f1 / rate), pb(TAU * f2 / rate), pd(TAU * f3 / rate);
+    Phasor pbr(TAU * breath / rate), pbh(TAU * breath * 0.5 / rate);
     for (size_t i = 0; i < n; ++i) {
-        double t = double(i) / rate;
-        double amp = 0.6 + 0.4 * std::sin(TAU * breath * t);
-        double a = std::sin(TAU * f1 * t);
-        double b = std::sin(TAU * f2 * t) * 0.5;
-        double d = std::sin(TAU * f3 * t) * 0.2 * (0.5 + 0.5 * std::sin(TAU * breath * 0.5 * t));
+        if ((i & 1023u) == 0) {
+            pa.renormalise(); pb.renormalise(); pd.renormalise(); pbr.renormalise(); pbh.renormalise();
+        }
+        double br = pbr.next();
+        double amp = 0.6 + 0.4 * br;
+        double a = pa.next();
+        double b = pb.next() * 0.5;
+        double d = pd.next() * 0.2 * (0.5 + 0.5 * pbh.next());
         double v = 0.12 * amp * (a + b + d) / 1.7;
-        c.samples[2 * i] = float(v * (1.0 + 0.15 * std::sin(TAU * breath * t)));
-        c.samples[2 * i + 1] = float(v * (1.0 - 0.15 * std::sin(TAU * breath * t)));
+        c.samples[2 * i] = float(v * (1.0 + 0.15 * br));
+        c.samples[2 * i + 1] = float(v * (1.0 - 0.15 * br));
     }
     return c;
 }
