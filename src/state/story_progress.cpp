@@ -55,7 +55,7 @@ void genLevels(GameState& gs, eng::Rng& rng, uint64_t clockSeed) {
 int64_t seedLevel(GameState& gs, eng::Rng& rng, uint64_t clockSeed) {
     int64_t seed = 0;
     if (gs.mode == Mode::Arcade) {
-        if (gs.currentSeed && *gs.currentSeed != 0) {
+        if (gs.currentSeed) {  // 0 is a seed like any other; only "none" is unset
             seed = *gs.currentSeed;
         } else {
             rng.seed(clockSeed);

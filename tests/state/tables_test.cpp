@@ -434,3 +434,18 @@ TEST(Catalogue, ListsForALevel) {
 }
 
 }  // namespace
+
+TEST(Progress, ArcadeSeedZeroIsASeed) {
+    eng::Rng rng;
+    GameState s;
+    s.mode = Mode::Arcade;
+    s.currentSeed = 0;
+    EXPECT_EQ(seedLevel(s, rng, 1234), 0);
+    EXPECT_EQ(s.currentSeed, 0);
+    s.currentSeed.reset();  // none: a fresh seed is drawn and kept
+    int64_t drawn = seedLevel(s, rng, 1234);
+    ASSERT_TRUE(s.currentSeed);
+    EXPECT_EQ(*s.currentSeed, drawn);
+    EXPECT_GE(drawn, 0);
+    EXPECT_LE(drawn, int64_t(UINT32_MAX));
+}
