@@ -1,10 +1,12 @@
 // Drawing cost with the software renderer, offscreen at 416x825.
 //
-// Frame: 2,000 sprites (a quarter of them rotated), 20 light cones over a
-// darkness pass, and the level's three tile maps (walls, floor, shadows)
-// filling the view, all with stand-in textures. Collect: the same frame
-// gathered and sorted without pixels (what a null-mode test pays).
-// TileEdit: a frame after one wall cell changed (one chunk redrawn).
+// Frame: 2,000 sprites (a quarter of them rotated, a seventh brightened
+// above 1), 20 light cones over a darkness pass, and the level's three tile
+// maps (walls, floor, shadows) filling the view, all with stand-in
+// textures. Spread over a 1280 x 1920 level seen by the camera (Args x/0),
+// or everything on screen at once (x/1, about ten layers of overdraw).
+// Collect: the same frame gathered and sorted without pixels (what a
+// null-mode test pays). TileEdit: a frame after one wall cell changed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,6 +110,15 @@ BENCHMARK(BM_RenderFrame)
     ->Args({1, 1})
     ->Args({2, 1})
     ->Args({4, 1});
+
+// The same frame through SDL's own software renderer, for comparison.
+void BM_RenderFrameSdlSoftware(benchmark::State& state) {
+    Level lv(int(state.range(0)), state.range(1) != 0);
+    auto r = Renderer::create_headless(416, 825, true);
+    r->render(lv.tree);
+    for (auto _ : state) r->render(lv.tree);
+}
+BENCHMARK(BM_RenderFrameSdlSoftware)->Unit(benchmark::kMillisecond)->Args({7, 1})->Args({7, 0});
 
 void BM_CollectFrame(benchmark::State& state) {
     Level lv;

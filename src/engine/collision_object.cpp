@@ -36,7 +36,7 @@ void CollisionObject2D::set_collision_layer(uint32_t v) {
     }
     if (layer_ == v) return;
     layer_ = v;
-    if (world_) world_->object_changed(this);
+    if (world_) world_->object_layer_changed(this);
 }
 
 void CollisionObject2D::set_collision_mask(uint32_t v) {

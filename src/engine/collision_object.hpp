@@ -31,7 +31,6 @@ class CollisionObject2D : public Node2D {
 public:
     enum class Type { Area, Static, Kinematic, Rigid };
 
-    CollisionObject2D(std::string name, Type type) : Node2D(std::move(name)), type_(type) {}
     ~CollisionObject2D() override;
     std::string get_class() const override { return "CollisionObject2D"; }
     Type object_type() const { return type_; }
@@ -92,6 +91,8 @@ public:
     const std::vector<NodeRef<Node>>& exceptions() const { return exceptions_; }
 
 protected:
+    // Only the four kinds make one (the world trusts the type it is given).
+    CollisionObject2D(std::string name, Type type) : Node2D(std::move(name)), type_(type) {}
     friend class PhysicsWorld;
     Type type_;
     uint32_t layer_ = 1;

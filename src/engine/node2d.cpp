@@ -1,10 +1,13 @@
 #include "engine/node2d.hpp"
 
+#include "engine/canvas_layer.hpp"
+
 namespace eng {
 
 Transform2D Node2D::get_global_transform() const {
     Transform2D t = get_transform();
-    for (Node* p = get_parent(); p; p = p->get_parent()) {
+    // A canvas layer starts a new space: what lies under it is placed in view coordinates.
+    for (Node* p = get_parent(); p && !dynamic_cast<CanvasLayer*>(p); p = p->get_parent()) {
         if (auto* p2 = dynamic_cast<Node2D*>(p)) {
             t = p2->get_transform() * t;
         }
@@ -13,7 +16,7 @@ Transform2D Node2D::get_global_transform() const {
 }
 
 void Node2D::set_global_position(Vec2 p) {
-    for (Node* a = get_parent(); a; a = a->get_parent()) {
+    for (Node* a = get_parent(); a && !dynamic_cast<CanvasLayer*>(a); a = a->get_parent()) {
         if (auto* a2 = dynamic_cast<Node2D*>(a)) {
             position = a2->get_global_transform().xform_inv(p);
             return;
@@ -26,7 +29,7 @@ double Node2D::get_global_rotation() const { return get_global_transform().rotat
 
 void Node2D::set_global_rotation(double r) {
     double parent_rot = 0.0;
-    for (Node* a = get_parent(); a; a = a->get_parent()) {
+    for (Node* a = get_parent(); a && !dynamic_cast<CanvasLayer*>(a); a = a->get_parent()) {
         if (auto* a2 = dynamic_cast<Node2D*>(a)) {
             parent_rot = a2->get_global_rotation();
             break;

@@ -110,6 +110,7 @@ struct Core {
     std::vector<int> bucket_start;
     std::vector<int> bucket_items;
 
+    std::vector<int> changed;  // objects whose shapes changed since the last sync
     uint64_t synced_frame = ~0ull;
     bool stale = true;
     bool structure_dirty = true;

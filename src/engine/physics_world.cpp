@@ -36,6 +36,12 @@ std::unordered_map<const SceneTree*, WorldEntry>& worlds() {
     return m;
 }
 
+// Floor to int without a libm call (|x| below 2^31; callers clamp far values).
+inline int ifloor(double x) {
+    int i = int(x);
+    return i - (x < double(i));
+}
+
 bool finite_rect(const Rect2& r) {
     return std::isfinite(r.position.x) && std::isfinite(r.position.y) && std::isfinite(r.size.x) &&
            std::isfinite(r.size.y);
@@ -266,8 +272,20 @@ void PhysicsWorld::object_changed(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
     if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
-    c.objs[size_t(slot)].shapes_dirty = true;
-    c.structure_dirty = true;
+    Obj& e = c.objs[size_t(slot)];
+    // Picked up by the next query on its own, without reading the whole world again
+    // (cones of sight reshape their areas every few frames).
+    if (!e.shapes_dirty) c.changed.push_back(slot);
+    e.shapes_dirty = true;
+}
+
+void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
+    const Obj& e = c.objs[size_t(slot)];
+    for (int i = e.first_piece; i < e.first_piece + e.piece_count && i < int(c.pieces.size()); ++i)
+        if (c.pieces[size_t(i)].obj == slot) c.pieces[size_t(i)].layer = o->collision_layer();
 }
 
 void PhysicsWorld::add_tile_map(TileMap* m) {
@@ -388,6 +406,7 @@ void PhysicsWorld::sync() {
     c.norms.clear();
     c.loose.clear();
     c.big.clear();
+    c.changed.clear();
     c.cell = broadphase_cell > 1.0 ? broadphase_cell : 128.0;
     for (size_t slot = 0; slot < c.objs.size(); ++slot) {
         Obj& o = c.objs[slot];
@@ -466,17 +485,66 @@ void PhysicsWorld::sync() {
 }
 
 namespace {
-void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
-    if (c.structure_dirty || c.stale || (tree && tree->frames() != c.synced_frame)) w.sync();
+
+// Gives one object fresh pieces at the end of the snapshot (its old ones
+// are marked gone); they stay off the grid, on the loose list, until the
+// next full sync.
+void reattach(Core& c, int slot) {
+    Obj& o = c.objs[size_t(slot)];
+    if (!o.node) return;
+    for (int i = o.first_piece; i < o.first_piece + o.piece_count && i < int(c.pieces.size()); ++i)
+        if (c.pieces[size_t(i)].obj == slot) c.pieces[size_t(i)].node = nullptr;
+    if (o.shapes_dirty) phys::rebuild_shapes(o);
+    o.xform = o.node->get_global_transform();
+    o.first_piece = int(c.pieces.size());
+    uint32_t layer = o.node->collision_layer();
+    bool area = o.area != nullptr;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+        Transform2D t = o.xform * local;
+        for (const phys::Piece& lp : r.local) append_piece(c, slot, r.index, lp, t, layer, area);
+    });
+    o.piece_count = int(c.pieces.size()) - o.first_piece;
+    for (int i = o.first_piece; i < int(c.pieces.size()); ++i) {
+        c.pieces[size_t(i)].loose = true;
+        c.loose.push_back(i);
+    }
+    c.stamps.resize(c.pieces.size(), 0u);
 }
+
+void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
+    if (c.structure_dirty || c.stale || (tree && tree->frames() != c.synced_frame)) {
+        w.sync();
+        return;
+    }
+    if (!c.changed.empty()) {
+        std::vector<int> slots = std::move(c.changed);
+        c.changed.clear();
+        for (int slot : slots)
+            if (slot >= 0 && slot < int(c.objs.size())) reattach(c, slot);
+    }
+}
+
 }  // namespace
 
 void PhysicsWorld::object_moved(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
     if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
-    if (c.structure_dirty || c.objs[size_t(slot)].shapes_dirty) return;  // the next sync reads it anyway
-    refresh_object_pieces(c, slot);
+    if (c.structure_dirty) return;  // the next sync reads everything anyway
+    if (!c.objs[size_t(slot)].shapes_dirty) refresh_object_pieces(c, slot);
+    // Areas and bodies carried by this one moved with it.
+    auto carried = [&](auto&& self, const Node* n) -> void {
+        for (const auto& ch : n->children()) {
+            if (auto* co = dynamic_cast<CollisionObject2D*>(ch.get())) {
+                int s2 = co->slot_;
+                if (co->world_ == this && s2 >= 0 && s2 < int(c.objs.size()) && c.objs[size_t(s2)].node == co &&
+                    !c.objs[size_t(s2)].shapes_dirty)
+                    refresh_object_pieces(c, s2);
+            }
+            if (!ch->children().empty()) self(self, ch.get());
+        }
+    };
+    carried(carried, o);
 }
 
 // ---------------------------------------------------------------------------
@@ -493,8 +561,11 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, Vec2 from, Vec2 d, b
     const Vec2 cs = m.cell_size();
     // Work in cell units of the map's own frame.
     const Vec2 lf = inv.xform(from), ld = inv.basis_xform(d);
-    const Vec2 p{lf.x / cs.x, lf.y / cs.y};
-    const Vec2 v{ld.x / cs.x, ld.y / cs.y};
+    const Vec2 ics{1.0 / cs.x, 1.0 / cs.y};
+    const Vec2 p{lf.x * ics.x, lf.y * ics.y};
+    const Vec2 v{ld.x * ics.x, ld.y * ics.y};
+    const double inf = std::numeric_limits<double>::infinity();
+    const Vec2 iv{v.x != 0.0 ? 1.0 / v.x : inf, v.y != 0.0 ? 1.0 / v.y : inf};
     const int gx0 = m.grid_x0(), gy0 = m.grid_y0();
     const uint8_t* solid = m.solid_data();
     auto solid_at = [&](int x, int y) -> bool {
@@ -528,7 +599,7 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, Vec2 from, Vec2 d, b
                 if (pp[a] < lo[a] || pp[a] > hi[a]) return;
                 continue;
             }
-            double inv_v = 1.0 / vv[a];
+            double inv_v = a == 0 ? iv.x : iv.y;
             double ta = (lo[a] - pp[a]) * inv_v, tb = (hi[a] - pp[a]) * inv_v;
             if (ta > tb) std::swap(ta, tb);
             if (ta > t0) {
@@ -544,8 +615,8 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, Vec2 from, Vec2 d, b
     // ray moves into; a ray running exactly along a boundary is blocked only
     // where cells on both sides are solid.
     const Vec2 s = t0 > 0.0 ? p + v * t0 : p;
-    const double fx = std::floor(s.x), fy = std::floor(s.y);
-    int cx = int(fx), cy = int(fy);
+    int cx = ifloor(s.x), cy = ifloor(s.y);
+    const double fx = double(cx), fy = double(cy);
     const bool on_x = s.x == fx || entry_axis == 0, on_y = s.y == fy || entry_axis == 1;
     if (entry_axis == 0) cx = v.x > 0 ? gx0 : gx0 + gw - 1;
     else if (on_x && v.x < 0) --cx;
@@ -584,12 +655,10 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, Vec2 from, Vec2 d, b
     }
     if (v.x == 0.0 && v.y == 0.0) return;
 
-    const double inf = std::numeric_limits<double>::infinity();
     const int sx = v.x > 0 ? 1 : -1, sy = v.y > 0 ? 1 : -1;
-    const double tdx = v.x != 0.0 ? std::fabs(1.0 / v.x) : inf;
-    const double tdy = v.y != 0.0 ? std::fabs(1.0 / v.y) : inf;
-    double tmx = v.x != 0.0 ? (double(v.x > 0 ? cx + 1 : cx) - p.x) / v.x : inf;
-    double tmy = v.y != 0.0 ? (double(v.y > 0 ? cy + 1 : cy) - p.y) / v.y : inf;
+    const double tdx = std::fabs(iv.x), tdy = std::fabs(iv.y);
+    double tmx = v.x != 0.0 ? (double(v.x > 0 ? cx + 1 : cx) - p.x) * iv.x : inf;
+    double tmy = v.y != 0.0 ? (double(v.y > 0 ? cy + 1 : cy) - p.y) * iv.y : inf;
     // Local indices into the dense storage, stepped along with the cell.
     int ix = cx - gx0, iy = cy - gy0;
     size_t idx = size_t(iy) * size_t(gw) + size_t(ix);
@@ -693,97 +762,105 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
     Vec2 d = q.to - q.from;
     double best = 1.0;
 
+    // Shapes first (the coarse grid is cheap to walk), then the wall cells
+    // only as far as the nearest shape met.
+    auto shapes = [&]() {
+        if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
+
+        uint32_t s = c.next_stamp();
+        const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
+        if (!kinds) return;
+        const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
+        auto take = [&](const WPiece& w, double t, Vec2 n) {
+            best = t;
+            out.hit = true;
+            out.fraction = t;
+            out.point = t == 0.0 ? q.from : q.from + d * t;
+            out.normal = n;
+            out.is_tile = false;
+            out.collider = w.node;
+            out.collider_ref = NodeRef<Node>(w.node);
+            out.shape = w.shape;
+            out.tile = -1;
+            out.cell = {};
+        };
+        auto test = [&](int pi) __attribute__((always_inline)) {
+            if (c.stamps[size_t(pi)] == s) return;
+            c.stamps[size_t(pi)] = s;
+            const WPiece& w = c.pieces[size_t(pi)];
+            if (!(w.layer & q.mask) || !(kinds & (w.area ? 2u : 1u)) || !w.node) return;
+            if (!q.exclude.empty() && excluded(q.exclude, w.node)) return;
+            double t;
+            Vec2 n;
+            bool inside = false;
+            bool hit;
+            if (w.box) {
+                hit = phys::ray_box(q.from, inv_d, w.aabb, best, t, n, inside);
+            } else {
+                double te;
+                if (!phys::ray_aabb(q.from, inv_d, w.aabb, best, te)) return;
+                hit = phys::ray_piece(c.view(w), q.from, d, t, n, inside);
+            }
+            if (hit) {
+                if (t < best || (t == best && !out.hit)) take(w, t, n);
+            } else if (inside && q.hit_from_inside) {
+                take(w, 0.0, {});
+            }
+        };
+        for (int pi : c.big) test(pi);
+        for (int pi : c.loose) test(pi);
+
+        if (!c.any_pieces) return;
+        // Walk the broad-phase cells along the ray, nearest first, and stop once
+        // the best hit lies before the cell being left.
+        Rect2 b = c.bounds;
+        double t0 = 0.0, t1 = best;
+        double pp[2] = {q.from.x, q.from.y}, vv[2] = {d.x, d.y};
+        double lo[2] = {b.position.x, b.position.y}, hi[2] = {b.end().x, b.end().y};
+        for (int a = 0; a < 2; ++a) {
+            if (vv[a] == 0.0) {
+                if (pp[a] < lo[a] || pp[a] > hi[a]) return;
+                continue;
+            }
+            double iva = a == 0 ? inv_d.x : inv_d.y;
+            double ta = (lo[a] - pp[a]) * iva, tb = (hi[a] - pp[a]) * iva;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
+        if (t0 > t1) return;
+        double g = c.cell;
+        Vec2 sp = q.from + d * t0;
+        const double ig = 1.0 / g;
+        int cx = ifloor(sp.x * ig), cy = ifloor(sp.y * ig);
+        int ex = ifloor((q.from.x + d.x * t1) * ig), ey = ifloor((q.from.y + d.y * t1) * ig);
+        int sx = d.x > 0 ? 1 : -1, sy = d.y > 0 ? 1 : -1;
+        double inf = std::numeric_limits<double>::infinity();
+        double tdx = d.x != 0.0 ? std::fabs(g * inv_d.x) : inf, tdy = d.y != 0.0 ? std::fabs(g * inv_d.y) : inf;
+        double tmx = d.x != 0.0 ? (((d.x > 0 ? cx + 1 : cx) * g) - q.from.x) * inv_d.x : inf;
+        double tmy = d.y != 0.0 ? (((d.y > 0 ? cy + 1 : cy) * g) - q.from.y) * inv_d.y : inf;
+        int guard = std::abs(ex - cx) + std::abs(ey - cy) + 4;
+        for (int i = 0; i < guard; ++i) {
+            c.for_cell(cx, cy, [&](int pi) __attribute__((always_inline)) {
+                if (!c.pieces[size_t(pi)].loose) test(pi);
+            });
+            double leave = std::min(tmx, tmy);
+            if (best <= leave || leave > t1) break;
+            if (tmx < tmy) {
+                cx += sx;
+                tmx += tdx;
+            } else {
+                cy += sy;
+                tmy += tdy;
+            }
+        }
+    };
+    shapes();
     if (q.collide_with_bodies) {
         for (auto& mr : c.maps) {
             const TileMap* m = mr.map;
             if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
             ray_tile_map(*m, map_transform(mr).inverse, q.from, d, q.hit_from_inside, best, out);
-        }
-    }
-    if (!c.any_pieces && c.big.empty() && c.loose.empty()) return out;
-
-    uint32_t s = c.next_stamp();
-    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
-    auto take = [&](const WPiece& w, double t, Vec2 n) {
-        best = t;
-        out.hit = true;
-        out.fraction = t;
-        out.point = t == 0.0 ? q.from : q.from + d * t;
-        out.normal = n;
-        out.is_tile = false;
-        out.collider = w.node;
-        out.collider_ref = NodeRef<Node>(w.node);
-        out.shape = w.shape;
-        out.tile = -1;
-        out.cell = {};
-    };
-    auto test = [&](int pi) {
-        if (c.stamps[size_t(pi)] == s) return;
-        c.stamps[size_t(pi)] = s;
-        const WPiece& w = c.pieces[size_t(pi)];
-        if (!(w.layer & q.mask) || !w.node) return;
-        if (w.area ? !q.collide_with_areas : !q.collide_with_bodies) return;
-        if (!q.exclude.empty() && excluded(q.exclude, w.node)) return;
-        double t;
-        Vec2 n;
-        bool inside = false;
-        bool hit;
-        if (w.box) {
-            hit = phys::ray_box(q.from, inv_d, w.aabb, best, t, n, inside);
-        } else {
-            double te;
-            if (!phys::ray_aabb(q.from, inv_d, w.aabb, best, te)) return;
-            hit = phys::ray_piece(c.view(w), q.from, d, t, n, inside);
-        }
-        if (hit) {
-            if (t < best || (t == best && !out.hit)) take(w, t, n);
-        } else if (inside && q.hit_from_inside) {
-            take(w, 0.0, {});
-        }
-    };
-    for (int pi : c.big) test(pi);
-    for (int pi : c.loose) test(pi);
-
-    if (!c.any_pieces) return out;
-    // Walk the broad-phase cells along the ray, nearest first, and stop once
-    // the best hit lies before the cell being left.
-    Rect2 b = c.bounds;
-    double t0 = 0.0, t1 = best;
-    double pp[2] = {q.from.x, q.from.y}, vv[2] = {d.x, d.y};
-    double lo[2] = {b.position.x, b.position.y}, hi[2] = {b.end().x, b.end().y};
-    for (int a = 0; a < 2; ++a) {
-        if (vv[a] == 0.0) {
-            if (pp[a] < lo[a] || pp[a] > hi[a]) return out;
-            continue;
-        }
-        double ta = (lo[a] - pp[a]) / vv[a], tb = (hi[a] - pp[a]) / vv[a];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-    }
-    if (t0 > t1) return out;
-    double g = c.cell;
-    Vec2 sp = q.from + d * t0;
-    int cx = int(std::floor(sp.x / g)), cy = int(std::floor(sp.y / g));
-    int ex = int(std::floor((q.from.x + d.x * t1) / g)), ey = int(std::floor((q.from.y + d.y * t1) / g));
-    int sx = d.x > 0 ? 1 : -1, sy = d.y > 0 ? 1 : -1;
-    double inf = std::numeric_limits<double>::infinity();
-    double tdx = d.x != 0.0 ? std::fabs(g / d.x) : inf, tdy = d.y != 0.0 ? std::fabs(g / d.y) : inf;
-    double tmx = d.x != 0.0 ? (((d.x > 0 ? cx + 1 : cx) * g) - q.from.x) / d.x : inf;
-    double tmy = d.y != 0.0 ? (((d.y > 0 ? cy + 1 : cy) * g) - q.from.y) / d.y : inf;
-    int guard = std::abs(ex - cx) + std::abs(ey - cy) + 4;
-    for (int i = 0; i < guard; ++i) {
-        c.for_cell(cx, cy, [&](int pi) {
-            if (!c.pieces[size_t(pi)].loose) test(pi);
-        });
-        double leave = std::min(tmx, tmy);
-        if (best <= leave || leave > t1) break;
-        if (tmx < tmy) {
-            cx += sx;
-            tmx += tdx;
-        } else {
-            cy += sy;
-            tmy += tdy;
         }
     }
     return out;
@@ -846,6 +923,7 @@ std::vector<ShapeHit> PhysicsWorld::intersect_shape(const ShapeQuery& q) {
             const WPiece& w = c.pieces[size_t(pi)];
             if (w.area ? !q.collide_with_areas : !q.collide_with_bodies) return;
             if (!(w.layer & q.mask) || !w.aabb.intersects(r.grow(1e-9))) return;
+            if (!w.node) return;
             const Obj& o = c.objs[size_t(w.obj)];
             if (!o.node || excluded(q.exclude, o.node)) return;
             if (!phys::overlaps(p.view(), c.view(w))) return;
@@ -902,6 +980,7 @@ void compute_area(Core& c, int slot, std::vector<Key>& keys) {
         c.for_region(ap.aabb, [&](int pi) {
             const WPiece& w = c.pieces[size_t(pi)];
             if (w.obj == slot || !w.aabb.intersects(ap.aabb)) return;
+            if (!w.node) return;
             const Obj& o = c.objs[size_t(w.obj)];
             if (!o.node) return;
             if (o.area && !o.area->is_monitorable()) return;
@@ -1093,6 +1172,7 @@ void for_obstacles(Core& c, int self_slot, const CollisionObject2D* self, uint32
     c.for_region(region, [&](int pi) {
         const WPiece& w = c.pieces[size_t(pi)];
         if (w.obj == self_slot || w.area || !(w.layer & mask) || !w.aabb.intersects(region)) return;
+        if (!w.node) return;
         const Obj& o = c.objs[size_t(w.obj)];
         if (!o.node || excepted(self, o.node) || excepted(o.node, self)) return;
         Obstacle ob;

@@ -11,10 +11,13 @@
 // with the last step's and the reports go out. While the tree is paused the
 // step does nothing.
 //
-// Freshness: wall cells are always current. Shapes are read from their
-// nodes at the first query of each step and at the world's step; a
-// kinematic move updates its own body at once. So a query sees everything
-// where it stood at the start of the step, plus the moves made since.
+// Freshness: wall cells, shape edits and layer changes are seen by the next
+// query. Places are read from the nodes at the first query of each step,
+// at the world's step and again at the first query after it (the frame
+// callbacks move things too); a kinematic move updates its body and the
+// areas it carries at once. So a query sees everything where it stood at
+// the start of the step, plus the moves made by move_and_*. Code that moves
+// nodes by hand outside a step (tools, tests) calls sync() before querying.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,7 +125,8 @@ public:
     // --- registration (called by the nodes themselves) ---
     void add_object(CollisionObject2D* o);
     void remove_object(CollisionObject2D* o);
-    void object_changed(CollisionObject2D* o);   // shapes, layers or flags
+    void object_changed(CollisionObject2D* o);   // its shapes
+    void object_layer_changed(CollisionObject2D* o);
     void object_moved(CollisionObject2D* o);     // a kinematic move: refresh its shapes now
     void add_tile_map(TileMap* m);
     void remove_tile_map(TileMap* m);

@@ -1,8 +1,8 @@
 #pragma once
 // A ray fixed to a node: from the node's origin along `cast_to` (local).
-// While enabled it is cast once per physics step (in the world's step order:
-// during the node's own physics callback), and at once by force_update.
-// Results stay until the next cast.
+// While enabled it is cast in its own physics callback each step (a kind
+// derived from it that overrides _physics_process calls this one first),
+// and at once by force_update. Results stay until the next cast.
 #include <vector>
 
 #include "engine/node2d.hpp"

@@ -539,7 +539,10 @@ bool Renderer::direct() const {
 }
 
 void Renderer::set_target_main() {
-    if (soft_) cur_ = direct() && surface_ ? pixels_of(surface_) : soft_view_.view();
+    if (soft_) {
+        cur_ = direct() && surface_ ? pixels_of(surface_) : soft_view_.view();
+        cur_.opaque = true;  // cleared opaque every frame
+    }
     else SDL_SetRenderTarget(sdl_, direct() ? nullptr : view_target_);
 }
 
@@ -608,7 +611,9 @@ void Renderer::draw_frame() {
             SoftRaster::upscale(out, soft_view_.texels(), scaler_.scale(), vp.position);
         } else if (sdl_) {
             SDL_SetRenderTarget(sdl_, nullptr);
-            clear_target(g_clear_color);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, to_byte(g_clear_color.r), to_byte(g_clear_color.g), to_byte(g_clear_color.b), 255);
+            SDL_RenderClear(sdl_);  // the window's border around the scaled view
             SDL_Texture* shown = view_target_;
             if (soft_ && stream_) {
                 SDL_UpdateTexture(stream_, nullptr, soft_view_.px.data(), soft_view_.w * 4);
@@ -629,6 +634,7 @@ void Renderer::draw_light_pass(const Transform2D& view) {
     if (soft_) {
         PixelView main = cur_;
         cur_ = soft_light_.view();
+        cur_.opaque = true;
         SoftRaster::clear(cur_, {a.r, a.g, a.b, 1});
         for (const auto& c : frame_.light_commands) play(c, view);
         cur_ = main;

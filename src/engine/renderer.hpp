@@ -1,5 +1,5 @@
 #pragma once
-// Draws a scene tree through SDL_Renderer.
+// Draws a scene tree: through SDL_Renderer, or the engine's CPU rasteriser.
 //
 // A frame: every visible Node2D's draw() fills a DrawList (its global
 // transform and inherited modulate x self_modulate applied); the lists are
@@ -14,13 +14,15 @@
 // light can touch (light_mask / z range) are drawn after that pass, darkened
 // by the ambient colour alone. CanvasLayers draw in view space.
 //
-// Nodes that implement CachedDraw (tile maps) are drawn once into chunked
-// render targets and redrawn only when their version changes.
+// Tile maps (and nodes that implement CachedDraw) are drawn once into
+// 512 px chunk targets; a chunk is redrawn only when its version changes
+// and the commands that fall in it differ, and only chunks in view are shown.
 //
-// Modes: Window (an SDL_Window, accelerated or software), Headless (an
-// offscreen software renderer on an SDL surface; frames can be read back
-// or saved as PNG) and Null (collects nothing, draws nothing: game-logic
-// tests pay no pixels).
+// Modes: Window (an SDL_Window: SDL_Renderer drawing, or the CPU
+// rasteriser uploaded once a frame), Headless (the CPU rasteriser into a
+// window-sized surface, or SDL's software renderer on it; frames can be read
+// back or saved as PNG) and Null (draws nothing: game-logic tests pay no
+// pixels).
 #include <cstdint>
 #include <functional>
 #include <memory>

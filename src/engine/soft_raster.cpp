@@ -4,11 +4,24 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>  // SSE2: part of every x86-64
+
 namespace eng {
 
 namespace {
 
 inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// floor / ceil without a library call (plain SSE2 has no rounding op);
+// inputs are pixel-scale numbers, far inside the int64 range.
+inline int64_t ffloor(double v) {
+    int64_t i = int64_t(v);
+    return i - (double(i) > v);
+}
+inline int64_t fceil(double v) {
+    int64_t i = int64_t(v);
+    return i + (double(i) < v);
+}
 
 inline uint32_t to8(float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -59,39 +72,48 @@ inline void put(uint32_t& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     }
 }
 
-// Columns k (0-based from x0) of a row where lo <= t0 + step*k < hi.
-inline void span(double t0, double step, double lo, double hi, int& ka, int& kb) {
+// Columns k (0-based from x0) of a row where lo <= t0 + step*k < hi;
+// inv = 1 / step (0 when step is 0).
+inline void span(double t0, double step, double inv, double lo, double hi, int& ka, int& kb) {
     if (step == 0.0) {
         if (!(t0 >= lo && t0 < hi)) kb = ka - 1;
         return;
     }
-    double a = (lo - t0) / step, b = (hi - t0) / step;
+    double a = (lo - t0) * inv, b = (hi - t0) * inv;
     int s, e;
     if (step > 0) {
-        s = int(std::ceil(a));
-        e = int(std::ceil(b)) - 1;
+        s = int(fceil(a));
+        e = int(fceil(b)) - 1;
     } else {
-        s = int(std::floor(b)) + 1;
-        e = int(std::floor(a));
+        s = int(ffloor(b)) + 1;
+        e = int(ffloor(a));
     }
     ka = std::max(ka, s);
     kb = std::min(kb, e);
 }
 
-// Columns k where e0 + A*k >= 0 (inclusive) or > 0 (strict).
-inline void edge_span(double e0, double A, bool inclusive, int& ka, int& kb) {
-    if (A == 0.0) {
-        if (!(e0 > 0.0 || (inclusive && e0 == 0.0))) kb = ka - 1;
+// Four texels over four opaque pixels (SSE2). Fully opaque and fully
+// clear groups take the short ways.
+inline void blend4_opaque(uint32_t* d, __m128i s) {
+    const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u));
+    __m128i a = _mm_and_si128(s, amask);
+    int all = _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask));
+    if (all == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
         return;
     }
-    double r = -e0 / A;
-    if (A > 0) {
-        int s = inclusive ? int(std::ceil(r)) : int(std::floor(r)) + 1;
-        ka = std::max(ka, s);
-    } else {
-        int e = inclusive ? int(std::floor(r)) : int(std::ceil(r)) - 1;
-        kb = std::min(kb, e);
-    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) return;
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), r128 = _mm_set1_epi16(128);
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    auto half = [&](__m128i s16, __m128i d16) {
+        __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, al), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, al)));
+        x = _mm_add_epi16(x, r128);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero));
+    __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
 }
 
 template <BlendMode B, bool Mod>
@@ -137,9 +159,10 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
     // source rectangle, so they are never negative.
     const int64_t ix_lo = std::clamp(int64_t(sx0), int64_t(0), int64_t(tex.w - 1));
     const int64_t iy_lo = std::clamp(int64_t(sy0), int64_t(0), int64_t(tex.h - 1));
-    const int64_t ix_hi = std::clamp(int64_t(std::ceil(sx1)) - 1, int64_t(0), int64_t(tex.w - 1));
-    const int64_t iy_hi = std::clamp(int64_t(std::ceil(sy1)) - 1, int64_t(0), int64_t(tex.h - 1));
+    const int64_t ix_hi = std::clamp(int64_t(fceil(sx1)) - 1, int64_t(0), int64_t(tex.w - 1));
+    const int64_t iy_hi = std::clamp(int64_t(fceil(sy1)) - 1, int64_t(0), int64_t(tex.h - 1));
     const double dux = T.x.x, dvx = T.x.y;
+    const double inv_u = dux != 0.0 ? 1.0 / dux : 0.0, inv_v = dvx != 0.0 ? 1.0 / dvx : 0.0;
     const int64_t du = int64_t(std::llround(dux * 65536.0)), dv = int64_t(std::llround(dvx * 65536.0));
     auto inside = [&](int64_t u, int64_t v) {
         int64_t ix = u >> 16, iy = v >> 16;
@@ -149,9 +172,9 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         // Axis-aligned: the same columns on every row, one texel row per row.
         Vec2 t0 = T.xform({x0 + 0.5, y0 + 0.5});
         int ka = 0, kb = x1 - x0;
-        span(t0.x, dux, sx0, sx1, ka, kb);
+        span(t0.x, dux, inv_u, sx0, sx1, ka, kb);
         if (ka > kb) return;
-        int64_t u0 = int64_t(std::floor((t0.x + dux * ka) * 65536.0));
+        int64_t u0 = int64_t(ffloor((t0.x + dux * ka) * 65536.0));
         while (ka <= kb && (u0 < 0 || (u0 >> 16) < ix_lo || (u0 >> 16) > ix_hi)) ++ka, u0 += du;
         while (kb >= ka && ((u0 + du * (kb - ka)) >> 16) > ix_hi) --kb;
         if (ka > kb) return;
@@ -164,7 +187,13 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
             uint32_t* row = dst.row(y) + x0;
             if (du == 65536) {
                 const uint32_t* sp = srow + (u0 >> 16);
-                for (int k = ka; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
+                int k = ka;
+                if constexpr (B == BlendMode::Blend && !Mod) {
+                    if (dst.opaque)
+                        for (; k + 4 <= kb + 1; k += 4, sp += 4)
+                            blend4_opaque(row + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)));
+                }
+                for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
             } else {
                 int64_t u = u0;
                 for (int k = ka; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
@@ -175,11 +204,11 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
     for (int y = y0; y <= y1; ++y) {
         Vec2 t0 = T.xform({x0 + 0.5, y + 0.5});
         int ka = 0, kb = x1 - x0;
-        span(t0.x, dux, sx0, sx1, ka, kb);
-        span(t0.y, dvx, sy0, sy1, ka, kb);
+        span(t0.x, dux, inv_u, sx0, sx1, ka, kb);
+        span(t0.y, dvx, inv_v, sy0, sy1, ka, kb);
         if (ka > kb) continue;
-        int64_t u = int64_t(std::floor((t0.x + dux * ka) * 65536.0));
-        int64_t v = int64_t(std::floor((t0.y + dvx * ka) * 65536.0));
+        int64_t u = int64_t(ffloor((t0.x + dux * ka) * 65536.0));
+        int64_t v = int64_t(ffloor((t0.y + dvx * ka) * 65536.0));
         // Rounding at the span's ends can land a hair outside: trim those pixels.
         while (ka <= kb && !inside(u, v)) ++ka, u += du, v += dv;
         while (kb >= ka && !inside(u + du * (kb - ka), v + dv * (kb - ka))) --kb;
@@ -195,7 +224,19 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
             }
             continue;
         }
-        for (int k = ka; k <= kb; ++k, u += du, v += dv)
+        int k = ka;
+        if constexpr (B == BlendMode::Blend && !Mod) {
+            if (dst.opaque) {
+                // Rotated: gather four texels, blend them together.
+                for (; k + 4 <= kb + 1; k += 4) {
+                    uint32_t t[4];
+                    for (int i = 0; i < 4; ++i, u += du, v += dv)
+                        t[i] = tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)];
+                    blend4_opaque(row + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
+                }
+            }
+        }
+        for (; k <= kb; ++k, u += du, v += dv)
             shade<B, Mod>(row[k], tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)], mr, mg, mb, ma);
     }
 }
@@ -214,99 +255,151 @@ struct TV {
     double u, v;
 };
 
-template <BlendMode B>
-void raster_triangle(const PixelView& dst, TV v0, TV v1, TV v2, const TexelView& tex) {
-    double area = (v1.p - v0.p).cross(v2.p - v0.p);
-    if (std::fabs(area) < 1e-12) return;
-    if (area < 0) {
-        std::swap(v1, v2);
-        area = -area;
-    }
-    double minx = std::min({v0.p.x, v1.p.x, v2.p.x}), maxx = std::max({v0.p.x, v1.p.x, v2.p.x});
-    double miny = std::min({v0.p.y, v1.p.y, v2.p.y}), maxy = std::max({v0.p.y, v1.p.y, v2.p.y});
-    int x0 = std::max(0, int(std::ceil(minx - 0.5))), x1 = std::min(dst.w - 1, int(std::floor(maxx - 0.5)));
-    int y0 = std::max(0, int(std::ceil(miny - 0.5))), y1 = std::min(dst.h - 1, int(std::floor(maxy - 0.5)));
-    if (x0 > x1 || y0 > y1) return;
-    // Edge i is opposite vertex i: E_i(p) = (b - a) x (p - a), positive inside.
-    const Vec2 a[3] = {v1.p, v2.p, v0.p}, b[3] = {v2.p, v0.p, v1.p};
-    double A[3], Bq[3], e_row[3];
-    bool incl[3];
-    const double px0 = x0 + 0.5, py0 = y0 + 0.5;
-    for (int i = 0; i < 3; ++i) {
-        Vec2 d = b[i] - a[i];
-        A[i] = -d.y;  // dE/dx
-        Bq[i] = d.x;  // dE/dy
-        e_row[i] = d.cross(Vec2{px0, py0} - a[i]);
-        // Shared edges run opposite ways in their two triangles: one side takes the tie.
-        incl[i] = d.y > 0 || (d.y == 0 && d.x < 0);
-    }
-    const double inv = 1.0 / area;
-    bool flat = v0.r == v1.r && v1.r == v2.r && v0.g == v1.g && v1.g == v2.g && v0.b == v1.b && v1.b == v2.b &&
-                v0.a == v1.a && v1.a == v2.a;
-    bool textured = tex.valid();
-    uint32_t fr = to8(v0.r), fg = to8(v0.g), fb = to8(v0.b), fa = to8(v0.a);
-    // Attributes are planes over the triangle: value at the first pixel
-    // centre and steps per column and per row, in 16.16 fixed point.
-    struct Plane {
-        int64_t at = 0, dx = 0, dy = 0;
+inline uint32_t chan(int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); }
+
+// Additive span of opaque colour (lights): four pixels at a time, the
+// colour interpolated in 16.16 per channel, added with byte saturation.
+inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* d) {
+    int k = 0;
+    if (n < 4) return 0;
+    auto lanes = [](int64_t c0, int64_t d0) {
+        return _mm_set_epi32(int32_t(c0 + 3 * d0), int32_t(c0 + 2 * d0), int32_t(c0 + d0), int32_t(c0));
     };
+    __m128i cr = lanes(c[0], d[0]), cg = lanes(c[1], d[1]), cb = lanes(c[2], d[2]);
+    const __m128i sr = _mm_set1_epi32(int32_t(4 * d[0])), sg = _mm_set1_epi32(int32_t(4 * d[1])),
+                  sb = _mm_set1_epi32(int32_t(4 * d[2]));
+    const __m128i half = _mm_set1_epi32(32768), zero = _mm_setzero_si128();
+    for (; k + 4 <= n; k += 4) {
+        __m128i r = _mm_srai_epi32(_mm_add_epi32(cr, half), 16);
+        __m128i g = _mm_srai_epi32(_mm_add_epi32(cg, half), 16);
+        __m128i b = _mm_srai_epi32(_mm_add_epi32(cb, half), 16);
+        __m128i rg = _mm_packus_epi16(_mm_packs_epi32(r, g), zero);  // r0..r3 g0..g3
+        __m128i bz = _mm_packus_epi16(_mm_packs_epi32(b, zero), zero);  // b0..b3
+        __m128i bg = _mm_unpacklo_epi8(bz, _mm_srli_si128(rg, 4));      // b0 g0 b1 g1 ...
+        __m128i r0 = _mm_unpacklo_epi8(rg, zero);                        // r0 0 r1 0 ...
+        __m128i px = _mm_unpacklo_epi16(bg, r0);                         // b g r 0 per pixel
+        __m128i* p = reinterpret_cast<__m128i*>(row + k);
+        _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), px));
+        cr = _mm_add_epi32(cr, sr);
+        cg = _mm_add_epi32(cg, sg);
+        cb = _mm_add_epi32(cb, sb);
+    }
+    return k;
+}
+
+// One span of a triangle: attributes in 16.16 fixed point stepping per column.
+template <BlendMode B, bool Gouraud, bool Textured>
+inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint32_t fr, uint32_t fg, uint32_t fb,
+                       uint32_t fa, const TexelView& tex, bool opaque) {
+    if constexpr (B == BlendMode::Add && !Textured) {
+        if (opaque) {
+            int64_t cc[3] = {Gouraud ? c[0] : int64_t(fr) << 16, Gouraud ? c[1] : int64_t(fg) << 16,
+                             Gouraud ? c[2] : int64_t(fb) << 16};
+            int64_t dd[3] = {Gouraud ? d[0] : 0, Gouraud ? d[1] : 0, Gouraud ? d[2] : 0};
+            int done = add_span_sse2(row, n, cc, dd);
+            if (done) {
+                row += done;
+                n -= done;
+                if constexpr (Gouraud)
+                    for (int i = 0; i < 4; ++i) c[i] += d[i] * done;
+            }
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        uint32_t r = fr, g = fg, b = fb, a = fa;
+        if constexpr (Gouraud) {
+            r = chan(c[0]), g = chan(c[1]), b = chan(c[2]), a = chan(c[3]);
+            c[0] += d[0], c[1] += d[1], c[2] += d[2], c[3] += d[3];
+        }
+        if constexpr (Textured) {
+            int ix = std::clamp(int(c[4] >> 16), 0, tex.w - 1), iy = std::clamp(int(c[5] >> 16), 0, tex.h - 1);
+            c[4] += d[4], c[5] += d[5];
+            uint32_t t = tex.px[size_t(iy) * size_t(tex.stride) + size_t(ix)];
+            r = div255(r * ((t >> 16) & 255));
+            g = div255(g * ((t >> 8) & 255));
+            b = div255(b * (t & 255));
+            a = div255(a * (t >> 24));
+        }
+        put<B>(row[k], r, g, b, a);
+    }
+}
+
+// Scanline triangle: pixel centres inside [left, right) x [top, bottom),
+// so triangles that share an edge never both take a pixel.
+template <BlendMode B, bool Gouraud, bool Textured>
+void raster_triangle(const PixelView& dst, const TV& v0, const TV& v1, const TV& v2, const TexelView& tex) {
+    Vec2 e1 = v1.p - v0.p, e2 = v2.p - v0.p;
+    double det = e1.cross(e2);
+    if (std::fabs(det) < 1e-12) return;
+    // Sort by y for the edge walk.
+    const TV* t[3] = {&v0, &v1, &v2};
+    if (t[1]->p.y < t[0]->p.y) std::swap(t[0], t[1]);
+    if (t[2]->p.y < t[1]->p.y) std::swap(t[1], t[2]);
+    if (t[1]->p.y < t[0]->p.y) std::swap(t[0], t[1]);
+    const Vec2 top = t[0]->p, mid = t[1]->p, bot = t[2]->p;
+    int y0 = std::max(0, int(fceil(top.y - 0.5))), y1 = std::min(dst.h, int(fceil(bot.y - 0.5)));
+    if (y0 >= y1 || bot.y <= top.y) return;
+    double minx = std::min({top.x, mid.x, bot.x}), maxx = std::max({top.x, mid.x, bot.x});
+    if (maxx < 0.0 || minx > dst.w) return;
+    // Attribute planes q(p) = q0 + qx (p.x - v0.x) + qy (p.y - v0.y).
+    struct Plane {
+        int64_t at, dx, dy;  // at the centre of pixel (0, y0), per column, per row
+    };
+    double idet = 1.0 / det;
     auto plane = [&](double q0, double q1, double q2, double scale) {
-        // l0 = E0 / area weighs vertex 0, and so on.
-        double qx = (A[0] * q0 + A[1] * q1 + A[2] * q2) * inv * scale;
-        double qy = (Bq[0] * q0 + Bq[1] * q1 + Bq[2] * q2) * inv * scale;
-        double q = (e_row[0] * q0 + e_row[1] * q1 + e_row[2] * q2) * inv * scale;
-        auto fx = [](double v) { return int64_t(std::floor(v * 65536.0 + 0.5)); };
+        double d1 = (q1 - q0) * scale, d2 = (q2 - q0) * scale;
+        double qx = (d1 * e2.y - d2 * e1.y) * idet, qy = (d2 * e1.x - d1 * e2.x) * idet;
+        double q = q0 * scale + qx * (0.5 - v0.p.x) + qy * (y0 + 0.5 - v0.p.y);
+        auto fx = [](double v) { return int64_t(ffloor(v * 65536.0 + 0.5)); };
         return Plane{fx(q), fx(qx), fx(qy)};
     };
-    Plane P[6];
-    int np = 0;
-    if (!flat) {
+    Plane P[6]{};
+    if constexpr (Gouraud) {
         P[0] = plane(v0.r, v1.r, v2.r, 255);
         P[1] = plane(v0.g, v1.g, v2.g, 255);
         P[2] = plane(v0.b, v1.b, v2.b, 255);
         P[3] = plane(v0.a, v1.a, v2.a, 255);
-        np = 4;
     }
-    if (textured) {
+    if constexpr (Textured) {
         P[4] = plane(v0.u, v1.u, v2.u, tex.w);
         P[5] = plane(v0.v, v1.v, v2.v, tex.h);
     }
-    auto ch = [](int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); };
-    for (int y = y0; y <= y1; ++y) {
-        int row_i = y - y0;
-        double e[3] = {e_row[0] + Bq[0] * row_i, e_row[1] + Bq[1] * row_i, e_row[2] + Bq[2] * row_i};
-        int ka = 0, kb = x1 - x0;
-        for (int i = 0; i < 3; ++i) edge_span(e[i], A[i], incl[i], ka, kb);
-        if (ka > kb) continue;
-        uint32_t* row = dst.row(y) + x0;
-        if (flat && !textured) {
-            for (int k = ka; k <= kb; ++k) put<B>(row[k], fr, fg, fb, fa);
-            continue;
-        }
-        int64_t c[6], d[6];
-        for (int i = 0; i < 6; ++i) {
-            if (i >= np && i < 4) continue;
-            if (i >= 4 && !textured) break;
-            c[i] = P[i].at + P[i].dy * row_i + P[i].dx * ka;
-            d[i] = P[i].dx;
-        }
-        for (int k = ka; k <= kb; ++k) {
-            uint32_t r = fr, g = fg, bb = fb, al = fa;
-            if (!flat) {
-                r = ch(c[0]), g = ch(c[1]), bb = ch(c[2]), al = ch(c[3]);
-                c[0] += d[0], c[1] += d[1], c[2] += d[2], c[3] += d[3];
-            }
-            if (textured) {
-                int ix = std::clamp(int(c[4] >> 16), 0, tex.w - 1), iy = std::clamp(int(c[5] >> 16), 0, tex.h - 1);
-                c[4] += d[4], c[5] += d[5];
-                uint32_t t = tex.px[size_t(iy) * size_t(tex.stride) + size_t(ix)];
-                r = div255(r * ((t >> 16) & 255));
-                g = div255(g * ((t >> 8) & 255));
-                bb = div255(bb * (t & 255));
-                al = div255(al * (t >> 24));
-            }
-            put<B>(row[k], r, g, bb, al);
-        }
+    uint32_t fr = to8(v0.r), fg = to8(v0.g), fb = to8(v0.b), fa = to8(v0.a);
+    // Every vertex fully opaque: additive spans need no alpha weighting.
+    const bool opaque = to8(v0.a) == 255 && to8(v1.a) == 255 && to8(v2.a) == 255;
+    const double long_slope = (bot.x - top.x) / (bot.y - top.y);
+    // Is the long edge (top to bottom) on the left? Decided by the turn at mid.
+    const bool long_left = (mid - top).cross(bot - top) > 0;
+    const double s_top = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0;
+    const double s_bot = bot.y > mid.y ? (bot.x - mid.x) / (bot.y - mid.y) : 0.0;
+    constexpr int first_plane = Gouraud ? 0 : 4, last_plane = Textured ? 6 : 4;
+    int64_t c[6] = {}, d[6] = {};
+    for (int i = first_plane; i < last_plane; ++i) d[i] = P[i].dx;
+    for (int y = y0; y < y1; ++y) {
+        double yc = y + 0.5;
+        double xl = top.x + (yc - top.y) * long_slope;
+        double xs = yc < mid.y ? (mid.y > top.y ? top.x + (yc - top.y) * s_top : mid.x)
+                               : (bot.y > mid.y ? mid.x + (yc - mid.y) * s_bot : mid.x);
+        double left = long_left ? xl : xs, right = long_left ? xs : xl;
+        int xa = std::max(0, int(fceil(left - 0.5))), xb = std::min(dst.w, int(fceil(right - 0.5)));
+        if (xa >= xb) continue;
+        uint32_t* row = dst.row(y) + xa;
+        int64_t ry = y - y0;
+        for (int i = first_plane; i < last_plane; ++i) c[i] = P[i].at + P[i].dy * ry + P[i].dx * xa;
+        shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque);
+    }
+}
+
+template <BlendMode B>
+void raster_dispatch(const PixelView& dst, const TV& a, const TV& b, const TV& c, const TexelView& tex) {
+    bool flat = a.r == b.r && b.r == c.r && a.g == b.g && b.g == c.g && a.b == b.b && b.b == c.b && a.a == b.a &&
+                b.a == c.a;
+    if (tex.valid()) {
+        if (flat) raster_triangle<B, false, true>(dst, a, b, c, tex);
+        else raster_triangle<B, true, true>(dst, a, b, c, tex);
+    } else {
+        if (flat) raster_triangle<B, false, false>(dst, a, b, c, tex);
+        else raster_triangle<B, true, false>(dst, a, b, c, tex);
     }
 }
 
@@ -347,8 +440,8 @@ void SoftRaster::quad(const PixelView& dst, const TexelView& tex, Rect2 src, Rec
                  m.xform({dest.position.x, dest.end().y})};
     double minx = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxx = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
     double miny = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxy = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-    int x0 = std::max(0, int(std::ceil(minx - 0.5))), x1 = std::min(dst.w - 1, int(std::floor(maxx - 0.5)));
-    int y0 = std::max(0, int(std::ceil(miny - 0.5))), y1 = std::min(dst.h - 1, int(std::floor(maxy - 0.5)));
+    int x0 = std::max(0, int(fceil(minx - 0.5))), x1 = std::min(dst.w - 1, int(ffloor(maxx - 0.5)));
+    int y0 = std::max(0, int(fceil(miny - 0.5))), y1 = std::min(dst.h - 1, int(ffloor(maxy - 0.5)));
     if (x0 > x1 || y0 > y1) return;
     uint32_t mr = to8(mod.r), mg = to8(mod.g), mb = to8(mod.b), ma = to8(mod.a);
     bool modulate = (mr & mg & mb & ma) != 255;
@@ -376,19 +469,37 @@ void SoftRaster::triangles(const PixelView& dst, const DrawVertex* v, size_t n, 
     for (size_t i = 0; i + 2 < n; i += 3) {
         TV a = mk(v[i]), b = mk(v[i + 1]), c = mk(v[i + 2]);
         switch (blend) {
-            case BlendMode::Blend: raster_triangle<BlendMode::Blend>(dst, a, b, c, tex); break;
-            case BlendMode::Add: raster_triangle<BlendMode::Add>(dst, a, b, c, tex); break;
-            case BlendMode::Mod: raster_triangle<BlendMode::Mod>(dst, a, b, c, tex); break;
+            case BlendMode::Blend: raster_dispatch<BlendMode::Blend>(dst, a, b, c, tex); break;
+            case BlendMode::Add: raster_dispatch<BlendMode::Add>(dst, a, b, c, tex); break;
+            case BlendMode::Mod: raster_dispatch<BlendMode::Mod>(dst, a, b, c, tex); break;
         }
     }
 }
 
 void SoftRaster::multiply(const PixelView& dst, const TexelView& src) {
     int w = std::min(dst.w, src.w), h = std::min(dst.h, src.h);
+    const __m128i zero = _mm_setzero_si128(), r128 = _mm_set1_epi16(128);
+    // Alpha of the destination is kept: the light's alpha byte counts as 255.
+    const __m128i alpha = _mm_set1_epi32(int32_t(0xff000000u));
+    auto mul8 = [&](__m128i a, __m128i b) {  // per byte a * b / 255, rounded
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        lo = _mm_add_epi16(lo, r128);
+        hi = _mm_add_epi16(hi, r128);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        return _mm_packus_epi16(lo, hi);
+    };
     for (int y = 0; y < h; ++y) {
         uint32_t* d = dst.row(y);
         const uint32_t* s = src.px + size_t(y) * size_t(src.stride);
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            __m128i sv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), alpha);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), mul8(dv, sv));
+        }
+        for (; x < w; ++x) {
             uint32_t dp = d[x], sp = s[x];
             uint32_t r = div255(((dp >> 16) & 255) * ((sp >> 16) & 255));
             uint32_t g = div255(((dp >> 8) & 255) * ((sp >> 8) & 255));

@@ -21,6 +21,9 @@ struct PixelView {
     uint32_t* px = nullptr;
     int w = 0, h = 0;
     int stride = 0;  // in pixels
+    // Every pixel is opaque and stays so (a frame, not a see-through cache):
+    // lets blending skip the destination alpha.
+    bool opaque = false;
     uint32_t* row(int y) const { return px + size_t(y) * size_t(stride); }
 };
 

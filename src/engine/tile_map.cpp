@@ -115,11 +115,6 @@ void TileMap::refresh_solid() const {
     solid_tileset_version_ = v;
 }
 
-const uint8_t* TileMap::solid_data() const {
-    refresh_solid();
-    return solid_.data();
-}
-
 Rect2i TileMap::get_used_rect() const {
     if (used_count_ == 0) return {};
     int lx = x0_ + w_, ly = y0_ + h_, hx = x0_ - 1, hy = y0_ - 1;

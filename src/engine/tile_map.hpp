@@ -101,7 +101,11 @@ public:
     int grid_w() const { return w_; }
     int grid_h() const { return h_; }
     // Solidity by storage index (refreshed lazily when the tile set changes).
-    const uint8_t* solid_data() const;
+    const uint8_t* solid_data() const {
+        if (solid_.size() != cells_.size() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull))
+            refresh_solid();
+        return solid_.data();
+    }
 
 private:
     bool contains(int x, int y) const { return x >= x0_ && y >= y0_ && x < x0_ + w_ && y < y0_ + h_; }

@@ -1,6 +1,8 @@
 // Rays through the wall map (grid traversal) and against shapes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ray_cast.hpp"
 #include "physics_fixture.hpp"
 
@@ -290,6 +292,49 @@ TEST_F(RayShapes, FreedAndMovedObjects) {
     RayHit h = world->intersect_ray({20, 100}, {1000, 100});
     EXPECT_EQ(h.collider, walls);
     EXPECT_EQ(world->object_count(), 0);
+}
+
+TEST_F(RayShapes, ReshapedAndRelayeredObjectsAreSeenAtOnce) {
+    // A cone reshaping its area, and a body changing layer, in the middle of
+    // a step: the next query sees each change.
+    auto* cone = make<Area2D>("cone", {100, 100}, Shape2D::polygon({{0, -10}, {50, -10}, {50, 10}, {0, 10}}));
+    auto* body = make<StaticBody2D>("body", {300, 100}, Shape2D::circle(10));
+    struct Script : Node {
+        std::function<void()> fn;
+        Script() : Node("script") {}
+        void _physics_process(double) override { fn(); }
+    };
+    auto* script = tree.root()->make_child<Script>();
+    std::vector<double> seen;
+    script->fn = [&] {
+        auto x = [&] {
+            RayHit h = world->intersect_ray({20, 100}, {1000, 100}, ~0u, {}, true, true);
+            return h.point.x;
+        };
+        seen.push_back(x());
+        cone->shape_node(0)->set_polygon({{60, -10}, {80, -10}, {80, 10}, {60, 10}});
+        seen.push_back(x());
+        cone->shape_node(0)->set_disabled(true);
+        seen.push_back(x());
+        body->set_collision_layer(2);
+        seen.push_back(world->intersect_ray({20, 100}, {1000, 100}, 1).point.x);
+    };
+    tree.step();
+    const double want[] = {100, 160, 290, 384};
+    ASSERT_EQ(seen.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], want[i], 1e-9) << i;
+}
+
+TEST_F(RayShapes, AreasCarriedByAMovingBodyMoveWithIt) {
+    auto* body = make<KinematicBody2D>("body", {100, 100}, Shape2D::circle(5));
+    auto* strike = body->make_child<Area2D>("strike");
+    strike->make_child<CollisionShape2D>("s", Shape2D::circle(8));
+    strike->position = {0, 0};
+    world->sync();
+    body->move_and_collide({100, 200});  // to (200, 300)
+    RayHit h = world->intersect_ray({20, 300}, {1000, 300}, ~0u, {body}, false, true);
+    EXPECT_EQ(h.collider, strike);
+    EXPECT_NEAR(h.point.x, 192, 1e-6);
 }
 
 TEST_F(RayShapes, ManyShapesFarApartAndHuge) {

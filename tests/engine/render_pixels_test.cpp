@@ -11,6 +11,7 @@
 #include "engine/darkness.hpp"
 #include "engine/font.hpp"
 #include "engine/light.hpp"
+#include "engine/log.hpp"
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
@@ -207,7 +208,12 @@ TEST_P(RenderPixels, NullModeDrawsNothing) {
     scene->make_child<Box>("red", Rect2{0, 0, 10, 10}, Color{1, 0, 0, 1});
     r->render(tree);
     EXPECT_TRUE(r->read_pixels().empty());
-    EXPECT_FALSE(r->screenshot("/tmp/never_written.png"));
+    std::vector<std::string> lines;
+    set_log_sink([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(r->screenshot(::testing::TempDir() + "never_written.png"));
+    set_log_sink({});
+    ASSERT_EQ(lines.size(), 1u);  // one clear line, no crash
+    EXPECT_NE(lines[0].find("SCREENSHOT FAILED"), std::string::npos);
 }
 
 TEST_P(RenderPixels, ScreenshotWritesAPng) {
@@ -222,7 +228,11 @@ TEST_P(RenderPixels, ScreenshotWritesAPng) {
     EXPECT_EQ(s->h, 825);
     SDL_FreeSurface(s);
     std::remove(path.c_str());
+    std::vector<std::string> lines;
+    set_log_sink([&](const std::string& l) { lines.push_back(l); });
     EXPECT_FALSE(r->screenshot("/nonexistent-dir/x/shot.png"));
+    set_log_sink({});
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST_P(RenderPixels, RotatedAndFlippedSprites) {

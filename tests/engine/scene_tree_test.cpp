@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/canvas_layer.hpp"
 #include "engine/node2d.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
@@ -155,4 +156,16 @@ TEST(Rng, GoldenValues) {
     for (int i = 0; i < 4; ++i) got.push_back(r.randi());
     Rng again(42);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(again.randi(), got[size_t(i)]);
+}
+
+TEST(Node2DTransform, CanvasLayerStartsANewSpace) {
+    SceneTree tree;
+    auto* world = tree.root()->make_child<Node2D>("world");
+    world->position = {1000, 500};
+    auto* layer = world->make_child<CanvasLayer>("ui");
+    auto* button = layer->make_child<Node2D>("button");
+    button->position = {20, 30};
+    EXPECT_EQ(button->get_global_position(), Vec2(20, 30));
+    button->set_global_position({5, 6});
+    EXPECT_EQ(button->position, Vec2(5, 6));
 }
