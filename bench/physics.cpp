@@ -56,27 +56,30 @@ void BM_RayQueries(benchmark::State& state) {
         else add_object<StaticBody2D>(tree.root(), p, Shape2D::rectangle({rng.randf_range(4, 14), rng.randf_range(4, 14)}), 1);
     }
     PhysicsWorld& w = PhysicsWorld::of(tree);
-    w.broadphase_cell = 256;
     w.sync();
     std::vector<Ray> rays(4096);
     for (auto& r : rays) {
         r.from = {rng.randf_range(1, 383), rng.randf_range(1, 1215)};
         r.to = r.from + Vec2::from_angle(rng.randf_range(0, TAU)) * 1500.0;
     }
-    const uint32_t mask = uint32_t(state.range(0));
+    RayQuery q;
+    q.mask = uint32_t(state.range(0));
     size_t i = 0;
     int hits = 0;
     for (auto _ : state) {
         const Ray& r = rays[i++ & 4095];
-        RayHit h = w.intersect_ray(r.from, r.to, mask);
+        q.from = r.from;
+        q.to = r.to;
+        RayHit h = w.intersect_ray(q);
         hits += h.hit;
         benchmark::DoNotOptimize(h);
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["hit_rate"] = double(hits) / double(state.iterations());
 }
-// mask 1: walls and shapes; mask 2: walls only (no shape on the layer) — layers filter shapes.
-BENCHMARK(BM_RayQueries)->Arg(1)->Arg(0xFFFFFFFF);
+// Mask 1 and all: walls and shapes. Mask 2: nothing lies on that layer, so
+// this is the cost of walking a ray its whole length through both grids.
+BENCHMARK(BM_RayQueries)->Arg(1)->Arg(2)->Arg(0xFFFFFFFF);
 
 void BM_RayQueriesWallsOnly(benchmark::State& state) {
     SceneTree tree;

@@ -234,8 +234,10 @@ void draw_wall_tile(Canvas& cv, int ox, int oy, int id) {
             break;
         case WallRole::DoorTrans:  // threshold: hazard stripes under the door
             cv.fill(ox, oy, S, S, {0.08f, 0.08f, 0.08f, 1}, false);
-            for (int i = -S; i < S; i += 8)
-                for (int k = 0; k < 4; ++k) cv.line(ox + i + k, oy, ox + i + k + S, oy + S - 1, {0.85f, 0.55f, 0.1f, 1});
+            // Stripes set pixel by pixel, so none spill onto the neighbouring tiles.
+            for (int y = 0; y < S; ++y)
+                for (int x = 0; x < S; ++x)
+                    if (((x - y) % 8 + 8) % 8 < 4) cv.set(ox + x, oy + y, {0.85f, 0.55f, 0.1f, 1});
             cv.fill(ox, oy, S, S, {0, 0, 0, 0.25f});
             break;
         default:
