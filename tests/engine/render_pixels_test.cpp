@@ -1,5 +1,6 @@
 // Frames drawn offscreen with the software renderer and read back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -220,7 +221,9 @@ TEST_P(RenderPixels, ScreenshotWritesAPng) {
     auto r = headless();
     scene->make_child<Box>("red", Rect2{0, 0, 416, 825}, Color{1, 0, 0, 1});
     r->render(tree);
-    std::string path = ::testing::TempDir() + "render_shot.png";
+    // Both backends run as separate processes at once: each writes its own file.
+    std::string path = ::testing::TempDir() + "render_shot_" + (GetParam() ? "sdl" : "cpu") + "_" +
+                       std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(r->screenshot(path));
     SDL_Surface* s = IMG_Load(path.c_str());
     ASSERT_NE(s, nullptr);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -39,7 +40,7 @@ protected:
     std::vector<std::string> lines;
     std::string root;
     void SetUp() override {
-        root = ::testing::TempDir() + "render_assets";
+        root = ::testing::TempDir() + "render_assets_" + std::to_string(::getpid());
         std::filesystem::create_directories(root + "/Maps");
         cache.set_assets_root(root);
         log_reset_once();

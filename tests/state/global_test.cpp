@@ -1,6 +1,7 @@
 // The global node on a scene tree: lookups, sounds, rim light, talk zoom,
 // relays, dash history, utilities.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/audio.hpp"
 #include "engine/camera.hpp"
@@ -49,7 +50,7 @@ class GlobalFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &installGlobal(tree);
-        g->saveDir = ::testing::TempDir() + "cling_global_test";
+        g->saveDir = ::testing::TempDir() + "cling_global_test_" + std::to_string(::getpid());
     }
     eng::Node* addLevel(const std::string& name = "level") { return tree.root()->make_child<eng::Node2D>(name); }
     eng::SceneTree tree;
