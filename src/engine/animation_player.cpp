@@ -46,45 +46,36 @@ void apply_track(const Animation::ValueTrack<T>& tr, double time) {
     tr.set(lerp_value(a.value, b.value, f));
 }
 
+// An empty setter stays empty, so apply_track skips the track.
+template <typename T>
+int push_track(std::vector<Animation::ValueTrack<T>>& tracks, std::function<void(T)> set,
+               std::vector<Animation::Key<T>> keys, bool discrete, const Node* target) {
+    Animation::ValueTrack<T> tr;
+    tr.set = std::move(set);
+    tr.keys = std::move(keys);
+    sort_keys(tr.keys);
+    tr.discrete = discrete;
+    tr.target = target;
+    tr.target_gen = node_generation(target);
+    tracks.push_back(std::move(tr));
+    return int(tracks.size()) - 1;
+}
+
 }  // namespace
 
 int Animation::add_track(std::function<void(double)> set, std::vector<Key<double>> keys, bool discrete,
                          const Node* target) {
-    ValueTrack<double> tr;
-    tr.set = [s = std::move(set)](const double& v) { s(v); };
-    tr.keys = std::move(keys);
-    sort_keys(tr.keys);
-    tr.discrete = discrete;
-    tr.target = target;
-    tr.target_gen = node_generation(target);
-    float_tracks_.push_back(std::move(tr));
-    return int(float_tracks_.size()) - 1;
+    return push_track(float_tracks_, std::move(set), std::move(keys), discrete, target);
 }
 
 int Animation::add_vec2_track(std::function<void(Vec2)> set, std::vector<Key<Vec2>> keys, bool discrete,
                               const Node* target) {
-    ValueTrack<Vec2> tr;
-    tr.set = [s = std::move(set)](const Vec2& v) { s(v); };
-    tr.keys = std::move(keys);
-    sort_keys(tr.keys);
-    tr.discrete = discrete;
-    tr.target = target;
-    tr.target_gen = node_generation(target);
-    vec2_tracks_.push_back(std::move(tr));
-    return int(vec2_tracks_.size()) - 1;
+    return push_track(vec2_tracks_, std::move(set), std::move(keys), discrete, target);
 }
 
 int Animation::add_color_track(std::function<void(Color)> set, std::vector<Key<Color>> keys, bool discrete,
                                const Node* target) {
-    ValueTrack<Color> tr;
-    tr.set = [s = std::move(set)](const Color& v) { s(v); };
-    tr.keys = std::move(keys);
-    sort_keys(tr.keys);
-    tr.discrete = discrete;
-    tr.target = target;
-    tr.target_gen = node_generation(target);
-    color_tracks_.push_back(std::move(tr));
-    return int(color_tracks_.size()) - 1;
+    return push_track(color_tracks_, std::move(set), std::move(keys), discrete, target);
 }
 
 int Animation::add_method_track(std::vector<MethodKey> keys, const Node* target) {

@@ -144,14 +144,19 @@ bool App::init() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
+    // Without a display or a window: stop when a window was asked for, else go on headless.
+    auto go_on_without = [this](const std::string& what) {
+        if (opts_.window_demanded) {
+            log_error("--- " + what + " (a window was asked for; stopping) ---");
+            return false;
+        }
+        log_error("--- " + what + " (running without a window) ---");
+        return true;
+    };
+
     if (!headless_) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            std::string why = SDL_GetError();
-            if (opts_.window_demanded) {
-                log_error("--- NO DISPLAY: " + why + " (a window was asked for; stopping) ---");
-                return false;
-            }
-            log_error("--- NO DISPLAY: " + why + " (running without a window) ---");
+            if (!go_on_without(std::string("NO DISPLAY: ") + SDL_GetError())) return false;
             headless_ = true;
         } else {
             sdl_video_ = true;
@@ -159,12 +164,10 @@ bool App::init() {
             const char* drv = SDL_GetCurrentVideoDriver();
             std::string d = drv ? drv : "";
             if (d == "offscreen" || d == "dummy") {
-                if (opts_.window_demanded) {
-                    log_error("--- NO DISPLAY: only the '" + d + "' video driver (a window was asked for; stopping) ---");
+                if (!go_on_without("NO DISPLAY: only the '" + d + "' video driver")) {
                     SDL_Quit();
                     return false;
                 }
-                log_error("--- NO DISPLAY: only the '" + d + "' video driver (running without a window) ---");
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 sdl_video_ = false;
                 headless_ = true;
@@ -194,12 +197,7 @@ bool App::init() {
         window_ = SDL_CreateWindow("Cling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
         if (!window_) {
-            std::string why = SDL_GetError();
-            if (opts_.window_demanded) {
-                log_error("--- NO WINDOW: " + why + " (a window was asked for; stopping) ---");
-                return false;
-            }
-            log_error("--- NO WINDOW: " + why + " (running without a window) ---");
+            if (!go_on_without(std::string("NO WINDOW: ") + SDL_GetError())) return false;
             headless_ = true;
             ::setenv("CLING_HEADLESS", "1", 1);
         } else {

@@ -186,18 +186,7 @@ void DrawList::polygon(const std::vector<Vec2>& pts, Color c) {
 }
 
 void DrawList::colored_polygon(const std::vector<Vec2>& pts, const std::vector<Color>& colors) {
-    if (pts.size() < 3) return;
-    std::vector<int> idx;
-    triangulate(pts, idx);
-    DrawCommand cmd;
-    cmd.kind = DrawCommand::Kind::Triangles;
-    cmd.blend = blend_;
-    cmd.verts.reserve(idx.size());
-    for (int i : idx) {
-        Color col = size_t(i) < colors.size() ? colors[size_t(i)] : (colors.empty() ? Color{} : colors.back());
-        cmd.verts.push_back({xform_.xform(pts[size_t(i)]), mod(col), {}});
-    }
-    if (!cmd.verts.empty()) cmds_.push_back(std::move(cmd));
+    textured_polygon_colors(pts, {}, colors, {});  // no texture: every uv is zero
 }
 
 void DrawList::textured_polygon(const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs,

@@ -104,16 +104,21 @@ std::string resolve_assets_dir() {
     return tries.empty() ? std::string("Assets/") : with_slash(tries.front());
 }
 
+// A folder is looked for once, then kept until a setter clears `resolved`.
+std::string cached_dir(bool& resolved, std::string& cache, std::string (*find)()) {
+    std::lock_guard<std::mutex> lock(state().mu);
+    if (!resolved) {
+        cache = find();
+        resolved = true;
+    }
+    return cache;
+}
+
 }  // namespace
 
 std::string user_dir() {
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mu);
-    if (!s.user_resolved) {
-        s.user_cached = resolve_user_dir();
-        s.user_resolved = true;
-    }
-    return s.user_cached;
+    return cached_dir(s.user_resolved, s.user_cached, resolve_user_dir);
 }
 
 void set_user_dir(std::string dir) {
@@ -125,12 +130,7 @@ void set_user_dir(std::string dir) {
 
 std::string assets_dir() {
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mu);
-    if (!s.assets_resolved) {
-        s.assets_cached = resolve_assets_dir();
-        s.assets_resolved = true;
-    }
-    return s.assets_cached;
+    return cached_dir(s.assets_resolved, s.assets_cached, resolve_assets_dir);
 }
 
 void set_assets_dir(std::string dir) {

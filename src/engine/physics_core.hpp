@@ -78,6 +78,14 @@ struct WPiece {
     uint32_t layer = 0;
 };
 
+// A grid entry: the piece and a copy of its box as it was when the grid
+// was built, so a ray can reject it without touching the piece. Pieces that
+// moved since are loose and skipped here (their copy is stale).
+struct GridEntry {
+    double x0, y0, x1, y1;
+    int piece;
+};
+
 struct Event {
     uint32_t area_slot, area_serial;
     Key other;
@@ -108,7 +116,7 @@ struct Core {
     double cell = 128.0;
     uint32_t hash_mask = 0;
     std::vector<int> bucket_start;
-    std::vector<int> bucket_items;
+    std::vector<GridEntry> bucket_items;
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
     uint64_t synced_frame = ~0ull;
@@ -141,12 +149,19 @@ struct Core {
         h ^= h >> 12;
         return h;
     }
-    // Calls fn(piece index) for every grid entry of the cell (may repeat across cells).
+    // Calls fn(entry) for every grid entry of the cell (may repeat across
+    // cells, and a bucket may hold entries of other cells).
     template <typename F>
-    void for_cell(int cx, int cy, F&& fn) const {
+    void for_cell_entries(int cx, int cy, F&& fn) const {
         if (bucket_start.empty()) return;
         uint32_t b = hash(cx, cy) & hash_mask;
-        for (int i = bucket_start[b]; i < bucket_start[b + 1]; ++i) fn(bucket_items[size_t(i)]);
+        const GridEntry* e = bucket_items.data();
+        for (int i = bucket_start[b], end = bucket_start[b + 1]; i < end; ++i) fn(e[i]);
+    }
+    // The same, by piece index.
+    template <typename F>
+    void for_cell(int cx, int cy, F&& fn) const {
+        for_cell_entries(cx, cy, [&](const GridEntry& e) { fn(e.piece); });
     }
     // Every piece whose box may meet `r` (grid, big and loose lists); each once.
     template <typename F>

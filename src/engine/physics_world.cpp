@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/area.hpp"
 #include "engine/collision_object.hpp"
@@ -474,10 +477,13 @@ void PhysicsWorld::sync() {
     };
     for (int pi : in_grid) each_cell(c.pieces[size_t(pi)].aabb, [&](uint32_t b) { ++c.bucket_start[b + 1]; });
     for (uint32_t b = 0; b < size; ++b) c.bucket_start[b + 1] += c.bucket_start[b];
-    c.bucket_items.assign(size_t(c.bucket_start[size]), 0);
+    c.bucket_items.assign(size_t(c.bucket_start[size]), phys::GridEntry{});
     std::vector<int> fill(c.bucket_start.begin(), c.bucket_start.end() - 1);
-    for (int pi : in_grid)
-        each_cell(c.pieces[size_t(pi)].aabb, [&](uint32_t b) { c.bucket_items[size_t(fill[b]++)] = pi; });
+    for (int pi : in_grid) {
+        const Rect2& r = c.pieces[size_t(pi)].aabb;
+        const phys::GridEntry e{r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y, pi};
+        each_cell(r, [&](uint32_t b) { c.bucket_items[size_t(fill[b]++)] = e; });
+    }
 
     c.synced_frame = tree_ ? tree_->frames() : 0;
     c.stale = false;
@@ -552,149 +558,187 @@ void PhysicsWorld::object_moved(CollisionObject2D* o) {
 
 namespace {
 
+// Advances the nearer of the two crossing times (tmx when tmx < tmy) by its
+// step. Which one is near random from step to step, so it is chosen by a
+// mask rather than a branch, with both sums made while the compare runs.
+inline void step_pair(double& tmx, double& tmy, double tdx, double tdy) {
+#if defined(__SSE2__)
+    const __m128d a = _mm_set_sd(tmx), b = _mm_set_sd(tmy);
+    const __m128d m = _mm_cmplt_sd(a, b);
+    const __m128d na = _mm_add_sd(a, _mm_set_sd(tdx)), nb = _mm_add_sd(b, _mm_set_sd(tdy));
+    tmx = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, na), _mm_andnot_pd(m, a)));
+    tmy = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, b), _mm_andnot_pd(m, nb)));
+#else
+    if (tmx < tmy) tmx += tdx;
+    else tmy += tdy;
+#endif
+}
+
+// A map's solid cells (the padded array of TileMap::solid_data), for the
+// ray walk below.
+struct SolidGrid {
+    const uint8_t* solid;
+    int x0, y0, w, h;
+    long stride;
+    long index(int x, int y) const { return long(y - y0 + 1) * stride + long(x - x0 + 1); }
+    Vec2i cell(long i) const { return {int(i % stride) - 1 + x0, int(i / stride) - 1 + y0}; }
+    bool at(int x, int y) const {
+        return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h && solid[index(x, y)] == TileMap::SOLID_WALL;
+    }
+    // A ray running exactly along a cell boundary is blocked only where the
+    // cells on both sides are solid.
+    bool blocked(int x, int y, bool along_x, bool along_y) const {
+        if (!at(x, y)) return false;
+        if (along_x && !at(x - 1, y)) return false;
+        if (along_y && !at(x, y - 1)) return false;
+        return true;
+    }
+};
+
+// Fills `out` with a wall cell met at fraction `tt`; `local_n` is the face
+// normal in the map's frame (zero: stopped inside). Once per ray, so kept
+// out of the walk.
+__attribute__((noinline)) void tile_hit(const TileMap& m, const Transform2D& inv, const Vec2& from, const Vec2& d,
+                                        double tt, Vec2 local_n, int cx, int cy, double& best, RayHit& out) {
+    best = tt;
+    out.hit = true;
+    out.fraction = tt;
+    out.point = from + d * tt;
+    // Normals go through the inverse transpose.
+    out.normal = local_n == Vec2{} ? Vec2{} : Vec2{inv.x.dot(local_n), inv.y.dot(local_n)}.normalized();
+    out.is_tile = true;
+    out.cell = {cx, cy};
+    out.tile = m.get_cell(cx, cy);
+    out.collider = const_cast<TileMap*>(&m);
+    out.collider_ref = NodeRef<Node>(const_cast<TileMap*>(&m));
+    out.shape = -1;
+}
+
 // Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
 // the fraction to beat; on a hit it is lowered and `out` filled.
-void ray_tile_map(const TileMap& m, const Transform2D& inv, Vec2 from, Vec2 d, bool from_inside, double& best,
-                  RayHit& out) {
+void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, const Vec2& d, bool from_inside,
+                  double& best, RayHit& out) {
     const int gw = m.grid_w(), gh = m.grid_h();
     if (gw == 0 || gh == 0) return;
+    const int gx0 = m.grid_x0(), gy0 = m.grid_y0();
+    const SolidGrid g{m.solid_data(), gx0, gy0, gw, gh, long(m.solid_stride())};
     const Vec2 cs = m.cell_size();
     // Work in cell units of the map's own frame.
-    const Vec2 lf = inv.xform(from), ld = inv.basis_xform(d);
-    const Vec2 ics{1.0 / cs.x, 1.0 / cs.y};
-    const Vec2 p{lf.x * ics.x, lf.y * ics.y};
-    const Vec2 v{ld.x * ics.x, ld.y * ics.y};
-    const double inf = std::numeric_limits<double>::infinity();
-    const Vec2 iv{v.x != 0.0 ? 1.0 / v.x : inf, v.y != 0.0 ? 1.0 / v.y : inf};
-    const int gx0 = m.grid_x0(), gy0 = m.grid_y0();
-    const uint8_t* solid = m.solid_data();
-    auto solid_at = [&](int x, int y) -> bool {
-        x -= gx0;
-        y -= gy0;
-        return x >= 0 && y >= 0 && x < gw && y < gh && solid[size_t(y) * size_t(gw) + size_t(x)];
-    };
-    auto finish = [&](double tt, Vec2 local_n, int cx, int cy) {
-        best = tt;
-        out.hit = true;
-        out.fraction = tt;
-        out.point = from + d * tt;
-        // Normals go through the inverse transpose.
-        out.normal = local_n == Vec2{} ? Vec2{} : Vec2{inv.x.dot(local_n), inv.y.dot(local_n)}.normalized();
-        out.is_tile = true;
-        out.cell = {cx, cy};
-        out.tile = m.get_cell(cx, cy);
-        out.collider = const_cast<TileMap*>(&m);
-        out.collider_ref = NodeRef<Node>(const_cast<TileMap*>(&m));
-        out.shape = -1;
-    };
+    const double icx = 1.0 / cs.x, icy = 1.0 / cs.y;
+    const double px = (inv.x.x * from.x + inv.y.x * from.y + inv.origin.x) * icx;
+    const double py = (inv.x.y * from.x + inv.y.y * from.y + inv.origin.y) * icy;
+    const double vx = (inv.x.x * d.x + inv.y.x * d.y) * icx;
+    const double vy = (inv.x.y * d.x + inv.y.y * d.y) * icy;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double ivx = vx != 0.0 ? 1.0 / vx : inf, ivy = vy != 0.0 ? 1.0 / vy : inf;
 
     // Clip to the stored grid; remember through which side the ray came in.
     double t0 = 0.0, t1 = best;
     int entry_axis = -1;
-    {
-        const double lo[2] = {double(gx0), double(gy0)}, hi[2] = {double(gx0 + gw), double(gy0 + gh)};
-        const double pp[2] = {p.x, p.y}, vv[2] = {v.x, v.y};
-        for (int a = 0; a < 2; ++a) {
-            if (vv[a] == 0.0) {
-                if (pp[a] < lo[a] || pp[a] > hi[a]) return;
-                continue;
-            }
-            double inv_v = a == 0 ? iv.x : iv.y;
-            double ta = (lo[a] - pp[a]) * inv_v, tb = (hi[a] - pp[a]) * inv_v;
-            if (ta > tb) std::swap(ta, tb);
-            if (ta > t0) {
-                t0 = ta;
-                entry_axis = a;
-            }
-            t1 = std::min(t1, tb);
+    if (vx == 0.0) {
+        if (px < double(gx0) || px > double(gx0 + gw)) return;
+    } else {
+        double ta = (double(gx0) - px) * ivx, tb = (double(gx0 + gw) - px) * ivx;
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) {
+            t0 = ta;
+            entry_axis = 0;
         }
-        if (t0 > t1) return;
+        t1 = std::min(t1, tb);
     }
+    if (vy == 0.0) {
+        if (py < double(gy0) || py > double(gy0 + gh)) return;
+    } else {
+        double ta = (double(gy0) - py) * ivy, tb = (double(gy0 + gh) - py) * ivy;
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) {
+            t0 = ta;
+            entry_axis = 1;
+        }
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return;
 
     // Start cell. A coordinate exactly on a boundary belongs to the cell the
     // ray moves into; a ray running exactly along a boundary is blocked only
     // where cells on both sides are solid.
-    const Vec2 s = t0 > 0.0 ? p + v * t0 : p;
-    int cx = ifloor(s.x), cy = ifloor(s.y);
-    const double fx = double(cx), fy = double(cy);
-    const bool on_x = s.x == fx || entry_axis == 0, on_y = s.y == fy || entry_axis == 1;
-    if (entry_axis == 0) cx = v.x > 0 ? gx0 : gx0 + gw - 1;
-    else if (on_x && v.x < 0) --cx;
-    if (entry_axis == 1) cy = v.y > 0 ? gy0 : gy0 + gh - 1;
-    else if (on_y && v.y < 0) --cy;
-    const bool along_x = on_x && v.x == 0.0, along_y = on_y && v.y == 0.0;
-    auto blocked = [&](int x, int y) {
-        if (!solid_at(x, y)) return false;
-        if (along_x && !solid_at(x - 1, y)) return false;
-        if (along_y && !solid_at(x, y - 1)) return false;
-        return true;
-    };
+    const double spx = t0 > 0.0 ? px + vx * t0 : px, spy = t0 > 0.0 ? py + vy * t0 : py;
+    int cx = ifloor(spx), cy = ifloor(spy);
+    const bool on_x = spx == double(cx) || entry_axis == 0, on_y = spy == double(cy) || entry_axis == 1;
+    if (entry_axis == 0) cx = vx > 0 ? gx0 : gx0 + gw - 1;
+    else if (on_x && vx < 0) --cx;
+    if (entry_axis == 1) cy = vy > 0 ? gy0 : gy0 + gh - 1;
+    else if (on_y && vy < 0) --cy;
+    const bool along_x = on_x && vx == 0.0, along_y = on_y && vy == 0.0;
     if (cx < gx0 || cy < gy0 || cx >= gx0 + gw || cy >= gy0 + gh) return;
 
     bool inside_run = false;
-    if (blocked(cx, cy)) {
+    if (g.blocked(cx, cy, along_x, along_y)) {
         // Entering through a face at the start (from the grid's edge, or
         // starting exactly on a face): a hit right there.
-        bool enter_x = on_x && v.x != 0.0, enter_y = on_y && v.y != 0.0;
+        bool enter_x = on_x && vx != 0.0, enter_y = on_y && vy != 0.0;
         if (entry_axis >= 0) {
             enter_x = entry_axis == 0;
             enter_y = entry_axis == 1;
         }
         if (enter_x || enter_y) {
-            Vec2 n = enter_x && (!enter_y || std::fabs(v.x) >= std::fabs(v.y)) ? Vec2{v.x > 0 ? -1.0 : 1.0, 0.0}
-                                                                               : Vec2{0.0, v.y > 0 ? -1.0 : 1.0};
-            finish(t0, n, cx, cy);
+            Vec2 n = enter_x && (!enter_y || std::fabs(vx) >= std::fabs(vy)) ? Vec2{vx > 0 ? -1.0 : 1.0, 0.0}
+                                                                             : Vec2{0.0, vy > 0 ? -1.0 : 1.0};
+            tile_hit(m, inv, from, d, t0, n, cx, cy, best, out);
             return;
         }
         if (from_inside) {
-            finish(t0, {}, cx, cy);
+            tile_hit(m, inv, from, d, t0, {}, cx, cy, best, out);
             return;
         }
         // Inside a wall: pass through it to open floor, then look again.
         inside_run = true;
     }
-    if (v.x == 0.0 && v.y == 0.0) return;
+    if (vx == 0.0 && vy == 0.0) return;
 
-    const int sx = v.x > 0 ? 1 : -1, sy = v.y > 0 ? 1 : -1;
-    const double tdx = std::fabs(iv.x), tdy = std::fabs(iv.y);
-    double tmx = v.x != 0.0 ? (double(v.x > 0 ? cx + 1 : cx) - p.x) * iv.x : inf;
-    double tmy = v.y != 0.0 ? (double(v.y > 0 ? cy + 1 : cy) - p.y) * iv.y : inf;
-    // Local indices into the dense storage, stepped along with the cell.
-    int ix = cx - gx0, iy = cy - gy0;
-    size_t idx = size_t(iy) * size_t(gw) + size_t(ix);
+    const int sx = vx > 0 ? 1 : -1, sy = vy > 0 ? 1 : -1;
+    const double tdx = std::fabs(ivx), tdy = std::fabs(ivy);
+    double tmx = vx != 0.0 ? (double(vx > 0 ? cx + 1 : cx) - px) * ivx : inf;
+    double tmy = vy != 0.0 ? (double(vy > 0 ? cy + 1 : cy) - py) * ivy : inf;
+    // The index into the padded storage is all the walk keeps of the cell:
+    // the ring around the storage ends it.
+    long idx = g.index(cx, cy);
+    const uint8_t* solid = g.solid;
     const bool plain = !along_x && !along_y;
-    const bool diagonal = v.x != 0.0 && v.y != 0.0;  // corner ties only happen then
-    const long row = sy * long(gw);
+    const bool diagonal = vx != 0.0 && vy != 0.0;  // corner ties only happen then
+    const long row = sy * g.stride;
+    // A corner tie is |tmx - tmy| <= 1e-12 (1 + tmx). Past 2 t1 + 1 both
+    // times are beyond t1 and the walk ends whatever the tie says, so below
+    // this bound is the only place the exact test is needed.
+    const double tie_cut = 1e-12 * (2.0 + 2.0 * std::fabs(t1));
     for (;;) {
-        Vec2 n;
-        double diff = tmx - tmy;
-        if (diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(tmx))) {
+        const double diff = tmx - tmy;
+        if (std::fabs(diff) <= tie_cut && diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(tmx))) [[unlikely]] {
             // Through a corner: the two side cells first, so no ray slips
             // between two walls that meet only at a corner.
-            double tt = tmx;
+            const double tt = tmx;
             if (tt > t1) return;
+            const Vec2i c0 = g.cell(idx);
             if (!inside_run) {
-                if (blocked(cx + sx, cy)) {
-                    finish(tt, {double(-sx), 0.0}, cx + sx, cy);
+                if (g.blocked(c0.x + sx, c0.y, along_x, along_y)) {
+                    tile_hit(m, inv, from, d, tt, {double(-sx), 0.0}, c0.x + sx, c0.y, best, out);
                     return;
                 }
-                if (blocked(cx, cy + sy)) {
-                    finish(tt, {0.0, double(-sy)}, cx, cy + sy);
+                if (g.blocked(c0.x, c0.y + sy, along_x, along_y)) {
+                    tile_hit(m, inv, from, d, tt, {0.0, double(-sy)}, c0.x, c0.y + sy, best, out);
                     return;
                 }
             }
-            ix += sx;
-            iy += sy;
-            if (unsigned(ix) >= unsigned(gw) || unsigned(iy) >= unsigned(gh)) return;
-            cx += sx;
-            cy += sy;
-            idx += size_t(long(sx) + row);
-            n = std::fabs(v.x) >= std::fabs(v.y) ? Vec2{double(-sx), 0.0} : Vec2{0.0, double(-sy)};
+            idx += long(sx) + row;
             tmx += tdx;
             tmy += tdy;
-            if (solid[idx] && (plain || blocked(cx, cy))) {
+            const uint8_t cv = solid[idx];
+            if (cv == TileMap::SOLID_RING) return;
+            const Vec2i c1 = g.cell(idx);
+            if (cv == TileMap::SOLID_WALL && (plain || g.blocked(c1.x, c1.y, along_x, along_y))) {
                 if (!inside_run) {
-                    finish(tt, n, cx, cy);
+                    Vec2 n = std::fabs(vx) >= std::fabs(vy) ? Vec2{double(-sx), 0.0} : Vec2{0.0, double(-sy)};
+                    tile_hit(m, inv, from, d, tt, n, c1.x, c1.y, best, out);
                     return;
                 }
             } else {
@@ -702,39 +746,144 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, Vec2 from, Vec2 d, b
             }
             continue;
         }
-        double tt;
-        if (diff < 0.0) {
-            tt = tmx;
-            if (tt > t1) return;
-            ix += sx;
-            if (unsigned(ix) >= unsigned(gw)) return;
-            cx += sx;
-            idx += size_t(long(sx));
-            tmx += tdx;
-            if (solid[idx] && (plain || blocked(cx, cy))) {
+        const bool bx = diff < 0.0;
+        const double tt = std::min(tmy, tmx);  // tmx exactly when bx
+        if (tt > t1) return;
+        const long mx = -long(bx);
+        idx += (long(sx) & mx) | (row & ~mx);
+        step_pair(tmx, tmy, tdx, tdy);
+        const uint8_t cv = solid[idx];
+        if (cv != TileMap::SOLID_OPEN) [[unlikely]] {
+            if (cv == TileMap::SOLID_RING) return;  // left the storage
+            const Vec2i c1 = g.cell(idx);
+            if (plain || g.blocked(c1.x, c1.y, along_x, along_y)) {
                 if (!inside_run) {
-                    finish(tt, {double(-sx), 0.0}, cx, cy);
+                    Vec2 n = bx ? Vec2{double(-sx), 0.0} : Vec2{0.0, double(-sy)};
+                    tile_hit(m, inv, from, d, tt, n, c1.x, c1.y, best, out);
                     return;
                 }
             } else {
                 inside_run = false;
             }
         } else {
-            tt = tmy;
-            if (tt > t1) return;
-            iy += sy;
-            if (unsigned(iy) >= unsigned(gh)) return;
-            cy += sy;
-            idx += size_t(row);
-            tmy += tdy;
-            if (solid[idx] && (plain || blocked(cx, cy))) {
-                if (!inside_run) {
-                    finish(tt, {0.0, double(-sy)}, cx, cy);
-                    return;
-                }
+            inside_run = false;
+        }
+    }
+}
+
+// The ray against the shapes, nearest first, beating `best` (the walls'
+// answer, or 1). A shape that only ties the current hit does not take it.
+void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit& out) {
+    if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
+    const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
+    if (!kinds) return;
+
+    const uint32_t s = c.next_stamp();
+    const Vec2 from = q.from;
+    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
+    auto take = [&](const WPiece& w, double t, Vec2 n) {
+        best = t;
+        out.hit = true;
+        out.fraction = t;
+        out.point = t == 0.0 ? from : from + d * t;
+        out.normal = n;
+        out.is_tile = false;
+        out.collider = w.node;
+        out.collider_ref = NodeRef<Node>(w.node);
+        out.shape = w.shape;
+        out.tile = -1;
+        out.cell = {};
+    };
+    // Filters of the query, then the exact test. For a box piece the slab
+    // test is the exact test: `slab` says it was already run (entering at
+    // `tmin`, leaving at `tmax`, through an x face when `x_face`).
+    auto test = [&](int pi, bool slab, double tmin, double tmax, bool x_face) {
+        if (c.stamps[size_t(pi)] == s) return;
+        c.stamps[size_t(pi)] = s;
+        const WPiece& w = c.pieces[size_t(pi)];
+        if (!(w.layer & q.mask) || !(kinds & (w.area ? 2u : 1u)) || !w.node) return;
+        if (!q.exclude.empty() && excluded(q.exclude, w.node)) return;
+        double t = 0.0;
+        Vec2 n;
+        bool inside = false;
+        bool hit;
+        if (w.box && slab) {
+            hit = tmin >= 0.0;
+            if (hit) {
+                t = tmin;
+                n = x_face ? Vec2{inv_d.x > 0 ? -1.0 : 1.0, 0.0} : Vec2{0.0, inv_d.y > 0 ? -1.0 : 1.0};
             } else {
-                inside_run = false;
+                inside = tmax > 0.0;
             }
+        } else if (w.box) {
+            hit = phys::ray_box(from, inv_d, w.aabb, best, t, n, inside);
+        } else {
+            double te;
+            if (!slab && !phys::ray_aabb(from, inv_d, w.aabb, best, te)) return;
+            hit = phys::ray_piece(c.view(w), from, d, t, n, inside);
+        }
+        if (hit) {
+            if (t < best || (t == best && !out.hit)) take(w, t, n);
+        } else if (inside && q.hit_from_inside && !(out.is_tile && best == 0.0)) {
+            // Held inside a shape: stopped at the start, unless a wall already stops it there.
+            take(w, 0.0, {});
+        }
+    };
+    for (int pi : c.big) test(pi, false, 0.0, 0.0, false);
+    for (int pi : c.loose) test(pi, false, 0.0, 0.0, false);
+
+    if (!c.any_pieces) return;
+    // Walk the broad-phase cells along the ray, nearest first, and stop once
+    // the best hit lies before the cell being left.
+    const Rect2 b = c.bounds;
+    double t0 = 0.0, t1 = best;
+    const double pp[2] = {from.x, from.y}, vv[2] = {d.x, d.y};
+    const double lo[2] = {b.position.x, b.position.y}, hi[2] = {b.end().x, b.end().y};
+    for (int a = 0; a < 2; ++a) {
+        if (vv[a] == 0.0) {
+            if (pp[a] < lo[a] || pp[a] > hi[a]) return;
+            continue;
+        }
+        double iva = a == 0 ? inv_d.x : inv_d.y;
+        double ta = (lo[a] - pp[a]) * iva, tb = (hi[a] - pp[a]) * iva;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return;
+    const double g = c.cell;
+    const Vec2 sp = from + d * t0;
+    const double ig = 1.0 / g;
+    int cx = ifloor(sp.x * ig), cy = ifloor(sp.y * ig);
+    const int ex = ifloor((from.x + d.x * t1) * ig), ey = ifloor((from.y + d.y * t1) * ig);
+    const int sx = d.x > 0 ? 1 : -1, sy = d.y > 0 ? 1 : -1;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tdx = d.x != 0.0 ? std::fabs(g * inv_d.x) : inf, tdy = d.y != 0.0 ? std::fabs(g * inv_d.y) : inf;
+    double tmx = d.x != 0.0 ? (((d.x > 0 ? cx + 1 : cx) * g) - from.x) * inv_d.x : inf;
+    double tmy = d.y != 0.0 ? (((d.y > 0 ? cy + 1 : cy) * g) - from.y) * inv_d.y : inf;
+    const int guard = std::abs(ex - cx) + std::abs(ey - cy) + 4;
+    for (int i = 0; i < guard; ++i) {
+        c.for_cell_entries(cx, cy, [&](const phys::GridEntry& e) __attribute__((always_inline)) {
+            // Slab test on the entry's own copy of the box, against the best so far.
+            const double tx1 = (e.x0 - from.x) * inv_d.x, tx2 = (e.x1 - from.x) * inv_d.x;
+            const double ty1 = (e.y0 - from.y) * inv_d.y, ty2 = (e.y1 - from.y) * inv_d.y;
+            const double ex_ = std::min(tx1, tx2), ey_ = std::min(ty1, ty2);
+            const double tmin = std::max(ex_, ey_);
+            const double tmax = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
+            // Most entries miss: one well-predicted branch for the lot.
+            const bool pass = (tmax >= std::max(tmin, 0.0)) & (tmin <= best);
+            if (!pass) [[likely]] return;
+            if (c.pieces[size_t(e.piece)].loose) return;  // tested from the loose list
+            test(e.piece, true, tmin, tmax, ex_ >= ey_);
+        });
+        const double leave = std::min(tmx, tmy);
+        if (best <= leave || leave > t1) break;
+        if (tmx < tmy) {
+            cx += sx;
+            tmx += tdx;
+        } else {
+            cy += sy;
+            tmy += tdy;
         }
     }
 }
@@ -762,100 +911,9 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
     Vec2 d = q.to - q.from;
     double best = 1.0;
 
-    // Shapes first (the coarse grid is cheap to walk), then the wall cells
-    // only as far as the nearest shape met.
-    auto shapes = [&]() {
-        if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
-
-        uint32_t s = c.next_stamp();
-        const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
-        if (!kinds) return;
-        const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
-        auto take = [&](const WPiece& w, double t, Vec2 n) {
-            best = t;
-            out.hit = true;
-            out.fraction = t;
-            out.point = t == 0.0 ? q.from : q.from + d * t;
-            out.normal = n;
-            out.is_tile = false;
-            out.collider = w.node;
-            out.collider_ref = NodeRef<Node>(w.node);
-            out.shape = w.shape;
-            out.tile = -1;
-            out.cell = {};
-        };
-        auto test = [&](int pi) __attribute__((always_inline)) {
-            if (c.stamps[size_t(pi)] == s) return;
-            c.stamps[size_t(pi)] = s;
-            const WPiece& w = c.pieces[size_t(pi)];
-            if (!(w.layer & q.mask) || !(kinds & (w.area ? 2u : 1u)) || !w.node) return;
-            if (!q.exclude.empty() && excluded(q.exclude, w.node)) return;
-            double t;
-            Vec2 n;
-            bool inside = false;
-            bool hit;
-            if (w.box) {
-                hit = phys::ray_box(q.from, inv_d, w.aabb, best, t, n, inside);
-            } else {
-                double te;
-                if (!phys::ray_aabb(q.from, inv_d, w.aabb, best, te)) return;
-                hit = phys::ray_piece(c.view(w), q.from, d, t, n, inside);
-            }
-            if (hit) {
-                if (t < best || (t == best && !out.hit)) take(w, t, n);
-            } else if (inside && q.hit_from_inside) {
-                take(w, 0.0, {});
-            }
-        };
-        for (int pi : c.big) test(pi);
-        for (int pi : c.loose) test(pi);
-
-        if (!c.any_pieces) return;
-        // Walk the broad-phase cells along the ray, nearest first, and stop once
-        // the best hit lies before the cell being left.
-        Rect2 b = c.bounds;
-        double t0 = 0.0, t1 = best;
-        double pp[2] = {q.from.x, q.from.y}, vv[2] = {d.x, d.y};
-        double lo[2] = {b.position.x, b.position.y}, hi[2] = {b.end().x, b.end().y};
-        for (int a = 0; a < 2; ++a) {
-            if (vv[a] == 0.0) {
-                if (pp[a] < lo[a] || pp[a] > hi[a]) return;
-                continue;
-            }
-            double iva = a == 0 ? inv_d.x : inv_d.y;
-            double ta = (lo[a] - pp[a]) * iva, tb = (hi[a] - pp[a]) * iva;
-            if (ta > tb) std::swap(ta, tb);
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-        }
-        if (t0 > t1) return;
-        double g = c.cell;
-        Vec2 sp = q.from + d * t0;
-        const double ig = 1.0 / g;
-        int cx = ifloor(sp.x * ig), cy = ifloor(sp.y * ig);
-        int ex = ifloor((q.from.x + d.x * t1) * ig), ey = ifloor((q.from.y + d.y * t1) * ig);
-        int sx = d.x > 0 ? 1 : -1, sy = d.y > 0 ? 1 : -1;
-        double inf = std::numeric_limits<double>::infinity();
-        double tdx = d.x != 0.0 ? std::fabs(g * inv_d.x) : inf, tdy = d.y != 0.0 ? std::fabs(g * inv_d.y) : inf;
-        double tmx = d.x != 0.0 ? (((d.x > 0 ? cx + 1 : cx) * g) - q.from.x) * inv_d.x : inf;
-        double tmy = d.y != 0.0 ? (((d.y > 0 ? cy + 1 : cy) * g) - q.from.y) * inv_d.y : inf;
-        int guard = std::abs(ex - cx) + std::abs(ey - cy) + 4;
-        for (int i = 0; i < guard; ++i) {
-            c.for_cell(cx, cy, [&](int pi) __attribute__((always_inline)) {
-                if (!c.pieces[size_t(pi)].loose) test(pi);
-            });
-            double leave = std::min(tmx, tmy);
-            if (best <= leave || leave > t1) break;
-            if (tmx < tmy) {
-                cx += sx;
-                tmx += tdx;
-            } else {
-                cy += sy;
-                tmy += tdy;
-            }
-        }
-    };
-    shapes();
+    // Wall cells first: in a closed room they always give a near bound, so
+    // the shape grid is walked only up to the wall that stops the ray. A
+    // wall wins a tie with a shape at the same fraction.
     if (q.collide_with_bodies) {
         for (auto& mr : c.maps) {
             const TileMap* m = mr.map;
@@ -863,6 +921,7 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
             ray_tile_map(*m, map_transform(mr).inverse, q.from, d, q.hit_from_inside, best, out);
         }
     }
+    ray_shapes(c, q, d, best, out);
     return out;
 }
 

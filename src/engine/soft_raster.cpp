@@ -75,11 +75,13 @@ inline void put(uint32_t& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 // Columns k (0-based from x0) of a row where lo <= t0 + step*k < hi;
 // inv = 1 / step (0 when step is 0).
 inline void span(double t0, double step, double inv, double lo, double hi, int& ka, int& kb) {
-    if (step == 0.0) {
+    // A step of rounding noise (sin(pi) is not 0) counts as none: its span
+    // bounds would overflow int.
+    if (std::fabs(step) < 1e-9) {
         if (!(t0 >= lo && t0 < hi)) kb = ka - 1;
         return;
     }
-    double a = (lo - t0) * inv, b = (hi - t0) * inv;
+    double a = std::clamp((lo - t0) * inv, -1e9, 1e9), b = std::clamp((hi - t0) * inv, -1e9, 1e9);
     int s, e;
     if (step > 0) {
         s = int(fceil(a));

@@ -395,27 +395,16 @@ SDL_Surface* TextureCache::make_stand_in(StandInKind kind, const std::string& na
             cv.fill(int(W * 0.32), int(H * 0.62), int(W * 0.36), 3, {0.2f, 0.0f, 0.0f, 1});
             cv.shade(0, 0, W, H, 0.3f);
             break;
-        case StandInKind::WallAtlas: {
-            TileAtlasLayout l = atlas_layout(kind);
-            for (int id = 0; id < l.count; ++id) {
-                Rect2 r = l.tile_rect(id);
-                draw_wall_tile(cv, int(r.position.x), int(r.position.y), id);
-            }
-            break;
-        }
-        case StandInKind::FloorAtlas: {
-            TileAtlasLayout l = atlas_layout(kind);
-            for (int id = 0; id < l.count; ++id) {
-                Rect2 r = l.tile_rect(id);
-                draw_floor_tile(cv, int(r.position.x), int(r.position.y), id);
-            }
-            break;
-        }
+        case StandInKind::WallAtlas:
+        case StandInKind::FloorAtlas:
         case StandInKind::ShadowAtlas: {
+            void (*tile)(Canvas&, int, int, int) = kind == StandInKind::WallAtlas    ? draw_wall_tile
+                                                   : kind == StandInKind::FloorAtlas ? draw_floor_tile
+                                                                                     : draw_shadow_tile;
             TileAtlasLayout l = atlas_layout(kind);
             for (int id = 0; id < l.count; ++id) {
                 Rect2 r = l.tile_rect(id);
-                draw_shadow_tile(cv, int(r.position.x), int(r.position.y), id);
+                tile(cv, int(r.position.x), int(r.position.y), id);
             }
             break;
         }

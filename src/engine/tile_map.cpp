@@ -51,19 +51,17 @@ void TileMap::grow(int x, int y) {
     }
     int nw = nx1 - nx0, nh = ny1 - ny0;
     std::vector<Cell> nc(size_t(nw) * size_t(nh));
-    std::vector<uint8_t> ns(size_t(nw) * size_t(nh), 0);
     for (int yy = 0; yy < h_; ++yy) {
         size_t from = size_t(yy) * size_t(w_);
         size_t to = size_t(yy + y0_ - ny0) * size_t(nw) + size_t(x0_ - nx0);
         std::copy_n(cells_.begin() + long(from), w_, nc.begin() + long(to));
-        if (solid_.size() == cells_.size()) std::copy_n(solid_.begin() + long(from), w_, ns.begin() + long(to));
     }
     cells_.swap(nc);
-    solid_.swap(ns);
     x0_ = nx0;
     y0_ = ny0;
     w_ = nw;
     h_ = nh;
+    solid_.clear();  // rebuilt at its next use
 }
 
 void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool transpose) {
@@ -83,7 +81,7 @@ void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool tr
     c.id = tile;
     c.flags = flags;
     refresh_solid();
-    solid_[idx(x, y)] = uint8_t(tile >= 0 && (!tile_set_ || tile_set_->is_solid(tile)));
+    solid_[solid_idx(x, y)] = solid_tile(tile) ? SOLID_WALL : SOLID_OPEN;
     ++version_;
 }
 
@@ -93,7 +91,7 @@ uint8_t TileMap::get_cell_flags(int x, int y) const { return contains(x, y) ? ce
 
 bool TileMap::is_solid_cell(int x, int y) const {
     if (!collision_enabled || !contains(x, y)) return false;
-    return solid_data()[idx(x, y)] != 0;
+    return solid_data()[solid_idx(x, y)] == SOLID_WALL;
 }
 
 void TileMap::clear() {
@@ -106,11 +104,12 @@ void TileMap::clear() {
 
 void TileMap::refresh_solid() const {
     uint64_t v = tile_set_ ? tile_set_->version() : ~0ull;
-    if (solid_.size() == cells_.size() && solid_tileset_version_ == v) return;
-    solid_.assign(cells_.size(), 0);
-    for (size_t i = 0; i < cells_.size(); ++i) {
-        int id = cells_[i].id;
-        solid_[i] = uint8_t(id >= 0 && (!tile_set_ || tile_set_->is_solid(id)));
+    if (solid_.size() == padded_size() && solid_tileset_version_ == v) return;
+    solid_.assign(padded_size(), SOLID_RING);
+    for (int y = 0; y < h_; ++y) {
+        const Cell* row = cells_.data() + size_t(y) * size_t(w_);
+        uint8_t* out = solid_.data() + size_t(y + 1) * size_t(w_ + 2) + 1;
+        for (int x = 0; x < w_; ++x) out[x] = solid_tile(row[x].id) ? SOLID_WALL : SOLID_OPEN;
     }
     solid_tileset_version_ = v;
 }

@@ -100,16 +100,25 @@ public:
     int grid_y0() const { return y0_; }
     int grid_w() const { return w_; }
     int grid_h() const { return h_; }
-    // Solidity by storage index (refreshed lazily when the tile set changes).
+    // Solidity of the stored cells with a ring of one cell around them:
+    // 0 open, 1 solid, 2 the ring (outside the storage), so a walk through
+    // the grid needs no bounds test of its own. Cell (x, y) sits at
+    // (y - grid_y0() + 1) * solid_stride() + (x - grid_x0() + 1). Refreshed
+    // lazily when the tile set changes; null while nothing is stored.
+    enum : uint8_t { SOLID_OPEN = 0, SOLID_WALL = 1, SOLID_RING = 2 };
     const uint8_t* solid_data() const {
-        if (solid_.size() != cells_.size() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull))
+        if (solid_.size() != padded_size() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull))
             refresh_solid();
-        return solid_.data();
+        return solid_.empty() ? nullptr : solid_.data();
     }
+    int solid_stride() const { return w_ + 2; }
 
 private:
     bool contains(int x, int y) const { return x >= x0_ && y >= y0_ && x < x0_ + w_ && y < y0_ + h_; }
     size_t idx(int x, int y) const { return size_t(y - y0_) * size_t(w_) + size_t(x - x0_); }
+    size_t padded_size() const { return w_ > 0 && h_ > 0 ? size_t(w_ + 2) * size_t(h_ + 2) : 0; }
+    size_t solid_idx(int x, int y) const { return size_t(y - y0_ + 1) * size_t(w_ + 2) + size_t(x - x0_ + 1); }
+    bool solid_tile(int id) const { return id >= 0 && (!tile_set_ || tile_set_->is_solid(id)); }
     void grow(int x, int y);
     void refresh_solid() const;
     void emit_cell(DrawList& list, int x, int y, const Cell& c) const;

@@ -83,61 +83,49 @@ int Tween::add(Item it) {
     return items_.back().id;
 }
 
-int Tween::interpolate(std::function<void(double)> set, double from, double to, double duration, Trans trans,
-                       Ease ease, double delay, const Node* target, std::string key) {
+Tween::Item Tween::timed(int kind, double duration, Trans trans, Ease ease, double delay, const Node* target,
+                         std::string key) {
     Item it;
-    it.kind = 0;
-    it.set_d = std::move(set);
-    it.from_d = from;
-    it.to_d = to;
+    it.kind = kind;
     it.duration = duration;
     it.delay = delay;
     it.trans = trans;
     it.ease = ease;
     it.target = target;
     it.key = std::move(key);
+    return it;
+}
+
+int Tween::interpolate(std::function<void(double)> set, double from, double to, double duration, Trans trans,
+                       Ease ease, double delay, const Node* target, std::string key) {
+    Item it = timed(0, duration, trans, ease, delay, target, std::move(key));
+    it.set_d = std::move(set);
+    it.from_d = from;
+    it.to_d = to;
     return add(std::move(it));
 }
 
 int Tween::interpolate_vec2(std::function<void(Vec2)> set, Vec2 from, Vec2 to, double duration, Trans trans,
                             Ease ease, double delay, const Node* target, std::string key) {
-    Item it;
-    it.kind = 1;
+    Item it = timed(1, duration, trans, ease, delay, target, std::move(key));
     it.set_v = std::move(set);
     it.from_v = from;
     it.to_v = to;
-    it.duration = duration;
-    it.delay = delay;
-    it.trans = trans;
-    it.ease = ease;
-    it.target = target;
-    it.key = std::move(key);
     return add(std::move(it));
 }
 
 int Tween::interpolate_color(std::function<void(Color)> set, Color from, Color to, double duration, Trans trans,
                              Ease ease, double delay, const Node* target, std::string key) {
-    Item it;
-    it.kind = 2;
+    Item it = timed(2, duration, trans, ease, delay, target, std::move(key));
     it.set_c = std::move(set);
     it.from_c = from;
     it.to_c = to;
-    it.duration = duration;
-    it.delay = delay;
-    it.trans = trans;
-    it.ease = ease;
-    it.target = target;
-    it.key = std::move(key);
     return add(std::move(it));
 }
 
 int Tween::interpolate_callback(std::function<void()> fn, double delay, const Node* target, std::string key) {
-    Item it;
-    it.kind = 3;
+    Item it = timed(3, 0.0, Trans::Linear, Ease::InOut, delay, target, std::move(key));
     it.call = std::move(fn);
-    it.delay = delay;
-    it.target = target;
-    it.key = std::move(key);
     return add(std::move(it));
 }
 

@@ -114,6 +114,9 @@ private:
         bool finished = false;
         bool started = false;
     };
+    // An item of the kind with its timing and owner filled in; the caller sets the values.
+    static Item timed(int kind, double duration, Trans trans, Ease ease, double delay, const Node* target,
+                      std::string key);
     int add(Item it);
     bool target_alive(const Item& it) const;
     void write(Item& it, double progress);

@@ -6,6 +6,7 @@
 #include "engine/sprite.hpp"
 #include "level/level.hpp"
 #include "level/neighbours.hpp"
+#include "level/panel.hpp"
 
 namespace lvl {
 
@@ -18,8 +19,10 @@ Level* currentLevel(const eng::Node* from) {
 }  // namespace
 
 EndGate::EndGate() : eng::Node2D("end") {
-    make_child<eng::Sprite>("Sprite");
-    glow_ = make_child<eng::Node2D>("glow");
+    // The gate stands in the wall behind its origin (-y); the glow of the
+    // open gate lies over its picture.
+    make_child<eng::Sprite>("Sprite")->position = {0.0, -32.0};
+    glow_ = make_child<Panel>("glow", eng::Rect2{-48, -32, 96, 32}, eng::Color{0.2f, 1.0f, 0.6f, 0.6f});
     make_child<eng::Node2D>("longlight")->visible = false;
     make_child<eng::Node2D>("particles")->visible = false;
     trigger_ = make_child<eng::Area2D>("trigger");
@@ -134,7 +137,7 @@ void EndGate::_physics_process(double delta) {
 
 void EndGate::draw(eng::DrawList& list) {
     eng::Color c = isOpen ? eng::Color{0.2f, 1.0f, 0.6f, 0.9f} : eng::Color{0.35f, 0.3f, 0.3f, 1};
-    list.rect(eng::Rect2{-48, -16, 96, 32}, c);
+    list.rect(eng::Rect2{-48, -32, 96, 32}, c);
 }
 
 }  // namespace lvl

@@ -71,6 +71,9 @@ void Level::_ready() {
     if (!chapterIfNull.empty()) nb::setChapterIfEmpty(chapterIfNull);
 
     nb::forgetCaches();
+    // Opened as the scene itself (not added beside the loading screen): there
+    // is no loader to leave with, or the level would free itself at once.
+    if (eng::SceneTree* tree = get_tree(); tree && tree->current_scene() == this) levelHadLoader = false;
     state::GameState& g = nb::game();
     g.comboCount = 0;
     g.endingSanity = 0;

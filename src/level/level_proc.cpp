@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/log.hpp"
+#include "engine/renderer.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "level/end_gate.hpp"
@@ -82,6 +83,7 @@ void Level::loadTheme(int t) {
         setParam(w, "blue", double(lk.bg.b));
     }
     nb::game().defaultBGColor = lk.bg;
+    eng::set_clear_color(lk.bg);
     if (t == 2) slowMusicDB = 1;
     setThemeVars(t);
     eng::Node* music = get_node("music");

@@ -185,8 +185,48 @@ void setStream(eng::Node* track, const std::string& stream) {
 
 // ---- tile maps -----------------------------------------------------------------------------
 
+namespace {
+
+// The atlases behind the level's three maps: the shared wall set (ids 0..80,
+// 9 a row), the floor set (0..179, 18 a row) and the shadow set (0..8). Only
+// the wall map stops anything; floor and shadows are pictures.
+std::shared_ptr<eng::TileSet> levelTileSet(const std::string& map) {
+    struct Atlas {
+        const char* map;
+        const char* texture;
+        double tile;
+        int columns;
+        bool solid;
+    };
+    static const Atlas kAtlases[] = {
+        {"Walls", "Assets/Tiles/walls.png", 32.0, 9, true},
+        {"Floor", "Assets/Tiles/floor.png", 64.0, 18, false},
+        {"Death", "Assets/Tiles/shadows.png", 32.0, 9, false},
+    };
+    static std::map<std::string, std::shared_ptr<eng::TileSet>> sets;
+    if (auto it = sets.find(map); it != sets.end()) return it->second;
+    for (const Atlas& a : kAtlases) {
+        if (map != a.map) continue;
+        auto ts = std::make_shared<eng::TileSet>();
+        ts->texture = a.texture;
+        ts->tile_size = {a.tile, a.tile};
+        ts->columns = a.columns;
+        ts->set_default_solid(a.solid);
+        sets[map] = ts;
+        return ts;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::unique_ptr<eng::Node2D> makeTileMap(const std::string& name, double cellSize) {
-    return std::make_unique<eng::TileMap>(name, eng::Vec2{cellSize, cellSize});
+    auto m = std::make_unique<eng::TileMap>(name, eng::Vec2{cellSize, cellSize});
+    if (auto ts = levelTileSet(name)) {
+        m->collision_enabled = ts->default_solid();
+        m->set_tile_set(std::move(ts));
+    }
+    return m;
 }
 
 void writeGrid(eng::Node* map, const gen::CellGrid& grid) {

@@ -15,7 +15,7 @@
 #include "engine/node2d.hpp"
 #include "level/generator/grid.hpp"
 #include "state/game_state.hpp"
-#include "state/level_spec.hpp"
+#include "state/level_record.hpp"
 
 namespace lvl::nb {
 

@@ -24,7 +24,10 @@ struct Greeter {
 }  // namespace
 
 StartGate::StartGate() : eng::Node2D("beginning") {
+    // The gate's picture lies in the wall behind it (+y), so the player who
+    // starts on the wall face in front of it stays in view.
     wall_ = make_child<eng::Sprite>("wall");
+    wall_->position = {0.0, WALL_FACE + 32.0};
     figure_ = make_child<eng::AnimatedSprite>("player");
     figure_->frames = std::make_shared<eng::SpriteFrames>();
     figure_->frames->add_animation("default", 10, false);
@@ -65,7 +68,12 @@ StartGate::StartGate() : eng::Node2D("beginning") {
         this);
 }
 
-Level* StartGate::level() const { return dynamic_cast<Level*>(get_parent()); }
+Level* StartGate::level() const {
+    // The generator puts the gate under the level's "torchcontainer".
+    for (eng::Node* n = get_parent(); n; n = n->get_parent())
+        if (auto* l = dynamic_cast<Level*>(n)) return l;
+    return nullptr;
+}
 
 void StartGate::_ready() { figure_->visible = false; }
 
@@ -312,7 +320,7 @@ void StartGate::_physics_process(double delta) {
 void StartGate::draw(eng::DrawList& list) {
     // The gate leaf across the entrance gap, lowered once it has closed.
     eng::Color c = open_ ? eng::Color{0.25f, 0.25f, 0.28f, 0.5f} : eng::Color{0.4f, 0.38f, 0.36f, 1};
-    list.rect(eng::Rect2{-48, -16, 96, 32}, c);
+    list.rect(eng::Rect2{-48, WALL_FACE, 96, 32}, c);
 }
 
 }  // namespace lvl

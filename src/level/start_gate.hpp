@@ -33,6 +33,8 @@ public:
     static constexpr double DASH_AT = 0.05;
     static constexpr double SHOW_AT = 0.25;
     static constexpr int BLADEINTRO_FRAMES = 40;
+    // From the gate's origin to the face of the wall it stands in, px.
+    static constexpr double WALL_FACE = 12.0;
 
     bool animateCamera = true;
     double rotOffset = 0.0;

@@ -1,8 +1,12 @@
 #include "player/joystick.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/canvas_layer.hpp"
 #include "engine/input.hpp"
 #include "engine/sprite.hpp"
+#include "engine/texture_cache.hpp"
 
 namespace player {
 
@@ -22,6 +26,12 @@ Joystick::Joystick(std::string name) : eng::Node2D(std::move(name)) {
 }
 
 void Joystick::_ready() {
+    // Without art the joystick draws itself as rings, not as missing pictures.
+    baseStandIn_ = eng::textures().is_stand_in(texture);
+    if (knob_ && eng::textures().is_stand_in(knob_->texture)) {
+        knob_->texture.clear();
+        knobStandIn_ = true;
+    }
     centre_knob();
     joystick_vector = {};
     if (!aimMode) show();
@@ -99,6 +109,19 @@ void Joystick::handle_event(const eng::InputEvent& event) {
     }
 }
 
-void Joystick::draw(eng::DrawList& list) { list.texture(texture, eng::Rect2({0, 0}, size)); }
+void Joystick::draw(eng::DrawList& list) {
+    if (!baseStandIn_) {
+        list.texture(texture, eng::Rect2({0, 0}, size));
+    } else {
+        eng::Vec2 c = get_center_of_joystick();
+        double r = std::min(size.x, size.y) * 0.5 - 2.0;
+        list.circle(c, r, {1, 1, 1, 0.1f}, 32);
+        std::vector<eng::Vec2> rim;
+        for (int i = 0; i < 32; ++i) rim.push_back(c + eng::Vec2::from_angle(eng::TAU * i / 32) * r);
+        list.polyline(rim, {1, 1, 1, 0.45f}, 2.0, true);
+    }
+    if (knobStandIn_ && knob_)
+        list.circle(knob_->position + knobSize * 0.5, knobSize.x * 0.5, {1, 1, 1, joystick_active ? 0.7f : 0.4f}, 24);
+}
 
 }  // namespace player

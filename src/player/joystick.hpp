@@ -63,6 +63,8 @@ private:
     void centre_knob();
     void let_go();
     eng::Sprite* knob_ = nullptr;
+    bool baseStandIn_ = false;
+    bool knobStandIn_ = false;
 };
 
 }  // namespace player

@@ -150,8 +150,15 @@ bool showComboText() {
     if (state::Global* g = global()) return g->lookup().getLevelShowComboText().value_or(false);
     return true;
 }
-bool levelFreezes() {
-    if (state::Global* g = global()) return g->lookup().getLevelFreezes();
+bool levelFreezes(const eng::Node* from) {
+    state::Global* g = global();
+    if (!g || !g->lookup().getLevelFreezes()) return false;
+    lvl::Level* lv = from ? level(from) : nullptr;
+    if (!lv) return true;
+    // Only a character who is there can give the controls back; without one
+    // (a kind not built yet) the player would stay frozen for good.
+    for (const char* path : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
+        if (lv->get_node(path)) return true;
     return false;
 }
 

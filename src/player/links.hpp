@@ -58,7 +58,9 @@ void say(eng::Node* character, const std::string& line);
 // Level properties of the current story entry and room.
 std::optional<int> camYOffset();
 bool showComboText();
-bool levelFreezes();
+// The level holds the player still until a character of its spawn room
+// gives him back his controls (false when no such character is there).
+bool levelFreezes(const eng::Node* from = nullptr);
 
 // Cosmetic randomness (shakes, glances, popups): never the generation stream.
 eng::Rng& cosmetic();

@@ -29,6 +29,7 @@
 #include "player/line_trail.hpp"
 #include "player/links.hpp"
 #include "player/monster_hooks.hpp"
+#include "player/player_stand_in.hpp"
 #include "player/trail_glow.hpp"
 
 namespace player {
@@ -105,6 +106,7 @@ void Player::build() {
     head_->position = {-26.0, 0.0};
     head_->material = std::make_shared<eng::Material>();
     head_->material->set("intensity", 1.0);
+    standIn_ = spriteContainer_->add_child(std::make_unique<PlayerStandIn>(body_, head_));
     spriteTrail_ = spriteContainer_->make_child<DupTrail>("trail");
     dashSprite_ = spriteContainer_->make_child<eng::Sprite>("dash", "Assets/Player/dash.png");
     dashSprite_->rotation = eng::PI / 2.0;
@@ -284,6 +286,8 @@ void Player::takeLevelRefs() {
 
 void Player::_ready() {
     beforeMovePos = position;
+    if (PlayerStandIn::needed())
+        if (auto* s = dynamic_cast<PlayerStandIn*>(standIn_)) s->takeOver({shadow_, dust_, pulse_});
     spriteTrail_->setOriginal(dashSprite_);
     aimVision_->polygon()->material.reset();
     aimVision_->polygon()->color = {0.0f, 1.0f, 0.0f, 0.3f};

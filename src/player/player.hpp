@@ -356,6 +356,7 @@ private:
     eng::Node2D* spriteContainer_ = nullptr;
     eng::AnimatedSprite* body_ = nullptr;
     eng::Sprite* head_ = nullptr;
+    eng::Node* standIn_ = nullptr;  // shapes in place of missing sheets
     DupTrail* spriteTrail_ = nullptr;
     eng::Sprite* dashSprite_ = nullptr;
     eng::Area2D* willHit_ = nullptr;

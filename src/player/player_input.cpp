@@ -277,7 +277,7 @@ void Player::unfreezeInput(bool force, bool affectSanity) {
         if (dashBack) return;
     }
     if (!forceUnfreeze && lv && lv->freezeStart) return;
-    if (freeze && (forceUnfreeze || !links::levelFreezes())) {
+    if (freeze && (forceUnfreeze || !links::levelFreezes(this))) {
         if (affectSanity) slowDrainSanity = ogSlowDrainsSanity;
         freeze = false;
         started = true;

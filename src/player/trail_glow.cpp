@@ -10,6 +10,8 @@
 namespace player {
 
 TrailGlow::TrailGlow(std::string name) : eng::Node2D(std::move(name)) {
+    // A streak on the floor: the walls cover the 80 px it runs on past the landing.
+    z_index = -1;
     streak_ = make_child<eng::Polygon2D>("streak");
     material_ = std::make_shared<eng::Material>();
     material_->shader = "trailGlow";

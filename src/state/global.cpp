@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/area.hpp"
 #include "engine/audio.hpp"
@@ -18,6 +19,28 @@
 namespace state {
 
 namespace {
+
+// Sounds whose file is not "<name>.wav", or that play at their own level or
+// pitch whatever the caller asked.
+struct SoundAlias {
+    const char* name;
+    const char* file;
+    std::optional<double> db{};
+    std::optional<double> pitch{};
+};
+
+constexpr SoundAlias kSoundAliases[] = {
+    {"insane", "static.ogg"},
+    {"dashhit", "hit.wav"},
+    {"scream", "demonscream.wav", -2.0},
+    {"longscream", "longmonsterscream.wav"},
+    {"sheath", "goresheath.wav"},
+    {"victory", "victory.wav", -2.0, 0.5},
+    {"smoke", "smokebomb.wav"},
+    {"tick", "tick.wav", -4.0},
+    {"f", "monsterscream.wav"},
+    {"boom", "boom.wav", {}, 0.5},
+};
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
@@ -150,38 +173,21 @@ void Global::playWithPlayer(eng::Node* /*player*/, const std::string& sound, dou
     std::string file = sound + ".wav";
     double db = inDB;
     double pitch = inPitch;
-    if (sound == "insane") {
-        file = "static.ogg";
-    } else if (sound == "gore") {
+    if (sound == "gore") {
         static const char* const kGore[] = {"splatgore.wav", "gore1.wav", "gore5.wav"};
         uint32_t pick = eng::cosmetic_rng().randi_below(3);
         file = kGore[pick];
         db = -8.0;
         game.targetGore += 1.5;
         if (pick != 0) playWithPlayer(nullptr, "splat", 1.0, 1.0);
-    } else if (sound == "dashhit") {
-        file = "hit.wav";
-    } else if (sound == "scream") {
-        file = "demonscream.wav";
-        db = -2.0;
-    } else if (sound == "longscream") {
-        file = "longmonsterscream.wav";
-    } else if (sound == "sheath") {
-        file = "goresheath.wav";
-    } else if (sound == "victory") {
-        file = "victory.wav";
-        db = -2.0;
-        pitch = 0.5;
-    } else if (sound == "smoke") {
-        file = "smokebomb.wav";
-    } else if (sound == "tick") {
-        file = "tick.wav";
-        db = -4.0;
-    } else if (sound == "f") {
-        file = "monsterscream.wav";
-    } else if (sound == "boom") {
-        file = "boom.wav";
-        pitch = 0.5;
+    } else {
+        for (const SoundAlias& a : kSoundAliases) {
+            if (sound != a.name) continue;
+            file = a.file;
+            if (a.db) db = *a.db;
+            if (a.pitch) pitch = *a.pitch;
+            break;
+        }
     }
     const std::string path = "Assets/Sounds/" + file;
     if (!eng::Audio::get().has_file(path) && !playStandIns) return;
@@ -339,13 +345,12 @@ void Global::reparent(eng::Node* child, eng::Node* new_parent) {
     }
 }
 
-void Global::setMonitorable(eng::Node* thing, bool value) {
-    auto apply = [value](eng::Node* n) {
-        if (auto* a = dynamic_cast<eng::Area2D*>(n)) {
-            a->set_monitorable(value);
-            a->set_monitoring(value);
-        }
-    };
+namespace {
+
+// A change of flags asked inside a step waits for its end (the step may be
+// walking the very lists it touches); outside a step it is made at once.
+template <typename F>
+void applyOutsideStep(eng::Node* thing, F apply) {
     if (!thing) return;
     if (eng::SceneTree* t = thing->get_tree(); t && t->in_step()) {
         eng::NodeRef<eng::Node> ref(thing);
@@ -357,19 +362,23 @@ void Global::setMonitorable(eng::Node* thing, bool value) {
     }
 }
 
+}  // namespace
+
+void Global::setMonitorable(eng::Node* thing, bool value) {
+    auto apply = [value](eng::Node* n) {
+        if (auto* a = dynamic_cast<eng::Area2D*>(n)) {
+            a->set_monitorable(value);
+            a->set_monitoring(value);
+        }
+    };
+    applyOutsideStep(thing, apply);
+}
+
 void Global::setDisabledState(eng::Node* thing, bool value) {
     auto apply = [value](eng::Node* n) {
         if (auto* s = dynamic_cast<eng::CollisionShape2D*>(n)) s->set_disabled(value);
     };
-    if (!thing) return;
-    if (eng::SceneTree* t = thing->get_tree(); t && t->in_step()) {
-        eng::NodeRef<eng::Node> ref(thing);
-        t->call_deferred([ref, apply] {
-            if (eng::Node* n = ref.get()) apply(n);
-        });
-    } else {
-        apply(thing);
-    }
+    applyOutsideStep(thing, apply);
 }
 
 // --- story progress ---

@@ -36,7 +36,7 @@
 #include <string>
 
 #include "state/game_state.hpp"
-#include "state/level_spec.hpp"
+#include "state/level_record.hpp"
 #include "state/tables.hpp"
 
 namespace state {

@@ -3,7 +3,7 @@
 // scene or boss arena names its scene in "level".
 #include <cmath>
 
-#include "state/spec_builders.hpp"
+#include "state/record_builders.hpp"
 #include "state/tables.hpp"
 
 namespace state {

@@ -1,6 +1,6 @@
 #include "state/tables.hpp"
 
-#include "state/spec_builders.hpp"
+#include "state/record_builders.hpp"
 
 namespace state {
 

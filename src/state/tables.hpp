@@ -1,5 +1,5 @@
 #pragma once
-// The level-specification tables: the default script, the six biome
+// The level-record tables: the default script, the six biome
 // defaults, the room themes, the room structures, the story script and the
 // player messages. Built once by loadSetup; loadScript rebuilds the story
 // script and the player messages (the main menu calls it each time it opens).
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "state/level_spec.hpp"
+#include "state/level_record.hpp"
 #include "state/player_messages.hpp"
 
 namespace state {

@@ -369,6 +369,25 @@ TEST_F(CoreAnim, UnknownClipAndFreedTargetAreHarmless) {
     EXPECT_EQ(hits, 0);
 }
 
+TEST_F(CoreAnim, EveryTrackKindWritesItsValueAndAnEmptySetterIsSkipped) {
+    Animation& m = ap->add_animation("move", 1.0);
+    Vec2 pos{-1, -1};
+    Color tint;
+    // Keys given out of order are sorted; the stepped track holds its first key.
+    EXPECT_EQ(m.add_vec2_track([&](Vec2 v) { pos = v; }, {{1.0, {10, 20}}, {0.0, {0, 0}}}), 0);
+    EXPECT_EQ(m.add_color_track([&](Color c) { tint = c; }, {{0.0, Color(0, 0, 0, 1)}, {1.0, Color(1, 1, 1, 1)}},
+                                /*discrete=*/true),
+              0);
+    EXPECT_EQ(m.add_track({}, {{0.0, 0.0}, {1.0, 1.0}}), 0);  // no setter: nothing to write
+    EXPECT_EQ(m.add_track([this](double v) { alpha = v; }, {{0.0, 2.0}}), 1);
+    ap->play("move");
+    ap->seek(0.5, true);
+    EXPECT_DOUBLE_EQ(pos.x, 5.0);
+    EXPECT_DOUBLE_EQ(pos.y, 10.0);
+    EXPECT_EQ(tint, Color(0, 0, 0, 1));
+    EXPECT_DOUBLE_EQ(alpha, 2.0);
+}
+
 // ---------- animated sprites ----------
 
 namespace {

@@ -138,6 +138,33 @@ TEST_F(GlobalFixture, BoomKeepsTheCallersVolumeAndHalvesThePitch) {
     EXPECT_NE(g->find_child("boomPlayer", false), nullptr);
 }
 
+TEST_F(GlobalFixture, SoundNamesPickTheirFileAndSomeTheirOwnLevelAndPitch) {
+    struct Case {
+        const char* sound;
+        const char* path;
+        double db, pitch;  // asked for with -5 dB and pitch 1.5
+    };
+    const Case cases[] = {
+        {"insane", "Assets/Sounds/static.ogg", -5, 1.5},
+        {"dashhit", "Assets/Sounds/hit.wav", -5, 1.5},
+        {"scream", "Assets/Sounds/demonscream.wav", -2, 1.5},
+        {"victory", "Assets/Sounds/victory.wav", -2, 0.5},
+        {"tick", "Assets/Sounds/tick.wav", -4, 1.5},
+        {"boom", "Assets/Sounds/boom.wav", -5, 0.5},
+        {"f", "Assets/Sounds/monsterscream.wav", -5, 1.5},
+        {"splat", "Assets/Sounds/splat.wav", -5, 1.5},  // no alias: "<name>.wav"
+    };
+    for (const Case& c : cases) {
+        g->asps.clear();
+        g->playSound(c.sound, -5, 1.5);
+        ASSERT_EQ(g->asps.size(), 1u) << c.sound;
+        const eng::AudioPlayer* p = g->asps[0].get();
+        EXPECT_EQ(p->get_stream(), c.path) << c.sound;
+        EXPECT_DOUBLE_EQ(p->get_volume_db(), c.db) << c.sound;
+        EXPECT_DOUBLE_EQ(p->get_pitch_scale(), c.pitch) << c.sound;
+    }
+}
+
 TEST_F(GlobalFixture, MissingSoundPlaysNothingWithoutStandIns) {
     g->playStandIns = false;
     g->playSound("no-such-sound-anywhere");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/property_lookup.hpp"
-#include "state/spec_builders.hpp"
+#include "state/record_builders.hpp"
 
 using namespace state;
 using K = Key;

@@ -7,7 +7,7 @@
 
 #include "state/monster_catalogue.hpp"
 #include "state/property_lookup.hpp"
-#include "state/spec_builders.hpp"
+#include "state/record_builders.hpp"
 #include "state/story_progress.hpp"
 
 using namespace state;

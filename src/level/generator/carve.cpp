@@ -19,10 +19,78 @@ void Gen::writeFace(int x, int y, char face) {
     }
 }
 
+// How a block cut into a room is outlined: its corner tiles in the order
+// top-left, bottom-right, bottom-left, top-right (nullptr: that corner sits
+// in the room's own corner and stays black), the faces along its edges in the
+// order they are written, and the side its torch hangs on.
+struct Outline {
+    int ThemeRecord::*corners[4];
+    const char* faces;
+    Dir torch;
+};
+
+namespace {
+
+using T = ThemeRecord;
+
+// By Corner.
+constexpr Outline kCornerOutlines[4] = {
+    {{nullptr, &T::OUTSIDE_DOWN_RIGHT, &T::INSIDE_UP_LEFT, &T::INSIDE_UP_LEFT}, "SE", Dir::East},    // UpLeft
+    {{&T::INSIDE_UP_RIGHT, &T::INSIDE_UP_RIGHT, &T::OUTSIDE_DOWN_LEFT, nullptr}, "SW", Dir::West},    // UpRight
+    {{&T::INSIDE_DOWN_LEFT, &T::INSIDE_DOWN_LEFT, nullptr, &T::OUTSIDE_UP_RIGHT}, "NE", Dir::East},    // DownLeft
+    {{&T::OUTSIDE_UP_LEFT, nullptr, &T::INSIDE_DOWN_RIGHT, &T::INSIDE_DOWN_RIGHT}, "WN", Dir::West},    // DownRight
+};
+
+// By Dir: the wall a peninsula grows from.
+constexpr Outline kPeninsulaOutlines[4] = {
+    {{&T::OUTSIDE_UP_LEFT, &T::INSIDE_DOWN_LEFT, &T::INSIDE_DOWN_RIGHT, &T::OUTSIDE_UP_RIGHT}, "WNE", Dir::North},  // South
+    {{&T::INSIDE_DOWN_LEFT, &T::OUTSIDE_DOWN_RIGHT, &T::INSIDE_UP_LEFT, &T::OUTSIDE_UP_RIGHT}, "NSE", Dir::East},   // West
+    {{&T::INSIDE_UP_RIGHT, &T::OUTSIDE_DOWN_RIGHT, &T::OUTSIDE_DOWN_LEFT, &T::INSIDE_UP_LEFT}, "SWE", Dir::South},  // North
+    {{&T::OUTSIDE_UP_LEFT, &T::INSIDE_UP_RIGHT, &T::OUTSIDE_DOWN_LEFT, &T::INSIDE_DOWN_RIGHT}, "SWN", Dir::West},   // East
+};
+
+}  // namespace
+
+bool Gen::blockFree(int bx, int by, int width, int height, int wallCol, int wallRow) const {
+    for (int i = 0; i < width; ++i) {
+        if (i == wallCol) continue;
+        for (int j = 0; j < height; ++j) {
+            if (j == wallRow) continue;
+            if (!freeCell(bx + i, by + j)) return false;
+        }
+    }
+    return true;
+}
+
+void Gen::drawBlock(int l, int t, int sw, int sh, const Outline* o) {
+    const int r = l + sw - 1, b = t + sh - 1;
+    for (int i = 0; i < sw; ++i)
+        for (int j = 0; j < sh; ++j) {
+            takeTile(l + i, t + j);
+            setWallCell({l + i, t + j}, theme_.BLACK);
+        }
+    if (!o) return;
+    const Vec2i at[4] = {{l, t}, {r, b}, {l, b}, {r, t}};
+    for (int k = 0; k < 4; ++k)
+        if (o->corners[k]) setWallCell(at[k], theme_.*(o->corners[k]));
+    for (const char* f = o->faces; *f; ++f) {
+        switch (*f) {
+            case 'N': for (int i = l + 1; i < r; ++i) writeFace(i, t, 'N'); break;
+            case 'S': for (int i = l + 1; i < r; ++i) writeFace(i, b, 'S'); break;
+            case 'W': for (int j = t + 1; j < b; ++j) writeFace(l, j, 'W'); break;
+            default: for (int j = t + 1; j < b; ++j) writeFace(r, j, 'E'); break;
+        }
+    }
+    switch (o->torch) {
+        case Dir::North: placeTorch(l + sw / 2, t, Dir::North); break;
+        case Dir::South: placeTorch(l + sw / 2, b, Dir::South); break;
+        case Dir::West: placeTorch(l, t + sh / 2, Dir::West); break;
+        default: placeTorch(r, t + sh / 2, Dir::East); break;
+    }
+}
+
 bool Gen::drawSquare(int x, int y, int sizeW, int sizeH) {
-    for (int i = 0; i < sizeW + 6; ++i)
-        for (int j = 0; j < sizeH + 6; ++j)
-            if (!freeCell(x + i, y + j)) return false;
+    if (!blockFree(x, y, sizeW + 6, sizeH + 6)) return false;
     ++currentRoomObstacles_;
     const int l = x + 3, t = y + 3;
     placeTorch(l + sizeW / 2, t + sizeH - 1, Dir::South, sizeW % 2 == 0);
@@ -59,13 +127,8 @@ bool Gen::drawCorner(int width, int height, Corner corner, int roomW, int H) {
     }
     const bool up = corner == Corner::UpLeft || corner == Corner::UpRight;
     const bool leftSide = corner == Corner::UpLeft || corner == Corner::DownLeft;
-    for (int i = 0; i < width; ++i) {
-        if (leftSide ? i == 0 : i == width - 1) continue;  // the column in the room's wall
-        for (int j = 0; j < height; ++j) {
-            if (up ? j == 0 : j == height - 1) continue;  // the row in the room's wall
-            if (!freeCell(bx + i, by + j)) return false;
-        }
-    }
+    // The column and the row that lie in the room's walls are not asked.
+    if (!blockFree(bx, by, width, height, leftSide ? 0 : width - 1, up ? 0 : height - 1)) return false;
     ++currentRoomObstacles_;
     // The block's corner cell in the room's corner, and three cells inside it.
     const int cx = leftSide ? bx : bx + width - 1;
@@ -73,49 +136,7 @@ bool Gen::drawCorner(int width, int height, Corner corner, int roomW, int H) {
     takeRect(cx + (leftSide ? 3 : -3), cy + (up ? 3 : -3), width - 6, height - 6);
     const int sw = width - 3, sh = height - 3;
     const int l = leftSide ? bx : bx + 3, t = up ? by : by + 3;
-    const int r = l + sw - 1, b = t + sh - 1;
-    for (int i = 0; i < sw; ++i)
-        for (int j = 0; j < sh; ++j) {
-            takeTile(l + i, t + j);
-            setWallCell({l + i, t + j}, theme_.BLACK);
-        }
-    const ThemeRecord& th = theme_;
-    const int torchRow = t + (height - 3) / 2;
-    switch (corner) {
-        case Corner::UpLeft:
-            setWallCell({r, b}, th.OUTSIDE_DOWN_RIGHT);
-            setWallCell({l, b}, th.INSIDE_UP_LEFT);
-            setWallCell({r, t}, th.INSIDE_UP_LEFT);
-            for (int i = l + 1; i < r; ++i) writeFace(i, b, 'S');
-            for (int j = t + 1; j < b; ++j) writeFace(r, j, 'E');
-            placeTorch(r, torchRow, Dir::East);
-            break;
-        case Corner::UpRight:
-            setWallCell({l, t}, th.INSIDE_UP_RIGHT);
-            setWallCell({r, b}, th.INSIDE_UP_RIGHT);
-            setWallCell({l, b}, th.OUTSIDE_DOWN_LEFT);
-            for (int i = l + 1; i < r; ++i) writeFace(i, b, 'S');
-            for (int j = t + 1; j < b; ++j) writeFace(l, j, 'W');
-            placeTorch(l, torchRow, Dir::West);
-            break;
-        case Corner::DownLeft:
-            setWallCell({l, t}, th.INSIDE_DOWN_LEFT);
-            setWallCell({r, b}, th.INSIDE_DOWN_LEFT);
-            setWallCell({r, t}, th.OUTSIDE_UP_RIGHT);
-            for (int i = l + 1; i < r; ++i) writeFace(i, t, 'N');
-            for (int j = t + 1; j < b; ++j) writeFace(r, j, 'E');
-            placeTorch(r, torchRow, Dir::East);
-            break;
-        case Corner::DownRight:
-            setWallCell({l, t}, th.OUTSIDE_UP_LEFT);
-            setWallCell({l, b}, th.INSIDE_DOWN_RIGHT);
-            setWallCell({r, t}, th.INSIDE_DOWN_RIGHT);
-            for (int j = t + 1; j < b; ++j) writeFace(l, j, 'W');
-            for (int i = l + 1; i < r; ++i) writeFace(i, t, 'N');
-            placeTorch(l, torchRow, Dir::West);
-            break;
-        default: break;
-    }
+    drawBlock(l, t, sw, sh, &kCornerOutlines[int(corner)]);
     static const char* kNames[] = {"UpLeft", "UpRight", "DownLeft", "DownRight"};
     out_.rooms[size_t(curRoom_)].carveOuts.push_back({"CORNER", kNames[int(corner)], {l, t, sw, sh}});
     return true;
@@ -125,13 +146,10 @@ bool Gen::drawPeninsula(Vec2i at, int width, int height, Dir o) {
     int bx = at.x, by = at.y;
     if (o == Dir::East) bx = at.x - width - 1;
     if (o == Dir::South) by = at.y - height - 1;
-    for (int i = 0; i < width; ++i) {
-        if ((o == Dir::West && i == 0) || (o == Dir::East && i == width - 1)) continue;
-        for (int j = 0; j < height; ++j) {
-            if ((o == Dir::North && j == 0) || (o == Dir::South && j == height - 1)) continue;
-            if (!freeCell(bx + i, by + j)) return false;
-        }
-    }
+    // The column or the row that lies in the wall it grows from is not asked.
+    const int wallCol = o == Dir::West ? 0 : (o == Dir::East ? width - 1 : -1);
+    const int wallRow = o == Dir::North ? 0 : (o == Dir::South ? height - 1 : -1);
+    if (!blockFree(bx, by, width, height, wallCol, wallRow)) return false;
     ++currentRoomObstacles_;
     int l, t, sw, sh;
     if (o == Dir::West || o == Dir::East) {
@@ -153,62 +171,9 @@ bool Gen::drawPeninsula(Vec2i at, int width, int height, Dir o) {
     if (tall && !wide && length < breadth) return false;
     if (wide && !tall && length > breadth) return false;
     if (sw <= 0 || sh <= 0) return false;
-    const int r = l + sw - 1, b = t + sh - 1;
-    for (int i = 0; i < sw; ++i)
-        for (int j = 0; j < sh; ++j) {
-            takeTile(l + i, t + j);
-            setWallCell({l + i, t + j}, theme_.BLACK);
-        }
-    const ThemeRecord& th = theme_;
-    const char* name = "";
-    switch (o) {
-        case Dir::West:
-            name = "West";
-            setWallCell({l, t}, th.INSIDE_DOWN_LEFT);
-            setWallCell({r, b}, th.OUTSIDE_DOWN_RIGHT);
-            setWallCell({l, b}, th.INSIDE_UP_LEFT);
-            setWallCell({r, t}, th.OUTSIDE_UP_RIGHT);
-            for (int i = l + 1; i < r; ++i) writeFace(i, t, 'N');
-            for (int i = l + 1; i < r; ++i) writeFace(i, b, 'S');
-            for (int j = t + 1; j < b; ++j) writeFace(r, j, 'E');
-            placeTorch(r, t + sh / 2, Dir::East);
-            break;
-        case Dir::North:
-            name = "North";
-            setWallCell({l, t}, th.INSIDE_UP_RIGHT);
-            setWallCell({r, b}, th.OUTSIDE_DOWN_RIGHT);
-            setWallCell({l, b}, th.OUTSIDE_DOWN_LEFT);
-            setWallCell({r, t}, th.INSIDE_UP_LEFT);
-            for (int i = l + 1; i < r; ++i) writeFace(i, b, 'S');
-            for (int j = t + 1; j < b; ++j) writeFace(l, j, 'W');
-            for (int j = t + 1; j < b; ++j) writeFace(r, j, 'E');
-            placeTorch(l + sw / 2, b, Dir::South);
-            break;
-        case Dir::East:
-            name = "East";
-            setWallCell({l, t}, th.OUTSIDE_UP_LEFT);
-            setWallCell({r, b}, th.INSIDE_UP_RIGHT);
-            setWallCell({l, b}, th.OUTSIDE_DOWN_LEFT);
-            setWallCell({r, t}, th.INSIDE_DOWN_RIGHT);
-            for (int i = l + 1; i < r; ++i) writeFace(i, b, 'S');
-            for (int j = t + 1; j < b; ++j) writeFace(l, j, 'W');
-            for (int i = l + 1; i < r; ++i) writeFace(i, t, 'N');
-            placeTorch(l, t + sh / 2, Dir::West);
-            break;
-        case Dir::South:
-            name = "South";
-            setWallCell({l, t}, th.OUTSIDE_UP_LEFT);
-            setWallCell({r, b}, th.INSIDE_DOWN_LEFT);
-            setWallCell({l, b}, th.INSIDE_DOWN_RIGHT);
-            setWallCell({r, t}, th.OUTSIDE_UP_RIGHT);
-            for (int j = t + 1; j < b; ++j) writeFace(l, j, 'W');
-            for (int i = l + 1; i < r; ++i) writeFace(i, t, 'N');
-            for (int j = t + 1; j < b; ++j) writeFace(r, j, 'E');
-            placeTorch(l + sw / 2, t, Dir::North);
-            break;
-        default: break;
-    }
-    out_.rooms[size_t(curRoom_)].carveOuts.push_back({"PENINSULA", name, {l, t, sw, sh}});
+    const bool walled = o != Dir::None;
+    drawBlock(l, t, sw, sh, walled ? &kPeninsulaOutlines[int(o)] : nullptr);
+    out_.rooms[size_t(curRoom_)].carveOuts.push_back({"PENINSULA", walled ? dirName(o) : "", {l, t, sw, sh}});
     return true;
 }
 

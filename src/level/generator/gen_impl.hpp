@@ -46,6 +46,7 @@ private:
     size_t live_ = 0;
 };
 
+struct Outline;   // how a carved block's edges are drawn (carve.cpp)
 struct GenProbe;  // tests reach the placers on a fixture room through it
 
 class Gen {
@@ -77,7 +78,7 @@ private:
     void joinTrapLists(int o);  // entrance door's playerTraps, then appendPlayerTrap
     void appendPlayerTrap(int o);
 
-    // --- 2.108 cells ---
+    // --- cells ---
     void setWallCell(Vec2i at, int index, bool fx = false, bool fy = false, bool tr = false);
     void setOuterWallCell(Vec2i at, int index, bool fx = false, bool fy = false, bool tr = false);
     void setFloorCell(Vec2i at, bool next = false);
@@ -87,7 +88,7 @@ private:
     bool regularAt(int x, int y) const { return regularAtLevel(x + off_.x, y + off_.y); }
     int tileAt(int x, int y) const { return out_.walls.id(x + off_.x, y + off_.y); }
 
-    // --- 2.112 reservation ---
+    // --- reservation ---
     void takeTile(double x, double y);
     void takeRect(double x, double y, int w, int h);
     bool takenLevel(int x, int y) const { return info_.get(x, y).taken > 0; }
@@ -100,13 +101,13 @@ private:
     FreeList* freeList();  // the current room's, nullptr before its first floor cell
     FreeList& freeListMake();
 
-    // --- 2.109 rooms ---
+    // --- rooms ---
     void drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSet = true, Dir bufferedExit = Dir::None);
     void setupRoom(int roomWidth, int roomHeight, bool spawn, Dir exit, bool end);
     static bool checkStructure(const std::vector<Dir>& exits, const state::RoomStructure& s);
     int exitIndex(Dir d, int H) const;
 
-    // --- 2.110 walls, exits, hallways ---
+    // --- walls, exits, hallways ---
     void placeWallsAndExits(int roomW, int H, bool spawn, bool end, Dir exit, int exitIdx);
     void placeExits(int roomW, int H, bool spawn, bool end, Dir exit, int exitIdx);
     void placeExitTiles(int w, int h, int roomW, int H, bool spawn, bool end, Dir exit, int i);
@@ -116,8 +117,13 @@ private:
     void fillWithBlack();
     bool inEntranceSpan(int cx, int cy, int H) const;  // wall cell (room) within the entrance's corners
 
-    // --- 2.111 carve-outs ---
+    // --- carve-outs ---
     bool freeCell(int x, int y) const { return !taken(x, y) && !inWallTiles(x, y); }
+    // Every cell of the w x h block at (bx, by) is free, the column wallCol and
+    // the row wallRow (those in a room wall) aside; -1 skips none.
+    bool blockFree(int bx, int by, int w, int h, int wallCol = -1, int wallRow = -1) const;
+    // Fills the block black and reserves it, then draws outline o (none: all black).
+    void drawBlock(int l, int t, int sw, int sh, const Outline* o);
     bool drawSquare(int x, int y, int sizeW, int sizeH);
     bool drawCorner(int width, int height, Corner corner, int roomW, int H);
     bool drawPeninsula(Vec2i at, int width, int height, Dir o);
@@ -125,7 +131,7 @@ private:
     void randomCarveOuts(int H, bool spawn);
     void writeFace(int x, int y, char face);  // 'N','S','E','W' faces; 'w' pillar west face; 'B' black
 
-    // --- 2.113 traps ---
+    // --- traps ---
     void placeWallLaserTrap(int w, int h);
     int placeWallLaserTrapAt(int r, int coin);  // one laser at row r; -1 when none fits
     int placeTrapRowTrapInst(int row, int w, std::optional<int> type);
@@ -140,12 +146,12 @@ private:
     void placeSpikes(int w, int h);
     void placeBumpers(int w, int h);
 
-    // --- 2.114 items ---
+    // --- items ---
     std::optional<int> pickItemId();  // weighted pick from itemOdds
     static const char* itemScene(int id);
     static std::optional<int> premiumItemId(int index);
 
-    // --- 2.115 props ---
+    // --- props ---
     void placeEnd(int x, int H, Dir exit);
     void placeChest(int width, int H, bool top);
     void placeShopkeeper();
@@ -172,7 +178,7 @@ private:
         reserveFor(o, p.x - off_.x, p.y - off_.y, w, h, false, tested);
     }
 
-    // --- 2.116 monsters ---
+    // --- monsters ---
     void placeMonsters(int roomWidth, int roomHeight, int door, int nextDoor);
     int placeMonster(const std::string& scene, double x, double y, int door, int nextDoor, double added,
                      std::optional<double> rotation, std::optional<double> speed, bool tested = true);
@@ -181,7 +187,7 @@ private:
     bool isPatrol(int x, int y) const { return info_.get(x + off_.x, y + off_.y).patrol != 0; }
     void placeMonDecos(int roomW, int roomH, int max, const char* scene);
 
-    // --- 2.117 ---
+    // --- fixed placements ---
     void placePlacements(int w, int h);
 
     // --- after building ---

@@ -161,6 +161,14 @@ struct Fnv {
         real(v.x);
         real(v.y);
     }
+    void cell(eng::Vec2i c) {
+        i64(c.x);
+        i64(c.y);
+    }
+    void rect(const eng::Rect2i& r) {
+        cell(r.position);
+        cell(r.size);
+    }
     void grid(const CellGrid& g) {
         g.for_each([&](int x, int y, const Cell& c) {
             i64(x);
@@ -202,10 +210,7 @@ uint64_t GeneratedLevel::digest() const {
         for (const Carve& c : r.carveOuts) {
             f.str(c.type);
             f.str(c.orientation);
-            f.i64(c.solid.position.x);
-            f.i64(c.solid.position.y);
-            f.i64(c.solid.size.x);
-            f.i64(c.solid.size.y);
+            f.rect(c.solid);
         }
         for (int m : r.monsters) f.i64(m);
         f.real(r.monsterCost);
@@ -214,8 +219,7 @@ uint64_t GeneratedLevel::digest() const {
     }
     for (const DoorPlace& d : doors) {
         f.i64(d.object);
-        f.i64(d.cell.x);
-        f.i64(d.cell.y);
+        f.cell(d.cell);
         f.i64(int(d.orientation));
         f.i64(d.roomNumber);
         f.i64(d.coverWidth);
@@ -240,10 +244,7 @@ uint64_t GeneratedLevel::digest() const {
         f.i64(o.entrance_door);
         f.i64(o.exit_door);
         f.u64(o.registries);
-        f.i64(o.footprint.position.x);
-        f.i64(o.footprint.position.y);
-        f.i64(o.footprint.size.x);
-        f.i64(o.footprint.size.y);
+        f.rect(o.footprint);
         f.i64(o.onWall | (o.footprintTested << 1));
         for (const Param& p : o.params) {
             f.str(p.key);
@@ -282,10 +283,7 @@ uint64_t GeneratedLevel::digest() const {
     f.i64(farthestRight);
     f.i64(farthestUp);
     f.i64(farthestDown);
-    for (eng::Vec2i c : insideCorners) {
-        f.i64(c.x);
-        f.i64(c.y);
-    }
+    for (eng::Vec2i c : insideCorners) f.cell(c);
     f.i64(currentRoomAfter);
     f.str(randomRoomThemeAfter);
     f.i64(slowTimeAttemptsAdded);

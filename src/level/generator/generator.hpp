@@ -1,5 +1,5 @@
 #pragma once
-// The level generator: a level specification (read through the property
+// The level generator: a level record (read through the property
 // lookup) and a seed become a GeneratedLevel. Engine-free; one generation
 // stream of its own, seeded here, that nothing else reseeds or shares.
 //

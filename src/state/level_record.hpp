@@ -1,5 +1,5 @@
 #pragma once
-// A level specification: the named properties that steer one level (or one
+// A level record: the named properties that steer one level (or one
 // biome, one room theme, one room of a level). Every record uses the same
 // key vocabulary; a record holds only the keys it sets, and a held key may
 // hold "none" (std::monostate). Records are read through PropertyLookup

@@ -1,10 +1,10 @@
 #pragma once
-// Small helpers for writing level-specification data in code.
+// Small helpers for writing level-record data in code.
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "state/level_spec.hpp"
+#include "state/level_record.hpp"
 
 namespace state::build {
 

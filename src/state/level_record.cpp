@@ -1,4 +1,4 @@
-#include "state/level_spec.hpp"
+#include "state/level_record.hpp"
 
 #include <algorithm>
 
