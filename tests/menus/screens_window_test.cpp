@@ -13,6 +13,7 @@
 #include "menu_fixture.hpp"
 #include "menus/loading_screen.hpp"
 #include "menus/main_menu.hpp"
+#include "test_display.hpp"
 
 namespace menustest {
 namespace {
@@ -20,11 +21,7 @@ namespace {
 class ScreensInAWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("CLING_TEST_DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no test display";
-        ::setenv("DISPLAY", display, 1);
-        ::unsetenv("SDL_VIDEODRIVER");
-        ::unsetenv("CLING_HEADLESS");
+        if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
         const char* out = std::getenv("CLING_SHOT_DIR");
         shots = out && *out ? fs::path(out) : fs::current_path() / "menus_shots";
         fs::create_directories(shots);

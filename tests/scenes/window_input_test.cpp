@@ -4,6 +4,8 @@
 // (CLING_TEST_DISPLAY, set by scripts/test).
 #include <gtest/gtest.h>
 
+#include "test_display.hpp"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -30,11 +32,7 @@ namespace fs = std::filesystem;
 class WindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("CLING_TEST_DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no test display";
-        ::setenv("DISPLAY", display, 1);
-        ::unsetenv("SDL_VIDEODRIVER");
-        ::unsetenv("CLING_HEADLESS");
+        if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
         save = fs::temp_directory_path() / ("cling_scenes_window_" + std::to_string(::getpid()));
         fs::create_directories(save);
         lvl::registerLevelScenes();
