@@ -11,6 +11,7 @@
 #include "level/neighbours.hpp"
 #include "level/start_gate.hpp"
 #include "level/world_api.hpp"
+#include "player/hub_player.hpp"
 #include "player/light_cone.hpp"
 #include "player/player.hpp"
 
@@ -25,7 +26,23 @@ Level::~Level() = default;
 
 // ---- lookups ------------------------------------------------------------------------
 
-player::Player* Level::getPlayerNode() const { return player.get(); }
+player::Player* Level::getPlayerNode() const { return dynamic_cast<player::Player*>(player.get()); }
+
+player::HubPlayer* Level::hubPlayer() const { return dynamic_cast<player::HubPlayer*>(player.get()); }
+
+void Level::freezePlayer(bool hideJoystick, bool x) {
+    if (player::Player* p = getPlayerNode())
+        p->freezeInput(hideJoystick, x);
+    else if (player::HubPlayer* h = hubPlayer())
+        h->freezeInput(hideJoystick, x);
+}
+
+void Level::unfreezePlayer(bool forced, bool x) {
+    if (player::Player* p = getPlayerNode())
+        p->unfreezeInput(forced, x);
+    else if (player::HubPlayer* h = hubPlayer())
+        h->unfreezeInput(forced);
+}
 
 StartGate* Level::startGate() const {
     if (StartGate* g = beginning.get()) return g;
@@ -88,7 +105,7 @@ void Level::_ready() {
     fog = get_node_as<eng::Node2D>("Fog");
     rain = get_node_as<eng::Node2D>("rain");
     grain = get_node_as<eng::Node2D>("grain");
-    player = get_node_as<player::Player>("Player");
+    player = get_node_as<eng::Node2D>("Player");
 
     if (eng::Node2D* f = fog.get()) {
         setParam(f, "red", 0.0);
@@ -112,14 +129,16 @@ void Level::_ready() {
         p->sanity = 100;
         p->maxSanity = 100;
         if (player::LightCone* v = p->vision()) v->scaleVision(nb::defaultZoom(get_node("Player/camera")).x);
-        if (!handMadeStart) impl_->readyPlayerPos = p->position;
-        impl_->readyPlayerRot = p->rotation;
+    }
+    if (eng::Node2D* body = player.get()) {
+        if (!handMadeStart) impl_->readyPlayerPos = body->position;
+        impl_->readyPlayerRot = body->rotation;
     }
 
     eng::log_line("--- STARTING PROCGEN ---");
     if (!get_node("Player")) {
         eng::log_line("PLAYER IS NULL!");
-    } else if (!getPlayerNode()) {
+    } else if (!player) {
         eng::log_line("PLAYER IS NOT VALUE");
     } else if (!get_node("Player/camera")) {
         eng::log_line("NO CAMERA");
@@ -164,14 +183,13 @@ void Level::finish() {
 void Level::end(double addTime, bool mute) {
     muteNoise = mute;
     showOverlay("exitTalk", false);
-    player::Player* p = getPlayerNode();
-    if (p) p->freezeInput();
+    freezePlayer();
     nb::setSmoothing(camera.get(), false);
     winScreen = WIN_TIME + addTime;
     eng::log_line("ENDING ON " + std::to_string(winScreen));
-    if (p) p->resetSpeed();
+    if (player::Player* p = getPlayerNode()) p->resetSpeed();
     if (EndGate* e = endGate.get())
-        if (e->ending && p) p->visible = false;
+        if (eng::Node2D* body = player.get(); e->ending && body) body->visible = false;
 }
 
 void Level::exit() {

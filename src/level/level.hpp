@@ -27,6 +27,7 @@
 
 namespace player {
 class Player;
+class HubPlayer;
 }
 
 namespace lvl {
@@ -130,7 +131,9 @@ public:
     bool usesHubPlayer = false;
 
     // ---- references -----------------------------------------------------------
-    eng::NodeRef<player::Player> player;
+    // The child "Player": the action player, or the hub walker in a level
+    // whose record names another player kind (usesHubPlayer).
+    eng::NodeRef<eng::Node2D> player;
     eng::NodeRef<eng::Node2D> camera;
     eng::NodeRef<eng::Node2D> wallMap;   // "Walls"
     eng::NodeRef<eng::Node2D> floorMap;  // "Floor"
@@ -311,7 +314,13 @@ public:
     void showOverlay(const std::string& path, bool on) const;
 
     // ---- helpers --------------------------------------------------------------------
+    // The action player; none while the hub walker plays the level, so what
+    // only the action player can do (dash, items, sanity) is skipped then.
     player::Player* getPlayerNode() const;
+    player::HubPlayer* hubPlayer() const;
+    // Input off and on for either kind of player.
+    void freezePlayer(bool hideJoystick = false, bool x = true);
+    void unfreezePlayer(bool forced = true, bool x = true);
     // The start gate: the generator's beginning, else a child "beginning".
     StartGate* startGate() const;
     // The level's child layer by name ("container", "abovecontainer", ...).
@@ -337,6 +346,10 @@ private:
     static bool isPlatformNode(const std::string& name);
     friend class PauseWatcher;
     void openDoorAndWake(RoomDoor* door);
+    // Puts the hub walker in the action player's place (a generated level
+    // whose record names another player kind).
+    void useHubWalker();
+    void setHubCameraLimits(const gen::GeneratedLevel& g);
     void emptySlot();
 
     struct Impl;

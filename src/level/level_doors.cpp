@@ -101,7 +101,7 @@ void Level::switchTraps(eng::Node* sw, bool on) {
 
 void Level::actionButton() {
     player::Player* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!player || (p && p->dead)) return;
     if (RoomDoor* d = currentDoor.get()) {
         showOverlay("actionButton", false);
         if (d->opened)

@@ -1,5 +1,6 @@
 #pragma once
 // The level's private bookkeeping and its small helper nodes.
+#include <memory>
 #include <set>
 #include <string>
 
@@ -23,6 +24,9 @@ struct Level::Impl {
     eng::NodeRef<eng::Node2D> spriteContainer;
     eng::NodeRef<eng::Node> animPlayer;
     bool resetQueued = false;
+    // The action player the hub walker replaced: kept until the level's
+    // first step, so nothing still walking the tree at start-up sees it go.
+    std::unique_ptr<eng::Node> replacedPlayer;
 };
 
 // Runs the level's end countdown while the tree is paused (the pause menu's

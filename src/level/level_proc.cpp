@@ -17,6 +17,9 @@
 #include "level/save_point.hpp"
 #include "level/start_gate.hpp"
 #include "level/world_api.hpp"
+#include "player/hub_camera.hpp"
+#include "player/hub_player.hpp"
+#include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"
@@ -94,16 +97,68 @@ void Level::loadTheme(int t) {
     }
 }
 
+void Level::useHubWalker() {
+    usesHubPlayer = true;
+    // The action player leaves the tree now; his node is dropped on the
+    // level's first step.
+    if (eng::Node* old = get_node("Player")) impl_->replacedPlayer = remove_child(old);
+    auto made = std::make_unique<player::HubPlayer>("Player");
+    player::HubPlayer* walker = made.get();
+    walker->modulate = eng::Color{1, 1, 1, 1};
+    add_child(std::move(made));
+    // Drawn under the overlays and the fog, as the action player was.
+    constexpr int kPlayerIndex = 6;
+    if (walker->get_parent() == this) move_child(walker, std::min(kPlayerIndex, get_child_count() - 1));
+    player = walker;
+    eng::Node* cam = nb::cachePlayer(walker);
+    camera = cam ? dynamic_cast<eng::Node2D*>(cam) : nullptr;
+    if (!camera) camera = walker->camera();
+    for (const char* n : {"Walls", "torchcontainer"})
+        if (auto* x = get_node_as<eng::Node2D>(n)) x->scale = {1.0, 1.0};
+    // The walker reads the overlay's real joystick; an overlay that still
+    // has only the drawn stand-in gets one in its place.
+    if (eng::Node* ov = overlay()) {
+        eng::Node* found = ov->get_node("Joystick");
+        if (auto* j = dynamic_cast<player::Joystick*>(found)) {
+            j->router.reset();
+        } else {
+            eng::Vec2 at{300.0, 638.0};
+            if (auto* stand = dynamic_cast<eng::Node2D*>(found)) {
+                at = stand->position;
+                stand->set_name("JoystickStandIn");
+                stand->hide();
+            }
+            auto js = std::make_unique<player::Joystick>("Joystick");
+            js->position = at;
+            ov->add_child(std::move(js));
+        }
+    }
+}
+
+void Level::setHubCameraLimits(const gen::GeneratedLevel& g) {
+    player::HubPlayer* walker = hubPlayer();
+    if (!walker) return;
+    // Free up and down; left and right to the widened layout's bounds.
+    walker->cameraLimitLeft = 32.0 * g.farthestLeft + 176.0;
+    walker->cameraLimitTop = -999999.0;
+    walker->cameraLimitRight = 32.0 * g.farthestRight - 144.0;
+    walker->cameraLimitBottom = 999999.0;
+    if (player::HubCamera* c = walker->camera()) {
+        c->limit_left = int(walker->cameraLimitLeft);
+        c->limit_top = int(walker->cameraLimitTop);
+        c->limit_right = int(walker->cameraLimitRight);
+        c->limit_bottom = int(walker->cameraLimitBottom);
+    }
+}
+
 void Level::proc() {
     state::GameState& g = nb::game();
     nb::setSmoothing(camera.get(), false);
     for (const char* n : {"Floor", "Walls", "Fog", "abovecontainer", "torchcontainer", "container", "static"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = true;
-    if (player::Player* p = getPlayerNode()) p->visible = true;
 
     gen::GenContext ctx;
-    static const state::Tables kTables = state::buildTables();
-    ctx.tables = &kTables;
+    ctx.tables = &nb::levelTables();
     ctx.lookup = g;
     ctx.chapter = nb::getChapter();
     ctx.slowTimeAttempts = g.slowTimeAttempts;
@@ -114,6 +169,10 @@ void Level::proc() {
         clock ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     uint32_t seed = uint32_t(state::seedLevel(g, eng::global_rng(), clock));
     gen::GeneratedLevel lv = gen::generate(ctx, seed);
+    // The record names another player kind: the hub walker plays the level.
+    if (lv.usesHubPlayer) useHubWalker();
+    nb::setSmoothing(camera.get(), false);
+    if (eng::Node2D* body = player.get()) body->visible = true;
     g.currentRoom = lv.currentRoomAfter;
     g.randomRoomTheme = lv.randomRoomThemeAfter;
     g.slowTimeAttempts += lv.slowTimeAttemptsAdded;
@@ -124,6 +183,7 @@ void Level::proc() {
 
     loadTheme(lv.biome);
     applyGenerated(lv);
+    setHubCameraLimits(lv);
     if (player::Player* p = getPlayerNode()) {
         p->sanity = 100;
         p->maxSanity = 100;
@@ -136,7 +196,7 @@ void Level::proc() {
 
 void Level::applyGenerated(const gen::GeneratedLevel& g) {
     theme = g.theme;
-    usesHubPlayer = g.usesHubPlayer;
+    usesHubPlayer = usesHubPlayer || g.usesHubPlayer;
     comeFromDirection = g.comeFromDirection;
     rooms = g.currentRoomAfter;
     nb::writeGrid(wallMap.get(), g.walls);

@@ -93,7 +93,7 @@ void Level::saveSpot() {
         }
     for (auto& r : playerTraps)
         if (auto* t = api<TrapApi>(r); t && t->active) addOnce(activeTraps, r.get());
-    if (player::Player* p = getPlayerNode()) playerSavedRot = p->rotation;
+    if (eng::Node2D* body = player.get()) playerSavedRot = body->rotation;
     cameraSavedVertical = nb::vertical(camera.get());
     cameraSavedZoom = nb::zoom(camera.get());
     cameraSavedDefZoom = nb::defaultZoom(camera.get());
@@ -239,9 +239,9 @@ void Level::resetDeferred() {
 
     // 24-27. The overlay, then the player at his start.
     if (auto* o = api<OverlayApi>(overlay())) o->reset();
-    if (p) {
-        p->position = state.player_pos;
-        p->rotation = state.player_rot;
+    if (eng::Node2D* body = player.get()) {
+        body->position = state.player_pos;
+        body->rotation = state.player_rot;
     }
     nb::align(cam);
     nb::setSmoothing(cam, true);
@@ -274,9 +274,9 @@ void Level::resetDeferred() {
 
     // 34. Back into the tub, without a new snapshot.
     if (SavePoint* tub = currentSavePoint.get()) {
-        if (p) {
-            p->set_global_position(tub->get_global_position());
-            p->rotation = playerSavedRot;
+        if (eng::Node2D* body = player.get()) {
+            body->set_global_position(tub->get_global_position());
+            body->rotation = playerSavedRot;
         }
         nb::setVertical(cam, cameraSavedVertical);
         nb::setDefaultZoom(cam, cameraSavedDefZoom);

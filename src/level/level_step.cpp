@@ -38,15 +38,14 @@ void tint(eng::Node* n, eng::Color c) {
 
 void Level::_physics_process(double delta) {
     eng::SceneTree* tree = get_tree();
-    player::Player* p = getPlayerNode();
-
     // 1. Player and camera.
-    if (!p || !camera) {
+    if (!player || !camera) {
         nb::forgetCaches();
-        player = get_node_as<player::Player>("Player");
+        player = get_node_as<eng::Node2D>("Player");
         camera = get_node_as<eng::Node2D>("Player/camera");
-        p = getPlayerNode();
     }
+    player::Player* p = getPlayerNode();
+    impl_->replacedPlayer.reset();
 
     // 2. A door report that came while the player was frozen.
     if (RoomDoor* d = queueByDoor.get())

@@ -12,6 +12,7 @@
 #include "engine/tile_map.hpp"
 #include "engine/view_scaler.hpp"
 #include "menus/story_road.hpp"
+#include "player/hub_camera.hpp"
 #include "player/level_camera.hpp"
 #include "player/links.hpp"
 #include "state/global.hpp"
@@ -45,6 +46,20 @@ state::GameState& game() { return player::links::game(); }
 
 void forgetCaches() {
     if (state::Global* g = global()) g->forgetCaches();
+}
+
+eng::Node* cachePlayer(eng::Node* player) {
+    state::Global* g = global();
+    if (!g) return nullptr;
+    g->cachedPlayer = eng::NodeRef<eng::Node>(player);
+    g->cachedCamera.reset();
+    return g->getCamera();
+}
+
+const state::Tables& levelTables() {
+    if (state::Global* g = global(); g && !g->tables.areaDefaults.empty()) return g->tables;
+    static const state::Tables t = state::buildTables();
+    return t;
 }
 
 void playSound(const std::string& name, double db, double pitch) {
@@ -257,19 +272,24 @@ void setQuadrantSize(eng::Node* /*map*/, int /*cells*/) {}
 
 namespace {
 player::LevelCamera* lc(eng::Node* cam) { return dynamic_cast<player::LevelCamera*>(cam); }
+// The hub walker's camera, in a level played with the hub walker.
+player::HubCamera* hc(eng::Node* cam) { return dynamic_cast<player::HubCamera*>(cam); }
 eng::Camera2D* c2(eng::Node* cam) { return dynamic_cast<eng::Camera2D*>(cam); }
 }  // namespace
 
 void shake(eng::Node* cam, double duration, double frequency, double amplitude, bool vibrate) {
     if (auto* c = lc(cam)) c->shake(duration, frequency, amplitude, vibrate);
+    else if (auto* h = hc(cam)) h->shake(duration, frequency, amplitude, vibrate);
 }
 eng::Vec2 defaultZoom(eng::Node* cam) {
     if (auto* c = lc(cam)) return c->defaultZoom;
+    if (auto* h = hc(cam)) return h->defaultZoom;
     if (auto* c = c2(cam)) return c->zoom;
     return {1.0, 1.0};
 }
 void setDefaultZoom(eng::Node* cam, eng::Vec2 z) {
     if (auto* c = lc(cam)) c->defaultZoom = z;
+    else if (auto* h = hc(cam)) h->defaultZoom = z;
 }
 eng::Vec2 zoom(eng::Node* cam) {
     if (auto* c = c2(cam)) return c->zoom;
@@ -280,6 +300,7 @@ void setZoom(eng::Node* cam, eng::Vec2 z) {
 }
 void setAnimating(eng::Node* cam, bool on) {
     if (auto* c = lc(cam)) c->animating = on;
+    else if (auto* h = hc(cam)) h->animating = on;
 }
 void setSmoothing(eng::Node* cam, bool on) {
     if (auto* c = c2(cam)) c->smoothing_enabled = on;
@@ -289,6 +310,7 @@ void resetCamera(eng::Node* cam) {
 }
 void zoomTo(eng::Node* cam, double z) {
     if (auto* c = lc(cam)) c->zoomTo(z);
+    else if (auto* h = hc(cam)) h->zoomTo(z);
 }
 void zoomout(eng::Node* cam) {
     if (auto* c = lc(cam)) c->zoomout();
@@ -315,6 +337,7 @@ bool isTweening(eng::Node* cam) {
 }
 void setCenterCamera(eng::Node* cam, bool on) {
     if (auto* c = lc(cam)) c->centerCamera = on;
+    else if (auto* h = hc(cam)) h->centerCamera = on;
 }
 void setUseCamOffset(eng::Node* cam, bool on) {
     if (auto* c = lc(cam)) c->useCamOffset = on;

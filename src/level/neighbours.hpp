@@ -17,6 +17,10 @@
 #include "state/game_state.hpp"
 #include "state/level_record.hpp"
 
+namespace state {
+struct Tables;
+}
+
 namespace lvl::nb {
 
 // ---- the global object ---------------------------------------------------------
@@ -25,6 +29,12 @@ namespace lvl::nb {
 state::GameState& game();
 // Forgets the cached level, player and camera.
 void forgetCaches();
+// Makes the node the global object's cached player; answers the camera the
+// global object then finds (null without a global node).
+eng::Node* cachePlayer(eng::Node* player);
+// The tables the level's properties are read from: the global object's once
+// loaded, else a set built once.
+const state::Tables& levelTables();
 void playSound(const std::string& name, double db = 1.0, double pitch = 1.0);
 void playBoom();
 void emitEvent(const std::string& event, const std::optional<std::string>& key = {},

@@ -25,6 +25,10 @@ constexpr eng::Vec2 kMid{48.0, 16.0};
 player::Player* asPlayer(eng::Node* n) {
     return n && n->get_class() == "Player" ? dynamic_cast<player::Player*>(n) : nullptr;
 }
+// The player of either kind (the action player or the hub walker).
+eng::Node2D* asBody(eng::Node* n) {
+    return n && n->get_class() == "Player" ? dynamic_cast<eng::Node2D*>(n) : nullptr;
+}
 eng::Node* ownerOf(eng::Area2D* a) { return a ? (a->get_owner() ? a->get_owner() : a->get_parent()) : nullptr; }
 
 eng::Area2D* makeArea(eng::Node2D* parent, const std::string& name, eng::Vec2 size) {
@@ -201,12 +205,11 @@ void RoomDoor::unlock(bool withSound) {
 
 void RoomDoor::open() {
     Level* l = level();
-    player::Player* p = l ? l->getPlayerNode() : nullptr;
     if (auto* n = dynamic_cast<StartableApi*>(note.get())) n->start();
     if (!openedSinceLock) {
         openTimer_->start();
         if (inCamZone && l) l->exitAimMode();
-        if (p) p->freezeInput(false, false);
+        if (l) l->freezePlayer(false, false);
         nb::playSound("slam");
         if (l) nb::shake(l->camera.get(), 0.15, 30, 30, false);
         openedSinceLock = true;
@@ -228,7 +231,7 @@ void RoomDoor::open() {
 
 void RoomDoor::onOpenTimer() {
     Level* l = level();
-    if (player::Player* p = l ? l->getPlayerNode() : nullptr) p->unfreezeInput(true, false);
+    if (l) l->unfreezePlayer(true, false);
     if (!inCamZone || !l) return;
     l->byDoor(this, opened);
     if (doorLeftRight) nb::zoomTo(l->camera.get(), 1.4);
@@ -283,14 +286,14 @@ void RoomDoor::report() {
 }
 
 void RoomDoor::onAreaEntered(eng::Node* who) {
+    if (!asBody(who)) return;
     player::Player* p = asPlayer(who);
-    if (!p) return;
-    if (p->spectral) {
+    if (p && p->spectral) {
         eng::log_line("SPEC");
         p->spectralDoor = this;
         return;
     }
-    if (p->is_dashing()) {
+    if (p && p->is_dashing()) {
         enteredInDashCount = 0.2;
         return;
     }
@@ -299,14 +302,15 @@ void RoomDoor::onAreaEntered(eng::Node* who) {
 }
 
 void RoomDoor::onAreaExited(eng::Node* who) {
+    eng::Node2D* body = asBody(who);
+    if (!body) return;
     player::Player* p = asPlayer(who);
-    if (!p) return;
     // The player has several areas: he has left only when none is inside.
     for (eng::Node* c : {get_node("lockArea")})
         if (auto* a = dynamic_cast<eng::Area2D*>(c))
             for (eng::Area2D* o : a->get_overlapping_areas())
-                if (ownerOf(o) == p) return;
-    p->spectralDoor.reset();
+                if (ownerOf(o) == body) return;
+    if (p) p->spectralDoor.reset();
     inLockArea = false;
     enteredInDashCount = 0;
     if (Level* l = level()) l->leftDoor();
@@ -314,14 +318,14 @@ void RoomDoor::onAreaExited(eng::Node* who) {
 
 void RoomDoor::onBodyEntered(eng::Node* who) {
     player::Player* p = asPlayer(who);
-    if (!p || p->spectral) return;
+    if (!asBody(who) || (p && p->spectral)) return;
     inLockArea = true;
     report();
 }
 
 void RoomDoor::onBodyExited(eng::Node* who) {
     player::Player* p = asPlayer(who);
-    if (!p || p->spectral) return;
+    if (!asBody(who) || (p && p->spectral)) return;
     onAreaExited(who);
 }
 
@@ -338,7 +342,7 @@ void RoomDoor::stepPending(double delta) {
 // ---- the camera zone --------------------------------------------------------------------
 
 void RoomDoor::onCamZoneEntered(eng::Node* who) {
-    if (!asPlayer(who)) return;
+    if (!asBody(who)) return;
     inCamZone = true;
     Level* l = level();
     bool openish = opened || opening;
@@ -347,7 +351,7 @@ void RoomDoor::onCamZoneEntered(eng::Node* who) {
 }
 
 void RoomDoor::onCamZoneExited(eng::Node* who) {
-    player::Player* p = asPlayer(who);
+    eng::Node2D* p = asBody(who);
     Level* l = level();
     if (!p || !l) return;
     nb::zoomout(l->camera.get());
@@ -363,7 +367,7 @@ void RoomDoor::onCamZoneExited(eng::Node* who) {
 void RoomDoor::inc() {
     if (!doorLeftRight || inced) return;
     Level* l = level();
-    player::Player* p = l ? l->getPlayerNode() : nullptr;
+    eng::Node2D* p = l ? l->player.get() : nullptr;
     if (!p) return;
     inced = true;
     double px = p->get_global_position().x, dx = get_global_position().x;

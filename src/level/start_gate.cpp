@@ -5,6 +5,7 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
+#include "engine/area.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
@@ -87,11 +88,12 @@ void StartGate::prepare() {
     l->showOverlay("spectralBtn", false);
     showFog = -1;
     if (!l->theme.GATE.empty()) setWallTexture(l->theme.GATE);
-    player::Player* p = l->getPlayerNode();
-    if (p) {
+    if (eng::Node2D* p = l->player.get()) {
         ogPos = p->position;
-        if (useHubPlayer) p->set_global_position(figure_->get_global_position());
+        if (hubWalker()) p->set_global_position(figure_->get_global_position());
         if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = false;
+        // The walker has no sprite container: his own parts hide instead.
+        if (hubWalker()) showWalkerParts(p, false);
     }
     eng::Node* cam = l->camera.get();
     if (animateCamera) {
@@ -138,8 +140,29 @@ void StartGate::closing() {
 void StartGate::closed() {
     open_ = false;
     nb::playSound("boom");
-    if (shake)
-        if (Level* l = level()) nb::shake(l->camera.get(), 0.5, 30, 20);
+    Level* l = level();
+    if (shake && l) nb::shake(l->camera.get(), 0.5, 30, 20);
+    if (!hubWalker() || !l) return;
+    // The walker steps out of the gate himself: no dash-in follows.
+    if (eng::Node2D* p = l->player.get()) {
+        showWalkerParts(p, true);
+        figure_->visible = false;
+        p->rotation += eng::PI;
+        eng::Vec2 step{0.0, rotOffset == 0.0 ? -10.0 : 10.0};
+        p->set_global_position(figure_->get_global_position() + step);
+    }
+    syncPlayer = false;
+}
+
+bool StartGate::hubWalker() const {
+    if (useHubPlayer) return true;
+    Level* l = level();
+    return l && l->usesHubPlayer;
+}
+
+void StartGate::showWalkerParts(eng::Node2D* p, bool on) {
+    for (const char* part : {"body", "Sprite", "Sprite2"})
+        if (auto* n = p->get_node_as<eng::Node2D>(part)) n->visible = on;
 }
 
 void StartGate::preDash(bool inPlayStart2) {
@@ -159,9 +182,16 @@ void StartGate::preDash(bool inPlayStart2) {
         npc = ch;
         if (hasBlade) sayHello = 1;
         anim_->stop();
-        rotatingPlayer = true;
+        auto* talker = dynamic_cast<state::TalkerApi*>(ch);
+        rotatingPlayer = !talker || talker->playerFaces();
         end();
-        if (hasBlade) nb::playSound("alien");
+        if (hasBlade) {
+            // The blade presents itself in the figure's hands.
+            nb::playSound("alien");
+            figure_->play("present");
+            figure_->set_frame(0);
+            if (auto* spr = figure_->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
+        }
         ran = true;
     }
     std::string vision = nb::propText(state::Key::bladebackLevel).value_or("");
@@ -172,11 +202,11 @@ void StartGate::preDash(bool inPlayStart2) {
         if (auto* spr = figure_->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
         ran = true;
     }
-    if (l->usesHubPlayer || useHubPlayer) {
+    if (hubWalker()) {
         anim_->stop();
         showPlayer();
         end();
-        if (player::Player* p = l->getPlayerNode()) p->rotation += eng::PI;
+        if (eng::Node2D* p = l->player.get()) p->rotation += eng::PI;
         ran = true;
     }
     if (inPlayStart2 && !ran) anim_->play("start2");
@@ -188,7 +218,7 @@ void StartGate::dash() {
     dashing = true;
     if (syncPlayer)
         if (Level* l = level())
-            if (player::Player* p = l->getPlayerNode()) p->rotation = 3.0 * eng::PI / 2.0 + rotOffset;
+            if (eng::Node2D* p = l->player.get()) p->rotation = 3.0 * eng::PI / 2.0 + rotOffset;
 }
 
 void StartGate::showPlayer() {
@@ -196,13 +226,14 @@ void StartGate::showPlayer() {
     syncPlayer = false;
     showFog = 0;
     figure_->visible = false;
-    player::Player* p = l ? l->getPlayerNode() : nullptr;
+    eng::Node2D* p = l ? l->player.get() : nullptr;
     if (!p) return;
-    if (!useHubPlayer) p->position = ogPos;
+    bool hub = hubWalker();
+    if (!hub) p->position = ogPos;
     p->rotation = eng::PI / 2.0 + rotOffset;
     p->visible = true;
     if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = true;
-    if (!useHubPlayer) nb::playSound("hit");
+    if (!hub) nb::playSound("hit");
 }
 
 void StartGate::end() {
@@ -219,15 +250,35 @@ void StartGate::end() {
             nb::setZoom(cam, defaultZoom);
         }
     }
-    player::Player* p = l->getPlayerNode();
-    if (p) p->unfreezeInput(false);
+    // The intro is over: from now on he can be seen and hit.
+    if (eng::Node* pl = l->player.get()) {
+        for (const char* path : {"SpriteContainer/detectable", "SpriteContainer/hitBox", "detectable", "hitBox"}) {
+            if (auto* area = dynamic_cast<eng::Area2D*>(pl->get_node(path))) {
+                area->set_monitoring(true);
+                area->set_monitorable(true);
+            }
+        }
+    }
+    l->unfreezePlayer(false);
     nb::emitEvent("endLevelIntro");
     if (sayHello >= 0) {
-        if (auto* own = api<CharacterApi>(l->get_node("npc"))) {
-            own->hello();
-        } else if (auto* c = api<CharacterApi>(npc.get())) {
-            eng::log_line("SAY HELLO");
-            c->hello();
+        if (eng::Node* ownNode = l->get_node("npc")) {
+            if (auto* own = api<CharacterApi>(ownNode))
+                own->hello();
+            else if (auto* t = dynamic_cast<state::TalkerApi*>(ownNode))
+                t->hello();
+        } else if (npc) {
+            auto* c = api<CharacterApi>(npc.get());
+            auto* talker = dynamic_cast<state::TalkerApi*>(npc.get());
+            if (c || talker) {
+                eng::log_line("SAY HELLO");
+                if (c)
+                    c->hello();
+                else
+                    talker->hello();
+            }
+            // Greeted for the last time: the character keeps still after its talk.
+            if (talker && sayHello == 0) talker->doNothingWhenDone = true;
         }
     }
     if (auto* b = api<BossApi>(l->get_node("boss"))) b->gateDone();
@@ -245,7 +296,7 @@ void StartGate::_physics_process(double delta) {
     Level* l = level();
     if (!l) return;
     if (bladebackIntro == 99.0) return;
-    player::Player* p = l->getPlayerNode();
+    eng::Node2D* p = l->player.get();
     // Held frames breathe.
     double t = get_tree() ? double(get_tree()->get_ticks_msec()) : 0.0;
     if (figure_->get_animation() == "present" && figure_->get_frame() == 19)
@@ -310,7 +361,10 @@ void StartGate::_physics_process(double delta) {
             nb::setZoom(cam, {nz, nz});
             nb::setDefaultZoom(cam, {nz, nz});
         }
-        p->set_global_position(figure_->get_global_position());
+        eng::Vec2 at = figure_->get_global_position();
+        // The walker stands clear of the gate's leaf.
+        if (hubWalker()) at.y += rotOffset == 0.0 ? -50.0 : 50.0;
+        p->set_global_position(at);
         if (!dashing) p->rotation = figure_->get_global_rotation() + rotOffset;
     } else if (syncPosition && !dashing && p) {
         p->rotation = figure_->get_global_rotation() + rotOffset;

@@ -74,6 +74,9 @@ public:
 
 private:
     Level* level() const;
+    // The level is played with the hub walker.
+    bool hubWalker() const;
+    static void showWalkerParts(eng::Node2D* p, bool on);
     // The player comes back from a vision of this level.
     bool comingBack() const;
     eng::AnimationPlayer* anim_ = nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/area.hpp"
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
 #include "engine/input.hpp"
@@ -264,6 +265,10 @@ TEST_F(GeneratedScene, AFreezingLevelWithoutItsCharacterStillHandsOver) {
     ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
     EXPECT_EQ(level()->get_node("abovecontainer2/npc"), nullptr);
     EXPECT_FALSE(player()->freeze);
+    // Handing over also makes him seen and sensed.
+    ASSERT_NE(player()->detectable(), nullptr);
+    EXPECT_TRUE(player()->detectable()->is_monitoring());
+    EXPECT_TRUE(player()->detectable()->is_monitorable());
 }
 
 // The offscreen renderer draws a picture turned by any quarter turn in full.

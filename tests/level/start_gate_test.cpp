@@ -1,0 +1,115 @@
+// The start gate held for a character of the spawn room: the blade presents
+// itself in the figure's hands and greets once; other characters are faced.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/animation_player.hpp"
+#include "level/start_gate.hpp"
+#include "level_fixture.hpp"
+#include "state/interfaces.hpp"
+#include "state/tables.hpp"
+
+namespace lvltest {
+namespace {
+
+struct FakeCharacter : eng::Node2D, state::TalkerApi {
+    FakeCharacter(std::string name, bool faces) : eng::Node2D(std::move(name)), faces_(faces) {}
+    std::string get_class() const override { return "NPC"; }
+    bool playerFaces() const override { return faces_; }
+    void hello() override { ++hellos; }
+    int hellos = 0;
+
+private:
+    bool faces_;
+};
+
+// The first story entry that carries the blade and plays the plain intro.
+std::optional<int> bladeEntry() {
+    static const state::Tables t = state::buildTables();
+    for (size_t i = 0; i < t.scripts.size(); ++i) {
+        const state::LevelSpec& s = t.scripts[i];
+        const state::Value* v = s.find(state::Key::hasBlade);
+        const bool* blade = v ? v->get<bool>() : nullptr;
+        if (blade && *blade && !s.holds(state::Key::bladebackLevel) && !s.holds(state::Key::startAnim))
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+class HeldGate : public LevelFixture {
+protected:
+    // A gate and a character under abovecontainer2 (found, not the level's own "npc").
+    void buildWith(const std::string& name, bool faces) {
+        build([&](lvl::Level& l) {
+            auto g = std::make_unique<lvl::StartGate>();
+            g->position = {192, 700};
+            gate = g.get();
+            l.add_child(std::move(g));
+            auto c = std::make_unique<FakeCharacter>(name, faces);
+            c->position = {192, 300};
+            character = c.get();
+            l.get_node("abovecontainer2")->add_child(std::move(c));
+        });
+    }
+    eng::AnimatedSprite* figure() const { return gate->get_node_as<eng::AnimatedSprite>("player"); }
+
+    lvl::StartGate* gate = nullptr;
+    FakeCharacter* character = nullptr;
+};
+
+TEST_F(HeldGate, TheBladePresentsItselfAndGreetsOnce) {
+    std::optional<int> entry = bladeEntry();
+    ASSERT_TRUE(entry.has_value());
+    lvl::nb::game().mode = state::Mode::Story;
+    lvl::nb::game().scriptPointer = *entry;
+    buildWith("npc", /*faces=*/false);
+
+    ASSERT_GT(stepsUntil([&] { return gate->ended; }, 600), 0);
+    eng::AnimatedSprite* fig = figure();
+    EXPECT_EQ(fig->get_animation(), "present");
+    EXPECT_LE(fig->get_frame(), 1);
+    EXPECT_TRUE(fig->visible);
+    EXPECT_FALSE(fig->get_node_as<eng::Node2D>("Sprite")->visible);
+    EXPECT_FALSE(gate->rotatingPlayer) << "the figure turned toward the blade";
+    double facing = fig->rotation;
+    EXPECT_EQ(character->hellos, 1);
+    EXPECT_TRUE(character->doNothingWhenDone);
+
+    // The presentation holds its last frame and breathes there.
+    steps(150);
+    EXPECT_EQ(fig->get_frame(), fig->get_frame_count() - 1);
+    EXPECT_EQ(fig->rotation, facing);
+    bool breathed = false;
+    for (int i = 0; i < 60 && !breathed; ++i, tree.step()) breathed = fig->scale.x != 1.0;
+    EXPECT_TRUE(breathed);
+
+    // The dash-in after the greeting ends the intro again without a second hello.
+    gate->animationPlayer()->play("start2");
+    steps(40);
+    EXPECT_EQ(character->hellos, 1);
+    EXPECT_FALSE(fig->visible);
+}
+
+TEST_F(HeldGate, AShopkeeperIsFacedAndGreetsOnce) {
+    buildWith("sknpc", /*faces=*/true);
+    ASSERT_GT(stepsUntil([&] { return gate->ended; }, 600), 0);
+    EXPECT_EQ(gate->npc.get(), character);
+    // The figure turns toward the shopkeeper and stops there.
+    double before = figure()->rotation;
+    steps(120);
+    EXPECT_NE(figure()->rotation, before);
+    EXPECT_FALSE(gate->rotatingPlayer);
+    EXPECT_NE(figure()->get_animation(), "present");
+    EXPECT_EQ(character->hellos, 1);
+    EXPECT_TRUE(character->doNothingWhenDone);
+    gate->animationPlayer()->play("start2");
+    steps(40);
+    EXPECT_EQ(character->hellos, 1);
+}
+
+}  // namespace
+}  // namespace lvltest

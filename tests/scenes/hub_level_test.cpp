@@ -1,0 +1,200 @@
+// A generated level whose record names another player kind: the hub walker
+// takes the action player's place, the gate's intro hands him the controls,
+// he walks with the joystick and the level restarts around him.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/camera.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/tile_map.hpp"
+#include "level/level.hpp"
+#include "level/level_scene.hpp"
+#include "level/room_door.hpp"
+#include "level/start_gate.hpp"
+#include "player/hub_camera.hpp"
+#include "player/hub_player.hpp"
+#include "player/joystick.hpp"
+#include "player/player.hpp"
+#include "state/global.hpp"
+
+namespace {
+
+constexpr int kIntroSteps = 900;
+
+class HubLevel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Input& in = eng::Input::get();
+        in.reset_state();
+        in.clear_actions();
+        in.add_default_actions();
+        in.set_tree(&tree);
+        lvl::registerLevelScenes();
+        global = &state::installGlobal(tree);
+        global->loadSetup();
+        eng::set_log_sink([this](const std::string& l) { lines.push_back(l); });
+        global->game.mode = state::Mode::Arcade;
+        global->game.theme = 0;
+        global->game.currentSeed = 5151;
+        global->tables.areaDefaults[0].set(state::Key::pc, "HubPlayer");
+    }
+    void TearDown() override {
+        eng::set_log_sink({});
+        eng::Input::get().reset_state();
+        eng::Input::get().set_tree(nullptr);
+    }
+
+    lvl::Level* level() const { return dynamic_cast<lvl::Level*>(tree.root()->get_node("level")); }
+    player::HubPlayer* walker() const { return level() ? level()->hubPlayer() : nullptr; }
+    void open() {
+        ASSERT_TRUE(tree.change_scene("proc"));
+        tree.step();
+        ASSERT_NE(level(), nullptr);
+        ASSERT_NE(walker(), nullptr) << "the level kept the action player";
+    }
+    bool introOver() const {
+        lvl::Level* l = level();
+        return l && l->startGate() && l->startGate()->ended && walker() && walker()->canMove;
+    }
+    void playIntro() {
+        for (int i = 0; i < kIntroSteps && !introOver(); ++i) tree.step();
+        ASSERT_TRUE(introOver()) << "the intro never gave the walker his controls";
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) tree.step();
+    }
+    int count(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : lines) n += l == line;
+        return n;
+    }
+    // The joystick's centre on the screen.
+    eng::Vec2 joystickCentre(player::Joystick* j) const {
+        eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
+        if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
+        return c;
+    }
+
+    eng::SceneTree tree;
+    state::Global* global = nullptr;
+    std::vector<std::string> lines;
+};
+
+TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    lvl::Level* l = level();
+    player::HubPlayer* w = walker();
+    EXPECT_TRUE(l->usesHubPlayer);
+    EXPECT_EQ(l->getPlayerNode(), nullptr);
+    EXPECT_EQ(w->name(), "Player");
+    EXPECT_EQ(w->get_index(), 6);
+    EXPECT_EQ(w->modulate, (eng::Color{1, 1, 1, 1}));
+    int players = 0;
+    for (const auto& c : l->children()) players += c->name() == "Player";
+    EXPECT_EQ(players, 1) << "the action player is still there";
+    EXPECT_EQ(l->get_node("Player"), w);
+
+    // The global object and the level see the walker and his camera.
+    EXPECT_EQ(global->cachedPlayer.get(), w);
+    EXPECT_EQ(global->getPlayer(), w);
+    EXPECT_EQ(l->camera.get(), w->camera());
+    EXPECT_EQ(eng::Camera2D::get_current(&tree), w->camera());
+    EXPECT_TRUE(l->startGate()->useHubPlayer);
+    for (const char* n : {"Walls", "torchcontainer"}) EXPECT_EQ(l->get_node_as<eng::Node2D>(n)->scale, (eng::Vec2{1, 1}));
+
+    // Free up and down; left and right to the layout as the black fill
+    // widened it (its cells end where the layout does).
+    auto* walls = l->get_node_as<eng::TileMap>("Walls");
+    ASSERT_NE(walls, nullptr);
+    eng::Rect2i used = walls->get_used_rect();
+    player::HubCamera* cam = w->camera();
+    EXPECT_EQ(cam->limit_left, 32 * used.position.x + 176);
+    EXPECT_EQ(cam->limit_right, 32 * (used.position.x + used.size.x) - 144);
+    EXPECT_EQ(cam->limit_top, -999999);
+    EXPECT_EQ(cam->limit_bottom, 999999);
+    EXPECT_EQ(w->cameraLimitLeft, cam->limit_left);
+    EXPECT_EQ(w->cameraLimitRight, cam->limit_right);
+}
+
+TEST_F(HubLevel, TheIntroHandsOverAndTheWalkerWalks) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    player::HubPlayer* w = walker();
+    EXPECT_FALSE(w->body()->visible) << "the walker shows before the gate has closed";
+    ASSERT_NO_FATAL_FAILURE(playIntro());
+    lvl::Level* l = level();
+    EXPECT_TRUE(w->visible);
+    EXPECT_TRUE(w->body()->visible);
+    EXPECT_FALSE(l->startGate()->syncPlayer);
+    EXPECT_FALSE(l->startGate()->get_node_as<eng::Node2D>("player")->visible) << "the gate's figure still shows";
+    // The walker stands in front of the gate, in the room.
+    double gateY = l->startGate()->get_global_position().y;
+    if (l->startGate()->rotOffset == 0.0)
+        EXPECT_LT(w->get_global_position().y, gateY);
+    else
+        EXPECT_GT(w->get_global_position().y, gateY);
+
+    player::Joystick* j = w->joystick.get();
+    ASSERT_NE(j, nullptr);
+    EXPECT_TRUE(j->visible);
+    // Into the room, away from the gate's wall: the walker follows the knob.
+    eng::Vec2 push{0.0, l->startGate()->rotOffset == 0.0 ? -30.0 : 30.0};
+    eng::Vec2 c = joystickCentre(j);
+    eng::Vec2 start = w->position;
+    eng::Input::get().inject_touch(0, c, true);
+    eng::Input::get().inject_drag(0, c + push);
+    steps(10);
+    EXPECT_GT((w->position.y - start.y) * push.y, 5.0 * 30.0) << "a push of the joystick moved nothing";
+    EXPECT_NEAR(w->position.x, start.x, 1e-6);
+    eng::Input::get().inject_touch(0, c + push, false);
+    steps(2);
+    eng::Vec2 stopped = w->position;
+    steps(10);
+    EXPECT_EQ(w->position, stopped) << "the walker walked on after the release";
+}
+
+TEST_F(HubLevel, DoorsAnswerTheWalker) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(playIntro());
+    lvl::Level* l = level();
+    player::HubPlayer* w = walker();
+    lvl::RoomDoor* door = nullptr;
+    for (auto& r : l->doors)
+        if ((door = dynamic_cast<lvl::RoomDoor*>(r.get()))) break;
+    ASSERT_NE(door, nullptr);
+    w->set_global_position(door->get_global_transform().xform({48.0, 16.0}));
+    steps(2);
+    EXPECT_TRUE(door->inLockArea) << "the door did not see the walker";
+    auto* locked = l->overlayPart("doorlocked");
+    EXPECT_TRUE(l->currentDoor.get() == door || (locked && locked->visible));
+    w->set_global_position(l->state.player_pos);
+    steps(2);
+    EXPECT_FALSE(door->inLockArea) << "the walker left but the door still holds him";
+    EXPECT_EQ(l->currentDoor.get(), nullptr);
+}
+
+TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(playIntro());
+    lvl::Level* l = level();
+    player::HubPlayer* w = walker();
+    w->position += eng::Vec2{20.0, -40.0};
+    l->playerCaught();
+    steps(int(lvl::Level::DEATH_TIME * 60) + 30);
+    ASSERT_EQ(level(), l);
+    ASSERT_EQ(walker(), w);
+    EXPECT_EQ(l->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_EQ(w->position, l->state.player_pos) << "the reset left the walker where he was";
+    EXPECT_EQ(global->getPlayer(), w);
+    l->reset();
+    steps(5);
+    EXPECT_EQ(walker(), w);
+    EXPECT_EQ(w->position, l->state.player_pos);
+}
+
+}  // namespace
