@@ -40,6 +40,9 @@ void TrailGlow::activate() {
     active = true;
     particles_->emission_rect_extents = {0.0, particles_->emission_rect_extents.y};
     self_modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+    // A pooled streak may come back from a life that ended red.
+    streak_->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    material_->set("brighter_color", eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
     material_->set("useTime", 0.0);
     material_->set("intensity", intensity);
 }
@@ -73,7 +76,12 @@ void TrailGlow::emit() {
     if (active && !particles_->is_emitting()) particles_->restart();
 }
 
-void TrailGlow::makeRed() { material_->set("brighter_color", eng::Color{1.0f, 0.0f, 0.0f, 1.0f}); }
+void TrailGlow::makeRed() {
+    const eng::Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    material_->set("brighter_color", red);
+    // The streak is drawn in its own colour, so the red must reach it too.
+    streak_->color = red;
+}
 
 void TrailGlow::_physics_process(double delta) {
     if (!active) {

@@ -4,6 +4,7 @@
 #include "engine/particles.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "engine/polygon_node.hpp"
 #include "player/dash_replay.hpp"
 #include "player/trail_glow.hpp"
 
@@ -33,7 +34,9 @@ protected:
         return n;
     }
     bool red(const player::TrailGlow* g) const {
-        return g->shader().get_color("brighter_color") == eng::Color{1.0f, 0.0f, 0.0f, 1.0f};
+        // Red in the material and in the colour the streak is drawn with.
+        const eng::Color r{1.0f, 0.0f, 0.0f, 1.0f};
+        return g->shader().get_color("brighter_color") == r && g->streak()->color == r;
     }
     eng::SceneTree tree;
     player::DashHistoryReplay* replay = nullptr;
