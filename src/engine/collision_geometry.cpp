@@ -223,8 +223,8 @@ bool push_out(const ConvexView& a, const ConvexView& b, double margin, uint8_t o
         return true;
     }
     // Polygon against polygon: test every axis, offer the allowed pushes.
-    for (int i = 0; i < b.count; ++i) {
-        Vec2 n = b.n[i];
+    // `face` is the index of b's edge the axis comes from, -1 for a's.
+    auto axis = [&](Vec2 n, int face) {
         Interval pa = project(a, n), pb = project(b, n);
         double dpos = pb.hi + margin - pa.lo;   // push a along +n
         double dneg = pa.hi - (pb.lo - margin); // push a along -n
@@ -232,21 +232,15 @@ bool push_out(const ConvexView& a, const ConvexView& b, double margin, uint8_t o
         if (open == 0xFF) {
             consider(n, dpos);
             consider(-n, dneg);
-        } else if (face_open(open, i)) {
+        } else if (face >= 0 && face_open(open, face)) {
             consider(n, dpos);
         }
-    }
-    for (int i = 0; i < a.count; ++i) {
-        Vec2 n = a.n[i];
-        Interval pa = project(a, n), pb = project(b, n);
-        double dpos = pb.hi + margin - pa.lo;
-        double dneg = pa.hi - (pb.lo - margin);
-        if (dpos <= 0.0 || dneg <= 0.0) return false;
-        if (open == 0xFF) {
-            consider(n, dpos);
-            consider(-n, dneg);
-        }
-    }
+        return true;
+    };
+    for (int i = 0; i < b.count; ++i)
+        if (!axis(b.n[i], i)) return false;
+    for (int i = 0; i < a.count; ++i)
+        if (!axis(a.n[i], -1)) return false;
     if (!any_allowed) return false;
     normal = best_n;
     depth = best;
@@ -525,6 +519,14 @@ bool sweep(const ConvexView& a, Vec2 m, const ConvexView& b, double margin, doub
         t_exit = std::min(t_exit, tx);
         return t_enter < t_exit;
     };
+    // Contact through the face of b entered last, if that face is open and
+    // a moves into it.
+    auto face_contact = [&]() {
+        if (!face_open(open, face_of(b, enter_n)) || !approaching(enter_n)) return false;
+        t = t_enter;
+        normal = enter_n;
+        return true;
+    };
     for (int i = 0; i < b.count; ++i)
         if (!axis(b.n[i])) return false;
     if (!a.circle)
@@ -556,14 +558,7 @@ bool sweep(const ConvexView& a, Vec2 m, const ConvexView& b, double margin, doub
         bool at_vertex = false;
         for (int k = 0; k < b.count; ++k)
             if (b.v[k].distance_squared_to(q) < 1e-12) at_vertex = true;
-        if (!at_vertex && q.distance_squared_to(c) <= (r + 1e-7) * (r + 1e-7)) {
-            int f = face_of(b, enter_n);
-            if (!face_open(open, f)) return false;
-            if (!approaching(enter_n)) return false;
-            t = t_enter;
-            normal = enter_n;
-            return true;
-        }
+        if (!at_vertex && q.distance_squared_to(c) <= (r + 1e-7) * (r + 1e-7)) return face_contact();
         double best = kInf;
         Vec2 bn;
         for (int k = 0; k < b.count; ++k) {
@@ -580,12 +575,7 @@ bool sweep(const ConvexView& a, Vec2 m, const ConvexView& b, double margin, doub
         return true;
     }
 
-    int f = face_of(b, enter_n);
-    if (!face_open(open, f)) return false;
-    if (!approaching(enter_n)) return false;
-    t = t_enter;
-    normal = enter_n;
-    return true;
+    return face_contact();
 }
 
 }  // namespace eng::phys

@@ -61,6 +61,11 @@ struct MapRec {
     double local_rot = 0.0;
     bool composed = false;
     Transform2D xform, inverse;
+    // Made along with the transform, for rays: the world normals of the
+    // map's -x, +x, -y and +y faces.
+    Vec2 face_normal[4];
+    // 1 / cell size, for the cell size it was made from.
+    Vec2 cell, inv_cell;
 };
 
 struct WPiece {
@@ -78,12 +83,14 @@ struct WPiece {
     uint32_t layer = 0;
 };
 
-// A grid entry: the piece and a copy of its box as it was when the grid
-// was built, so a ray can reject it without touching the piece. Pieces that
-// moved since are loose and skipped here (their copy is stale).
+// A grid entry: the piece with copies of its box and layer as they were
+// when the grid was built, so a ray can reject it without touching the
+// piece. Pieces that moved or changed layer since are loose and skipped
+// here (their copies are stale).
 struct GridEntry {
     double x0, y0, x1, y1;
     int piece;
+    uint32_t layer;
 };
 
 struct Event {
@@ -110,13 +117,17 @@ struct Core {
     std::vector<int> loose;
     std::vector<int> big;  // pieces too large for the grid
     Rect2 bounds;
+    Vec2 bounds_end;       // bounds.end(), kept for the ray walk
+    int grid_span = 0;     // cells across the bounds plus cells down, plus a margin
     bool any_pieces = false;
 
     // Hashed grid in CSR form.
     double cell = 128.0;
+    double inv_cell = 1.0 / 128.0;
     uint32_t hash_mask = 0;
     std::vector<int> bucket_start;
     std::vector<GridEntry> bucket_items;
+    std::vector<int> grid_scratch, fill_scratch;  // for building the grid
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
     uint64_t synced_frame = ~0ull;
@@ -129,11 +140,29 @@ struct Core {
     // Scratch.
     std::vector<Event> events;
     std::vector<Key> scratch_keys;
+    // A moving body's pieces in world space, refilled for each sweep; the
+    // pieces and their point lists keep their storage from one to the next.
+    struct BodyPieces {
+        std::vector<Piece> pieces;  // the first `count` are in use
+        int count = 0;
+        Rect2 aabb;
+    } body;
 
     ConvexView view(const WPiece& p) const {
         return {p.circle, p.center, p.radius, verts.data() + p.first, norms.data() + p.first, p.count};
     }
     bool obj_alive(int slot) const { return slot >= 0 && slot < int(objs.size()) && objs[size_t(slot)].node; }
+    // True when `slot` is where this world keeps `node`.
+    bool owns(int slot, const Node* node) const {
+        return slot >= 0 && slot < int(objs.size()) && objs[size_t(slot)].node == node;
+    }
+    // Calls fn(index, piece) for each piece of the snapshot made from the object in `slot`.
+    template <typename F>
+    void for_own_pieces(int slot, F&& fn) {
+        const Obj& o = objs[size_t(slot)];
+        for (int i = o.first_piece; i < o.first_piece + o.piece_count && i < int(pieces.size()); ++i)
+            if (pieces[size_t(i)].obj == slot) fn(i, pieces[size_t(i)]);
+    }
 
     uint32_t next_stamp() {
         if (++stamp == 0) {

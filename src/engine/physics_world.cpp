@@ -109,9 +109,8 @@ bool cell_range(const TileMap& m, const Transform2D& inv, const Rect2& world, in
     return true;
 }
 
-// The map's global transform: the parent's from the last sync, its own
-// read now (a map moved for parallax is seen at once). Cached while unchanged.
-const phys::MapRec& map_transform(phys::MapRec& mr) {
+// Recomposes what MapRec keeps of the map's transform and cell size.
+__attribute__((noinline)) void recompose_map(phys::MapRec& mr) {
     const TileMap* m = mr.map;
     if (!mr.composed || m->position != mr.local_pos || m->rotation != mr.local_rot || m->scale != mr.local_scale) {
         mr.local_pos = m->position;
@@ -119,9 +118,39 @@ const phys::MapRec& map_transform(phys::MapRec& mr) {
         mr.local_scale = m->scale;
         mr.xform = mr.parent_xform * m->get_transform();
         mr.inverse = mr.xform.affine_inverse();
+        // Normals go through the inverse transpose.
+        const Vec2 local[4] = {{-1.0, 0.0}, {1.0, 0.0}, {0.0, -1.0}, {0.0, 1.0}};
+        for (int i = 0; i < 4; ++i)
+            mr.face_normal[i] = Vec2{mr.inverse.x.dot(local[i]), mr.inverse.y.dot(local[i])}.normalized();
         mr.composed = true;
     }
+    if (m->cell_size() != mr.cell) {
+        mr.cell = m->cell_size();
+        mr.inv_cell = {1.0 / mr.cell.x, 1.0 / mr.cell.y};
+    }
+}
+
+// The map's global transform: the parent's from the last sync, its own
+// read now (a map moved for parallax is seen at once). Cached while unchanged.
+inline const phys::MapRec& map_transform(phys::MapRec& mr) {
+    const TileMap* m = mr.map;
+    if (!mr.composed || m->position != mr.local_pos || m->rotation != mr.local_rot || m->scale != mr.local_scale ||
+        m->cell_size() != mr.cell)
+        recompose_map(mr);
     return mr;
+}
+
+// Calls fn(x, y, quad) for each wall cell of the map whose box may meet the
+// world rectangle `region`, in rows; stops early when fn returns false.
+template <typename F>
+void for_wall_cells(phys::MapRec& mr, const Rect2& region, F&& fn) {
+    const TileMap& m = *mr.map;
+    const Transform2D& t = map_transform(mr).xform;
+    int x0, y0, x1, y1;
+    if (!cell_range(m, mr.inverse, region, x0, y0, x1, y1)) return;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (m.is_solid_cell(x, y) && !fn(x, y, make_quad(m, t, x, y))) return;
 }
 
 bool layers_meet(uint32_t layer_a, uint32_t mask_a, uint32_t layer_b, uint32_t mask_b) {
@@ -254,11 +283,10 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
 void PhysicsWorld::remove_object(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
-    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
+    if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
     // Its pieces stay in the snapshot until the next sync: mark them gone.
-    for (int i = e.first_piece; i < e.first_piece + e.piece_count && i < int(c.pieces.size()); ++i)
-        if (c.pieces[size_t(i)].obj == slot) c.pieces[size_t(i)].node = nullptr;
+    c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
     e.node = nullptr;
     e.area = nullptr;
     e.rigid = nullptr;
@@ -274,7 +302,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
 void PhysicsWorld::object_changed(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
-    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
+    if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
     // Picked up by the next query on its own, without reading the whole world again
     // (cones of sight reshape their areas every few frames).
@@ -285,10 +313,15 @@ void PhysicsWorld::object_changed(CollisionObject2D* o) {
 void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
-    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
-    const Obj& e = c.objs[size_t(slot)];
-    for (int i = e.first_piece; i < e.first_piece + e.piece_count && i < int(c.pieces.size()); ++i)
-        if (c.pieces[size_t(i)].obj == slot) c.pieces[size_t(i)].layer = o->collision_layer();
+    if (!c.owns(slot, o)) return;
+    c.for_own_pieces(slot, [&](int i, WPiece& w) {
+        w.layer = o->collision_layer();
+        // Its grid entries hold the old layer: test it from the loose list.
+        if (!w.loose) {
+            w.loose = true;
+            c.loose.push_back(i);
+        }
+    });
 }
 
 void PhysicsWorld::add_tile_map(TileMap* m) {
@@ -361,6 +394,21 @@ void append_piece(Core& c, int obj, int shape, const phys::Piece& lp, const Tran
     c.pieces.push_back(w);
 }
 
+// Appends the pieces of a live object, as it stands now, to the snapshot.
+void append_object_pieces(Core& c, int slot) {
+    Obj& o = c.objs[size_t(slot)];
+    if (o.shapes_dirty) phys::rebuild_shapes(o);
+    o.xform = o.node->get_global_transform();
+    o.first_piece = int(c.pieces.size());
+    uint32_t layer = o.node->collision_layer();
+    bool area = o.area != nullptr;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+        Transform2D t = o.xform * local;
+        for (const phys::Piece& lp : r.local) append_piece(c, slot, r.index, lp, t, layer, area);
+    });
+    o.piece_count = int(c.pieces.size()) - o.first_piece;
+}
+
 // Rewrites an object's pieces in place for its current transform.
 void refresh_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
@@ -411,19 +459,9 @@ void PhysicsWorld::sync() {
     c.big.clear();
     c.changed.clear();
     c.cell = broadphase_cell > 1.0 ? broadphase_cell : 128.0;
+    c.inv_cell = 1.0 / c.cell;
     for (size_t slot = 0; slot < c.objs.size(); ++slot) {
-        Obj& o = c.objs[slot];
-        if (!o.node) continue;
-        if (o.shapes_dirty) phys::rebuild_shapes(o);
-        o.xform = o.node->get_global_transform();
-        o.first_piece = int(c.pieces.size());
-        uint32_t layer = o.node->collision_layer();
-        bool area = o.area != nullptr;
-        phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
-            Transform2D t = o.xform * local;
-            for (const phys::Piece& lp : r.local) append_piece(c, int(slot), r.index, lp, t, layer, area);
-        });
-        o.piece_count = int(c.pieces.size()) - o.first_piece;
+        if (c.objs[slot].node) append_object_pieces(c, int(slot));
     }
     for (auto& m : c.maps) {
         if (!m.map) continue;
@@ -443,8 +481,8 @@ void PhysicsWorld::sync() {
     c.any_pieces = false;
     Vec2 lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     Vec2 hi = -lo;
-    std::vector<int> in_grid;
-    in_grid.reserve(c.pieces.size());
+    std::vector<int>& in_grid = c.grid_scratch;
+    in_grid.clear();
     size_t entries = 0;
     for (size_t i = 0; i < c.pieces.size(); ++i) {
         const Rect2& r = c.pieces[i].aabb;
@@ -465,6 +503,11 @@ void PhysicsWorld::sync() {
     }
     c.any_pieces = !in_grid.empty();
     c.bounds = c.any_pieces ? Rect2{lo, hi - lo} : Rect2{};
+    c.bounds_end = c.bounds.end();
+    c.grid_span = 4;
+    if (c.any_pieces)
+        c.grid_span += int(std::floor(c.bounds_end.x / c.cell) - std::floor(lo.x / c.cell) + 1.0) +
+                       int(std::floor(c.bounds_end.y / c.cell) - std::floor(lo.y / c.cell) + 1.0);
     uint32_t size = 64;
     while (size < entries * 2) size <<= 1;
     c.hash_mask = size - 1;
@@ -477,11 +520,14 @@ void PhysicsWorld::sync() {
     };
     for (int pi : in_grid) each_cell(c.pieces[size_t(pi)].aabb, [&](uint32_t b) { ++c.bucket_start[b + 1]; });
     for (uint32_t b = 0; b < size; ++b) c.bucket_start[b + 1] += c.bucket_start[b];
-    c.bucket_items.assign(size_t(c.bucket_start[size]), phys::GridEntry{});
-    std::vector<int> fill(c.bucket_start.begin(), c.bucket_start.end() - 1);
+    // Every entry is written below: only a change of size needs the vector resized.
+    if (c.bucket_items.size() != size_t(c.bucket_start[size])) c.bucket_items.resize(size_t(c.bucket_start[size]));
+    std::vector<int>& fill = c.fill_scratch;
+    fill.assign(c.bucket_start.begin(), c.bucket_start.end() - 1);
     for (int pi : in_grid) {
         const Rect2& r = c.pieces[size_t(pi)].aabb;
-        const phys::GridEntry e{r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y, pi};
+        const phys::GridEntry e{r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y, pi,
+                                c.pieces[size_t(pi)].layer};
         each_cell(r, [&](uint32_t b) { c.bucket_items[size_t(fill[b]++)] = e; });
     }
 
@@ -498,18 +544,8 @@ namespace {
 void reattach(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     if (!o.node) return;
-    for (int i = o.first_piece; i < o.first_piece + o.piece_count && i < int(c.pieces.size()); ++i)
-        if (c.pieces[size_t(i)].obj == slot) c.pieces[size_t(i)].node = nullptr;
-    if (o.shapes_dirty) phys::rebuild_shapes(o);
-    o.xform = o.node->get_global_transform();
-    o.first_piece = int(c.pieces.size());
-    uint32_t layer = o.node->collision_layer();
-    bool area = o.area != nullptr;
-    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
-        Transform2D t = o.xform * local;
-        for (const phys::Piece& lp : r.local) append_piece(c, slot, r.index, lp, t, layer, area);
-    });
-    o.piece_count = int(c.pieces.size()) - o.first_piece;
+    c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
+    append_object_pieces(c, slot);
     for (int i = o.first_piece; i < int(c.pieces.size()); ++i) {
         c.pieces[size_t(i)].loose = true;
         c.loose.push_back(i);
@@ -517,17 +553,24 @@ void reattach(Core& c, int slot) {
     c.stamps.resize(c.pieces.size(), 0u);
 }
 
-void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
-    if (c.structure_dirty || c.stale || (tree && tree->frames() != c.synced_frame)) {
+bool sync_needed(const Core& c, const SceneTree* tree) {
+    return c.structure_dirty || c.stale || (tree && tree->frames() != c.synced_frame);
+}
+
+__attribute__((noinline)) void bring_up_to_date(PhysicsWorld& w, Core& c, SceneTree* tree) {
+    if (sync_needed(c, tree)) {
         w.sync();
         return;
     }
-    if (!c.changed.empty()) {
-        std::vector<int> slots = std::move(c.changed);
-        c.changed.clear();
-        for (int slot : slots)
-            if (slot >= 0 && slot < int(c.objs.size())) reattach(c, slot);
-    }
+    std::vector<int> slots = std::move(c.changed);
+    c.changed.clear();
+    for (int slot : slots)
+        if (slot >= 0 && slot < int(c.objs.size())) reattach(c, slot);
+}
+
+// Every query starts here; mostly there is nothing to do, so that test is inline.
+inline void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
+    if (sync_needed(c, tree) || !c.changed.empty()) bring_up_to_date(w, c, tree);
 }
 
 }  // namespace
@@ -535,7 +578,7 @@ void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
 void PhysicsWorld::object_moved(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
-    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != o) return;
+    if (!c.owns(slot, o)) return;
     if (c.structure_dirty) return;  // the next sync reads everything anyway
     if (!c.objs[size_t(slot)].shapes_dirty) refresh_object_pieces(c, slot);
     // Areas and bodies carried by this one moved with it.
@@ -543,8 +586,7 @@ void PhysicsWorld::object_moved(CollisionObject2D* o) {
         for (const auto& ch : n->children()) {
             if (auto* co = dynamic_cast<CollisionObject2D*>(ch.get())) {
                 int s2 = co->slot_;
-                if (co->world_ == this && s2 >= 0 && s2 < int(c.objs.size()) && c.objs[size_t(s2)].node == co &&
-                    !c.objs[size_t(s2)].shapes_dirty)
+                if (co->world_ == this && c.owns(s2, co) && !c.objs[size_t(s2)].shapes_dirty)
                     refresh_object_pieces(c, s2);
             }
             if (!ch->children().empty()) self(self, ch.get());
@@ -558,20 +600,59 @@ void PhysicsWorld::object_moved(CollisionObject2D* o) {
 
 namespace {
 
-// Advances the nearer of the two crossing times (tmx when tmx < tmy) by its
-// step. Which one is near random from step to step, so it is chosen by a
-// mask rather than a branch, with both sums made while the compare runs.
-inline void step_pair(double& tmx, double& tmy, double tdx, double tdy) {
+// How the fast part of the walk ended.
+struct LineStop {
+    enum Kind { Undecided, Hit, Nothing } kind = Undecided;
+    long cell = 0;       // Hit: the wall cell's index
+    double t = 0.0;      // Hit: when
+    bool minor = false;  // Hit: through a face across the minor axis
+};
+
+// The fast part of the grid walk. Of the two axes, the major one is crossed
+// more often (its crossing times `ta` come `da` apart, `db` >= `da` on the
+// other), so between two major crossings there is at most one minor one.
+// Each turn takes one line of cells across the major axis: the minor step
+// if it comes first, then the major step, exactly as the cell-by-cell walk
+// would (same sums, same order), but with the choice made by a mask: which
+// axis comes next is close to random, a branch on it mispredicts often.
+// At a line with a wall, the storage's edge or the ray's end it settles the
+// line the way the cell-by-cell walk would; at a possible corner tie it
+// stops before the line (Undecided) and leaves the rest to that walk.
+LineStop walk_open_lines(const uint8_t* solid, long& idx, double& ta, double& tb, double da, double db, long sa, long sb,
+                         double t1, double tie_cut) {
+    for (;;) {
+        const bool minor = tb < ta;  // tb - ta < 0 exactly when tb < ta
 #if defined(__SSE2__)
-    const __m128d a = _mm_set_sd(tmx), b = _mm_set_sd(tmy);
-    const __m128d m = _mm_cmplt_sd(a, b);
-    const __m128d na = _mm_add_sd(a, _mm_set_sd(tdx)), nb = _mm_add_sd(b, _mm_set_sd(tdy));
-    tmx = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, na), _mm_andnot_pd(m, a)));
-    tmy = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, b), _mm_andnot_pd(m, nb)));
+        const __m128d vb = _mm_set_sd(tb);
+        const __m128d m = _mm_cmplt_sd(vb, _mm_set_sd(ta));
+        const double nb = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, _mm_add_sd(vb, _mm_set_sd(db))), _mm_andnot_pd(m, vb)));
 #else
-    if (tmx < tmy) tmx += tdx;
-    else tmy += tdy;
+        const double nb = minor ? tb + db : tb;
 #endif
+        const long i1 = idx + (sb & -long(minor));
+        const long i2 = i1 + sa;
+        // (With the minor step first, tb < ta, so the ray ends in this line
+        // only if ta > t1; nb - ta <= tie_cut is a tie after the minor step
+        // or the major step not coming next.)
+        const bool stop = (std::fabs(tb - ta) <= tie_cut) | (ta > t1) | (nb - ta <= tie_cut) |
+                          ((solid[i1] | solid[i2]) != 0);
+        if (stop) [[unlikely]] {
+            if (std::fabs(tb - ta) <= tie_cut) return {};
+            if (minor) {
+                if (tb > t1) return {LineStop::Nothing};
+                if (solid[i1] == TileMap::SOLID_RING) return {LineStop::Nothing};
+                if (solid[i1] == TileMap::SOLID_WALL) return {LineStop::Hit, i1, tb, true};
+                if (nb - ta <= tie_cut) return {};
+            }
+            if (ta > t1) return {LineStop::Nothing};
+            if (solid[i2] == TileMap::SOLID_RING) return {LineStop::Nothing};
+            if (solid[i2] == TileMap::SOLID_WALL) return {LineStop::Hit, i2, ta, false};
+            return {};
+        }
+        idx = i2;
+        tb = nb;
+        ta += da;
+    }
 }
 
 // A map's solid cells (the padded array of TileMap::solid_data), for the
@@ -595,36 +676,41 @@ struct SolidGrid {
     }
 };
 
-// Fills `out` with a wall cell met at fraction `tt`; `local_n` is the face
-// normal in the map's frame (zero: stopped inside). Once per ray, so kept
-// out of the walk.
-__attribute__((noinline)) void tile_hit(const TileMap& m, const Transform2D& inv, const Vec2& from, const Vec2& d,
-                                        double tt, Vec2 local_n, int cx, int cy, double& best, RayHit& out) {
+// Fills `out` with a wall cell met at fraction `tt` through face `face`
+// (an index into MapRec::face_normal; -1: stopped inside, no normal).
+// Once per ray, so kept out of the walk.
+__attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from, const Vec2& d, double tt, int face,
+                                        int cx, int cy, double& best, RayHit& out) {
+    TileMap* m = mr.map;
     best = tt;
     out.hit = true;
     out.fraction = tt;
     out.point = from + d * tt;
-    // Normals go through the inverse transpose.
-    out.normal = local_n == Vec2{} ? Vec2{} : Vec2{inv.x.dot(local_n), inv.y.dot(local_n)}.normalized();
+    out.normal = face < 0 ? Vec2{} : mr.face_normal[face];
     out.is_tile = true;
     out.cell = {cx, cy};
-    out.tile = m.get_cell(cx, cy);
-    out.collider = const_cast<TileMap*>(&m);
-    out.collider_ref = NodeRef<Node>(const_cast<TileMap*>(&m));
+    out.tile = m->get_cell(cx, cy);
+    out.collider = m;
+    out.collider_ref = NodeRef<Node>(m);
     out.shape = -1;
 }
 
+// The face a ray crossing an x boundary (`x_face`) or a y boundary meets,
+// moving by sx, sy.
+inline int face_of(bool x_face, int sx, int sy) { return x_face ? (sx > 0 ? 0 : 1) : (sy > 0 ? 2 : 3); }
+
 // Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
 // the fraction to beat; on a hit it is lowered and `out` filled.
-void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, const Vec2& d, bool from_inside,
-                  double& best, RayHit& out) {
+void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside, double& best,
+                  RayHit& out) {
+    const TileMap& m = *mr.map;
+    const Transform2D& inv = mr.inverse;
     const int gw = m.grid_w(), gh = m.grid_h();
     if (gw == 0 || gh == 0) return;
     const int gx0 = m.grid_x0(), gy0 = m.grid_y0();
     const SolidGrid g{m.solid_data(), gx0, gy0, gw, gh, long(m.solid_stride())};
-    const Vec2 cs = m.cell_size();
     // Work in cell units of the map's own frame.
-    const double icx = 1.0 / cs.x, icy = 1.0 / cs.y;
+    const double icx = mr.inv_cell.x, icy = mr.inv_cell.y;
     const double px = (inv.x.x * from.x + inv.y.x * from.y + inv.origin.x) * icx;
     const double py = (inv.x.y * from.x + inv.y.y * from.y + inv.origin.y) * icy;
     const double vx = (inv.x.x * d.x + inv.y.x * d.y) * icx;
@@ -632,70 +718,86 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, co
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double ivx = vx != 0.0 ? 1.0 / vx : inf, ivy = vy != 0.0 ? 1.0 / vy : inf;
 
-    // Clip to the stored grid; remember through which side the ray came in.
     double t0 = 0.0, t1 = best;
     int entry_axis = -1;
-    if (vx == 0.0) {
-        if (px < double(gx0) || px > double(gx0 + gw)) return;
-    } else {
-        double ta = (double(gx0) - px) * ivx, tb = (double(gx0 + gw) - px) * ivx;
-        if (ta > tb) std::swap(ta, tb);
-        if (ta > t0) {
-            t0 = ta;
-            entry_axis = 0;
-        }
-        t1 = std::min(t1, tb);
+    int cx, cy;
+    bool on_x = false, on_y = false, inside_run = false;
+    // Most rays start on open floor inside the stored grid, off every cell
+    // boundary, and run slantwise: they need none of the start rules below.
+    bool common = vx != 0.0 && vy != 0.0 && px > double(gx0) && px < double(gx0 + gw) && py > double(gy0) &&
+                  py < double(gy0 + gh);
+    if (common) {
+        cx = ifloor(px);
+        cy = ifloor(py);
+        common = px != double(cx) && py != double(cy) && g.solid[g.index(cx, cy)] == TileMap::SOLID_OPEN;
     }
-    if (vy == 0.0) {
-        if (py < double(gy0) || py > double(gy0 + gh)) return;
+    if (common) {
+        t1 = std::min(t1, (double(vx > 0 ? gx0 + gw : gx0) - px) * ivx);
+        t1 = std::min(t1, (double(vy > 0 ? gy0 + gh : gy0) - py) * ivy);
+        if (t0 > t1) return;
     } else {
-        double ta = (double(gy0) - py) * ivy, tb = (double(gy0 + gh) - py) * ivy;
-        if (ta > tb) std::swap(ta, tb);
-        if (ta > t0) {
-            t0 = ta;
-            entry_axis = 1;
+        // Clip to the stored grid; remember through which side the ray came in.
+        if (vx == 0.0) {
+            if (px < double(gx0) || px > double(gx0 + gw)) return;
+        } else {
+            double ta = (double(gx0) - px) * ivx, tb = (double(gx0 + gw) - px) * ivx;
+            if (ta > tb) std::swap(ta, tb);
+            if (ta > t0) {
+                t0 = ta;
+                entry_axis = 0;
+            }
+            t1 = std::min(t1, tb);
         }
-        t1 = std::min(t1, tb);
-    }
-    if (t0 > t1) return;
+        if (vy == 0.0) {
+            if (py < double(gy0) || py > double(gy0 + gh)) return;
+        } else {
+            double ta = (double(gy0) - py) * ivy, tb = (double(gy0 + gh) - py) * ivy;
+            if (ta > tb) std::swap(ta, tb);
+            if (ta > t0) {
+                t0 = ta;
+                entry_axis = 1;
+            }
+            t1 = std::min(t1, tb);
+        }
+        if (t0 > t1) return;
 
-    // Start cell. A coordinate exactly on a boundary belongs to the cell the
-    // ray moves into; a ray running exactly along a boundary is blocked only
-    // where cells on both sides are solid.
-    const double spx = t0 > 0.0 ? px + vx * t0 : px, spy = t0 > 0.0 ? py + vy * t0 : py;
-    int cx = ifloor(spx), cy = ifloor(spy);
-    const bool on_x = spx == double(cx) || entry_axis == 0, on_y = spy == double(cy) || entry_axis == 1;
-    if (entry_axis == 0) cx = vx > 0 ? gx0 : gx0 + gw - 1;
-    else if (on_x && vx < 0) --cx;
-    if (entry_axis == 1) cy = vy > 0 ? gy0 : gy0 + gh - 1;
-    else if (on_y && vy < 0) --cy;
+        // Start cell. A coordinate exactly on a boundary belongs to the cell the
+        // ray moves into; a ray running exactly along a boundary is blocked only
+        // where cells on both sides are solid.
+        const double spx = t0 > 0.0 ? px + vx * t0 : px, spy = t0 > 0.0 ? py + vy * t0 : py;
+        cx = ifloor(spx);
+        cy = ifloor(spy);
+        on_x = spx == double(cx) || entry_axis == 0;
+        on_y = spy == double(cy) || entry_axis == 1;
+        if (entry_axis == 0) cx = vx > 0 ? gx0 : gx0 + gw - 1;
+        else if (on_x && vx < 0) --cx;
+        if (entry_axis == 1) cy = vy > 0 ? gy0 : gy0 + gh - 1;
+        else if (on_y && vy < 0) --cy;
+        if (cx < gx0 || cy < gy0 || cx >= gx0 + gw || cy >= gy0 + gh) return;
+
+        if (g.blocked(cx, cy, on_x && vx == 0.0, on_y && vy == 0.0)) {
+            // Entering through a face at the start (from the grid's edge, or
+            // starting exactly on a face): a hit right there.
+            bool enter_x = on_x && vx != 0.0, enter_y = on_y && vy != 0.0;
+            if (entry_axis >= 0) {
+                enter_x = entry_axis == 0;
+                enter_y = entry_axis == 1;
+            }
+            if (enter_x || enter_y) {
+                const bool x_face = enter_x && (!enter_y || std::fabs(vx) >= std::fabs(vy));
+                tile_hit(mr, from, d, t0, face_of(x_face, vx > 0 ? 1 : -1, vy > 0 ? 1 : -1), cx, cy, best, out);
+                return;
+            }
+            if (from_inside) {
+                tile_hit(mr, from, d, t0, -1, cx, cy, best, out);
+                return;
+            }
+            // Inside a wall: pass through it to open floor, then look again.
+            inside_run = true;
+        }
+        if (vx == 0.0 && vy == 0.0) return;
+    }
     const bool along_x = on_x && vx == 0.0, along_y = on_y && vy == 0.0;
-    if (cx < gx0 || cy < gy0 || cx >= gx0 + gw || cy >= gy0 + gh) return;
-
-    bool inside_run = false;
-    if (g.blocked(cx, cy, along_x, along_y)) {
-        // Entering through a face at the start (from the grid's edge, or
-        // starting exactly on a face): a hit right there.
-        bool enter_x = on_x && vx != 0.0, enter_y = on_y && vy != 0.0;
-        if (entry_axis >= 0) {
-            enter_x = entry_axis == 0;
-            enter_y = entry_axis == 1;
-        }
-        if (enter_x || enter_y) {
-            Vec2 n = enter_x && (!enter_y || std::fabs(vx) >= std::fabs(vy)) ? Vec2{vx > 0 ? -1.0 : 1.0, 0.0}
-                                                                             : Vec2{0.0, vy > 0 ? -1.0 : 1.0};
-            tile_hit(m, inv, from, d, t0, n, cx, cy, best, out);
-            return;
-        }
-        if (from_inside) {
-            tile_hit(m, inv, from, d, t0, {}, cx, cy, best, out);
-            return;
-        }
-        // Inside a wall: pass through it to open floor, then look again.
-        inside_run = true;
-    }
-    if (vx == 0.0 && vy == 0.0) return;
-
     const int sx = vx > 0 ? 1 : -1, sy = vy > 0 ? 1 : -1;
     const double tdx = std::fabs(ivx), tdy = std::fabs(ivy);
     double tmx = vx != 0.0 ? (double(vx > 0 ? cx + 1 : cx) - px) * ivx : inf;
@@ -711,6 +813,22 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, co
     // times are beyond t1 and the walk ends whatever the tie says, so below
     // this bound is the only place the exact test is needed.
     const double tie_cut = 1e-12 * (2.0 + 2.0 * std::fabs(t1));
+    if (plain && diagonal && !inside_run) {
+        // Across open floor a line of cells at a time (see walk_open_lines);
+        // what it leaves undecided, the walk below takes up where it stopped.
+        const bool y_major = tdy <= tdx;
+        double ta = y_major ? tmy : tmx, tb = y_major ? tmx : tmy;
+        const LineStop stop = walk_open_lines(solid, idx, ta, tb, y_major ? tdy : tdx, y_major ? tdx : tdy,
+                                              y_major ? row : long(sx), y_major ? long(sx) : row, t1, tie_cut);
+        if (stop.kind == LineStop::Nothing) return;
+        if (stop.kind == LineStop::Hit) {
+            const Vec2i cell = g.cell(stop.cell);
+            tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), cell.x, cell.y, best, out);
+            return;
+        }
+        tmx = y_major ? tb : ta;
+        tmy = y_major ? ta : tb;
+    }
     for (;;) {
         const double diff = tmx - tmy;
         if (std::fabs(diff) <= tie_cut && diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(tmx))) [[unlikely]] {
@@ -721,11 +839,11 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, co
             const Vec2i c0 = g.cell(idx);
             if (!inside_run) {
                 if (g.blocked(c0.x + sx, c0.y, along_x, along_y)) {
-                    tile_hit(m, inv, from, d, tt, {double(-sx), 0.0}, c0.x + sx, c0.y, best, out);
+                    tile_hit(mr, from, d, tt, face_of(true, sx, sy), c0.x + sx, c0.y, best, out);
                     return;
                 }
                 if (g.blocked(c0.x, c0.y + sy, along_x, along_y)) {
-                    tile_hit(m, inv, from, d, tt, {0.0, double(-sy)}, c0.x, c0.y + sy, best, out);
+                    tile_hit(mr, from, d, tt, face_of(false, sx, sy), c0.x, c0.y + sy, best, out);
                     return;
                 }
             }
@@ -737,8 +855,7 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, co
             const Vec2i c1 = g.cell(idx);
             if (cv == TileMap::SOLID_WALL && (plain || g.blocked(c1.x, c1.y, along_x, along_y))) {
                 if (!inside_run) {
-                    Vec2 n = std::fabs(vx) >= std::fabs(vy) ? Vec2{double(-sx), 0.0} : Vec2{0.0, double(-sy)};
-                    tile_hit(m, inv, from, d, tt, n, c1.x, c1.y, best, out);
+                    tile_hit(mr, from, d, tt, face_of(std::fabs(vx) >= std::fabs(vy), sx, sy), c1.x, c1.y, best, out);
                     return;
                 }
             } else {
@@ -749,17 +866,20 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, co
         const bool bx = diff < 0.0;
         const double tt = std::min(tmy, tmx);  // tmx exactly when bx
         if (tt > t1) return;
-        const long mx = -long(bx);
-        idx += (long(sx) & mx) | (row & ~mx);
-        step_pair(tmx, tmy, tdx, tdy);
+        if (bx) {
+            idx += sx;
+            tmx += tdx;
+        } else {
+            idx += row;
+            tmy += tdy;
+        }
         const uint8_t cv = solid[idx];
         if (cv != TileMap::SOLID_OPEN) [[unlikely]] {
             if (cv == TileMap::SOLID_RING) return;  // left the storage
             const Vec2i c1 = g.cell(idx);
             if (plain || g.blocked(c1.x, c1.y, along_x, along_y)) {
                 if (!inside_run) {
-                    Vec2 n = bx ? Vec2{double(-sx), 0.0} : Vec2{0.0, double(-sy)};
-                    tile_hit(m, inv, from, d, tt, n, c1.x, c1.y, best, out);
+                    tile_hit(mr, from, d, tt, face_of(bx, sx, sy), c1.x, c1.y, best, out);
                     return;
                 }
             } else {
@@ -771,111 +891,140 @@ void ray_tile_map(const TileMap& m, const Transform2D& inv, const Vec2& from, co
     }
 }
 
+// One ray against the shapes: what every piece test needs.
+struct ShapeRay {
+    const RayQuery& q;
+    Vec2 from, d, inv_d;
+    unsigned kinds;  // 1 bodies, 2 areas
+    uint32_t stamp;
+    double& best;
+    RayHit& out;
+};
+
+// The filters of the query, then the exact test of one piece. For a box
+// piece met through its grid entry the slab test already was the exact
+// test: `slab` says so (entering at `tmin`, leaving at `tmax`, through an x
+// face when `x_face`). A shape that only ties the current hit does not take it.
+__attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi, bool slab, double tmin, double tmax,
+                                              bool x_face) {
+    if (c.stamps[size_t(pi)] == r.stamp) return;
+    c.stamps[size_t(pi)] = r.stamp;
+    const WPiece& w = c.pieces[size_t(pi)];
+    if (!(w.layer & r.q.mask) || !(r.kinds & (w.area ? 2u : 1u)) || !w.node) return;
+    if (!r.q.exclude.empty() && excluded(r.q.exclude, w.node)) return;
+    double t = 0.0;
+    Vec2 n;
+    bool inside = false;
+    bool hit;
+    if (w.box && slab) {
+        hit = tmin >= 0.0;
+        if (hit) {
+            t = tmin;
+            n = x_face ? Vec2{r.inv_d.x > 0 ? -1.0 : 1.0, 0.0} : Vec2{0.0, r.inv_d.y > 0 ? -1.0 : 1.0};
+        } else {
+            inside = tmax > 0.0;
+        }
+    } else if (w.box) {
+        hit = phys::ray_box(r.from, r.inv_d, w.aabb, r.best, t, n, inside);
+    } else {
+        double te;
+        if (!slab && !phys::ray_aabb(r.from, r.inv_d, w.aabb, r.best, te)) return;
+        hit = phys::ray_piece(c.view(w), r.from, r.d, t, n, inside);
+    }
+    bool take = false;
+    if (hit) {
+        take = t < r.best || (t == r.best && !r.out.hit);
+    } else if (inside && r.q.hit_from_inside && !(r.out.is_tile && r.best == 0.0)) {
+        // Held inside a shape: stopped at the start, unless a wall already stops it there.
+        take = true;
+        t = 0.0;
+        n = {};
+    }
+    if (!take) return;
+    RayHit& out = r.out;
+    r.best = t;
+    out.hit = true;
+    out.fraction = t;
+    out.point = t == 0.0 ? r.from : r.from + r.d * t;
+    out.normal = n;
+    out.is_tile = false;
+    out.collider = w.node;
+    out.collider_ref = NodeRef<Node>(w.node);
+    out.shape = w.shape;
+    out.tile = -1;
+    out.cell = {};
+}
+
 // The ray against the shapes, nearest first, beating `best` (the walls'
-// answer, or 1). A shape that only ties the current hit does not take it.
-void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit& out) {
+// answer, or 1). `inv_d`: 1 / d per axis, 1e300 where d is 0.
+void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, double& best, RayHit& out) {
     if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
     const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
     if (!kinds) return;
 
-    const uint32_t s = c.next_stamp();
-    const Vec2 from = q.from;
-    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
-    auto take = [&](const WPiece& w, double t, Vec2 n) {
-        best = t;
-        out.hit = true;
-        out.fraction = t;
-        out.point = t == 0.0 ? from : from + d * t;
-        out.normal = n;
-        out.is_tile = false;
-        out.collider = w.node;
-        out.collider_ref = NodeRef<Node>(w.node);
-        out.shape = w.shape;
-        out.tile = -1;
-        out.cell = {};
-    };
-    // Filters of the query, then the exact test. For a box piece the slab
-    // test is the exact test: `slab` says it was already run (entering at
-    // `tmin`, leaving at `tmax`, through an x face when `x_face`).
-    auto test = [&](int pi, bool slab, double tmin, double tmax, bool x_face) {
-        if (c.stamps[size_t(pi)] == s) return;
-        c.stamps[size_t(pi)] = s;
-        const WPiece& w = c.pieces[size_t(pi)];
-        if (!(w.layer & q.mask) || !(kinds & (w.area ? 2u : 1u)) || !w.node) return;
-        if (!q.exclude.empty() && excluded(q.exclude, w.node)) return;
-        double t = 0.0;
-        Vec2 n;
-        bool inside = false;
-        bool hit;
-        if (w.box && slab) {
-            hit = tmin >= 0.0;
-            if (hit) {
-                t = tmin;
-                n = x_face ? Vec2{inv_d.x > 0 ? -1.0 : 1.0, 0.0} : Vec2{0.0, inv_d.y > 0 ? -1.0 : 1.0};
-            } else {
-                inside = tmax > 0.0;
-            }
-        } else if (w.box) {
-            hit = phys::ray_box(from, inv_d, w.aabb, best, t, n, inside);
-        } else {
-            double te;
-            if (!slab && !phys::ray_aabb(from, inv_d, w.aabb, best, te)) return;
-            hit = phys::ray_piece(c.view(w), from, d, t, n, inside);
-        }
-        if (hit) {
-            if (t < best || (t == best && !out.hit)) take(w, t, n);
-        } else if (inside && q.hit_from_inside && !(out.is_tile && best == 0.0)) {
-            // Held inside a shape: stopped at the start, unless a wall already stops it there.
-            take(w, 0.0, {});
-        }
-    };
-    for (int pi : c.big) test(pi, false, 0.0, 0.0, false);
-    for (int pi : c.loose) test(pi, false, 0.0, 0.0, false);
-
+    const double fx = q.from.x, fy = q.from.y, dx = d.x, dy = d.y;
+    const double ivx = inv_d.x, ivy = inv_d.y;
+    const ShapeRay r{q, q.from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
+    for (int pi : c.big) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+    for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
     if (!c.any_pieces) return;
+
     // Walk the broad-phase cells along the ray, nearest first, and stop once
     // the best hit lies before the cell being left.
-    const Rect2 b = c.bounds;
     double t0 = 0.0, t1 = best;
-    const double pp[2] = {from.x, from.y}, vv[2] = {d.x, d.y};
-    const double lo[2] = {b.position.x, b.position.y}, hi[2] = {b.end().x, b.end().y};
-    for (int a = 0; a < 2; ++a) {
-        if (vv[a] == 0.0) {
-            if (pp[a] < lo[a] || pp[a] > hi[a]) return;
-            continue;
+    const double bx0 = c.bounds.position.x, by0 = c.bounds.position.y;
+    const double bx1 = c.bounds_end.x, by1 = c.bounds_end.y;
+    if (dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1) {
+        // Starting inside the bounds: only the way out matters.
+        t1 = std::min(t1, ((dx > 0 ? bx1 : bx0) - fx) * ivx);
+        t1 = std::min(t1, ((dy > 0 ? by1 : by0) - fy) * ivy);
+    } else {
+        if (dx == 0.0) {
+            if (fx < bx0 || fx > bx1) return;
+        } else {
+            double ta = (bx0 - fx) * ivx, tb = (bx1 - fx) * ivx;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
         }
-        double iva = a == 0 ? inv_d.x : inv_d.y;
-        double ta = (lo[a] - pp[a]) * iva, tb = (hi[a] - pp[a]) * iva;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
+        if (dy == 0.0) {
+            if (fy < by0 || fy > by1) return;
+        } else {
+            double ta = (by0 - fy) * ivy, tb = (by1 - fy) * ivy;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
     }
     if (t0 > t1) return;
     const double g = c.cell;
-    const Vec2 sp = from + d * t0;
-    const double ig = 1.0 / g;
-    int cx = ifloor(sp.x * ig), cy = ifloor(sp.y * ig);
-    const int ex = ifloor((from.x + d.x * t1) * ig), ey = ifloor((from.y + d.y * t1) * ig);
-    const int sx = d.x > 0 ? 1 : -1, sy = d.y > 0 ? 1 : -1;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double tdx = d.x != 0.0 ? std::fabs(g * inv_d.x) : inf, tdy = d.y != 0.0 ? std::fabs(g * inv_d.y) : inf;
-    double tmx = d.x != 0.0 ? (((d.x > 0 ? cx + 1 : cx) * g) - from.x) * inv_d.x : inf;
-    double tmy = d.y != 0.0 ? (((d.y > 0 ? cy + 1 : cy) * g) - from.y) * inv_d.y : inf;
-    const int guard = std::abs(ex - cx) + std::abs(ey - cy) + 4;
-    for (int i = 0; i < guard; ++i) {
-        c.for_cell_entries(cx, cy, [&](const phys::GridEntry& e) __attribute__((always_inline)) {
+    const double ig = c.inv_cell;
+    int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
+    const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double tdx = dx != 0.0 ? std::fabs(g * ivx) : inf, tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
+    double tmx = dx != 0.0 ? (((dx > 0 ? cx + 1 : cx) * g) - fx) * ivx : inf;
+    double tmy = dy != 0.0 ? (((dy > 0 ? cy + 1 : cy) * g) - fy) * ivy : inf;
+    const int* starts = c.bucket_start.data();
+    const phys::GridEntry* items = c.bucket_items.data();
+    const uint32_t hmask = c.hash_mask;
+    for (int i = 0; i < c.grid_span; ++i) {
+        const uint32_t bucket = Core::hash(cx, cy) & hmask;
+        for (int k = starts[bucket], end = starts[bucket + 1]; k < end; ++k) {
             // Slab test on the entry's own copy of the box, against the best so far.
-            const double tx1 = (e.x0 - from.x) * inv_d.x, tx2 = (e.x1 - from.x) * inv_d.x;
-            const double ty1 = (e.y0 - from.y) * inv_d.y, ty2 = (e.y1 - from.y) * inv_d.y;
-            const double ex_ = std::min(tx1, tx2), ey_ = std::min(ty1, ty2);
-            const double tmin = std::max(ex_, ey_);
+            const phys::GridEntry& e = items[k];
+            if (!(e.layer & q.mask)) continue;
+            const double tx1 = (e.x0 - fx) * ivx, tx2 = (e.x1 - fx) * ivx;
+            const double ty1 = (e.y0 - fy) * ivy, ty2 = (e.y1 - fy) * ivy;
+            const double ex = std::min(tx1, tx2), ey = std::min(ty1, ty2);
+            const double tmin = std::max(ex, ey);
             const double tmax = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
             // Most entries miss: one well-predicted branch for the lot.
             const bool pass = (tmax >= std::max(tmin, 0.0)) & (tmin <= best);
-            if (!pass) [[likely]] return;
-            if (c.pieces[size_t(e.piece)].loose) return;  // tested from the loose list
-            test(e.piece, true, tmin, tmax, ex_ >= ey_);
-        });
+            if (!pass) [[likely]] continue;
+            if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
+            ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
+        }
         const double leave = std::min(tmx, tmy);
         if (best <= leave || leave > t1) break;
         if (tmx < tmy) {
@@ -910,6 +1059,8 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
         return out;
     Vec2 d = q.to - q.from;
     double best = 1.0;
+    // Made first, so the divisions are done by the time the shapes need them.
+    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
 
     // Wall cells first: in a closed room they always give a near bound, so
     // the shape grid is walked only up to the wall that stops the ray. A
@@ -918,10 +1069,10 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
         for (auto& mr : c.maps) {
             const TileMap* m = mr.map;
             if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
-            ray_tile_map(*m, map_transform(mr).inverse, q.from, d, q.hit_from_inside, best, out);
+            ray_tile_map(map_transform(mr), q.from, d, q.hit_from_inside, best, out);
         }
     }
-    ray_shapes(c, q, d, best, out);
+    ray_shapes(c, q, d, inv_d, best, out);
     return out;
 }
 
@@ -951,27 +1102,20 @@ std::vector<ShapeHit> PhysicsWorld::intersect_shape(const ShapeQuery& q) {
         for (auto& mr : c.maps) {
             TileMap* m = mr.map;
             if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
-            const Transform2D& t = map_transform(mr).xform;
-            const Transform2D& inv = mr.inverse;
             for (auto& p : wp) {
-                int x0, y0, x1, y1;
-                if (!cell_range(*m, inv, phys::bounds_of(p.view()), x0, y0, x1, y1)) continue;
-                for (int y = y0; y <= y1; ++y)
-                    for (int x = x0; x <= x1; ++x) {
-                        if (full() || !m->is_solid_cell(x, y)) continue;
-                        CellQuad cq = make_quad(*m, t, x, y);
-                        if (!phys::overlaps(p.view(), cq.view())) continue;
-                        bool dup = false;
-                        for (auto& h : out)
-                            if (h.is_tile && h.collider == m && h.cell == Vec2i{x, y}) dup = true;
-                        if (dup) continue;
-                        ShapeHit h;
-                        h.collider = m;
-                        h.collider_ref = NodeRef<Node>(m);
-                        h.is_tile = true;
-                        h.cell = {x, y};
-                        out.push_back(h);
-                    }
+                for_wall_cells(mr, phys::bounds_of(p.view()), [&](int x, int y, const CellQuad& cq) {
+                    if (full()) return false;
+                    if (!phys::overlaps(p.view(), cq.view())) return true;
+                    for (auto& h : out)
+                        if (h.is_tile && h.collider == m && h.cell == Vec2i{x, y}) return true;
+                    ShapeHit h;
+                    h.collider = m;
+                    h.collider_ref = NodeRef<Node>(m);
+                    h.is_tile = true;
+                    h.cell = {x, y};
+                    out.push_back(h);
+                    return true;
+                });
             }
         }
     }
@@ -1004,7 +1148,7 @@ std::vector<ShapeHit> PhysicsWorld::intersect_shape(const ShapeQuery& q) {
 void PhysicsWorld::area_overlaps(const Area2D* a, std::vector<Node*>* bodies, std::vector<Area2D*>* areas) const {
     const Core& c = *core_;
     int slot = a->slot_;
-    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != a) return;
+    if (!c.owns(slot, a)) return;
     for (const Key& k : c.objs[size_t(slot)].overlaps) {
         if (k.is_map()) {
             uint32_t i = k.index();
@@ -1058,17 +1202,11 @@ void compute_area(Core& c, int slot, std::vector<Key>& keys) {
             if (excepted(an, m)) continue;
             Key k{uint32_t(mi) | 0x80000000u, mr.serial};
             if (std::find(keys.begin(), keys.end(), k) != keys.end()) continue;
-            const Transform2D& t = map_transform(mr).xform;
-            const Transform2D& inv = mr.inverse;
-            int x0, y0, x1, y1;
-            if (!cell_range(*m, inv, ap.aabb, x0, y0, x1, y1)) continue;
             bool found = false;
-            for (int y = y0; y <= y1 && !found; ++y)
-                for (int x = x0; x <= x1 && !found; ++x) {
-                    if (!m->is_solid_cell(x, y)) continue;
-                    CellQuad q = make_quad(*m, t, x, y);
-                    if (phys::overlaps(av, q.view())) found = true;
-                }
+            for_wall_cells(mr, ap.aabb, [&](int, int, const CellQuad& q) {
+                found = phys::overlaps(av, q.view());
+                return !found;
+            });
             if (found) keys.push_back(k);
         }
     }
@@ -1164,29 +1302,26 @@ void PhysicsWorld::step(double delta) {
 
 namespace {
 
-struct BodyPieces {
-    std::vector<phys::Piece> pieces;
-    Rect2 aabb;
-    bool any = false;
-};
-
-BodyPieces body_pieces(Obj& o) {
-    BodyPieces bp;
+// Fills c.body with the body's enabled pieces in world space; false when
+// it has none.
+bool body_pieces(Core& c, Obj& o) {
+    Core::BodyPieces& bp = c.body;
+    bp.count = 0;
     if (o.shapes_dirty) phys::rebuild_shapes(o);
     Transform2D xf = o.node->get_global_transform();
     phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
         Transform2D t = xf * local;
         for (const phys::Piece& lp : r.local) {
-            phys::Piece w;
+            if (bp.count == int(bp.pieces.size())) bp.pieces.emplace_back();
+            phys::Piece& w = bp.pieces[size_t(bp.count)];
             phys::transform_piece(lp, t, w);
             Rect2 b = phys::bounds_of(w.view());
             if (!finite_rect(b)) continue;
-            bp.aabb = bp.any ? bp.aabb.merge(b) : b;
-            bp.any = true;
-            bp.pieces.push_back(std::move(w));
+            bp.aabb = bp.count ? bp.aabb.merge(b) : b;
+            ++bp.count;
         }
     });
-    return bp;
+    return bp.count > 0;
 }
 
 Rect2 swept(const Rect2& r, Vec2 m) {
@@ -1210,23 +1345,17 @@ void for_obstacles(Core& c, int self_slot, const CollisionObject2D* self, uint32
     for (auto& mr : c.maps) {
         TileMap* m = mr.map;
         if (!m || !m->collision_enabled || !(m->collision_layer & mask) || excepted(self, m)) continue;
-        const Transform2D& t = map_transform(mr).xform;
-        const Transform2D& inv = mr.inverse;
-        int x0, y0, x1, y1;
-        if (!cell_range(*m, inv, region, x0, y0, x1, y1)) continue;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                if (!m->is_solid_cell(x, y)) continue;
-                CellQuad q = make_quad(*m, t, x, y);
-                if (q.open == 0) continue;  // buried: no face to meet
-                Obstacle ob;
-                ob.view = q.view();
-                ob.open = q.open;
-                ob.node = m;
-                ob.is_tile = true;
-                ob.cell = {x, y};
-                fn(ob);
-            }
+        for_wall_cells(mr, region, [&](int x, int y, const CellQuad& q) {
+            if (q.open == 0) return true;  // buried: no face to meet
+            Obstacle ob;
+            ob.view = q.view();
+            ob.open = q.open;
+            ob.node = m;
+            ob.is_tile = true;
+            ob.cell = {x, y};
+            fn(ob);
+            return true;
+        });
     }
     c.for_region(region, [&](int pi) {
         const WPiece& w = c.pieces[size_t(pi)];
@@ -1249,16 +1378,17 @@ double PhysicsWorld::sweep_body(CollisionObject2D* body, Vec2 motion, double mar
     Core& c = *core_;
     ensure_synced(*this, c, tree_);
     int slot = body->slot_;
-    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != body) return 1.0;
+    if (!c.owns(slot, body)) return 1.0;
     if (!std::isfinite(motion.x) || !std::isfinite(motion.y)) return 0.0;
-    BodyPieces bp = body_pieces(c.objs[size_t(slot)]);
-    if (!bp.any) return 1.0;
+    if (!body_pieces(c, c.objs[size_t(slot)])) return 1.0;
+    const Core::BodyPieces& bp = c.body;
     Rect2 region = swept(bp.aabb, motion).grow(margin + 1.0);
     double best = 2.0, best_dist = std::numeric_limits<double>::infinity();
     bool hit = false;
     KinematicCollision2D res;
     for_obstacles(c, slot, body, body->collision_mask(), region, [&](const Obstacle& ob) {
-        for (const phys::Piece& p : bp.pieces) {
+        for (int pi = 0; pi < bp.count; ++pi) {
+            const phys::Piece& p = bp.pieces[size_t(pi)];
             double t;
             Vec2 n;
             bool si = false;
@@ -1293,15 +1423,16 @@ Vec2 PhysicsWorld::depenetrate(CollisionObject2D* body, double margin) {
     Core& c = *core_;
     ensure_synced(*this, c, tree_);
     int slot = body->slot_;
-    if (slot < 0 || slot >= int(c.objs.size()) || c.objs[size_t(slot)].node != body) return {};
+    if (!c.owns(slot, body)) return {};
     Vec2 total;
     for (int iter = 0; iter < 4; ++iter) {
-        BodyPieces bp = body_pieces(c.objs[size_t(slot)]);
-        if (!bp.any) break;
+        if (!body_pieces(c, c.objs[size_t(slot)])) break;
+        const Core::BodyPieces& bp = c.body;
         double deepest = 1e-9;
         Vec2 push;
         for_obstacles(c, slot, body, body->collision_mask(), bp.aabb.grow(margin), [&](const Obstacle& ob) {
-            for (const phys::Piece& p : bp.pieces) {
+            for (int pi = 0; pi < bp.count; ++pi) {
+                const phys::Piece& p = bp.pieces[size_t(pi)];
                 Vec2 n;
                 double depth;
                 if (!phys::penetration(p.view(), ob.view, n, depth, ob.open)) continue;

@@ -19,26 +19,22 @@ Shape2D Shape2D::rectangle(Vec2 half_size) {
     return s;
 }
 
-Shape2D Shape2D::convex(std::vector<Vec2> outline) {
+namespace {
+
+Shape2D with_points(Shape2D::Kind kind, std::vector<Vec2> points) {
     Shape2D s;
-    s.kind = Kind::ConvexPolygon;
-    s.points = std::move(outline);
+    s.kind = kind;
+    s.points = std::move(points);
     return s;
 }
 
-Shape2D Shape2D::polygon(std::vector<Vec2> outline) {
-    Shape2D s;
-    s.kind = Kind::Polygon;
-    s.points = std::move(outline);
-    return s;
-}
+}  // namespace
 
-Shape2D Shape2D::segments(std::vector<Vec2> pairs) {
-    Shape2D s;
-    s.kind = Kind::Segments;
-    s.points = std::move(pairs);
-    return s;
-}
+Shape2D Shape2D::convex(std::vector<Vec2> outline) { return with_points(Kind::ConvexPolygon, std::move(outline)); }
+
+Shape2D Shape2D::polygon(std::vector<Vec2> outline) { return with_points(Kind::Polygon, std::move(outline)); }
+
+Shape2D Shape2D::segments(std::vector<Vec2> pairs) { return with_points(Kind::Segments, std::move(pairs)); }
 
 Rect2 Shape2D::local_bounds() const {
     switch (kind) {

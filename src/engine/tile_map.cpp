@@ -85,8 +85,6 @@ void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool tr
     ++version_;
 }
 
-int TileMap::get_cell(int x, int y) const { return contains(x, y) ? cells_[idx(x, y)].id : INVALID_CELL; }
-
 uint8_t TileMap::get_cell_flags(int x, int y) const { return contains(x, y) ? cells_[idx(x, y)].flags : 0; }
 
 bool TileMap::is_solid_cell(int x, int y) const {

@@ -52,7 +52,7 @@ public:
     void set_cellv(Vec2i c, int tile, bool flip_x = false, bool flip_y = false, bool transpose = false) {
         set_cell(c.x, c.y, tile, flip_x, flip_y, transpose);
     }
-    int get_cell(int x, int y) const;
+    int get_cell(int x, int y) const { return contains(x, y) ? cells_[idx(x, y)].id : INVALID_CELL; }
     int get_cellv(Vec2i c) const { return get_cell(c.x, c.y); }
     uint8_t get_cell_flags(int x, int y) const;  // TileFlags bits
     bool is_cell_x_flipped(int x, int y) const { return get_cell_flags(x, y) & TILE_FLIP_X; }
