@@ -30,36 +30,17 @@
 #include "state/global.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
+#include "level_scene_fixture.hpp"
 
 namespace {
 
-constexpr int kIntroSteps = 900;  // the opening fade and the gate's cut-scene take about 300
-
-class GeneratedScene : public ::testing::Test {
+class GeneratedScene : public LevelSceneTest {
 protected:
-    void SetUp() override {
-        eng::Input& in = eng::Input::get();
-        in.reset_state();
-        in.clear_actions();
-        in.add_default_actions();
-        in.set_tree(&tree);
-        lvl::registerLevelScenes();
-        global = &state::installGlobal(tree);
-        global->loadSetup();
-        eng::set_log_sink([this](const std::string& l) { lines.push_back(l); });
-    }
-    void TearDown() override {
-        eng::set_log_sink({});
-        eng::Input::get().reset_state();
-        eng::Input::get().set_tree(nullptr);
-    }
-
     void arcade(int biome, int64_t seed) {
         global->game.mode = state::Mode::Arcade;
         global->game.theme = biome;
         global->game.currentSeed = seed;
     }
-    lvl::Level* level() const { return dynamic_cast<lvl::Level*>(tree.root()->get_node("level")); }
     player::Player* player() const { return level() ? level()->getPlayerNode() : nullptr; }
 
     // Opens "proc" and steps until the intro has handed over the controls.
@@ -75,10 +56,6 @@ protected:
         if (!l || !l->startGate()) return false;
         return l->startGate()->ended && !player()->freeze;
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) tree.step();
-    }
-
     eng::Image render() {
         auto r = eng::Renderer::create_headless(eng::ViewScaler::kBaseWidth, eng::ViewScaler::kBaseHeight);
         r->render(tree);
@@ -96,10 +73,6 @@ protected:
         return d;
     }
     eng::Vec2 toView(eng::Vec2 world) const { return eng::world_to_view(&tree, world); }
-
-    eng::SceneTree tree;
-    state::Global* global = nullptr;
-    std::vector<std::string> lines;
 };
 
 class EveryBiome : public GeneratedScene, public ::testing::WithParamInterface<int> {};

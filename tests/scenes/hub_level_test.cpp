@@ -22,35 +22,19 @@
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "state/global.hpp"
+#include "level_scene_fixture.hpp"
 
 namespace {
 
-constexpr int kIntroSteps = 900;
-
-class HubLevel : public ::testing::Test {
+class HubLevel : public LevelSceneTest {
 protected:
     void SetUp() override {
-        eng::Input& in = eng::Input::get();
-        in.reset_state();
-        in.clear_actions();
-        in.add_default_actions();
-        in.set_tree(&tree);
-        lvl::registerLevelScenes();
-        global = &state::installGlobal(tree);
-        global->loadSetup();
-        eng::set_log_sink([this](const std::string& l) { lines.push_back(l); });
+        LevelSceneTest::SetUp();
         global->game.mode = state::Mode::Arcade;
         global->game.theme = 0;
         global->game.currentSeed = 5151;
         global->tables.areaDefaults[0].set(state::Key::pc, "HubPlayer");
     }
-    void TearDown() override {
-        eng::set_log_sink({});
-        eng::Input::get().reset_state();
-        eng::Input::get().set_tree(nullptr);
-    }
-
-    lvl::Level* level() const { return dynamic_cast<lvl::Level*>(tree.root()->get_node("level")); }
     player::HubPlayer* walker() const { return level() ? level()->hubPlayer() : nullptr; }
     void open() {
         ASSERT_TRUE(tree.change_scene("proc"));
@@ -66,9 +50,6 @@ protected:
         for (int i = 0; i < kIntroSteps && !introOver(); ++i) tree.step();
         ASSERT_TRUE(introOver()) << "the intro never gave the walker his controls";
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) tree.step();
-    }
     int count(const std::string& line) const {
         int n = 0;
         for (const auto& l : lines) n += l == line;
@@ -80,10 +61,6 @@ protected:
         if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
         return c;
     }
-
-    eng::SceneTree tree;
-    state::Global* global = nullptr;
-    std::vector<std::string> lines;
 };
 
 TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
