@@ -1,0 +1,24 @@
+#pragma once
+// The level's child "boss", as far as each boss has these. Bosses are not
+// in the level's monster list.
+#include <string>
+
+#include "engine/node.hpp"
+
+namespace game {
+
+struct BossApi {
+    virtual ~BossApi() = default;
+    virtual void childDied(eng::Node* /*monster*/) {}
+    virtual void dashDone() {}
+    virtual void pause() {}
+    virtual void unpause() {}
+    virtual void gateDone() {}
+    virtual void doneSpeaking() {}
+    virtual void callTag(const std::string& /*tag*/) {}
+    // The Mother: touches of its arm pairs and its goo.
+    virtual void hit(eng::Node* /*area*/) {}
+    virtual void detected(eng::Node* /*area*/) {}
+};
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// The level camera and the hub camera, as the talk zoom, shakes and scenes
+// drive them.
+#include "engine/math.hpp"
+
+namespace game {
+
+struct CameraApi {
+    virtual ~CameraApi() = default;
+    // duration s, frequency (changes a second), amplitude px; refused while a
+    // zoom tween or another shake runs, unless forced.
+    virtual void shake(double duration, double frequency, double amplitude, bool vibrate = true,
+                       bool force = false) = 0;
+    virtual void zoomTo(double zoom, double seconds = 0.5) = 0;
+    virtual double currentZoom() const = 0;
+    virtual double defaultZoom() const = 0;
+    virtual bool isAnimating() const = 0;
+    virtual void setAnimating(bool on) = 0;
+    virtual void animateTo(eng::Vec2 world) = 0;
+    virtual void setTalkSmoothing(bool on, double speed) = 0;
+    // Moves the camera's target to a world point.
+    virtual void moveTo(eng::Vec2 world) = 0;
+    virtual void resetCam() {}
+    virtual void startShifting() {}
+    virtual void stopShifting() {}
+    virtual eng::Vec2 screenCenter() const = 0;
+    // Only the hub camera has one.
+    virtual bool hasResetPosition() const { return false; }
+    virtual void resetPosition(double /*seconds*/) {}
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// The dialogue view every speaker carries as its child "dialogue", and what
+// talking characters answer. The view reports to its owner (the root of the
+// scene that holds it) through SceneController's done, callTag and
+// doneSpeaking.
+#include <string>
+
+#include "engine/node.hpp"
+
+namespace game {
+
+struct DialogueViewApi {
+    virtual ~DialogueViewApi() = default;
+    bool actionQueued = false;  // an action line waits for its owner
+    bool talking = false;
+    virtual void loadFromFile(const std::string& file) = 0;
+    virtual bool loadChapter(const std::string& chapter) = 0;
+    virtual bool hasChapter(const std::string& chapter) const = 0;
+    virtual void talk() = 0;
+    // Ends the conversation at once.
+    virtual void stop() {}
+};
+
+// A character that talks (characters, prisoners, cultists, the blade,
+// persona narrators, notes).
+struct TalkerApi {
+    virtual ~TalkerApi() = default;
+    bool freezes = false;
+    bool zoomOut = true;
+    int chapterArrayIndex = -1;
+    bool doNothingWhenDone = false;
+    bool playerLooksAt = true;
+    bool callDoneSpeaking = false;
+    virtual void hello() {}
+    virtual void say(const std::string& /*line*/) {}
+    // Whether the start gate's figure turns to the character.
+    virtual bool playerFaces() const { return true; }
+    virtual void hidePrisoner() {}
+    virtual void reset() {}
+};
+
+// A note behind a door.
+struct NoteApi {
+    virtual ~NoteApi() = default;
+    bool alwaysActive = false;
+    bool dontDeactivate = false;
+    virtual void activate() = 0;
+    virtual void reset() = 0;
+};
+
+}  // namespace game

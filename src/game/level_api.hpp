@@ -1,0 +1,134 @@
+#pragma once
+// What every subsystem may ask of the level: the root of every playable
+// scene (named "level"), owner of everything the generator or a scene places
+// under it. Arenas are levels too. Reach it through services().level() or
+// the owner a node was given.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/node2d.hpp"
+#include "game/scene_api.hpp"
+#include "level/generator/theme.hpp"
+#include "state/pools.hpp"
+
+namespace game {
+
+// Ordered lists of nodes: the registries and the effect pools.
+using NodeList = state::Pool;
+
+// A timed effect of an item: smoke, a flash ripple, invisibility.
+struct EffectRecord {
+    double time = 0.0;
+    double remove = 100.0;  // 100 until it expires, then the seconds left before it is dropped
+    std::string effect;     // "invisibility" or ""
+    eng::NodeRef<eng::Node> particle;
+    eng::NodeRef<eng::Node> shader;
+};
+
+struct LevelApi : SceneController {
+    // ---- monsters, rooms and the end of a room ------------------------------------
+    NodeList monsters;     // placed monsters (eggs among them)
+    NodeList boxes;        // crates, barrels, smoke barrels, chests
+    NodeList playerTraps;  // traps the generator placed
+    NodeList doors;        // room doors
+    NodeList traps;        // hand-made scenes' traps
+    NodeList switches;
+    NodeList saveSpotTraps;
+    NodeList destroyOnReset;  // made during play, freed at the next restart
+    NodeList explosions;      // fired pooled explosions
+    NodeList items;           // pickups on the ground and player-placed turrets
+    std::vector<EffectRecord> effects;
+
+    int currentRoomMonsters = 0;
+    int totalLeveLMonsters = 0;
+    double bossDeath = 0.0;   // while above 0 the player cannot die
+    std::string causeOfDeath;
+    bool isGameplay = true;
+    bool freezeStart = false;
+    bool hardReload = false;
+
+    eng::NodeRef<eng::Node2D> bufferedItem;
+    eng::NodeRef<eng::Node2D> aimer;       // the player-placed turret the aim bar drives
+    eng::NodeRef<eng::Node> shopkeeper;
+
+    gen::ThemeRecord theme;
+
+    virtual void addMonster() = 0;
+    virtual void removeMonster() = 0;
+    // Every monster death; passed on to the child "boss".
+    virtual void childDied(eng::Node* monster) = 0;
+    virtual void alert() = 0;
+    virtual void addSouls(int count, eng::Vec2 location, int most = 10, eng::Vec2 scale = {1.0, 1.0}) = 0;
+    // An item pickup node; none for an unknown id. No id: drawn from "itemOdds".
+    virtual std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id = std::nullopt) = 0;
+    virtual std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int> id = std::nullopt) = 0;
+
+    // ---- death, restart and the end ------------------------------------------------------
+    virtual void playerCaught() = 0;
+    virtual void bossDefeated() = 0;
+    virtual void victory() = 0;
+    virtual void slightPause(bool slow = true) = 0;
+    virtual void reset() = 0;
+    virtual void reload() = 0;
+
+    // ---- items, aiming and the action button -------------------------------------------
+    virtual void pickedUpItem(eng::Node* pickup) = 0;
+    virtual void useItem() = 0;
+    virtual void throwItem(const std::string& sound = "") = 0;
+    virtual void dropItem() = 0;
+    virtual void exitAimMode() = 0;
+    virtual void enterAimerMode(eng::Node* turret) = 0;
+    virtual void exitAimerMode() = 0;
+    virtual void actionButton() = 0;
+    virtual void byTrapSwitch(eng::Node* sw) = 0;
+    virtual void leftSwitch() = 0;
+
+    // ---- effects and tiles ------------------------------------------------------------------
+    virtual void explode(eng::Vec2 world) = 0;
+    virtual void makeDustCloud(eng::Vec2 world) = 0;
+    virtual bool isRegularWall(int tile) const = 0;
+    virtual bool isRoundedCorner(int tile) const = 0;
+    virtual bool any_tile_at_pos(eng::Vec2 world) const = 0;
+    virtual bool door_tile_at_pos(eng::Vec2 world) const = 0;
+    virtual void resetMusic() = 0;
+    virtual void resetMusicVolume() = 0;
+
+    // Children by name: "Walls", "Floor", "Player", "static", "container",
+    // "abovecontainer", "abovecontainer2", "decos", "torchcontainer", "music",
+    // "stealth", "grain", "beginning", "rain", "drone", "boss".
+    virtual eng::Node* levelChild(const std::string& path) = 0;
+};
+
+// A room door ("Door"): locked while its room holds live monsters.
+struct DoorApi {
+    virtual ~DoorApi() = default;
+    bool locked = false;
+    NodeList hiddenMonsters;  // woken when the door opens
+    NodeList playerTraps;     // activated when the player opens it
+    eng::NodeRef<eng::Node> note;
+    virtual void addMonster() = 0;
+    virtual void removeMonster() = 0;
+    virtual bool isOpen() const = 0;
+};
+
+// The start gate, the level's child "beginning".
+struct StartGateApi {
+    virtual ~StartGateApi() = default;
+    bool syncPlayer = true;
+    bool syncPosition = false;
+    int sayHello = -1;
+    virtual bool sequenceEnded() const = 0;
+    virtual void shake() {}
+};
+
+// The end gate.
+struct EndGateApi {
+    virtual ~EndGateApi() = default;
+    bool open = false;
+    virtual void openImmediately() = 0;
+    virtual void reset() = 0;
+};
+
+}  // namespace game

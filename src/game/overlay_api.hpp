@@ -1,0 +1,56 @@
+#pragma once
+// The in-level overlay: the scene root's child "static", the screen-space
+// layer of every level and story scene. Flashes, remarks and transitions are
+// fire-and-forget; only scene roots poll dotsShowing / dotsHiding.
+#include <string>
+
+#include "engine/math.hpp"
+#include "engine/node.hpp"
+#include "state/player_messages.hpp"
+
+namespace game {
+
+struct OverlayApi {
+    virtual ~OverlayApi() = default;
+    bool dotsShowing = false;
+    bool dotsHiding = false;
+
+    // ---- flashes, transitions, glitches, combo ---------------------------------------------------
+    virtual void showDots(bool mute = true) = 0;
+    virtual void hideDots() = 0;
+    virtual void showGlitch(bool flicker = false) = 0;
+    virtual void flash() = 0;
+    virtual void shortGreenFlash() = 0;
+    virtual void greenflash(const std::string& text = "CLEARED", eng::Color colour = {0.0f, 1.0f, 0.5f, 1.0f}) = 0;
+    virtual void redflash() = 0;
+    virtual void longflash() {}
+    virtual void longblackflash() {}
+    virtual void longgreenflash() {}
+    virtual void incCombo(double combo, const std::string& text = "COMBO") = 0;
+    virtual void randomizeFace() {}
+
+    // ---- talk controls --------------------------------------------------------------------------------
+    // A character offers itself through the talk bubble; goodbye takes it back.
+    virtual void hello(eng::Node* /*character*/) {}
+    virtual void goodbye(eng::Node* /*character*/) {}
+    virtual void setPortraitVisibility(bool /*on*/) {}
+    virtual void exitDialogue() = 0;
+    virtual void resetJoystick() {}
+    virtual void reset() = 0;
+
+    // ---- remarks -----------------------------------------------------------------------------------------
+    virtual void emitEvent(const std::string& event, const state::EventKey& key = {},
+                           const state::EventKey& key2 = {}) = 0;
+    virtual void playerSpeak(const std::string& line, double delay) = 0;
+
+    // A named part ("deathScreen", "item/Label", "sanity"), or null.
+    virtual eng::Node* part(const std::string& path) = 0;
+};
+
+// The screen dust that follows the camera.
+struct DustLayerApi {
+    virtual ~DustLayerApi() = default;
+    virtual void updateCameraPos(eng::Vec2 screenCentre) = 0;
+};
+
+}  // namespace game

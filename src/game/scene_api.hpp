@@ -1,0 +1,42 @@
+#pragma once
+// What scene roots answer, each as far as it has it: the level, arenas and
+// story scenes. Called by the dialogue view, the talking characters and the
+// overlay; a root that lacks an operation keeps the default.
+#include <string>
+
+#include "engine/math.hpp"
+
+namespace game {
+
+struct SceneController {
+    virtual ~SceneController() = default;
+    virtual void callTag(const std::string& /*tag*/) {}
+    // extraDelay: seconds before the level ends; mute: the covering
+    // transition mutes the bus. Story scenes ignore both.
+    virtual void end(double /*extraDelay*/ = 0.0, bool /*mute*/ = true) {}
+    virtual void exit() {}
+    virtual void doneSpeaking() {}
+    // Whether the root answers exit (the map and the nightmare do not).
+    virtual bool answersExit() const { return true; }
+    // A conversation ended (the owner's `done` field).
+    bool done = false;
+};
+
+// Called by the overlay's covering and uncovering transitions.
+struct TransitionListener {
+    virtual ~TransitionListener() = default;
+    virtual void dotsShown() {}
+    virtual void dotsHidden() {}
+};
+
+// Story scenes only.
+struct StorySceneApi {
+    virtual ~StorySceneApi() = default;
+    virtual void point(const std::string& /*target*/) {}
+    virtual void hidepointer() {}
+    virtual void openDoor() {}
+    virtual void switchedPersonas() {}
+    virtual void dartThrown() {}
+};
+
+}  // namespace game

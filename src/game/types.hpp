@@ -1,0 +1,73 @@
+#pragma once
+// The vocabulary every subsystem shares: directions and corners, the kill
+// call, kind names, collision bits, and the one way to ask a node for an
+// interface it implements.
+#include <cstdint>
+#include <string>
+
+#include "engine/node.hpp"
+
+namespace game {
+
+// Which way the wall behind the player faces. South, West, North, East keep
+// the generator's numbering (gen::Dir).
+enum class ORIENTATION { South, West, North, East, None };
+enum class POINTING { Up, Down, Left, Right, None };
+enum class CORNER { UpLeft, UpRight, DownLeft, DownRight, None };
+enum class DIRECTION { Vertical, Horizontal, Unknown };
+
+// The one kill call shared by the player and the monsters:
+// die(force, fall, trap, burn, saw, explode). Killers pass force and
+// themselves as the trap; the flags choose the death.
+struct Kill {
+    bool force = false;
+    bool fall = false;          // a floor trap opened under the victim
+    eng::Node* trap = nullptr;  // the killer, or none
+    bool burn = false;          // fire, lasers, beams
+    bool saw = false;           // crushers and blades (with explode)
+    bool explode = false;       // wall spikes, blasts, bosses
+
+    static Kill by(eng::Node* killer) { return Kill{true, false, killer}; }
+    Kill& burning() { burn = true; return *this; }
+    Kill& sawing() { saw = true; explode = true; return *this; }
+    Kill& exploding() { explode = true; return *this; }
+    Kill& falling() { fall = true; return *this; }
+};
+
+// The strings get_class() answers, which other code tests.
+namespace kind {
+inline constexpr const char* Player = "Player";
+inline constexpr const char* Monster = "Monster";
+inline constexpr const char* NPC = "NPC";      // characters, persona narrators, the blade
+inline constexpr const char* Box = "Box";      // crates, barrels, smoke barrels, chests
+inline constexpr const char* Smoke = "Smoke";  // smoke and gas clouds
+inline constexpr const char* Trap = "Trap";    // floor trap, laser, pressure plate, crusher
+inline constexpr const char* Door = "Door";
+}  // namespace kind
+
+// Collision bits several kinds rely on.
+namespace layer {
+inline constexpr uint32_t KILL = 1;          // flames' and traps' kill areas; the player's "detectable"
+inline constexpr uint32_t MONSTER_HIT = 2;   // monsters' hit areas
+inline constexpr uint32_t PLAYER_BODY = 4;   // the player's body and dash look-aheads
+inline constexpr uint32_t WALLS = 32;        // the wall map and occluders
+inline constexpr uint32_t CLOUDS = 128;      // smoke and gas
+inline constexpr uint32_t SIGHT = WALLS | CLOUDS;  // what blocks a cone of sight
+inline constexpr uint32_t AVOID = 1024;      // traps' "avoid" areas
+inline constexpr uint32_t RIDE = 262144;     // "stuck" ride bodies
+inline constexpr uint32_t PROP = 34;         // intact props (mask 5)
+inline constexpr uint32_t BROKEN_CRATE = 524288;
+}  // namespace layer
+
+// The interface T of a node, or null when its kind lacks it. Callers leave
+// alone a node that does not answer.
+template <typename T>
+T* api(eng::Node* n) {
+    return n ? dynamic_cast<T*>(n) : nullptr;
+}
+template <typename T, typename U>
+T* api(const eng::NodeRef<U>& r) {
+    return api<T>(static_cast<eng::Node*>(r.get()));
+}
+
+}  // namespace game
