@@ -16,9 +16,13 @@ struct DialogueViewApi {
     virtual void loadFromFile(const std::string& file) = 0;
     virtual bool loadChapter(const std::string& chapter) = 0;
     virtual bool hasChapter(const std::string& chapter) const = 0;
-    virtual void talk() = 0;
-    // Ends the conversation at once.
-    virtual void stop() {}
+    // pressed: the overlay's talk button advanced the conversation.
+    virtual void talk(bool pressed = false) = 0;
+    // The overlay's leave button.
+    virtual void exit() {}
+    // The overlay's choice button index (0..2), after its animation.
+    virtual void choose(int /*index*/) {}
+    virtual void stopThrob() {}
 };
 
 // A character that talks (characters, prisoners, cultists, the blade,

@@ -14,6 +14,12 @@ struct OverlayApi {
     virtual ~OverlayApi() = default;
     bool dotsShowing = false;
     bool dotsHiding = false;
+    // The dialogue view that owns the talk and choice buttons; written by a
+    // view whenever it talks or sets up a choice.
+    eng::NodeRef<eng::Node> dialogueHandler;
+    eng::NodeRef<eng::Node> currentNPC, lastCurrentNPC;
+    // Remarks stay silent while a conversation talks.
+    bool preventPlayerDialogue = false;
 
     // ---- flashes, transitions, glitches, combo ---------------------------------------------------
     virtual void showDots(bool mute = true) = 0;
