@@ -1,5 +1,7 @@
 #include "engine/timer.hpp"
 
+#include "engine/exact_clock.hpp"
+
 namespace eng {
 
 void Timer::start(double time_sec) {
@@ -29,7 +31,7 @@ void Timer::advance(double delta) {
     if (!running_ || paused_) return;
     time_left_ -= delta;
     // Steps of 1/60 s do not add up exactly; a hair is as good as done.
-    if (time_left_ > 1e-9) return;
+    if (!timeUp(time_left_)) return;
     if (one_shot) {
         running_ = false;
         time_left_ = 0.0;
