@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,6 +85,13 @@ bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::
             if (!value(v)) return false;
             if (v.empty()) {
                 error = "--screenshot wants a file name";
+                return false;
+            }
+            // Screenshots are written as PNG; another extension would name a file that is not what it says.
+            std::string ext = v.size() >= 4 ? v.substr(v.size() - 4) : "";
+            for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".png") {
+                error = "--screenshot writes PNG files only: give a name ending in .png, not '" + v + "'";
                 return false;
             }
             out.screenshot = v;

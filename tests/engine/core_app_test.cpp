@@ -30,6 +30,7 @@ TEST(CoreApp, ParsesOptionsAndRejectsBadOnes) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"},          {"--frames", "-1"},        {"--frames", "3x"},    {"--window-size", "900"},
         {"--window-size", "0x5"}, {"--screenshot", ""},   {"--nope"},            {"--headless", "--window"},
+        {"--screenshot", "x.jpg"}, {"--screenshot", "png"},
     };
     for (const auto& args : bad) {
         AppOptions b;
