@@ -5,6 +5,7 @@
 #include "level/level_scene.hpp"
 #include "menus/menu_scenes.hpp"
 #include "state/global.hpp"
+#include "world/walls/wall_kinds.hpp"
 
 namespace cling {
 
@@ -12,6 +13,7 @@ void register_scenes() {
     register_engine_test_scene();
     lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
     menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"
+    world::registerWallKinds();
 }
 
 void add_global_nodes(eng::SceneTree& tree) {

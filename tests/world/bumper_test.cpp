@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/scene_tree.hpp"
+#include "level/generator/generated_level.hpp"
+#include "world/walls/bumper.hpp"
+
+namespace {
+
+TEST(Bumper, ItsFacePointLiesOnTheRoomSideOfEitherWall) {
+    // The generator turns every bumper by pi and its image by pi at the left wall.
+    struct Case {
+        const char* wall;
+        double imageRotation;
+        double faceSide;  // sign of the face point's x offset from the bumper
+    } cases[] = {{"right wall", 0.0, -1.0}, {"left wall", M_PI, 1.0}};
+    for (const auto& c : cases) {
+        eng::SceneTree tree;
+        auto* b = tree.root()->make_child<world::Bumper>();
+        b->position = {300.0, 200.0};
+        b->rotation = M_PI;
+        gen::PlacedObject o;
+        o.set("imageRotation", c.imageRotation);
+        b->applyPlacement(o);
+        auto* face = dynamic_cast<eng::Node2D*>(b->get_node("image/facePoint"));
+        ASSERT_NE(face, nullptr);
+        const double dx = face->get_global_position().x - b->get_global_position().x;
+        EXPECT_NEAR(dx, c.faceSide * world::Bumper::FACE_OFFSET, 1e-9) << c.wall;
+    }
+}
+
+}  // namespace
