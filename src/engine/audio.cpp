@@ -1,5 +1,7 @@
 #include "engine/audio.hpp"
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 
 #include <cctype>
@@ -53,6 +55,27 @@ Audio& Audio::get() {
     return audio;
 }
 
+namespace {
+
+// ALSA reports every failed probe of a machine without a sound card on
+// stderr (eight lines before the game's own one). SDL loads it at run time,
+// so its error hook is reached the same way and given a handler that says
+// nothing; the game's own line still names the reason.
+extern "C" void quiet_alsa_errors(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_alsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quiet_alsa_errors);
+}
+
+}  // namespace
+
 Audio::Audio() : mixer_(kRate, kMaxVoices) {}
 
 Audio::~Audio() { close(); }
@@ -67,6 +90,7 @@ bool Audio::open() {
         why = "dummy audio driver";
     } else {
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            silence_alsa();
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) why = SDL_GetError();
             else sdl_inited_ = true;
         }
@@ -113,8 +137,11 @@ void Audio::sdl_callback(void* self, unsigned char* stream, int len) {
 // ---------------------------------------------------------------- names and clips
 
 void Audio::set_assets_root(const std::string& root) {
-    if (root == assets_root_) return;
-    assets_root_ = root;
+    // Paths are joined with their own slash, so a root given with one would print "Assets//Sounds".
+    std::string r = root;
+    while (r.size() > 1 && r.back() == '/') r.pop_back();
+    if (r == assets_root_) return;
+    assets_root_ = r;
     clear_cache();
 }
 

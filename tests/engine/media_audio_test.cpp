@@ -410,6 +410,10 @@ TEST_F(AudioServiceTest, NamesResolveIntoTheAssetsFolder) {
     EXPECT_EQ(a.resolve("res://Assets/Sounds/x.wav"), root + "/Sounds/x.wav");
     EXPECT_EQ(a.resolve("/abs/y.wav"), "/abs/y.wav");
     EXPECT_EQ(a.clip(""), nullptr);
+    // A root given with a trailing slash joins without doubling it.
+    a.set_assets_root(root + "/");
+    EXPECT_EQ(a.resolve("Assets/Sounds/drone.ogg"), root + "/Sounds/drone.ogg");
+    a.set_assets_root(root);
 }
 
 TEST_F(AudioServiceTest, MissingSoundPlaysStandInLoggedOnce) {
