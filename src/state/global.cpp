@@ -10,6 +10,7 @@
 #include "engine/audio.hpp"
 #include "engine/camera.hpp"
 #include "engine/collision_shape.hpp"
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
@@ -75,7 +76,10 @@ std::string fmtPoint(eng::Vec2 p) {
 
 Global::Global() : eng::Node("global") {
     set_pause_mode(eng::PauseMode::Process);
-    saveDir = userDataDir();
+    // The one user data folder is the engine's (SDL's preference path, or
+    // CLING_USER_DIR); only without one does the record fall back to its own.
+    const std::string dir = eng::files::user_dir();
+    saveDir = dir.empty() ? userDataDir() : std::filesystem::path(dir);
 }
 
 Global* Global::of(const eng::Node* n) {

@@ -1,6 +1,7 @@
 #include "state/save_record.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -235,13 +236,31 @@ enum class ReadStatus { Ok, Missing, TooBig, Error };
 ReadStatus readCapped(const fs::path& p, std::string& out) {
     std::error_code ec;
     if (!fs::exists(p, ec)) return ec ? ReadStatus::Error : ReadStatus::Missing;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return ReadStatus::Error;
+    // Only a regular file is a record: a FIFO or a device would block the
+    // open (or the read) for good. Opened without blocking and checked again
+    // on the descriptor, so a swap between the test and the open cannot hang.
+    if (!fs::is_regular_file(p, ec)) return ReadStatus::Error;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ReadStatus::Error;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadStatus::Error;
+    }
     out.assign(kMaxSaveBytes + 1, '\0');
-    in.read(out.data(), std::streamsize(out.size()));
-    out.resize(size_t(in.gcount()));
+    size_t got = 0;
+    bool bad = false;
+    while (got < out.size()) {
+        ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) bad = true;
+        if (r <= 0) break;
+        got += size_t(r);
+    }
+    ::close(fd);
+    out.resize(got);
     if (out.size() > kMaxSaveBytes) return ReadStatus::TooBig;
-    if (in.bad()) return ReadStatus::Error;
+    if (bad) return ReadStatus::Error;
     return ReadStatus::Ok;
 }
 
@@ -317,19 +336,22 @@ LoadResult loadGame(const fs::path& dir, GameState& gs, const RecordLimits& lim)
             r.message = "no save record: fresh start";
             return r;
         }
-        if (m.status != ReadStatus::Missing) moveAside(main, r.movedAside);
+        const bool mainAside = m.status == ReadStatus::Missing || moveAside(main, r.movedAside);
         if (b.good) {
             gs = std::move(b.state);
             gs.fresh = false;
             r.usedBackup = true;
             r.problems = std::move(b.report.problems);
             r.message = m.status == ReadStatus::Missing ? "save record missing: read its backup"
-                                                         : "save record damaged: moved aside, read its backup";
+                        : mainAside                     ? "save record damaged: moved aside, read its backup"
+                                                        : "save record damaged (left in place): read its backup";
         } else {
-            if (b.status != ReadStatus::Missing) moveAside(bak, r.movedAside);
+            const bool bakAside = b.status == ReadStatus::Missing || moveAside(bak, r.movedAside);
             gs.fresh = true;
             r.damaged = true;
-            r.message = "save record damaged and no good backup: moved aside, starting from defaults";
+            r.message = mainAside && bakAside
+                            ? "save record damaged and no good backup: moved aside, starting from defaults"
+                            : "save record damaged and no good backup (left in place), starting from defaults";
         }
     }
     std::printf("--- LOAD GAME: %s ---\n", r.message.c_str());

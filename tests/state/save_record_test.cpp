@@ -1,6 +1,8 @@
 // The save record: round trip, damaged files, interrupted saves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -251,6 +253,23 @@ TEST_F(SaveDir, DamagedRecordFallsBackOnItsBackup) {
     EXPECT_EQ(g.scriptPointer, 54);
     ASSERT_EQ(aside().size(), 1u);
     EXPECT_EQ(read(aside()[0]), "{\"level\": 7, \"scriptPo");
+}
+
+TEST_F(SaveDir, ARecordThatIsNoRegularFileIsDamagedNotWaitedOn) {
+    // A FIFO would block an ordinary open until a writer came: it is moved
+    // aside like any damaged record, and a good backup is read instead.
+    GameState first = sample();
+    ASSERT_TRUE(saveGame(dir, first));
+    ASSERT_TRUE(saveGame(dir, first));  // the backup holds the same record
+    fs::remove(file());
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    GameState g;
+    LoadResult r = loadGame(dir, g);
+    EXPECT_TRUE(r.usedBackup);
+    EXPECT_EQ(g.scriptPointer, first.scriptPointer);
+    ASSERT_EQ(aside().size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(aside()[0]));
+    EXPECT_NE(r.message.find("moved aside"), std::string::npos);
 }
 
 TEST_F(SaveDir, MissingRecordWithABackupReadsTheBackup) {
