@@ -49,8 +49,8 @@ bool parse_size(const std::string& s, int& w, int& h) {
 }  // namespace
 
 std::string app_usage() {
-    return "usage: cling [--headless] [--window] [--frames N] [--screenshot FILE.png] [--scene NAME]\n"
-           "             [--window-size WxH] [--software]\n";
+    return "usage: cling [--headless] [--window] [--frames N] [--screenshot FILE.png [--every K]]\n"
+           "             [--scene NAME] [--window-size WxH] [--software]\n";
 }
 
 bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -95,6 +95,14 @@ bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::
                 return false;
             }
             out.screenshot = v;
+        } else if (a == "--every") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parse_long(v, n) || n < 1) {
+                error = "--every wants a whole number of steps of 1 or more, not '" + v + "'";
+                return false;
+            }
+            out.every = n;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             out.scene = v;
@@ -113,7 +121,18 @@ bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::
         error = "--headless and --window exclude each other";
         return false;
     }
+    if (out.every > 0 && out.screenshot.empty()) {
+        error = "--every numbers a series of screenshots: give --screenshot FILE.png too";
+        return false;
+    }
     return true;
+}
+
+std::string numbered_screenshot(const std::string& path, uint64_t step) {
+    char n[24];
+    std::snprintf(n, sizeof n, "-%06llu", static_cast<unsigned long long>(step));
+    const size_t dot = path.size() >= 4 ? path.size() - 4 : path.size();
+    return path.substr(0, dot) + n + path.substr(dot);
 }
 
 Vec2i default_window_size(int desktop_w, int desktop_h) {
@@ -322,8 +341,10 @@ bool App::frame() {
         if (before_step) before_step();
         tree_->step(kStep);
         ++steps_;
-        // Offscreen pixels are drawn for the last frame only (the screenshot).
+        // Offscreen pixels are drawn for the last frame only (the screenshot),
+        // and for every step of a numbered series.
         if (!opts_.screenshot.empty() && limit_reached()) draw();
+        if (opts_.every > 0 && steps_ % uint64_t(opts_.every) == 0) save_series_shot();
         if (opts_.frames < 0) {
             // Open-ended headless runs keep real-time pace.
             double real = double(SDL_GetPerformanceCounter() - last_counter_) / double(SDL_GetPerformanceFrequency());
@@ -349,6 +370,10 @@ bool App::frame() {
     if (n == kMaxCatchUpSteps) accumulator_ = std::min(accumulator_, kStep);  // too slow: drop, do not spiral
     if (n > 0) {
         draw();
+        // A window steps several times a frame when it lags: the series keeps
+        // one picture for each multiple of K it passed.
+        if (opts_.every > 0 && steps_ / uint64_t(opts_.every) != (steps_ - uint64_t(n)) / uint64_t(opts_.every))
+            save_series_shot();
     } else {
         double wait = (kStep - accumulator_) * 1000.0;
         SDL_Delay(Uint32(std::max(1.0, wait)));
@@ -363,6 +388,17 @@ int App::run() {
     int code = tree_->quit_requested() ? tree_->exit_code() : 0;
     if (!opts_.screenshot.empty() && !save_screenshot(opts_.screenshot) && code == 0) code = 3;
     return code;
+}
+
+void App::save_series_shot() {
+    const uint64_t at = steps_ - steps_ % uint64_t(opts_.every);
+    const std::string path = numbered_screenshot(opts_.screenshot, at);
+    if (renderer_ && renderer_->mode() == Renderer::Mode::Headless) {
+        if (!limit_reached_now()) draw();
+        if (!renderer_->screenshot(path)) log_error("--- SCREENSHOT FAILED: " + path + " ---");
+        return;
+    }
+    if (!save_screenshot(path)) log_error("--- SCREENSHOT FAILED: " + path + " ---");
 }
 
 bool App::save_screenshot(const std::string& path) {

@@ -42,6 +42,7 @@ struct AppOptions {
     bool window_demanded = false;
     long frames = -1;  // -1: until quit
     std::string screenshot;
+    long every = 0;  // with a screenshot: also one every that many steps, numbered
     std::string scene;
     int window_w = 0, window_h = 0;  // 0: chosen from the desktop
     bool software = false;
@@ -52,6 +53,8 @@ struct AppOptions {
 // option; unknown options are errors, so typos do not pass silently.
 bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::string& error);
 std::string app_usage();
+// "shot.png" and step 120 give "shot-000120.png".
+std::string numbered_screenshot(const std::string& path, uint64_t step);
 
 // The default window: the base view times the largest whole number that
 // fits the usable desktop (never below 1).
@@ -94,6 +97,9 @@ public:
 
     // Draws the current tree offscreen (or reads the window) and writes a PNG.
     bool save_screenshot(const std::string& path);
+    // One picture of a numbered series (--every).
+    void save_series_shot();
+    bool limit_reached_now() const { return opts_.frames >= 0 && steps_ >= uint64_t(opts_.frames); }
     // Called before each step (after the events of the frame).
     std::function<void()> before_step;
 

@@ -1,6 +1,7 @@
 // A generated level's start-up: the generation run, then the cells written
 // into the tile maps and the placed objects made by kind; and the biome look.
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <set>
 
@@ -151,6 +152,14 @@ void Level::setHubCameraLimits(const gen::GeneratedLevel& g) {
     }
 }
 
+namespace {
+std::string hex64(uint64_t v) {
+    char b[17];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
+    return b;
+}
+}  // namespace
+
 void Level::proc() {
     state::GameState& g = nb::game();
     nb::setSmoothing(camera.get(), false);
@@ -169,6 +178,9 @@ void Level::proc() {
         clock ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     uint32_t seed = uint32_t(state::seedLevel(g, eng::global_rng(), clock));
     gen::GeneratedLevel lv = gen::generate(ctx, seed);
+    // The same figures levelgen prints, so a level seen in play can be found again.
+    eng::log_line("--- GENERATED LEVEL: seed " + std::to_string(seed) + " digest " + hex64(lv.digest()) + " draws " +
+                  std::to_string(lv.draws) + " ---");
     // The record names another player kind: the hub walker plays the level.
     if (lv.usesHubPlayer) useHubWalker();
     nb::setSmoothing(camera.get(), false);

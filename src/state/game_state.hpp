@@ -38,6 +38,9 @@ struct GameState : LookupContext {
     std::string chapter;                 // chapter override, "" for none
     std::optional<int> currentLevel;     // saved as "level"
     std::optional<int64_t> gameSeed;
+    // A story level chosen from the command line plays with this seed in
+    // place of its place in the run's seed list.
+    std::optional<int64_t> forcedLevelSeed;
     std::vector<int64_t> levelSeeds;
     bool firstDeath = false;
     bool firstDeathFinished = false;

@@ -62,6 +62,8 @@ int64_t seedLevel(GameState& gs, eng::Rng& rng, uint64_t clockSeed) {
             seed = int64_t(rng.randi());
             gs.currentSeed = seed;
         }
+    } else if (gs.forcedLevelSeed) {
+        seed = *gs.forcedLevelSeed;
     } else {
         genLevels(gs, rng, clockSeed);
         if (!gs.currentLevel || *gs.currentLevel == 0) gs.currentLevel = 0;

@@ -30,7 +30,8 @@ TEST(CoreApp, ParsesOptionsAndRejectsBadOnes) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"},          {"--frames", "-1"},        {"--frames", "3x"},    {"--window-size", "900"},
         {"--window-size", "0x5"}, {"--screenshot", ""},   {"--nope"},            {"--headless", "--window"},
-        {"--screenshot", "x.jpg"}, {"--screenshot", "png"},
+        {"--screenshot", "x.jpg"}, {"--screenshot", "png"},   {"--every", "5"},
+        {"--screenshot", "a.png", "--every", "0"},
     };
     for (const auto& args : bad) {
         AppOptions b;
@@ -38,6 +39,15 @@ TEST(CoreApp, ParsesOptionsAndRejectsBadOnes) {
         EXPECT_FALSE(parse_app_args(args, b, e)) << args[0];
         EXPECT_FALSE(e.empty());
     }
+}
+
+TEST(CoreApp, SeriesShotsAreNumberedByTheirStep) {
+    EXPECT_EQ(numbered_screenshot("out/shot.png", 120), "out/shot-000120.png");
+    EXPECT_EQ(numbered_screenshot("a.PNG", 7), "a-000007.PNG");
+    AppOptions o;
+    std::string err;
+    ASSERT_TRUE(parse_app_args({"--screenshot", "s.png", "--every", "30"}, o, err)) << err;
+    EXPECT_EQ(o.every, 30);
 }
 
 TEST(CoreApp, DefaultWindowIsAWholeMultipleThatFits) {
