@@ -75,6 +75,7 @@ public:
     static constexpr double CHOICE_HIDDEN_X = -350.0, CHOICE_REST_X = 48.0, CHOICE_TUCKED_X = -152.0;
     static constexpr double AIM_KNOB_REST_X = 107.0;
     static constexpr double PLAYER_SPEAK_FALLBACK_DELAY = 0.1;
+    static constexpr double COUNTDOWN_EPSILON = 1e-9;
     static constexpr uint64_t GLITCH_PERIOD_MS = 2000, GLITCH_PHASE_MS = 100;
     double grain_bounce = 0.4;
     double frame_switch_time = 0.08;

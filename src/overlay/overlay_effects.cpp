@@ -195,9 +195,11 @@ void Overlay::stepEffects(double delta) {
     };
 
     // The flickering glitch counts frame time.
+    // Real-valued countdowns (frame time, or seconds callers write) end
+    // within COUNTDOWN_EPSILON of zero, so 0.15 s ends on its ninth step.
     if (killShownLeft_ != 100.0) {
         killShownLeft_ -= delta;
-        if (killShownLeft_ <= 1e-9) {
+        if (killShownLeft_ <= COUNTDOWN_EPSILON) {
             kill_->visible = false;
             killShownLeft_ = 100.0;
         }
@@ -211,11 +213,11 @@ void Overlay::stepEffects(double delta) {
     auto* faces = get_node_as<eng::Sprite>("faces");
     const double dt = 1.0 / STEPS_PER_SECOND;
     eng::Vec2 v = viewSize();
-    if (faceFade > 0.0) {
+    if (faceFade > COUNTDOWN_EPSILON) {
         faceFade -= dt;
         faces->visible = true;
         faces->position = v * 0.5;
-    } else if (showFaces > 0.0) {
+    } else if (showFaces > COUNTDOWN_EPSILON) {
         showFaces -= dt;
         faces->visible = true;
         if (crossed(4, 0))
