@@ -189,6 +189,7 @@ void ButtonOutline::_process(double delta) {
         visible = true;
         if (!drawingComplete()) {
             drawWhole();
+            ++drawingsMade;
             --pressGlitchesLeft;
             --actionGlitchesLeft;
             if (actionGlitchesLeft < 0) actionGlitchesLeft = int(rng().randi_range(3, 4));

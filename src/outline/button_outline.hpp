@@ -52,6 +52,7 @@ public:
     int actionGlitchesLeft = 3;
     int pressGlitchesLeft = 3;
     int glows = 0;
+    int drawingsMade = 0;  // whole drawings so far
 
     // Markers "actionPos0".. in this widget's space; sets `points` to their count.
     void setMarkers(const std::vector<eng::Vec2>& markers);
