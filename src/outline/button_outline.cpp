@@ -55,27 +55,24 @@ std::vector<eng::Vec2> ButtonOutline::aroundRect(eng::Rect2 r, int n) {
 eng::Node2D* ButtonOutline::marker(int i) const { return get_node_as<eng::Node2D>("actionPos" + std::to_string(i)); }
 eng::Node2D* ButtonOutline::glow(int i) const { return get_node_as<eng::Node2D>("actionglow" + std::to_string(i)); }
 
-eng::Line2D* ButtonOutline::takeLine() {
+Stroke* ButtonOutline::takeLine() {
     if (linePool_.size() < size_t(MAX_LINES)) {
-        auto* l = make_child<eng::Line2D>("line");
-        linePool_.push_front(l);
-        return l;
+        linePool_.push_front(std::make_unique<Stroke>());
+        return linePool_.front().get();
     }
-    eng::NodeRef<eng::Line2D> oldest = linePool_.back();
+    std::unique_ptr<Stroke> oldest = std::move(linePool_.back());
     linePool_.pop_back();
-    eng::Line2D* l = oldest.get();
-    if (!l) l = make_child<eng::Line2D>("line");
-    linePool_.push_front(l);
-    return l;
+    linePool_.push_front(std::move(oldest));
+    return linePool_.front().get();
 }
 
 void ButtonOutline::newStrokeSet() {
     for (int i = 0; i < 3; ++i) {
-        eng::Line2D* l = takeLine();
-        l->clear_points();
+        Stroke* l = takeLine();
+        l->points.clear();
         l->width = lineWidth;
-        l->default_color = kGreen;
-        l->default_color.a = float(rng().randf_range(0.3, 1.0));
+        l->colour = kGreen;
+        l->colour.a = float(rng().randf_range(0.3, 1.0));
         l->visible = false;
         actionLines_.push_back(l);
     }
@@ -86,13 +83,12 @@ void ButtonOutline::addPenPoint() {
     for (size_t i = 0; i < 3; ++i) {
         size_t at = actionLinePointer_ + i;
         if (at >= actionLines_.size()) break;
-        eng::Line2D* l = actionLines_[at].get();
-        if (!l) continue;
+        Stroke* l = actionLines_[at];
         double d;
         if (pressGlitchesLeft > 0) d = double(rng().randi_range(-10, 9));
         else if (actionGlitchesLeft > 0) d = double(rng().randi_range(-5, 4));
         else d = rng().randf_range(squiggleMin, squiggleMax);
-        l->add_point({pen_->x + d + double(i), pen_->y + d + double(i)});
+        l->points.push_back({pen_->x + d + double(i), pen_->y + d + double(i)});
         l->visible = true;
     }
 }
@@ -138,11 +134,10 @@ void ButtonOutline::drawWhole() {
 }
 
 void ButtonOutline::resetActionButton() {
-    for (auto& r : actionLines_)
-        if (eng::Line2D* l = r.get()) {
-            l->visible = false;
-            l->clear_points();
-        }
+    for (Stroke* l : actionLines_) {
+        l->visible = false;
+        l->points.clear();
+    }
     currentActionPointer = 0;
     pen_.reset();
     actionTimeSinceLastGap_ = 0.0;
@@ -199,6 +194,15 @@ void ButtonOutline::_process(double delta) {
         actionGlitchesLeft = 3;
         visible = false;
     }
+}
+
+}  // namespace outline
+
+namespace outline {
+
+void ButtonOutline::draw(eng::DrawList& list) {
+    for (const Stroke* l : actionLines_)
+        if (l->visible && l->points.size() > 1) list.polyline(l->points, l->colour, l->width);
 }
 
 }  // namespace outline

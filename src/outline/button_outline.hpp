@@ -13,17 +13,27 @@
 //     ...every frame: line->actionShown = button->visible;
 //     ...on press:    line->press();
 //
-// Draws are on the cosmetic random stream. The widget owns every stroke as a
-// child Line2D and never holds more than MAX_LINES of them: once it has that
-// many, strokes are reused oldest first.
+// Draws are on the cosmetic random stream. The widget owns its strokes and
+// draws them itself (they are not nodes, so a busy outline costs the tree
+// walk nothing); it never holds more than MAX_LINES of them: once it has
+// that many, strokes are reused oldest first.
 #include <deque>
 #include <optional>
 #include <vector>
 
-#include "engine/line_node.hpp"
+#include <memory>
+
 #include "engine/node2d.hpp"
 
 namespace outline {
+
+// One stroke of an outline: a polyline of its own width and colour.
+struct Stroke {
+    std::vector<eng::Vec2> points;
+    double width = 1.1;
+    eng::Color colour{0.0f, 1.0f, 0.5f, 1.0f};
+    bool visible = false;
+};
 
 class ButtonOutline : public eng::Node2D {
 public:
@@ -70,13 +80,14 @@ public:
     bool drawingComplete() const { return currentActionPointer >= points; }
     // Lines made so far (at most MAX_LINES) and the lines of the present drawing.
     int lineCount() const { return int(linePool_.size()); }
-    const std::vector<eng::NodeRef<eng::Line2D>>& currentLines() const { return actionLines_; }
+    const std::vector<Stroke*>& currentLines() const { return actionLines_; }
 
     void _ready() override;
     void _process(double delta) override;
+    void draw(eng::DrawList& list) override;
 
 private:
-    eng::Line2D* takeLine();
+    Stroke* takeLine();
     void newStrokeSet();
     void addPenPoint();
     void drawStep();
@@ -89,9 +100,9 @@ private:
     double timeUntilNextActionGlitch_ = 0.0;
     double actionTimeSinceLastGap_ = 0.0;
     double actionNextGapIn_ = 0.0;
-    std::vector<eng::NodeRef<eng::Line2D>> actionLines_;
+    std::vector<Stroke*> actionLines_;
     size_t actionLinePointer_ = 0;
-    std::deque<eng::NodeRef<eng::Line2D>> linePool_;  // newest first
+    std::deque<std::unique_ptr<Stroke>> linePool_;  // newest first
     bool started_ = false;
 };
 

@@ -16,6 +16,7 @@
 
 #include "engine/canvas_layer.hpp"
 #include "engine/math.hpp"
+#include "engine/node2d.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "state/interfaces.hpp"
@@ -24,7 +25,6 @@
 namespace eng {
 class AnimationPlayer;
 class Label;
-class Node2D;
 class Sprite;
 }  // namespace eng
 

@@ -33,9 +33,7 @@ protected:
     // The largest distance of any stroke point from the button's edge.
     double maxJitter() const {
         double worst = 0.0;
-        for (const auto& r : line->currentLines()) {
-            const eng::Line2D* l = r.get();
-            if (!l) continue;
+        for (const outline::Stroke* l : line->currentLines()) {
             for (eng::Vec2 p : l->points) {
                 double dx = std::min(std::abs(p.x - kRect.position.x), std::abs(p.x - kRect.end().x));
                 double dy = std::min(std::abs(p.y - kRect.position.y), std::abs(p.y - kRect.end().y));
@@ -101,7 +99,7 @@ TEST_F(OutlineTest, UnwantedIsClearedAndHiddenInTheSameFrameAndRestartsWithABurs
     line->actionShown = false;
     step();
     EXPECT_FALSE(line->visible);
-    for (const auto& r : line->currentLines()) EXPECT_TRUE(!r.get() || r.get()->points.empty());
+    for (const outline::Stroke* l : line->currentLines()) EXPECT_TRUE(l->points.empty());
     EXPECT_EQ(line->actionGlitchesLeft, 3);
     // Following the parent's visibility.
     line->ownerDependent = true;
@@ -157,10 +155,6 @@ TEST_F(OutlineTest, NeverHoldsMoreThanAThousandLines) {
         step();
     }
     EXPECT_EQ(line->lineCount(), outline::ButtonOutline::MAX_LINES);
-    int children = 0;
-    for (const auto& c : line->children())
-        if (dynamic_cast<eng::Line2D*>(c.get())) ++children;
-    EXPECT_EQ(children, outline::ButtonOutline::MAX_LINES);
     EXPECT_TRUE(line->drawingComplete());
 }
 
