@@ -155,7 +155,6 @@ void Overlay::build() {
     // Sanity meter (the player sizes and fills it).
     auto* outer = make_child<eng::Sprite>("sanityOuter", "Assets/UI/sanity_outer.png");
     outer->centered = false;
-    outer->visible = false;
     make_child<ScreenRect>("sanityRed", eng::Rect2{0, -72, 16, 72}, eng::Color{0.8f, 0.08f, 0.08f, 1});
     make_child<ScreenRect>("sanity", eng::Rect2{0, -72, 16, 72}, eng::Color{0.1f, 0.95f, 0.45f, 1});
     makeLabel(this, "sanityLabel", "100", {0, 0}, {40, 20}, 14);
@@ -165,7 +164,6 @@ void Overlay::build() {
     auto* eye = make_child<eng::Sprite>("eye", "Assets/UI/eye.png");
     eye->visible = false;
     makeLabel(eye, "label", "", {-20, 16}, {40, 16}, 12);
-    for (const char* n : {"sanityRed", "sanity", "sanityLabel", "hourglass"}) part2d(n)->visible = false;
 
     // Texts.
     auto* msg = makeLabel(this, "msg", "", {0, 0}, {kW, 60}, 30, kGreen);
@@ -345,7 +343,6 @@ void Overlay::_ready() {
     setCaption("pausePanel/lightMode", g.playerLight ? "PLAYER LIGHT: ON" : "PLAYER LIGHT: OFF");
     part2d("fps")->visible = false;
     for (const char* n : {"pausePanel/debug", "pausePanel/next", "pausePanel/playTime"}) part2d(n)->visible = g.debug;
-    if (!g.debug) part2d("pausePanel/playTime")->visible = false;
     applyLayout();
 }
 

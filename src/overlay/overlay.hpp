@@ -82,7 +82,7 @@ public:
 
     // ---- fields others read or write -------------------------------------------------------
     bool done = false;  // the overlay's own voice box finished a remark
-    bool muteNoise = true;
+    bool muteNoise = true;  // the running covering fades the "Master" bus
     double dotsScreenTime = 0.0;
     double faceFade = 0.0, showFaces = 0.0;
     int lastFace = -1;
@@ -200,7 +200,6 @@ private:
     int dotsSteps_ = 0;            // steps into the running transition
     double dotsBusStart_ = 0.0;
     double dotsMusicStart_ = 0.0;
-    bool dotsMute_ = true;
     int killShownSteps_ = -1;      // flicker countdown; -1 none
     double killShownLeft_ = 100.0;
     int comboSteps_ = -1;

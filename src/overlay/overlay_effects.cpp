@@ -91,7 +91,7 @@ void Overlay::longgreenflash() { playFlash({0, 1, 0.5f, 1}, "longflash"); }
 // ---- transitions -----------------------------------------------------------------------------------------
 
 void Overlay::showDots(bool mute) {
-    dotsMute_ = mute;
+    muteNoise = mute;
     setPortraitVisibility(false);
     part2d("portrait")->visible = false;
     dots_->visible = true;
@@ -147,11 +147,11 @@ void Overlay::stepTransitions() {
     }
     if (dotsShowing) {
         ++dotsSteps_;
-        if (dotsMute_) setBusDb(dotsBusStart_ - BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
+        if (muteNoise) setBusDb(dotsBusStart_ - BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
         dotsScreenTime = 2.0 - double(dotsSteps_) / STEPS_PER_SECOND;
         eng::Node* r = root();
         if (dotsSteps_ >= DOTS_STEPS) {
-            dotsMute_ = true;
+            muteNoise = true;
             dotsShowing = false;
             dots_->material->set("t", 2.0);
             if (auto* l = game::api<game::TransitionListener>(r)) l->dotsShown();
