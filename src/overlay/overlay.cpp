@@ -316,7 +316,9 @@ eng::Node* Overlay::root() const {
     return r ? r : get_parent();
 }
 
-eng::AnimationPlayer* Overlay::anim(const std::string& which) const { return get_node_as<eng::AnimationPlayer>(which); }
+void Overlay::setShown(const std::string& path, bool on) {
+    if (eng::Node2D* n = part2d(path)) n->visible = on;
+}
 
 eng::Node* Overlay::part(const std::string& path) { return get_node(path); }
 eng::Node2D* Overlay::part2d(const std::string& path) const { return get_node_as<eng::Node2D>(path); }

@@ -90,6 +90,10 @@ public:
     bool choosing = false;
     double talkInTime = 0.0, talkOutTime = 0.0;
     bool joystickVisible = false, spectralVisible = false, aimerVisible = false;
+    // The last flash: its message and colour, and how many were shown.
+    std::string lastFlashText;
+    eng::Color lastFlashColour{1, 1, 1, 1};
+    int flashes = 0;
 
     // ---- shell and pause menu ---------------------------------------------------------------
     void pausePressed();
@@ -183,7 +187,8 @@ private:
     void stepRemarks();
     void stepFps();
     eng::Node* root() const;
-    eng::AnimationPlayer* anim(const std::string& which) const;
+    // Shows or hides a part when it is there (the player swaps in its own joystick).
+    void setShown(const std::string& path, bool on);
 
     eng::AnimationPlayer* anim_ = nullptr;
     eng::AnimationPlayer* pauseAnim_ = nullptr;

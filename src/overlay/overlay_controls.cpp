@@ -154,8 +154,8 @@ void Overlay::helloPressed() {
     game::services().playSound("beep-down");
     if (game::PlayerApi* p = player()) p->freezeInput();
     if (auto* t = game::api<game::TalkerApi>(currentNPC)) t->hello();
-    part2d("hello")->visible = false;
-    part2d("spectralBtn")->visible = false;
+    setShown("hello", false);
+    setShown("spectralBtn", false);
     if (auto* s = game::api<game::StorySceneApi>(root())) s->helloPressed();
 }
 
@@ -315,17 +315,17 @@ void Overlay::aimerUp() {
 }
 
 void Overlay::enterAimerMode() {
-    part2d("Joystick")->visible = false;
-    part2d("spectralBtn")->visible = false;
-    part2d("aimer")->visible = true;
+    setShown("Joystick", false);
+    setShown("spectralBtn", false);
+    setShown("aimer", true);
 }
 
 void Overlay::exitAimerModer() {
     aimBtnDown = false;
-    part2d("Joystick")->visible = true;
+    setShown("Joystick", true);
     game::PlayerApi* p = player();
-    part2d("spectralBtn")->visible = !(p && p->spectral);
-    part2d("aimer")->visible = false;
+    setShown("spectralBtn", !(p && p->spectral));
+    setShown("aimer", false);
 }
 
 // ---- every step ------------------------------------------------------------------------------------------

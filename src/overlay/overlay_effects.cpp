@@ -34,6 +34,9 @@ void Overlay::setBusDb(double db) { eng::Audio::get().mixer().set_bus_volume_db(
 // ---- flashes ---------------------------------------------------------------------------------------------
 
 void Overlay::playFlash(eng::Color tint, const std::string& animName) {
+    ++flashes;
+    lastFlashColour = tint;
+    if (animName != "instantflash") lastFlashText.clear();
     eng::Vec2 v = viewSize();
     flash_->rect = {0, 0, v.x, v.y};
     flash_->visible = true;
@@ -51,6 +54,7 @@ void Overlay::shortGreenFlash() {
 
 void Overlay::startMessageFlash(const std::string& text, eng::Color c) {
     auto* msg2 = get_node_as<eng::Label>("flash/msg2");
+    lastFlashText = text;
     eng::Vec2 v = viewSize();
     msg2->position = {0, v.y * 0.4};
     msg2->set_size({v.x, 60});
