@@ -81,6 +81,8 @@ void Overlay::build() {
 
     auto* item = make_child<OverlayButton>("item", eng::Rect2{0, 0, 90, 44}, "", "Label", 12);
     item->visible = false;
+    item->caption()->position = {40, 0};  // beside the item's picture
+    item->caption()->set_size({48, 44});
     auto* count = makeLabel(item, "count", "", {66, -10}, {28, 18}, 12, kGreen);
     count->visible = false;
     item->pressed.connect([this] { itemPressed(); }, this);
@@ -153,8 +155,11 @@ void Overlay::build() {
     }
 
     // Sanity meter (the player sizes and fills it).
-    auto* outer = make_child<eng::Sprite>("sanityOuter", "Assets/UI/sanity_outer.png");
+    // The frame is drawn; a texture the player gives it (corruption) shows over it.
+    auto* outer = make_child<eng::Sprite>("sanityOuter", "");
     outer->centered = false;
+    auto* frame = outer->make_child<ScreenRect>("frame", eng::Rect2{0, 0, 24, 80}, eng::Color{0, 0, 0, 0.5f});
+    frame->frame = {0.6f, 0.7f, 0.65f, 1};
     make_child<ScreenRect>("sanityRed", eng::Rect2{0, -72, 16, 72}, eng::Color{0.8f, 0.08f, 0.08f, 1});
     make_child<ScreenRect>("sanity", eng::Rect2{0, -72, 16, 72}, eng::Color{0.1f, 0.95f, 0.45f, 1});
     makeLabel(this, "sanityLabel", "100", {0, 0}, {40, 20}, 14);

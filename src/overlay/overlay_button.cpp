@@ -9,7 +9,7 @@ namespace overlay {
 
 OverlayButton::OverlayButton(std::string name, eng::Rect2 r, const std::string& caption,
                              const std::string& captionName, int fontSize)
-    : eng::Node2D(std::move(name)), rect(r) {
+    : eng::Sprite(std::move(name)), rect(r) {
     if (captionName.empty()) return;
     caption_ = make_child<eng::Label>(captionName);
     caption_->position = rect.position;
@@ -68,6 +68,10 @@ void OverlayButton::draw(eng::DrawList& list) {
         return;
     }
     list.rect(rect, f);
+    if (!texture.empty()) {
+        double side = std::min(rect.size.x, rect.size.y) - 6.0;
+        list.texture(texture, {rect.position.x + 4.0, rect.position.y + 3.0, side, side});
+    }
     list.rect_outline(rect, edge, 1.0);
 }
 

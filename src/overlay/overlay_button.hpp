@@ -2,16 +2,17 @@
 // A button of the overlay: a framed rectangle with an optional caption. A
 // press is a touch (or left click) that starts inside it: `down` fires then,
 // `up` at the release of that finger, and `pressed` at a release inside.
-// Hidden, zero-scaled or disabled buttons take no touches.
+// Hidden, zero-scaled or disabled buttons take no touches. It is a sprite:
+// a texture given to it (the held item's picture) is drawn inside the frame.
 #include <string>
 
 #include "engine/label.hpp"
-#include "engine/node2d.hpp"
 #include "engine/signal.hpp"
+#include "engine/sprite.hpp"
 
 namespace overlay {
 
-class OverlayButton : public eng::Node2D {
+class OverlayButton : public eng::Sprite {
 public:
     // captionName: the caption label's node name ("label", "Label"); empty for none.
     OverlayButton(std::string name, eng::Rect2 r, const std::string& caption = "",
