@@ -225,3 +225,25 @@ TEST_F(OverlayTest, LevelPartsAreThere) {
                           "AnimationPlayer", "PauseAnimationPlayer", "PortraitAnimationPlayer"})
         EXPECT_NE(ov->part(n), nullptr) << n;
 }
+
+TEST_F(OverlayTest, SpectralHighlightShowsOnlyInItsTutorial) {
+    step();
+    ov->part2d("spectralBtn")->visible = true;
+    step();
+    EXPECT_FALSE(visible("spectralBtn/highlight"));
+    fake.state.chapter = "specterTutorial";
+    step(60);
+    EXPECT_TRUE(visible("spectralBtn/highlight"));
+    EXPECT_NEAR(ov->part2d("spectralBtn/highlight")->rotation, 1.0, 1e-9);  // 1 rad a second
+}
+
+TEST_F(OverlayTest, GrainOfTheRootJittersEveryFrameSwitch) {
+    auto* grain = rootNode->make_child<eng::Node2D>("grain");
+    step(6);
+    ASSERT_TRUE(grain->material);
+    double x = grain->material->get_double("randx", -1), y = grain->material->get_double("randy", -1);
+    EXPECT_GE(x, 0.0);
+    EXPECT_LT(x, ov->grain_bounce);
+    EXPECT_GE(y, 0.0);
+    EXPECT_LT(y, ov->grain_bounce);
+}

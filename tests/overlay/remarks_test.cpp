@@ -152,3 +152,18 @@ TEST_F(RemarkTest, TheVoiceBoxClosesByItselfAndHidesTheBubble) {
     step();
     EXPECT_EQ(ov->part2d("hello")->scale, (eng::Vec2{1, 1}));
 }
+
+TEST_F(RemarkTest, RemarkHeldBackByTheChoiceWaitsForTheNextCountdown) {
+    step();
+    ov->playerSpeak("Choose, then.", 0.5);
+    ov->part2d("portrait")->visible = true;
+    step(30);
+    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->queuedMsg);  // still queued, its countdown over
+    ov->part2d("portrait")->visible = false;
+    step(60);
+    EXPECT_TRUE(ov->lastVoiced().empty());
+    ov->playerSpeak("Now.", 0.5);
+    step(30);
+    EXPECT_EQ(ov->lastVoiced(), "Now.");
+}
