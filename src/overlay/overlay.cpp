@@ -522,6 +522,10 @@ std::string Overlay::playTimeText(double seconds) {
 void Overlay::_input(const eng::InputEvent& e) {
     if (!e.is_key() || !e.pressed || e.echo) return;
     if (e.key_name != "Escape" && !e.is_action("ui_cancel")) return;
+    // The key is the pause button: where the button is hidden (a cut-scene,
+    // the death screen) the key does nothing either.
+    eng::Node2D* b = part2d("pause");
+    if (!b || !b->is_visible_in_tree()) return;
     if (get_tree()) get_tree()->set_input_as_handled();
     pausePressed();
 }

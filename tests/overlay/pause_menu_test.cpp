@@ -34,11 +34,15 @@ TEST_F(OverlayTest, SoundOffWhilePausedMutesMasterAndSavesIt) {
 
 TEST_F(OverlayTest, PanelButtonsDoNothingWhileRunning) {
     step();
-    for (auto fn : {&overlay::Overlay::soundModePressed, &overlay::Overlay::lightModePressed,
-                    &overlay::Overlay::invertModePressed, &overlay::Overlay::joystickModePressed,
-                    &overlay::Overlay::restartPressed, &overlay::Overlay::exitPressed,
-                    &overlay::Overlay::resumePressed, &overlay::Overlay::nextPressed})
-        (ov->*fn)();
+    overlay::Overlay* o = ov;
+    o->soundModePressed();
+    o->lightModePressed();
+    o->invertModePressed();
+    o->joystickModePressed();
+    o->restartPressed();
+    o->exitPressed();
+    o->resumePressed();
+    o->nextPressed();
     EXPECT_TRUE(fake.state.soundMode);
     EXPECT_TRUE(fake.state.playerLight);
     EXPECT_FALSE(fake.state.invertControls);
@@ -94,6 +98,11 @@ TEST_F(OverlayTest, EscapeWorksThePauseButton) {
     step(30);
     EXPECT_FALSE(visible("pausePanel"));
     EXPECT_FALSE(visible("dim"));
+    // With the pause button hidden (input frozen), the key does nothing.
+    ov->part2d("pause")->visible = false;
+    eng::Input::get().inject_key("Escape", false);
+    eng::Input::get().inject_key("Escape", true);
+    EXPECT_FALSE(tree->is_paused());
 }
 
 TEST_F(OverlayTest, PauseRemembersControlsAndSanityFollowsTheRoot) {
