@@ -7,6 +7,7 @@
 // OverlayCollect: the overlay's draw lists for one frame (what the renderer
 // sorts and plays).
 // OverlayStepAndCollect: both, the overlay's share of a frame.
+// OverlayDotsCollect: the draw lists mid-way through a covering transition.
 // OverlayStepAndSoftDraw: both, plus the CPU rasteriser at 416x825 (reference).
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,20 @@ void BM_OverlayStepAndCollect(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OverlayStepAndCollect)->Unit(benchmark::kMicrosecond);
+
+// Mid-way through a covering transition (the dot wipe at t = 1).
+void BM_OverlayDotsCollect(benchmark::State& state) {
+    Scene s;
+    s.ov->showDots(false);
+    for (int i = 0; i < 60; ++i) s.tree.step();
+    auto r = eng::Renderer::create_null();
+    eng::CollectedFrame frame;
+    for (auto _ : state) {
+        r->collect(s.tree, frame);
+        benchmark::DoNotOptimize(frame);
+    }
+}
+BENCHMARK(BM_OverlayDotsCollect)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayStepAndSoftDraw(benchmark::State& state) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);

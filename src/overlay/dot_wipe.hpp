@@ -12,7 +12,7 @@ class DotWipe : public eng::Node2D {
 public:
     explicit DotWipe(std::string name = "dots");
     std::string get_class() const override { return "DotWipe"; }
-    static constexpr int COLUMNS = 18;
+    static constexpr int COLUMNS = 12;
     eng::Vec2 size{416, 825};
     double ratio() const { return material ? material->get_double("ratio", 1.0) : 1.0; }
     double t() const { return material ? material->get_double("t", 0.0) : 0.0; }
