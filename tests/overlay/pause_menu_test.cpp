@@ -203,3 +203,27 @@ TEST_F(OverlayTest, RestartUnpausesFreesTheRootAtTheEndOfTheFrameAndReloads) {
     fake.root = tree->current_scene();
     step();
 }
+
+// A generated level sits beside the loading scene, which is the tree's
+// current scene: restart frees the level and reloads the loading scene.
+TEST_F(OverlayTest, RestartOfAGeneratedLevelFreesItAndReloadsTheLoadingScene) {
+    static int loads = 0;
+    eng::SceneRegistry::get().add("overlay_loading_scene", [] {
+        ++loads;
+        return std::make_unique<eng::Node2D>("loading");
+    });
+    ASSERT_TRUE(tree->change_scene("overlay_loading_scene"));
+    ASSERT_EQ(loads, 1);
+    eng::NodeRef<eng::Node> levelRef(rootNode);
+    step();
+    ov->pausePressed();
+    step(20);
+    tap("pausePanel/restart");
+    EXPECT_FALSE(levelRef.get());
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(tree->current_scene_name(), "overlay_loading_scene");
+    EXPECT_FALSE(tree->is_paused());
+    rootNode = nullptr;
+    fake.root = nullptr;
+    step();
+}
