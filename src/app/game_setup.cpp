@@ -4,6 +4,7 @@
 #include "engine/scene_tree.hpp"
 #include "level/level_scene.hpp"
 #include "menus/menu_scenes.hpp"
+#include "overlay/overlay.hpp"
 #include "state/global.hpp"
 #include "world/walls/wall_kinds.hpp"
 
@@ -13,6 +14,7 @@ void register_scenes() {
     register_engine_test_scene();
     lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
     menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"
+    overlay::registerKinds();     // "Scenes/static", the in-level overlay
     world::registerWallKinds();
 }
 

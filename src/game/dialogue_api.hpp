@@ -23,6 +23,9 @@ struct DialogueViewApi {
     // The overlay's choice button index (0..2), after its animation.
     virtual void choose(int /*index*/) {}
     virtual void stopThrob() {}
+    // Queues a line; a passive line (activeTalker false) shows without a talk
+    // button or a freeze and closes by itself.
+    virtual void say(const std::string& /*text*/, bool /*activeTalker*/ = true) {}
 };
 
 // A character that talks (characters, prisoners, cultists, the blade,

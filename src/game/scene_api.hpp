@@ -37,6 +37,8 @@ struct StorySceneApi {
     virtual void openDoor() {}
     virtual void switchedPersonas() {}
     virtual void dartThrown() {}
+    // The talk bubble was pressed (story scenes' own hook).
+    virtual void helloPressed() {}
 };
 
 }  // namespace game

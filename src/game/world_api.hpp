@@ -75,6 +75,8 @@ struct RimLitDecoApi {
 struct TorchApi {
     virtual ~TorchApi() = default;
     virtual void setTorchColor(eng::Color c) = 0;
+    // The flare of a cleared-room flash.
+    virtual void megaFlame() {}
 };
 
 // ---- items ---------------------------------------------------------------------------------------

@@ -1,0 +1,307 @@
+// The overlay's flashes, dot-wipe transitions, glitches, faces, combo pop
+// and film grain.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation_player.hpp"
+#include "engine/audio.hpp"
+#include "engine/audio_player.hpp"
+#include "engine/label.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "game/camera_api.hpp"
+#include "game/level_api.hpp"
+#include "game/scene_api.hpp"
+#include "game/services.hpp"
+#include "game/types.hpp"
+#include "game/world_api.hpp"
+#include "overlay/confetti.hpp"
+#include "overlay/dot_wipe.hpp"
+#include "overlay/glitch_layer.hpp"
+#include "overlay/overlay.hpp"
+#include "overlay/screen_rect.hpp"
+
+namespace overlay {
+
+namespace {
+eng::Rng& cosmetic() { return game::services().rng(game::Stream::Cosmetic); }
+eng::AudioPlayer* music(eng::Node* root) { return root ? root->get_node_as<eng::AudioPlayer>("music") : nullptr; }
+}  // namespace
+
+double Overlay::busDb() const { return eng::Audio::get().mixer().get_bus_volume_db(0); }
+void Overlay::setBusDb(double db) { eng::Audio::get().mixer().set_bus_volume_db(0, std::clamp(db, -100.0, 0.0)); }
+
+// ---- flashes ---------------------------------------------------------------------------------------------
+
+void Overlay::playFlash(eng::Color tint, const std::string& animName) {
+    ++flashes;
+    lastFlashColour = tint;
+    if (animName != "instantflash") lastFlashText.clear();
+    eng::Vec2 v = viewSize();
+    flash_->rect = {0, 0, v.x, v.y};
+    flash_->visible = true;
+    flash_->self_modulate = tint;
+    flashAnim_->stop();
+    flashAnim_->play(animName);
+}
+
+void Overlay::flash() { playFlash({1, 1, 1, 1}, "flash"); }
+
+void Overlay::shortGreenFlash() {
+    playFlash({0, 1, 0.5f, 1}, "flash");
+    if (game::CameraApi* c = game::services().camera()) c->shake(0.35, 5, 5, false);
+}
+
+void Overlay::startMessageFlash(const std::string& text, eng::Color c) {
+    auto* msg2 = get_node_as<eng::Label>("flash/msg2");
+    lastFlashText = text;
+    eng::Vec2 v = viewSize();
+    msg2->position = {0, v.y * 0.4};
+    msg2->set_size({v.x, 60});
+    msg2->set_text(text);
+    msg2->set_color(c);
+    msg2->visible = true;
+    msg2->modulate.a = 1.0f;
+    confetti_->rampFrom = c;
+    confetti_->rampTo = {c.r, c.g, c.b, 0.0f};
+    confetti_->restart({v.x * 0.5, v.y * 0.45});
+    playFlash(c, "instantflash");
+}
+
+void Overlay::greenflash(const std::string& text, eng::Color c) {
+    if (text == "CLEARED" && game::services().propBool(state::Key::showClearedRoomText).value_or(false))
+        game::services().emitEvent("cleared");
+    startMessageFlash(text, c);
+    game::services().playSound("boom");
+    game::services().playSound("totem");
+    auto* lvl = game::api<game::LevelApi>(game::services().getLevel());
+    if (lvl) {
+        lvl->resetMusic();
+        if (eng::Node* torches = lvl->levelChild("torchcontainer"))
+            for (const auto& t : torches->children())
+                if (auto* torch = game::api<game::TorchApi>(t.get())) torch->megaFlame();
+    }
+}
+
+void Overlay::redflash() {
+    startMessageFlash("CORRUPTED", {1, 0, 0, 1});
+    game::services().playSound("boom");
+}
+
+void Overlay::longflash() { playFlash({1, 1, 1, 1}, "longflash"); }
+void Overlay::longblackflash() { playFlash({0, 0, 0, 1}, "longflash"); }
+void Overlay::longgreenflash() { playFlash({0, 1, 0.5f, 1}, "longflash"); }
+
+// ---- transitions -----------------------------------------------------------------------------------------
+
+void Overlay::showDots(bool mute) {
+    muteNoise = mute;
+    setPortraitVisibility(false);
+    part2d("portrait")->visible = false;
+    dots_->visible = true;
+    dotsShowing = true;
+    dotsHiding = false;
+    dotsSteps_ = 0;
+    dotsScreenTime = 2.0;
+    dotsBusStart_ = busDb();
+    if (eng::AudioPlayer* m = music(root())) dotsMusicStart_ = m->get_volume_db();
+    eng::Vec2 v = viewSize();
+    dots_->size = v;
+    dots_->material->set("ratio", v.y / v.x);
+    dots_->material->set("t", 0.0);
+}
+
+void Overlay::hideDots() {
+    // A covering that has not ended gives way: one transition at a time.
+    dotsShowing = false;
+    dots_->visible = true;
+    dotsHiding = true;
+    dotsSteps_ = 0;
+    dotsScreenTime = 0.0;
+    dotsBusStart_ = busDb();
+    if (eng::AudioPlayer* m = music(root())) m->set_volume_db(-20.0);
+    dotsMusicStart_ = -20.0;
+    eng::Vec2 v = viewSize();
+    dots_->size = v;
+    dots_->material->set("ratio", v.y / v.x);
+    dots_->material->set("t", 2.0);
+}
+
+void Overlay::stepTransitions() {
+    eng::Vec2 v = viewSize();
+    if (dotsHiding) {
+        ++dotsSteps_;
+        double gained = BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND;
+        setBusDb(dotsBusStart_ + gained);
+        dotsScreenTime = double(dotsSteps_) / STEPS_PER_SECOND;
+        eng::Node* r = root();
+        if (dotsSteps_ >= DOTS_STEPS) {
+            dotsHiding = false;
+            dots_->visible = false;
+            auto* lvl = game::api<game::LevelApi>(r);
+            if (lvl && music(r)) lvl->resetMusicVolume();
+            if (auto* l = game::api<game::TransitionListener>(r)) l->dotsHidden();
+        } else {
+            if (eng::AudioPlayer* m = music(r))
+                m->set_volume_db(std::min(1.0, dotsMusicStart_ + MUSIC_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND));
+            dots_->size = v;
+            dots_->material->set("ratio", v.y / v.x);
+            dots_->material->set("t", 2.0 - dotsScreenTime);
+        }
+    }
+    if (dotsShowing) {
+        ++dotsSteps_;
+        if (muteNoise) setBusDb(dotsBusStart_ - BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
+        dotsScreenTime = 2.0 - double(dotsSteps_) / STEPS_PER_SECOND;
+        eng::Node* r = root();
+        if (dotsSteps_ >= DOTS_STEPS) {
+            muteNoise = true;
+            dotsShowing = false;
+            dots_->material->set("t", 2.0);
+            if (auto* l = game::api<game::TransitionListener>(r)) l->dotsShown();
+        } else {
+            if (eng::AudioPlayer* m = music(r))
+                m->set_volume_db(dotsMusicStart_ - MUSIC_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
+            dots_->size = v;
+            dots_->material->set("ratio", v.y / v.x);
+            dots_->material->set("t", 2.0 - dotsScreenTime);
+        }
+    }
+}
+
+// ---- glitches and faces ------------------------------------------------------------------------------
+
+void Overlay::showGlitch(bool flicker) {
+    for (const char* k : {"r_offset_x", "r_offset_y", "g_offset_x", "g_offset_y", "b_offset_x", "b_offset_y"})
+        kill_->material->set(k, cosmetic().randf_range(-15.0, 15.0));
+    kill_->visible = true;
+    if (flicker) killShownLeft_ = 0.15;
+}
+
+void Overlay::randomizeFace() {
+    int f = lastFace;
+    for (int guard = 0; f == lastFace && guard < 64; ++guard) f = int(cosmetic().randi_range(1, 7));
+    if (f == lastFace) f = lastFace % 7 + 1;
+    lastFace = f;
+    if (auto* s = get_node_as<eng::Sprite>("faces")) s->texture = "Assets/Effects/faces/faces_" + std::to_string(f) + ".png";
+}
+
+void Overlay::stepEffects(double delta) {
+    uint64_t now = game::services().ticksMsec();
+    uint64_t prev = clockStarted_ ? lastMsec_ : (now > 0 ? now - 1 : 0);
+    clockStarted_ = true;
+    lastMsec_ = now;
+    // A clock instant that is crossed by this step (prev, now].
+    auto crossed = [&](uint64_t period, uint64_t phase) {
+        if (now <= prev) return false;
+        auto idx = [&](uint64_t t) { return t < phase ? -1LL : (long long)((t - phase) / period); };
+        return idx(now) != idx(prev);
+    };
+
+    // The flickering glitch counts frame time.
+    // Real-valued countdowns (frame time, or seconds callers write) end
+    // within COUNTDOWN_EPSILON of zero, so 0.15 s ends on its ninth step.
+    if (killShownLeft_ != 100.0) {
+        killShownLeft_ -= delta;
+        if (killShownLeft_ <= COUNTDOWN_EPSILON) {
+            kill_->visible = false;
+            killShownLeft_ = 100.0;
+        }
+    }
+    if (crossed(GLITCH_PERIOD_MS, GLITCH_PHASE_MS)) showGlitch(true);
+    if (auto* p = part2d("portrait"); p && p->material) {
+        long long tenth = std::llround(double(now) / 100.0);
+        p->material->set("enable_shift", tenth % 100 == 0 ? 1.0 : 0.0);
+    }
+
+    auto* faces = get_node_as<eng::Sprite>("faces");
+    const double dt = 1.0 / STEPS_PER_SECOND;
+    eng::Vec2 v = viewSize();
+    if (faceFade > COUNTDOWN_EPSILON) {
+        faceFade -= dt;
+        faces->visible = true;
+        faces->position = v * 0.5;
+    } else if (showFaces > COUNTDOWN_EPSILON) {
+        showFaces -= dt;
+        faces->visible = true;
+        if (crossed(4, 0))
+            faces->position = v * 0.5 + eng::Vec2{cosmetic().randf_range(-20.0, 20.0), cosmetic().randf_range(-20.0, 20.0)};
+        if (++faceSteps_ >= FACE_STORM_CHANGE_STEPS) {
+            faceSteps_ = 0;
+            randomizeFace();
+        }
+    } else {
+        faces->visible = false;
+        faceSteps_ = 0;
+    }
+
+    // Film grain of the scene root.
+    grainClock_ += delta;
+    eng::Node* r = root();
+    auto* grain = r ? r->get_node_as<eng::Node2D>("grain") : nullptr;
+    if (grain && grainClock_ > frame_switch_time) {
+        grainClock_ = 0.0;
+        if (!grain->material) grain->material = std::make_shared<eng::Material>();
+        grain->material->set("randx", cosmetic().randf_range(0.0, grain_bounce));
+        grain->material->set("randy", cosmetic().randf_range(0.0, grain_bounce));
+    }
+}
+
+// ---- combo pop -----------------------------------------------------------------------------------------------
+
+void Overlay::incCombo(double c, const std::string& text) {
+    comboSteps_ = COMBO_STEPS;
+    hideComboIn = 1.5;
+    auto* lbl = get_node_as<eng::Label>("comboLbl");
+    auto* num = get_node_as<eng::Label>("combo");
+    lbl->set_text(text);
+    double whole = std::round(c);
+    num->set_text(whole == c ? std::to_string((long long)whole) : std::to_string(c));
+    lbl->visible = num->visible = true;
+}
+
+void Overlay::stepCombo() {
+    if (comboSteps_ <= 0) return;
+    auto* lbl = part2d("comboLbl");
+    auto* num = part2d("combo");
+    // Counted in real steps, so slow time does not stretch it.
+    double h = double(comboSteps_) / STEPS_PER_SECOND;
+    auto bounceOut = [](double x) {
+        const double n = 7.5625, d = 2.75;
+        if (x < 1 / d) return n * x * x;
+        if (x < 2 / d) { x -= 1.5 / d; return n * x * x + 0.75; }
+        if (x < 2.5 / d) { x -= 2.25 / d; return n * x * x + 0.9375; }
+        x -= 2.625 / d;
+        return n * x * x + 0.984375;
+    };
+    // The tween restarts every step toward its target, 0.1 s long: each step
+    // moves one sixth of its course.
+    auto tweenTo = [&](eng::Node2D* n, double target) {
+        double from = n->scale.x;
+        double k = bounceOut(1.0 / 6.0);
+        double s = from + (target - from) * k;
+        n->scale = {s, s};
+    };
+    if (h > 1.3) {
+        double s = (1.5 - h) * 5.0;
+        num->scale = {s, s};
+        lbl->scale = {1, 1};
+    } else if (h > 1.2) {
+        tweenTo(num, 1.5);
+        tweenTo(lbl, 1.5);
+    } else if (h > 1.1) {
+        tweenTo(num, 1.0);
+        tweenTo(lbl, 1.0);
+    } else if (h < 0.2) {
+        num->scale = lbl->scale = {h * 5.0, h * 5.0};
+    }
+    --comboSteps_;
+    hideComboIn = double(comboSteps_) / STEPS_PER_SECOND;
+    if (comboSteps_ <= 0) {
+        comboSteps_ = -1;
+        hideComboIn = -1.0;
+        lbl->visible = num->visible = false;
+    }
+}
+
+}  // namespace overlay
