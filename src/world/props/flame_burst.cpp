@@ -114,9 +114,8 @@ void FlameBurst::_physics_process(double delta) {
         looked_ = true;
         if (eng::Node* l = levelNode()) walls_ = l->get_node_as<eng::TileMap>("Walls");
     }
-    double before = lifetime;
     lifetime += delta;
-    if (before <= kAlertAt && lifetime > kAlertAt && !alerted) {
+    if (!alerted && lifetime + kTickSlack / kStepsPerSecond >= kAlertAt) {
         alerted = true;
         alertLevel();
     }

@@ -131,7 +131,10 @@ void PooledExplosion::castBlastRays(bool burn) {
                 }
                 break;
             }
-            if (!burn || h.point.distance_to(c) > zone) break;
+            // The zone is measured to the thing itself, not to where the ray grazed it.
+            auto* on = dynamic_cast<eng::Node2D*>(owner);
+            eng::Vec2 where = on ? on->get_global_position() : h.point;
+            if (!burn || where.distance_to(c) > zone) break;
             if (std::find(burned.begin(), burned.end(), owner) == burned.end()) {
                 burned.push_back(owner);
                 game::Kill k = game::Kill::by(this).burning();
