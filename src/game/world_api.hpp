@@ -125,6 +125,8 @@ struct ThrowableApi {
     virtual void makeCollidable() = 0;
     virtual void hitWall() = 0;
     virtual void setTexture(const std::string& tex) = 0;
+    // Plays the sound file at path on the flying item.
+    virtual void playSound(const std::string& /*path*/) {}
 };
 
 // A turret the player places (beam turret, gatling gun).

@@ -245,3 +245,17 @@ TEST_F(Props, PropsEaseTowardTheLightsGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Props, SlowTimeSlowsTheFuse) {
+    auto* barrel = make<world::ExplosiveBarrel>("Scenes/barrel", {200, 300});
+    tree.set_time_scale(0.5);
+    barrel->destroy();
+    steps(167);
+    EXPECT_FALSE(barrel->exploded);
+    steps(1);
+    EXPECT_TRUE(barrel->exploded);
+}
+
+}  // namespace

@@ -30,7 +30,7 @@ public:
     void makeCollidable() override;
     void hitWall() override;
     void setTexture(const std::string& tex) override { texture = tex; }
-    void playSound(const std::string& path);
+    void playSound(const std::string& path) override;
     eng::Area2D* area() const { return area_; }
     size_t hitCount() const { return hit_.size(); }
 
