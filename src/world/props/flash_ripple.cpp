@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/particles.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
@@ -16,7 +17,9 @@ FlashRipple::FlashRipple() : eng::Node2D("ripple") {
     area_->area_entered.connect([this](eng::Area2D* a) { entered(a); }, this);
     area_->area_exited.connect([this](eng::Area2D* a) { left(a); }, this);
     add_child(std::make_unique<ShockWave>());
-    add_child(std::make_unique<eng::Node2D>("effect"));
+    // The sparkle the level switches off after 10 s.
+    auto* effect = make_child<eng::Particles2D>("effect");
+    effect->amount = 24;
 }
 
 ShockWave* FlashRipple::wave() const { return get_node_as<ShockWave>("wave"); }

@@ -20,7 +20,6 @@ public:
     FlashRipple();
 
     bool soundPlaying = false;
-    bool effectEmitting = true;  // the level's "effect" switches it off
 
     void stop() override;
     ShockWave* wave() const;

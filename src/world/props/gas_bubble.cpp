@@ -38,6 +38,7 @@ void GasBubble::release() {
 }
 
 void GasBubble::activate() {
+    active = true;
     hit = false;
     popped = false;
     resetArea();
