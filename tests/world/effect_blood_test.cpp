@@ -84,6 +84,9 @@ TEST_F(Blood, StainsEachWallCellOnceWithItsNeighbours) {
     size_t stainsBefore = stains().size();
     // A second burst into the same cells adds no centre stains there.
     s->resetImmediate();
+    // The stains and the list outlast the effect's reset (and the level's).
+    EXPECT_EQ(stains().size(), stainsBefore);
+    EXPECT_EQ(listed.size(), listedBefore);
     std::vector<eng::Vec2i> keep = listed;
     s->splatter();
     steps(120);

@@ -75,9 +75,21 @@ TEST_F(Items, FullSlotBuffersAndOnlyThePlayerWalkingOffClearsIt) {
     m->position = {250, 500};
     steps(2);
     EXPECT_EQ(level->bufferedItem.get(), second);
-    // Walking off another pickup leaves it too.
     moveTo(player, {40, 600}, 2);
     EXPECT_FALSE(level->bufferedItem);
+}
+
+TEST_F(Items, LeavingOnePickupKeepsAnotherWaiting) {
+    auto* held = item(0, {100, 300});
+    moveTo(player, {100, 300}, 2);
+    ASSERT_EQ(level->held.get(), held);
+    auto* b = item(1, {250, 300});
+    auto* c = item(4, {250, 340});
+    (void)b;
+    moveTo(player, {250, 320}, 2);  // on both
+    ASSERT_EQ(level->bufferedItem.get(), c);
+    moveTo(player, {250, 350}, 2);  // off b, still on c
+    EXPECT_EQ(level->bufferedItem.get(), c);
 }
 
 TEST_F(Items, ArtifactEndsTheLevelOnceAndOnlyForThePlayer) {
