@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/world/world_fakes.hpp"
+#include "../tests/world/props_fakes.hpp"
 #include "world/props/explosive_barrel.hpp"
 #include "world/props/flame.hpp"
 #include "world/props/register_props.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

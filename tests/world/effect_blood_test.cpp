@@ -3,9 +3,9 @@
 #include "world/props/gore_piece.hpp"
 #include "world/props/splatter.hpp"
 #include "world/props/wall_stain.hpp"
-#include "world_fixture.hpp"
+#include "props_fixture.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

@@ -2,9 +2,9 @@
 // cloud lets go of exactly those still inside.
 #include "world/props/gas_cloud.hpp"
 #include "world/props/smoke_cloud.hpp"
-#include "world_fixture.hpp"
+#include "props_fixture.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "world/props/flame.hpp"
 #include "world/props/flame_burst.hpp"
 #include "world/props/pooled_explosion.hpp"
-#include "world_fixture.hpp"
+#include "props_fixture.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

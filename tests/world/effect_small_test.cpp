@@ -3,9 +3,9 @@
 #include "world/props/flash_ripple.hpp"
 #include "world/props/noise_marker.hpp"
 #include "world/props/shock_wave.hpp"
-#include "world_fixture.hpp"
+#include "props_fixture.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

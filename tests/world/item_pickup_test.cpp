@@ -5,9 +5,9 @@
 #include "world/props/item_records.hpp"
 #include "world/props/pickup_background.hpp"
 #include "world/props/thrown_item.hpp"
-#include "world_fixture.hpp"
+#include "props_fixture.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

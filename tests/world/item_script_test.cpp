@@ -7,9 +7,9 @@
 #include "world/props/smoke_cloud.hpp"
 #include "world/props/splatter.hpp"
 #include "world/props/thrown_item.hpp"
-#include "world_fixture.hpp"
+#include "props_fixture.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "world/props/item_pickup.hpp"
 #include "world/props/smoke_barrel.hpp"
 #include "world/props/smoke_cloud.hpp"
-#include "world_fixture.hpp"
+#include "props_fixture.hpp"
 
-using namespace world_test;
+using namespace props_test;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "state/pools.hpp"
 #include "world/props/props_common.hpp"
 
-namespace world_test {
+namespace props_test {
 
 constexpr int kCols = 12;
 constexpr int kRows = 20;
@@ -276,4 +276,4 @@ inline void wallRoom(eng::TileMap* walls) {
     }
 }
 
-}  // namespace world_test
+}  // namespace props_test

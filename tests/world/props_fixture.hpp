@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "world/props/register_props.hpp"
-#include "world_fakes.hpp"
+#include "props_fakes.hpp"
 
-namespace world_test {
+namespace props_test {
 
 struct Room : ::testing::Test {
     eng::SceneTree tree;
@@ -59,4 +59,4 @@ struct Room : ::testing::Test {
     }
 };
 
-}  // namespace world_test
+}  // namespace props_test
