@@ -15,23 +15,8 @@ using namespace props_test;
 
 namespace {
 
-struct Scene {
-    eng::SceneTree tree;
-    WorldServices fake;
-    game::ScopedServices use{fake};
-    FakeLevel* level = nullptr;
-    FakePlayer* player = nullptr;
-
-    Scene() {
-        world::registerPropKinds();
-        fake.tree = &tree;
-        level = static_cast<FakeLevel*>(tree.root()->add_child(std::make_unique<FakeLevel>()));
-        fake.root = level;
-        wallRoom(level->walls);
-        player = static_cast<FakePlayer*>(level->add_child(std::make_unique<FakePlayer>()));
-        player->position = {-500, -500};  // out of the blasts
-        eng::PhysicsWorld::of(tree);
-    }
+struct Scene : PropsScene {
+    Scene() { player->position = {-500, -500}; }  // out of the blasts
 };
 
 void BM_BarrelChainWithGore(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include "game/world_api.hpp"
 #include "state/pools.hpp"
 #include "world/props/props_common.hpp"
+#include "world/props/register_props.hpp"
 
 namespace props_test {
 
@@ -275,5 +276,29 @@ inline void wallRoom(eng::TileMap* walls) {
         walls->set_cell(kCols, y, kWall);
     }
 }
+
+// The walled room with its level, player and camera, the services
+// installed for its lifetime.
+struct PropsScene {
+    eng::SceneTree tree;
+    WorldServices fake;
+    game::ScopedServices use{fake};
+    FakeLevel* level = nullptr;
+    FakePlayer* player = nullptr;
+    FakeCamera* camera = nullptr;
+
+    PropsScene() {
+        world::registerPropKinds();
+        fake.tree = &tree;
+        level = static_cast<FakeLevel*>(tree.root()->add_child(std::make_unique<FakeLevel>()));
+        fake.root = level;
+        wallRoom(level->walls);
+        player = static_cast<FakePlayer*>(level->add_child(std::make_unique<FakePlayer>()));
+        player->position = {40, 600};
+        camera = static_cast<FakeCamera*>(level->add_child(std::make_unique<FakeCamera>()));
+        fake.cameraNode = camera;
+        eng::PhysicsWorld::of(tree);
+    }
+};
 
 }  // namespace props_test

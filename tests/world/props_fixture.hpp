@@ -9,27 +9,7 @@
 
 namespace props_test {
 
-struct Room : ::testing::Test {
-    eng::SceneTree tree;
-    WorldServices fake;
-    game::ScopedServices use{fake};
-    FakeLevel* level = nullptr;
-    FakePlayer* player = nullptr;
-    FakeCamera* camera = nullptr;
-
-    void SetUp() override {
-        world::registerPropKinds();
-        fake.tree = &tree;
-        level = static_cast<FakeLevel*>(tree.root()->add_child(std::make_unique<FakeLevel>()));
-        fake.root = level;
-        wallRoom(level->walls);
-        player = static_cast<FakePlayer*>(level->add_child(std::make_unique<FakePlayer>()));
-        player->position = {40, 600};
-        camera = static_cast<FakeCamera*>(level->add_child(std::make_unique<FakeCamera>()));
-        fake.cameraNode = camera;
-        eng::PhysicsWorld::of(tree);
-    }
-
+struct Room : ::testing::Test, PropsScene {
     template <typename T>
     T* place(std::unique_ptr<T> n, eng::Vec2 at, eng::Node* parent = nullptr) {
         n->position = at;
