@@ -259,3 +259,36 @@ TEST_F(Props, SlowTimeSlowsTheFuse) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<eng::DrawCommand> drawn(eng::Node2D* n) {
+    eng::DrawList list;
+    n->draw(list);
+    return list.commands();
+}
+
+TEST_F(Props, StandInsShowTheirState) {
+    auto* crate = make<world::Crate>("Scenes/box", {200, 300});
+    auto intact = drawn(crate);
+    crate->smash();
+    auto broken = drawn(crate);
+    ASSERT_FALSE(intact.empty());
+    ASSERT_FALSE(broken.empty());
+    EXPECT_NE(intact.size(), broken.size());
+
+    auto* barrel = make<world::ExplosiveBarrel>("Scenes/barrel", {100, 300});
+    size_t calm = drawn(barrel).size();
+    barrel->destroy();
+    EXPECT_GT(drawn(barrel).size(), calm);  // the lit fuse
+    steps(90);
+    EXPECT_EQ(drawn(barrel).size(), 1u);  // a scorch mark
+
+    auto* smoke = dynamic_cast<world::SmokeCloud*>(fake.createPooled(state::PoolKind::Smoke, level));
+    steps(1);
+    EXPECT_TRUE(drawn(smoke).empty());
+    smoke->start();
+    EXPECT_FALSE(drawn(smoke).empty());
+}
+
+}  // namespace
