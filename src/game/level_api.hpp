@@ -3,6 +3,7 @@
 // scene (named "level"), owner of everything the generator or a scene places
 // under it. Arenas are levels too. Reach it through services().level() or
 // the owner a node was given.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct EffectRecord {
     std::string effect;     // "invisibility" or ""
     eng::NodeRef<eng::Node> particle;
     eng::NodeRef<eng::Node> shader;
+    uint64_t token = 0;  // the cloud's start token (CloudApi::stopToken)
 };
 
 struct LevelApi : SceneController {

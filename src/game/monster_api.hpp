@@ -23,6 +23,7 @@ struct MonsterApi {
     bool flying = false;
     bool protected_ = false;  // under a shaman's ring ("protected")
     bool inFlash = false;
+    bool shockable = false;  // a flash ripple freezes it (else it is alerted)
     bool aboutToDie = false;  // the current dash will strike it
     bool doNothingOnKill = false;
     bool sanityBoost = false;
@@ -45,6 +46,11 @@ struct MonsterApi {
     virtual void rebirth() {}
     virtual void stopPatroling() {}
     virtual void alert() = 0;
+    // Drawn to a point (a noise marker).
+    virtual void alertAt(eng::Vec2 /*point*/) { alert(); }
+    // Its hit area (what dashes and thrown items strike); null: the area on
+    // the monster-hit layer that is neither "scream" nor "bumper".
+    virtual const eng::Node* hitArea() const { return nullptr; }
     virtual void facePlayer() {}
     virtual void die(const Kill& k = {}) = 0;
     // The player's dash ended: clears the dash's marks.

@@ -2,6 +2,7 @@
 // What the level, the player, monsters and switches call on the world's
 // objects: traps, switches, props, pickups, thrown items, turrets, clouds,
 // explosions, blood, souls and the lit decorations.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,23 @@ struct BoxApi : Resettable {
     int itemID = -1;  // chests
 };
 
+// What blasts, beams, shots and thrown items break (props, gas bubbles).
+struct DestroyableApi {
+    virtual ~DestroyableApi() = default;
+    virtual void destroy() = 0;
+};
+// What crushers and spinning blades break (crates).
+struct SmashableApi {
+    virtual ~SmashableApi() = default;
+    virtual void smash(bool viaPlayer = false, bool playSound = true) = 0;
+};
+// Whatever a smoke cloud hides besides the player (cones of sight).
+struct SmokeAwareApi {
+    virtual ~SmokeAwareApi() = default;
+    virtual void inSmoke() = 0;
+    virtual void outSmoke() = 0;
+};
+
 struct RimLitDecoApi {
     virtual ~RimLitDecoApi() = default;
     virtual void setLightProperties(double radius, double strength) = 0;
@@ -109,6 +127,8 @@ struct ThrowableApi {
     virtual void makeCollidable() = 0;
     virtual void hitWall() = 0;
     virtual void setTexture(const std::string& tex) = 0;
+    // Plays the sound file at path on the flying item.
+    virtual void playSound(const std::string& /*path*/) {}
 };
 
 // A turret the player places (beam turret, gatling gun).
@@ -145,6 +165,13 @@ struct StartableApi {
 // Smoke and gas clouds ("Smoke").
 struct CloudApi : StoppableApi, StartableApi {
     eng::NodeRef<eng::Node> player;  // set when the player threw it
+    // Each start hands out a new token; a holder that keeps a cloud stops it
+    // with its token, so a cloud the pool has since given to someone else
+    // is left alone.
+    virtual uint64_t startToken() const { return 0; }
+    virtual void stopToken(uint64_t token) {
+        if (token == startToken()) stop();
+    }
 };
 
 // The flashbang ripple.

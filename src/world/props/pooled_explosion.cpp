@@ -1,0 +1,169 @@
+#include "world/props/pooled_explosion.hpp"
+
+#include <algorithm>
+
+#include "engine/physics_world.hpp"
+#include "engine/tile_map.hpp"
+#include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+#include "game/types.hpp"
+
+namespace world {
+
+namespace {
+// Walls and props (32), monster hit areas (2), the player's body and look-aheads (4).
+constexpr uint32_t kBlastMask = game::layer::WALLS | game::layer::MONSTER_HIT | game::layer::PLAYER_BODY |
+                                game::layer::KILL;
+}  // namespace
+
+PooledExplosion::PooledExplosion() : eng::Node2D("explosion") {
+    visible = false;
+    z_index = 20;
+    timer_ = 99 * kStepsPerSecond;
+}
+
+double PooledExplosion::killFactor(int f) {
+    switch (f) {
+        case 5: return 0.41;
+        case 6: return 0.5;
+        case 7: return 0.6;
+        case 8: return 0.63;
+        case 9: return 0.68;
+        case 10: return 0.8;
+        default: return 0.92;
+    }
+}
+
+double PooledExplosion::glow(int f) { return f < 1 ? 0.0 : std::min(0.5, 0.03 * double(24 / f)); }
+
+void PooledExplosion::rescale() {
+    maxDistance = radius;
+    textureScale = {kTextureSide / (2.0 * radius), kTextureSide / (2.0 * radius)};
+    textureOffset = {radius, radius};
+}
+
+void PooledExplosion::trigger() {
+    tint = {1, 1, 1, 1};
+    game::services().playSound("explosion");
+    alertLevel();
+    timer_ = 0.0;
+    frame = 0;
+    lastFrame_ = -1;
+    polygon.clear();
+    exclusions_.clear();
+    visionActive_ = true;
+    shake(1.5, 40, 10);
+    blastStep(1.0 / kStepsPerSecond);
+}
+
+void PooledExplosion::kill() {
+    visible = false;
+    timer_ = 99 * kStepsPerSecond;
+    visionActive_ = false;
+    explosionKill = false;
+}
+
+void PooledExplosion::_physics_process(double delta) { blastStep(delta); }
+
+void PooledExplosion::blastStep(double delta) {
+    if (past(timer_, kLastStep)) return;
+    timer_ += ticksOf(delta);
+    if (past(timer_, kLastStep)) {
+        // Spent: hidden, and its blast can no longer burn anything.
+        visible = false;
+        visionActive_ = false;
+        explosionKill = false;
+        return;
+    }
+    frame = wholeTicks(timer_) / kStepsPerFrame;
+    if (frame == lastFrame_) return;
+    lastFrame_ = frame;
+    explosionKill = frame >= kKillFirst && frame <= kKillLast;
+    visible = true;
+    castBlastRays(explosionKill);
+    if (frame >= 1) {
+        float g = float(glow(frame));
+        tint = {1 + g, 1 + g, 1 + g, 1};
+    }
+}
+
+void PooledExplosion::castBlastRays(bool burn) {
+    polygon.clear();
+    eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(this);
+    eng::Vec2 c = get_global_position();
+    if (!w) {
+        for (int i = 0; i < kRays; ++i) polygon.push_back(eng::Vec2::from_angle(i * eng::TAU / kRays) * maxDistance);
+        return;
+    }
+    const double zone = radius * killFactor(frame);
+    std::vector<eng::Node*> burned;
+    for (int i = 0; i < kRays; ++i) {
+        eng::Vec2 to = c + eng::Vec2::from_angle(i * eng::TAU / kRays) * maxDistance;
+        eng::Vec2 end = to;
+        for (int pass = 0; pass <= kMaxPassThrough; ++pass) {
+            eng::RayQuery q;
+            q.from = c;
+            q.to = to;
+            q.mask = kBlastMask;
+            q.collide_with_areas = true;
+            for (auto& e : exclusions_)
+                if (eng::Node* n = e.get()) q.exclude.push_back(n);
+            eng::RayHit h = w->intersect_ray(q);
+            if (!h) break;
+            end = h.point;
+            if (h.is_tile) break;
+            eng::Node* col = h.collider;
+            eng::Node* owner = col;
+            if (auto* co = dynamic_cast<eng::CollisionObject2D*>(col))
+                if (co->get_owner()) owner = co->get_owner();
+            auto* m = game::api<game::MonsterApi>(owner);
+            auto* p = game::api<game::PlayerApi>(owner);
+            auto* d = game::api<game::DestroyableApi>(owner);
+            bool killable = m || p || d;
+            if (!killable) {
+                // Sensors of traps and the like neither stop nor take the blast.
+                if (dynamic_cast<eng::CollisionObject2D*>(col) &&
+                    static_cast<eng::CollisionObject2D*>(col)->is_area()) {
+                    exclusions_.emplace_back(col);
+                    continue;
+                }
+                break;
+            }
+            // The zone is measured to the thing itself, not to where the ray grazed it.
+            auto* on = dynamic_cast<eng::Node2D*>(owner);
+            eng::Vec2 where = on ? on->get_global_position() : h.point;
+            if (!burn || where.distance_to(c) > zone) break;
+            if (std::find(burned.begin(), burned.end(), owner) == burned.end()) {
+                burned.push_back(owner);
+                game::Kill k = game::Kill::by(this).burning();
+                if (p) {
+                    if (game::LevelApi* l = levelApi()) l->causeOfDeath = "explosion";
+                    p->die(k);
+                } else if (m) {
+                    if (!m->dead) m->die(k);
+                } else {
+                    d->destroy();
+                }
+            }
+            exclusions_.emplace_back(col);
+        }
+        polygon.push_back(to_local(end));
+    }
+}
+
+void PooledExplosion::draw(eng::DrawList& list) {
+    if (polygon.size() < 3) return;
+    // Hot core, orange body, the edge where walls cut it.
+    float fade = float(1.0 - double(frame) / kFrames);
+    std::vector<eng::Vec2> pts{{0, 0}};
+    pts.insert(pts.end(), polygon.begin(), polygon.end());
+    pts.push_back(polygon.front());
+    eng::Color core{std::min(1.0f, 1.0f * tint.r), std::min(1.0f, 0.9f * tint.g), 0.5f, 0.95f * fade};
+    eng::Color edge{0.9f, 0.3f, 0.05f, 0.6f * fade};
+    list.fan(pts, core, edge);
+    list.polyline(polygon, {1.0f, 0.55f, 0.1f, fade}, 2.0, true);
+}
+
+}  // namespace world

@@ -1,0 +1,47 @@
+#pragma once
+// A thrown item in flight ("Scenes/items/throwable"), moved and ended by the
+// level: on its way it strikes every enemy whose hit area it crosses and
+// breaks every prop; at a wall it sparks and frees itself.
+#include <string>
+#include <vector>
+
+#include "engine/area.hpp"
+#include "engine/node2d.hpp"
+#include "game/world_api.hpp"
+#include "world/props/props_common.hpp"
+
+namespace world {
+
+class ThrownItem : public eng::Node2D, public game::ThrowableApi {
+public:
+    static constexpr uint32_t kLayer = 4;
+    static constexpr uint32_t kMask = 2;
+    static constexpr double kRadius = 10.0;
+    static constexpr int kImpactSteps = stepsOf(0.5);  // the timer after a wall impact
+
+    ThrownItem();
+
+    bool rotating = false;
+    double rotationTime = 100.0;
+    std::string texture;
+    bool spriteVisible = true;
+    bool sparking = false;
+
+    void makeCollidable() override;
+    void hitWall() override;
+    void setTexture(const std::string& tex) override { texture = tex; }
+    void playSound(const std::string& path) override;
+    eng::Area2D* area() const { return area_; }
+    size_t hitCount() const { return hit_.size(); }
+
+    void _physics_process(double delta) override;
+    void draw(eng::DrawList& list) override;
+
+private:
+    void entered(eng::Area2D* a);
+    eng::Area2D* area_ = nullptr;
+    std::vector<eng::NodeRef<eng::Node>> hit_;
+    double timer_ = -1.0;
+};
+
+}  // namespace world

@@ -1,0 +1,228 @@
+// Blood bursts, droplets, gore pieces and the stains they leave on walls.
+#include "world/props/blood_drop.hpp"
+#include "world/props/gore_piece.hpp"
+#include "world/props/splatter.hpp"
+#include "world/props/wall_stain.hpp"
+#include "props_fixture.hpp"
+
+using namespace props_test;
+
+namespace {
+
+struct Blood : Room {
+    world::Splatter* splat(eng::Vec2 at, double rotation = 0.0) {
+        auto* s = make<world::Splatter>("Scenes/splatter", at);
+        s->rotation = rotation;
+        steps(1);
+        return s;
+    }
+    std::vector<world::WallStain*> stains() {
+        std::vector<world::WallStain*> out;
+        for (const auto& c : level->walls->children())
+            if (auto* s = dynamic_cast<world::WallStain*>(c.get())) out.push_back(s);
+        return out;
+    }
+    int stainsAt(eng::Vec2i cell) {
+        int n = 0;
+        for (auto* s : stains())
+            if (level->walls->world_to_map(s->position) == cell) ++n;
+        return n;
+    }
+};
+
+TEST_F(Blood, BurstThrowsItsSpritesAtTheSpeedsPace) {
+    struct Case {
+        double speed;
+        int perStep, stepsToEnd;
+    };
+    for (Case c : {Case{4.0, 12, 3}, Case{1.0, 3, 11}}) {
+        auto* s = splat({150, 300});
+        s->speed = c.speed;
+        s->recalcSpeeds();
+        EXPECT_EQ(s->splattersPerLoop, c.perStep);
+        s->splatter(false);
+        steps(1);
+        EXPECT_EQ(s->c, c.perStep);
+        steps(c.stepsToEnd - 2);
+        EXPECT_LT(s->c, 32);
+        steps(1);
+        EXPECT_EQ(s->c, 32);
+        s->queue_free();
+        steps(1);
+    }
+}
+
+TEST_F(Blood, TrailIntoAWallHidesAndCutsItsSprites) {
+    // The right wall is 100 px away along the trail.
+    auto* s = splat({284, 300});
+    s->splatter();
+    steps(3);
+    ASSERT_EQ(s->c, 32);
+    EXPECT_LT(s->maxX, 140.0);
+    int hidden = 0;
+    for (int n = 1; n <= 22; ++n) hidden += !s->sprite(n)->visible;
+    EXPECT_GT(hidden, 0);
+    // Later sprites land no farther than the cut plus their jitter: the
+    // trail that would reach 308 px stops at the wall.
+    steps(120);
+    EXPECT_EQ(s->inFlight(), 0u);
+    for (int n = 1; n <= 22; ++n) EXPECT_LT(s->sprite(n)->position.x, 150.0) << n;
+}
+
+TEST_F(Blood, StainsEachWallCellOnceWithItsNeighbours) {
+    auto* s = splat({284, 300});
+    s->splatter();
+    steps(120);
+    const auto& listed = fake.state.wallTileBloodPositions;
+    ASSERT_FALSE(listed.empty());
+    for (const eng::Vec2i& w : listed) {
+        EXPECT_EQ(w.x, kCols);
+        EXPECT_GE(stainsAt(w), 1);
+        EXPECT_GE(stainsAt({w.x, w.y - 1}) + stainsAt({w.x, w.y + 1}), 1);
+    }
+    size_t listedBefore = listed.size();
+    size_t stainsBefore = stains().size();
+    // A second burst into the same cells adds no centre stains there.
+    s->resetImmediate();
+    // The stains and the list outlast the effect's reset (and the level's).
+    EXPECT_EQ(stains().size(), stainsBefore);
+    EXPECT_EQ(listed.size(), listedBefore);
+    std::vector<eng::Vec2i> keep = listed;
+    s->splatter();
+    steps(120);
+    for (const eng::Vec2i& w : keep) EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 1);
+    EXPECT_GE(listed.size(), listedBefore);
+    EXPECT_GE(stains().size(), stainsBefore);
+}
+
+TEST_F(Blood, StainFramesAndTurnsFollowTheTile) {
+    eng::Node2D probe;
+    level->add_child(std::make_unique<eng::Node2D>("probe"));
+    auto* at = level->get_node_as<eng::Node2D>("probe");
+    struct Case {
+        eng::Vec2i cell;
+        int tile;
+        bool flipX, flipY, transpose;
+        std::vector<int> frames;
+        double rotation;
+    };
+    const std::vector<Case> cases = {
+        {{-1, 5}, kWall, true, false, false, {0, 1, 6, 7, 12}, eng::PI},   // the left wall, mirrored
+        {{kCols, 5}, kWall, false, false, false, {0, 1, 6, 7, 12}, 0.0},  // the right wall
+        {{4, -1}, kWall, false, false, true, {0, 1, 6, 7, 12}, eng::PI / 2},
+        {{6, kRows}, kWall, false, true, true, {0, 1, 6, 7, 12}, eng::PI * 1.5},
+        {{3, 3}, kCornerUL, true, false, false, {2, 8, 13}, 0.0},  // a corner never takes the half turn
+        {{3, 7}, kCornerUL, false, true, true, {2, 8, 13}, eng::PI / 2},
+    };
+    for (const Case& c : cases) {
+        level->walls->set_cell(c.cell.x, c.cell.y, c.tile, c.flipX, c.flipY, c.transpose);
+        at->position = level->walls->map_to_world(c.cell) + eng::Vec2{16, 16};
+        world::paintWall(*at, {1, 0, 0, 1});
+        world::WallStain* centre = nullptr;
+        for (auto* s : stains())
+            if (level->walls->world_to_map(s->position) == c.cell) centre = s;
+        ASSERT_NE(centre, nullptr) << c.cell.x << "," << c.cell.y;
+        EXPECT_NE(std::find(c.frames.begin(), c.frames.end(), centre->frame), c.frames.end());
+        EXPECT_NEAR(centre->rotation, c.rotation, 1e-9) << c.cell.x << "," << c.cell.y;
+        EXPECT_EQ(centre->z_index, 200);
+        EXPECT_EQ(centre->name(), "blood");
+    }
+}
+
+TEST_F(Blood, FloorDoorsAndBlackFillTakeNoStain) {
+    level->add_child(std::make_unique<eng::Node2D>("probe"));
+    auto* at = level->get_node_as<eng::Node2D>("probe");
+    level->walls->set_cell(2, 2, kBlack);
+    level->walls->set_cell(4, 2, 5);  // an inner corner
+    for (eng::Vec2i c : {eng::Vec2i{6, 6}, eng::Vec2i{2, 2}, eng::Vec2i{4, 2}}) {
+        at->position = level->walls->map_to_world(c) + eng::Vec2{16, 16};
+        world::paintWall(*at, {1, 1, 1, 1});
+    }
+    EXPECT_TRUE(stains().empty());
+    EXPECT_TRUE(fake.state.wallTileBloodPositions.empty());
+}
+
+TEST_F(Blood, SecondSplatterOnlySparksAndThrowsMoreGore) {
+    auto* s = splat({150, 300});
+    s->splatter();
+    steps(5);
+    EXPECT_EQ(s->c, 32);
+    EXPECT_EQ(fake.pooled[state::PoolKind::Blob].size(), 10u);
+    s->splatter();
+    steps(5);
+    EXPECT_EQ(s->c, 32);
+    EXPECT_EQ(fake.pooled[state::PoolKind::Blob].size(), 20u);
+}
+
+TEST_F(Blood, OffScreenItWaitsButThrowsGoreAtOnce) {
+    auto* s = splat({150, 300});
+    s->forceOnScreen = false;
+    s->squirt();
+    EXPECT_FALSE(s->squirting);
+    s->splatter();
+    EXPECT_EQ(fake.pooled[state::PoolKind::Blob].size(), 10u);
+    steps(10);
+    EXPECT_EQ(s->c, 0);
+    s->forceOnScreen = true;
+    steps(3);
+    EXPECT_EQ(s->c, 32);
+}
+
+TEST_F(Blood, SquirtMakesAboutTwentyDropletsInASecond) {
+    auto* s = splat({150, 300});
+    s->squirt();
+    int made = 0;
+    size_t last = 0;
+    for (int i = 0; i < 90; ++i) {
+        steps(1);
+        if (s->droplets() > last) made += int(s->droplets() - last);
+        last = s->droplets();
+    }
+    EXPECT_GE(made, 18);
+    EXPECT_LE(made, 22);
+    EXPECT_EQ(s->droplets(), 0u);
+}
+
+TEST_F(Blood, FadingResetClearsAfterASecondWithoutSparks) {
+    auto* s = splat({150, 300});
+    s->splatter();
+    steps(10);
+    s->reset();
+    steps(59);
+    EXPECT_EQ(s->c, 32);
+    EXPECT_LT(s->modulate.a, 0.1f);
+    steps(1);
+    EXPECT_EQ(s->c, 0);
+    EXPECT_FALSE(s->sparksShown);
+    s->resetImmediate();
+    EXPECT_TRUE(s->sparksShown);
+}
+
+TEST_F(Blood, FarPlayerHidesTheBurstForGood) {
+    auto* s = splat({150, 300});
+    s->splatter();
+    steps(60);
+    EXPECT_TRUE(s->sprite(3)->visible);
+    player->position = {150, 2400};
+    steps(1);
+    EXPECT_FALSE(s->sprite(3)->visible);
+    EXPECT_EQ(s->burstSprites(), 0u);
+    player->position = {150, 300};
+    steps(1);
+    EXPECT_FALSE(s->sprite(3)->visible);
+}
+
+TEST_F(Blood, GorePieceJumpsToItsResetPlaceAndFliesOn) {
+    auto* blob = dynamic_cast<world::PhysicsBlob*>(fake.createPooled(state::PoolKind::Blob, level));
+    ASSERT_NE(blob, nullptr);
+    world::GorePiece* p = blob->piece();
+    p->rotation = 1.0;
+    p->reset_state = eng::Vec2{100, 200};
+    p->apply_central_impulse({300, 0});
+    steps(1);
+    EXPECT_FALSE(p->reset_state);
+    EXPECT_GT(p->get_global_position().x, 100.0);
+    EXPECT_NEAR(p->get_global_position().y, 200.0, 1e-6);
+}
+
+}  // namespace
