@@ -1,0 +1,248 @@
+// The dialogue view in a small scene, stepped at 60 Hz: box sizes and their
+// exact steps, slides, typed text, tags, choices through the overlay,
+// action lines, passive advance and the end of a talk.
+#include <algorithm>
+
+#include "dialogue_view/speech_effects.hpp"
+#include "view_fixture.hpp"
+
+namespace viewtest {
+namespace {
+
+const std::string kTalk =
+    "### door\n"
+    "Keep your voice down.\n"
+    "The thing behind this door has heard every name I ever had.\n"
+    "Go.\n";
+
+TEST_F(ViewTest, BoxSizesAndGrowthSteps) {
+    loadText(kTalk, "door");
+    view->talk();
+    EXPECT_EQ(view->targetHeight(), 32) << "one line";
+    EXPECT_DOUBLE_EQ(view->targetWidth(), 21 * 9.7 + 5);
+    int ready = stepsUntil([&] { return view->targetHeight() < 0; });
+    EXPECT_EQ(ready, 15) << "growth from nothing takes a quarter of a second";
+    EXPECT_EQ(view->boxHeight(), 32);
+    typedLine();
+    view->talk(true);
+    EXPECT_EQ(view->targetHeight(), 64) << "three lines";
+    EXPECT_TRUE(view->shrinking()) << "the old line's box shrinks first";
+    int shrunk = stepsUntil([&] { return !view->shrinking(); });
+    EXPECT_EQ(shrunk, 7) << "32 px at 64 x 4 px a second";
+    ready = stepsUntil([&] { return view->targetHeight() < 0; });
+    EXPECT_EQ(ready, 16);
+    EXPECT_EQ(view->boxHeight(), 64);
+    typedLine();
+    view->talk(true);
+    EXPECT_EQ(view->targetHeight(), 32);
+    shrunk = stepsUntil([&] { return !view->shrinking(); });
+    EXPECT_EQ(shrunk, 29) << "from three lines to one the shrink takes about half a second";
+}
+
+TEST_F(ViewTest, SlidesInFromTheLeftOverHalfASecond) {
+    loadText(kTalk, "door");
+    EXPECT_TRUE(view->offscreen());
+    view->talk();
+    EXPECT_FALSE(view->offscreen());
+    step();
+    EXPECT_DOUBLE_EQ(view->layerX(), -250 + 400.0 / 30);
+    step(28);
+    EXPECT_LT(view->layerX(), 150);
+    step();
+    EXPECT_DOUBLE_EQ(view->layerX(), 150);
+    // The box stays centred 150 px above the bottom of the view.
+    EXPECT_DOUBLE_EQ(view->offset.y, 825 - 150 - 16);
+    EXPECT_TRUE(overlay->visible("talk")) << "the slide-in's end shows the overlay's talk button";
+    EXPECT_EQ(player->freezes, 1);
+}
+
+TEST_F(ViewTest, TypesTheVisibleTextAndTagsFireBeforeTheFirstGlyph) {
+    loadText("### t\n#shiver Cold +hands,+ @0.3 warm _blood._\n", "t");
+    view->talk();
+    stepsUntil([&] { return !owner->tags.empty(); });
+    EXPECT_EQ(owner->tags, std::vector<std::string>{"shiver"});
+    EXPECT_EQ(view->shownText(), "") << "the tag came before any glyph";
+    EXPECT_EQ(typedLine(), "Cold hands, warm blood.");
+}
+
+TEST_F(ViewTest, APressCompletesTheLineThenMovesOn) {
+    loadText(kTalk, "door");
+    view->talk();
+    stepsUntil([&] { return view->targetHeight() < 0; });
+    step(3);
+    EXPECT_LT(view->engine()->revealed(), view->engine()->glyph_count());
+    view->talk(true);
+    EXPECT_EQ(view->engine()->revealed(), view->engine()->glyph_count()) << "the first press shows it whole";
+    EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "wetclick"), 0) << "no click while typing";
+    stepsUntil([&] { return !view->typing; });
+    view->talk(true);
+    EXPECT_EQ(fake.sounds.back(), "wetclick");
+    EXPECT_TRUE(view->shrinking());
+}
+
+TEST_F(ViewTest, APressDuringTheShrinkStartsTheNextLineAtOnce) {
+    loadText(kTalk, "door");
+    view->talk();
+    typedLine();
+    view->talk(true);
+    step(3);
+    ASSERT_TRUE(view->shrinking());
+    view->talk(true);
+    EXPECT_FALSE(view->shrinking());
+    EXPECT_EQ(view->boxHeight(), 64) << "at its full box height";
+    step(2);
+    EXPECT_GT(view->engine()->revealed(), 0);
+}
+
+TEST_F(ViewTest, ChoicesGoThroughTheOverlay) {
+    loadText("### c\nWill you open it?\n\t*Break it\n\t\tThen break it quietly.\n\t$Leave it\n\t\tgoto coward\n\t~Wait\n"
+             "It is open now.\n### coward\nCoward. It will remember.\n",
+             "c");
+    view->talk();
+    typedLine();
+    view->talk(true);
+    EXPECT_TRUE(overlay->portraitOn) << "the choice portrait shows";
+    EXPECT_FALSE(overlay->visible("talk"));
+    EXPECT_EQ(overlay->label(1)->get_text(), "\tBreak it");
+    EXPECT_EQ(overlay->label(1)->get_color(), (eng::Color{1, 0, 0, 1}));
+    EXPECT_EQ(overlay->label(2)->get_text(), "\tLeave it");
+    EXPECT_EQ(overlay->label(2)->get_color(), (eng::Color{0, 1, 0.5f, 1}));
+    EXPECT_EQ(overlay->label(3)->get_text(), "\t~Wait") << "slot 3 keeps its marker";
+    EXPECT_FALSE(overlay->visible("choice3"));
+    EXPECT_EQ(overlay->dialogueHandler.get(), view);
+
+    view->choose(0);
+    EXPECT_EQ(view->preparedText(), "Then break it quietly.");
+    EXPECT_EQ(typedLine(), "Then break it quietly.");
+    view->talk(true);
+    EXPECT_EQ(typedLine(), "It is open now.");
+    view->talk(true);
+    EXPECT_FALSE(view->active) << "the end of the chapter ends the talk";
+    EXPECT_TRUE(owner->done);
+}
+
+TEST_F(ViewTest, AChoiceCanJumpToAnotherChapter) {
+    loadText("### c\n\tStay\n\tRun\n\t\tgoto coward\nIt is open now.\n### coward\nCoward. It will remember.\n", "c");
+    view->talk();
+    EXPECT_TRUE(overlay->portraitOn);
+    view->choose(1);
+    EXPECT_EQ(typedLine(), "Coward. It will remember.");
+    view->talk(true);
+    EXPECT_EQ(owner->doneSpeakingCalls, 1) << "the rest of the first chapter was dropped";
+}
+
+TEST_F(ViewTest, ActionLinesWaitForTheirOwner) {
+    loadText("### a\nStand back.\n#light\nThere. Now you see it.\n", "a");
+    view->talk();
+    typedLine();
+    view->talk(true);
+    EXPECT_TRUE(view->actionQueued);
+    stepsUntil([&] { return !owner->tags.empty(); });
+    EXPECT_EQ(owner->tags, std::vector<std::string>{"light"});
+    step(120);
+    EXPECT_TRUE(view->actionQueued) << "it waits as long as the owner takes";
+    view->actionQueued = false;
+    view->talk();
+    EXPECT_EQ(typedLine(), "There. Now you see it.");
+}
+
+TEST_F(ViewTest, AnActionNobodyResumesGoesOnByItself) {
+    owner->knowsTags = false;
+    loadText("### a\n#mystery\nAfter.\n", "a");
+    view->talk();
+    EXPECT_TRUE(view->actionQueued);
+    int n = stepsUntil([&] { return !view->actionQueued; }, 120);
+    EXPECT_GT(n, 0) << "an unknown command resumes";
+    EXPECT_EQ(typedLine(), "After.");
+}
+
+TEST_F(ViewTest, PassiveSpeakersAdvanceAfterTheirTime) {
+    view->say("Eleven char", false);
+    view->say("Next.", false);
+    EXPECT_FALSE(view->activeTalker);
+    EXPECT_FALSE(view->usesDedicatedTalkButton);
+    view->talk();
+    stepsUntil([&] { return view->autoAdvanceSteps() > 0; });
+    EXPECT_EQ(view->autoAdvanceSteps(), 95) << "11 / 7 s is 94.3 steps: it fires at the 95th";
+    int n = stepsUntil([&] { return view->preparedText() == std::optional<std::string>("Next."); });
+    EXPECT_EQ(n, 95);
+    EXPECT_EQ(player->freezes, 0) << "a passive speaker never freezes the player";
+}
+
+TEST_F(ViewTest, ExitRestoresTheOverlayAndReports) {
+    overlay->parts["item"]->visible = true;
+    overlay->parts["actionButton"]->visible = true;
+    view->setUp(true);
+    loadText(kTalk, "door");
+    view->talk();
+    EXPECT_TRUE(overlay->visible("exitTalk"));
+    EXPECT_FALSE(overlay->visible("item"));
+    view->exit();
+    EXPECT_TRUE(owner->done);
+    EXPECT_EQ(owner->doneSpeakingCalls, 1);
+    EXPECT_EQ(player->unfreezes, 1);
+    EXPECT_TRUE(overlay->visible("item"));
+    EXPECT_TRUE(overlay->visible("actionButton"));
+    EXPECT_FALSE(overlay->visible("exitTalk"));
+    EXPECT_FALSE(overlay->preventPlayerDialogue);
+    // A talk started without setUp or say leaves them hidden at its end.
+    loadText(kTalk, "door");
+    view->talk();
+    view->exit();
+    EXPECT_FALSE(overlay->visible("item"));
+    EXPECT_FALSE(overlay->visible("actionButton"));
+}
+
+TEST_F(ViewTest, AffinityAndWidth) {
+    fake.state.cultistsSlaughtered = 2;
+    EXPECT_EQ(view->getAffinity(), -2);
+    loadText("### c\n<0:You smell of them.\n>=0:You are clean.\n", "c");
+    ASSERT_EQ(view->model().buffer().size(), 1u);
+    EXPECT_EQ(view->model().buffer()[0].lines[0].text, "You smell of them.");
+    view->setWidth(325);
+    EXPECT_EQ(view->model().width, 250);
+    view->setWidth(120);
+    EXPECT_EQ(view->model().width, 120);
+}
+
+TEST_F(ViewTest, PortraitGlitchesAfterAChangeAndSlams) {
+    loadText(kTalk, "door");
+    view->talk();
+    view->setPortrait("Assets/Portraits/joe.png");
+    step();
+    EXPECT_TRUE(view->portraitShift());
+    step(11);
+    EXPECT_FALSE(view->portraitShift()) << "0.2 s of glitch";
+    double y = view->portraitSprite()->position.y;
+    view->slam();
+    step(15);
+    EXPECT_LT(view->portraitSprite()->position.y, y - 15) << "up toward 20 px";
+    step(15);
+    EXPECT_DOUBLE_EQ(view->portraitSprite()->position.y, y);
+    EXPECT_EQ(view->portraitSprite()->self_modulate, (eng::Color{1, 1, 1, 1}));
+}
+
+TEST(Glow, KeepsEachWordsFirstLetterAndHidesItsVowels) {
+    eng::GlyphEffect glow = dlg_view::makeGlow();
+    eng::Span span;
+    span.name = "glow";
+    span.start = 0;
+    span.end = 5;
+    const std::u32string word = U"hello";
+    for (double t : {0.0, 0.37, 1.9, 12.5}) {
+        std::u32string drawn;
+        for (int i = 0; i < 5; ++i) {
+            eng::GlyphRecord g;
+            g.ch = g.draw_ch = word[size_t(i)];
+            g.index = i;
+            glow(g, t, span);
+            drawn.push_back(g.draw_ch);
+        }
+        EXPECT_EQ(drawn[0], U'h') << t;
+        EXPECT_EQ(std::u32string(U"&$!@*#%").find(drawn[1]) != std::u32string::npos, true) << t;
+        EXPECT_EQ(std::u32string(U"&$!@*#%").find(drawn[4]) != std::u32string::npos, true) << t;
+    }
+}
+
+}  // namespace
+}  // namespace viewtest
