@@ -79,7 +79,7 @@ public:
     static constexpr int FONT_SIZE = 15;         // 9 px cells of the monospace face
     // The portrait side is drawn this far right of its layout so that it
     // stands on screen to the left of the box.
-    static constexpr double PORTRAIT_SHIFT_X = 310;
+    static constexpr double PORTRAIT_SHIFT_X = 300;
     static constexpr double TALK_SOUND_DB = 3;
 
     // ---- for owners and the overlay ------------------------------------------------------------
