@@ -246,3 +246,32 @@ TEST(Glow, KeepsEachWordsFirstLetterAndHidesItsVowels) {
 
 }  // namespace
 }  // namespace viewtest
+
+#include <SDL.h>
+
+#include "engine/texture_cache.hpp"
+
+namespace viewtest {
+namespace {
+
+TEST_F(ViewTest, LargePortraitsStandFurtherLeftAndLower) {
+    eng::textures().put_surface("test/portrait_small.png", SDL_CreateRGBSurfaceWithFormat(0, 166, 271, 32, SDL_PIXELFORMAT_RGBA32));
+    eng::textures().put_surface("test/portrait_big.png", SDL_CreateRGBSurfaceWithFormat(0, 200, 300, 32, SDL_PIXELFORMAT_RGBA32));
+    loadText(kTalk, "door");
+    view->talk();
+    view->setPortrait("test/portrait_small.png");
+    step();
+    eng::Vec2 small = view->portraitSprite()->position;
+    eng::Vec2 backSmall = view->backdrop()->position;
+    view->setPortrait("test/portrait_big.png");
+    step();
+    eng::Vec2 big = view->portraitSprite()->position;
+    EXPECT_DOUBLE_EQ(small.x - big.x, 17);
+    EXPECT_DOUBLE_EQ(big.y - small.y, 7);
+    EXPECT_DOUBLE_EQ(view->backdrop()->position.y, backSmall.y) << "the backdrop does not follow the shift down";
+    EXPECT_DOUBLE_EQ(small.x, -385);
+    EXPECT_DOUBLE_EQ(small.y, 195 - (140 - 16));
+}
+
+}  // namespace
+}  // namespace viewtest
