@@ -275,3 +275,64 @@ TEST_F(ViewTest, LargePortraitsStandFurtherLeftAndLower) {
 
 }  // namespace
 }  // namespace viewtest
+
+#include "dialogue_view/typing_adapter.hpp"
+
+namespace viewtest {
+namespace {
+
+TEST_F(ViewTest, AnAnswerThatShowsNothingGoesOnAfterTheChoice) {
+    loadText("### c\n\tSay nothing\n\t\t#next\n\tSpeak\n\t\tThen speak.\nSilence, then. Good.\n", "c");
+    view->talk();
+    ASSERT_TRUE(overlay->portraitOn);
+    view->choose(0);
+    EXPECT_EQ(view->preparedText(), "Silence, then. Good.");
+    EXPECT_EQ(view->choiceIndex(), -1) << "the choice was made while looking ahead";
+    EXPECT_EQ(typedLine(), "Silence, then. Good.");
+    view->talk(true);
+    EXPECT_FALSE(view->active) << "the choice is not offered again";
+}
+
+TEST(SymbolConversion, BytesBecomeTheGlyphsTheyStandFor) {
+    struct Case {
+        std::string bytes, utf8;
+        int visible, glyphs;
+    };
+    const Case cases[] = {
+        {"plain", "plain", 5, 5},
+        {"caf\xc3\xa9", "caf\xc3\xa9", 5, 4},                      // UTF-8 e acute: one glyph
+        {"a\xe2\x80\x94z", "a\xe2\x80\x94z", 5, 3},                // em dash
+        {"\xc2\xabquote", "\xc3\x82\xc2\xabquote", 6, 6},          // the lead byte is a hidden code; the guillemet shows
+        {"\xff", "\xc3\xbf", 1, 1},                                // a stray high byte is its Latin-1 letter
+        {"\x81", "\xef\xbf\xbd", 1, 1},                            // a control byte shows the replacement glyph
+        {"\xe2\x80", "\xc3\xa2\xef\xbf\xbd", 2, 2},                // a cut sequence never crashes
+        {"%wave%", "%wave%", 4, 4},
+    };
+    for (const Case& c : cases) {
+        int vis = 0, gl = 0;
+        EXPECT_EQ(dlg_view::bytesToUtf8(c.bytes, &vis, &gl), c.utf8);
+        EXPECT_EQ(vis, c.visible);
+        EXPECT_EQ(gl, c.glyphs);
+    }
+}
+
+TEST_F(ViewTest, PausesLandOnGlyphsAfterConvertedSymbols) {
+    view->model().width = 0;
+    view->say("Caf\xc3\xa9. Now!");
+    view->talk();
+    stepsUntil([&] { return view->targetHeight() < 0; });
+    // "Café. Now!": the dot is glyph 4 and the "!" glyph 9, not bytes 5 and 10.
+    int before = 0;
+    for (int i = 0; i < 600 && view->engine()->revealed() <= 4; ++i) step();
+    before = view->engine()->revealed();
+    EXPECT_EQ(before, 5);
+    int held = 0;
+    while (view->engine()->revealed() == 5 && held < 600) {
+        step();
+        ++held;
+    }
+    EXPECT_GE(held, int(view->engine()->pauseTime * 60) - 1) << "the pause after the dot held";
+}
+
+}  // namespace
+}  // namespace viewtest
