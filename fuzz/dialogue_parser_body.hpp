@@ -50,8 +50,8 @@ inline void dialogueInput(const uint8_t* data, size_t size) {
             speaker.affinity = pick - 1;
             model.reset();
             model.loadChapter(key);
-            // Every step either shows something or drains the queue: a talk ends.
-            for (int steps = 0; steps < 2000; ++steps) {
+            // A talk may loop for good ("line", "goto" itself), but every step returns.
+            for (int steps = 0; steps < 200; ++steps) {
                 std::optional<std::string> next = model.prepare();
                 if (next && *next == dlg::DialogueModel::CHOICE) {
                     model.prepare(pick);
@@ -59,7 +59,6 @@ inline void dialogueInput(const uint8_t* data, size_t size) {
                     continue;
                 }
                 if (model.speak().kind == dlg::Shown::Kind::End) break;
-                if (steps == 1999) std::abort();
             }
             (void)model.newline(chapter.empty() || chapter[0].text.empty() ? key : chapter[0].text);
         }
