@@ -427,11 +427,9 @@ bool DialogueView::partVisible(const std::string& name) const {
     return n && n->visible;
 }
 
-game::SceneController* DialogueView::owner() const {
-    for (eng::Node* n = get_parent(); n; n = n->get_parent())
-        if (auto* c = game::api<game::SceneController>(n)) return c;
-    return nullptr;
-}
+// The root of the scene that holds the view: its parent (a character, a
+// boss, the intro, the overlay).
+game::SceneController* DialogueView::owner() const { return game::api<game::SceneController>(get_parent()); }
 
 void DialogueView::freezePlayer() {
     game::Services& s = game::services();

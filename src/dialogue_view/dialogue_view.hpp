@@ -5,7 +5,7 @@
 // shrinks, slides in and out from the left, the portrait beside it), types
 // the text, offers choices through the overlay, advances by itself for
 // passive speakers, waits at action lines until its owner resumes it, and
-// reports to its owner (the nearest ancestor that is a scene controller):
+// reports to its owner (its parent, when that is a scene controller):
 // `done`, callTag and doneSpeaking.
 //
 //     auto* d = character->make_child<dlg_view::DialogueView>();

@@ -158,8 +158,10 @@ void DialogueView::_physics_process(double delta) {
         if (usesDedicatedTalkButton) {
             talkBtn_->visible = intro_ == 0 && outro_ == 0 && !offscreen_;
             talkBtn_->position = {-12, backdrop_->position.y + 117};
-        } else if (talkBtn_->visible && !placeOwnButtonBack_) {
-            talkBtn_->position = {box_->size.x - 270, -5};
+        } else {
+            // Without the dedicated button its third outline is not drawn.
+            talkBtn_->hideOutline(2);
+            if (talkBtn_->visible && !placeOwnButtonBack_) talkBtn_->position = {box_->size.x - 270, -5};
         }
         placeOwnButtonBack_ = false;
         if (smokeEffect) {

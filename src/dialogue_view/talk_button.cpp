@@ -26,6 +26,16 @@ int TalkButton::outlineCount() const {
     return n;
 }
 
+void TalkButton::hideOutline(int n) {
+    for (const auto& up : children()) {
+        if (!game::api<game::ButtonOutlineApi>(up.get())) continue;
+        if (n-- == 0) {
+            if (auto* o = dynamic_cast<eng::Node2D*>(up.get())) o->scale = {0, 0};
+            return;
+        }
+    }
+}
+
 bool TalkButton::hits(eng::Vec2 p) const {
     if (!is_visible_in_tree()) return false;
     // Layer space to the view: the layer's offset and scale.

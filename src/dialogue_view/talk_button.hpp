@@ -19,6 +19,8 @@ public:
 
     void resetOutlines();
     int outlineCount() const;
+    // Scales the n-th outline (from 0) to nothing.
+    void hideOutline(int n);
     // Whether a view point falls on the button.
     bool hits(eng::Vec2 viewPoint) const;
     void draw(eng::DrawList& list) override;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "dialogue_view/dialogue_view.hpp"
+#include "engine/input.hpp"
 #include "engine/label.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"

@@ -336,3 +336,39 @@ TEST_F(ViewTest, PausesLandOnGlyphsAfterConvertedSymbols) {
 
 }  // namespace
 }  // namespace viewtest
+
+#include "dialogue_view/talk_button.hpp"
+#include "game/kinds.hpp"
+
+namespace viewtest {
+namespace {
+
+struct CountingOutline : eng::Node2D, game::ButtonOutlineApi {
+    static inline int resets = 0;
+    CountingOutline() : eng::Node2D("outline") {}
+    void resetActionButton() override { ++resets; }
+};
+
+TEST_F(ViewTest, TheOwnTalkButtonPressResetsItsOutlinesAndTalks) {
+    game::registerKind(dlg_view::TalkButton::OUTLINE_KIND, [] { return std::make_unique<CountingOutline>(); });
+    auto* other = owner->make_child<dlg_view::DialogueView>();
+    auto* button = dynamic_cast<dlg_view::TalkButton*>(other->talkButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->outlineCount(), 3);
+    other->model().parse(kTalk);
+    other->loadChapter("door");
+    other->talk();
+    stepsUntil([&] { return button->visible && !other->typing; });
+    ASSERT_TRUE(button->visible);
+    eng::InputEvent e;
+    e.type = eng::InputEvent::Type::Touch;
+    e.pressed = true;
+    e.position = other->get_transform().xform(button->position + eng::Vec2{10, 10});
+    CountingOutline::resets = 0;
+    tree.input_event(e);
+    EXPECT_EQ(CountingOutline::resets, 3);
+    EXPECT_TRUE(other->shrinking()) << "the press moved on to the next line";
+}
+
+}  // namespace
+}  // namespace viewtest
