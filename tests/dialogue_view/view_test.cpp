@@ -372,3 +372,40 @@ TEST_F(ViewTest, TheOwnTalkButtonPressResetsItsOutlinesAndTalks) {
 
 }  // namespace
 }  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+TEST_F(ViewTest, AQueuedPortraitBringsTheBoxStraightBack) {
+    eng::textures().put_surface("test/second_face.png", SDL_CreateRGBSurfaceWithFormat(0, 166, 271, 32, SDL_PIXELFORMAT_RGBA32));
+    loadText(kTalk, "door");
+    view->talk();
+    step(40);
+    view->exit();
+    view->queuedPortrait = "test/second_face.png";
+    step(29);
+    EXPECT_TRUE(view->box()->visible);
+    EXPECT_DOUBLE_EQ(view->layerX(), -250 + 400.0 / 30);
+    step();
+    EXPECT_FALSE(view->offscreen()) << "straight back, counting as on screen";
+    EXPECT_EQ(view->portraitSprite()->texture, "") << "loaded at the slide-in's first step";
+    step();
+    EXPECT_EQ(view->portraitSprite()->texture, "test/second_face.png");
+    EXPECT_TRUE(view->queuedPortrait.empty());
+    step();
+    EXPECT_TRUE(view->portraitShift()) << "with its glitch";
+}
+
+TEST_F(ViewTest, ACentredBoxDoesNotSlide) {
+    view->centerBox = true;
+    loadText(kTalk, "door");
+    view->talk();
+    step();
+    const double x = view->layerX();
+    EXPECT_DOUBLE_EQ(x, 416.0 / 2 - view->box()->position.x - (21 * 9.7 + 5) / 2);
+    step(10);
+    EXPECT_DOUBLE_EQ(view->layerX(), x);
+}
+
+}  // namespace
+}  // namespace viewtest
