@@ -6,6 +6,8 @@
 // box whose text runs through glow, wave and blood spans with the embers
 // transition: its physics step, the label's clock, the glyph effects and
 // the label's draw into a draw list.
+// ViewTypingFrame: the same in a whole dialogue view in a scene tree: the
+// tree's step (staging, typewriter, label clock) and the label's draw.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,7 +19,10 @@
 #include "dialogue_view/typing_adapter.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/label.hpp"
+#include "engine/scene_tree.hpp"
 #include "engine/typewriter.hpp"
+#include "dialogue_view/dialogue_view.hpp"
+#include "game/services.hpp"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +84,38 @@ void TypingFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(TypingFrame)->Unit(benchmark::kMicrosecond);
+
+void ViewTypingFrame(benchmark::State& state) {
+    eng::SceneTree tree;
+    auto holder = std::make_unique<eng::Node2D>("holder");
+    auto* view = holder->make_child<dlg_view::DialogueView>();
+    tree.root()->add_child(std::move(holder));
+    view->model().parse("### b\n&Something& is %breathing% in the next room. *Patient.* It waits.\n");
+    auto restart = [&] {
+        view->reset();
+        view->loadChapter("b");
+        view->talk();
+        while (view->targetHeight() > 0) tree.step();
+    };
+    restart();
+    eng::DrawList list;
+    int frame = 0;
+    for (auto _ : state) {
+        tree.step();
+        list.commands().clear();
+        view->engine()->label()->draw(list);
+        benchmark::DoNotOptimize(list.commands().size());
+        if (++frame % 90 == 0) {
+            state.PauseTiming();
+            view->exit();
+            for (int i = 0; i < 40; ++i) tree.step();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["lines"] = double(view->engine()->label()->get_line_count());
+}
+BENCHMARK(ViewTypingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
