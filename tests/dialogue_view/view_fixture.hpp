@@ -52,7 +52,9 @@ struct FakeOverlay : eng::Node2D, game::OverlayApi {
     void reset() override {}
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
+    eng::Node* remarkView = nullptr;  // the overlay's own "dialogue"
     eng::Node* part(const std::string& path) override {
+        if (path == "dialogue") return remarkView;
         auto it = parts.find(path);
         return it == parts.end() ? nullptr : it->second;
     }

@@ -409,3 +409,34 @@ TEST_F(ViewTest, ACentredBoxDoesNotSlide) {
 
 }  // namespace
 }  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+TEST_F(ViewTest, TalkingEndsThePlayersRemarkAndBlocksNewOnes) {
+    auto* remarks = overlay->make_child<dlg_view::DialogueView>();
+    remarks->killPlayerDialogue = false;
+    overlay->remarkView = remarks;
+    remarks->say("Something moved.", false);
+    remarks->talk();
+    ASSERT_TRUE(remarks->talking);
+    loadText(kTalk, "door");
+    view->talk();
+    EXPECT_FALSE(remarks->talking) << "the remark box ends";
+    EXPECT_TRUE(overlay->preventPlayerDialogue);
+    view->exit();
+    EXPECT_FALSE(overlay->preventPlayerDialogue);
+}
+
+TEST_F(ViewTest, ABoxAboveThePlayer) {
+    view->yHeight = -1;
+    player->position = {200, 500};
+    loadText(kTalk, "door");
+    view->talk();
+    stepsUntil([&] { return view->targetHeight() < 0; });
+    step();
+    EXPECT_DOUBLE_EQ(view->offset.y, 500 - 32 - 65) << "the player's height less the box and 65 px";
+}
+
+}  // namespace
+}  // namespace viewtest
