@@ -1,9 +1,7 @@
 #include "dialogue/dialogue_file.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 
 namespace dlg {
 
@@ -21,58 +19,72 @@ namespace {
 std::optional<int> toInt(std::string_view s) {
     int v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
     return v;
 }
 
-// Splits a conditional speech line; a prefix with no colon or a number that
-// is not whole is read as plain text so the rest of the file survives.
-void readSpeech(std::string_view line, Entry& e) {
+// Splits a conditional speech line. A prefix with no colon or a number that
+// is not whole leaves the line as plain text (false) so the rest survives.
+bool readSpeech(std::string_view line, Entry& e) {
     e.type = Entry::Type::Npc;
     e.cond = {};
     e.text = std::string(line);
-    if (line.empty() || (line[0] != '<' && line[0] != '>')) return;
+    if (line.empty() || (line[0] != '<' && line[0] != '>')) return true;
     size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return;
-    std::string_view text = line.substr(colon + 1);
+    if (colon == std::string_view::npos) return false;
     auto num = [&](size_t from) { return toInt(line.substr(from, colon - from)); };
+    Condition c;
     if (line.starts_with("<=")) {
-        if (auto n = num(2)) { e.cond.lea = n; e.text = std::string(text); }
+        c.lea = num(2);
+        if (!c.lea) return false;
     } else if (line.starts_with(">=")) {
-        if (auto n = num(2)) { e.cond.gea = n; e.text = std::string(text); }
+        c.gea = num(2);
+        if (!c.gea) return false;
     } else if (line.starts_with("><")) {
         std::string_view body = line.substr(2, colon - 2);
         size_t comma = body.find(',');
-        if (comma != std::string_view::npos) {
-            auto a = toInt(body.substr(0, comma));
-            auto b = toInt(body.substr(comma + 1));
-            if (a && b) { e.cond.ral = a; e.cond.rau = b; e.text = std::string(text); }
-        }
+        if (comma == std::string_view::npos) return false;
+        c.ral = toInt(body.substr(0, comma));
+        c.rau = toInt(body.substr(comma + 1));
+        if (!c.ral || !c.rau) return false;
     } else if (line[0] == '<') {
-        if (auto n = num(1)) { e.cond.la = n; e.text = std::string(text); }
+        c.la = num(1);
+        if (!c.la) return false;
     } else {
-        if (auto n = num(1)) { e.cond.ga = n; e.text = std::string(text); }
+        c.ga = num(1);
+        if (!c.ga) return false;
     }
+    e.cond = c;
+    e.text = std::string(line.substr(colon + 1));
+    return true;
 }
 
 }  // namespace
 
 void Dialogue::parse(std::string_view bytes) {
     chapters_.clear();
-    std::vector<std::string> lines;
+    warnings_.clear();
+    struct Line {
+        std::string text;
+        int number;
+    };
+    std::vector<Line> lines;
     std::string cur;
-    // The last byte is the final line feed and is not read.
-    size_t n = bytes.empty() ? 0 : bytes.size() - 1;
-    for (size_t i = 0; i < n; ++i) {
-        char c = bytes[i];
+    int lineNo = 1;
+    auto endLine = [&] {
+        if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+        if (!cur.empty()) lines.push_back({std::move(cur), lineNo});
+        cur.clear();
+    };
+    for (char c : bytes) {
         if (c == '\n') {
-            if (!cur.empty()) lines.push_back(std::move(cur));
-            cur.clear();
+            endLine();
+            ++lineNo;
         } else {
             cur.push_back(c);
         }
     }
-    if (!cur.empty()) lines.push_back(std::move(cur));
+    endLine();
 
     std::string key;
     Chapter tree;
@@ -81,14 +93,15 @@ void Dialogue::parse(std::string_view bytes) {
     std::vector<std::vector<std::string>> answers;
     int choiceNo = -1;
     Condition cond;
+    auto warn = [&](int n, const std::string& what) { warnings_.push_back("line " + std::to_string(n) + ": " + what); };
 
     auto closeBlock = [&] {
         if (!blockOpen) return;
-        if (answers.size() < choices.size()) answers.push_back({"%EMPTY%"});
+        if (answers.size() < choices.size()) answers.push_back({EMPTY_ANSWER});
         Entry e;
         e.type = Entry::Type::Choice;
-        e.choices = choices;
-        e.answers = answers;
+        e.choices = std::move(choices);
+        e.answers = std::move(answers);
         e.cond = cond;
         tree.push_back(std::move(e));
         choices.clear();
@@ -97,7 +110,8 @@ void Dialogue::parse(std::string_view bytes) {
         blockOpen = false;
     };
 
-    for (const std::string& line : lines) {
+    for (const Line& l : lines) {
+        const std::string& line = l.text;
         if (line[0] != '\t') closeBlock();
         if (line.starts_with("###")) {
             if (!tree.empty()) {
@@ -106,14 +120,17 @@ void Dialogue::parse(std::string_view bytes) {
             }
             size_t sp = line.find(' ');
             if (sp == std::string::npos) {
-                key.clear();  // a header without a space names the empty key
+                warn(l.number, "header without a space opens the chapter \"\"");
+                key.clear();
             } else {
                 size_t end = line.find(' ', sp + 1);
                 key = line.substr(sp + 1, end == std::string::npos ? std::string::npos : end - sp - 1);
             }
         } else if (line.starts_with("\t\t")) {
-            if (choiceNo < 0) continue;  // an answer with no choice to belong to is dropped
-            blockOpen = true;
+            if (choiceNo < 0) {
+                warn(l.number, "answer with no choice before it, dropped");
+                continue;
+            }
             while (int(answers.size()) < choiceNo + 1) answers.emplace_back();
             answers[size_t(choiceNo)].push_back(line.substr(2));
         } else if (line[0] == '\t') {
@@ -121,12 +138,12 @@ void Dialogue::parse(std::string_view bytes) {
             ++choiceNo;
             if (choiceNo > int(answers.size())) {
                 while (int(answers.size()) < choiceNo) answers.emplace_back();
-                answers[size_t(choiceNo - 1)] = {"%EMPTY%"};
+                answers[size_t(choiceNo - 1)] = {EMPTY_ANSWER};
             }
             choices.push_back(line);
         } else {
             Entry e;
-            readSpeech(line, e);
+            if (!readSpeech(line, e)) warn(l.number, "malformed condition, read as plain speech");
             cond = e.cond;
             tree.push_back(std::move(e));
         }
@@ -136,11 +153,11 @@ void Dialogue::parse(std::string_view bytes) {
 }
 
 bool Dialogue::loadFromFile(const std::string& dir, const std::string& name) {
-    std::string path = dir + "/" + name + ".txt";
+    std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name + ".txt";
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "--- DIALOGUE FILE MISSING: %s ---\n", path.c_str());
         parse("");
+        warnings_.push_back("cannot open " + path);
         return false;
     }
     // Dialogue files are small; a runaway file is cut at 4 MB.
@@ -153,10 +170,9 @@ bool Dialogue::loadFromFile(const std::string& dir, const std::string& name) {
 }
 
 int Dialogue::chapterArrayCount(const std::string& key) const {
-    std::string needle = key + ":";
+    std::string prefix = key + ":";
     int n = 0;
-    for (const auto& [k, v] : chapters_)
-        if (k.find(needle) != std::string::npos) ++n;
+    for (auto it = chapters_.lower_bound(prefix); it != chapters_.end() && it->first.starts_with(prefix); ++it) ++n;
     return n;
 }
 
@@ -166,14 +182,14 @@ const Chapter* Dialogue::chapter(const std::string& key) const {
 }
 
 bool isEffectCode(unsigned char c) {
-    static const unsigned char codes[] = {'%', '/', '&', '*', '~', '|', '$', 0xBB, 0xA1, 0xB0, 0xBF, 0xA7, 0xC2};
-    for (unsigned char k : codes)
+    for (unsigned char k : EFFECT_CODES)
         if (c == k) return true;
     return false;
 }
 
 std::string visibleText(std::string_view markup, bool keepLineBreaks) {
-    std::string joined;
+    std::string out;
+    out.reserve(markup.size());
     size_t start = 0;
     bool first = true;
     while (true) {
@@ -181,19 +197,17 @@ std::string visibleText(std::string_view markup, bool keepLineBreaks) {
         std::string_view word = markup.substr(start, sp == std::string_view::npos ? std::string_view::npos : sp - start);
         bool drop = !word.empty() && (word[0] == '#' || word[0] == '@');
         if (!drop) {
-            if (!first) joined.push_back(' ');
-            joined.append(word);
+            if (!first) out.push_back(' ');
             first = false;
+            for (char ch : word) {
+                auto c = static_cast<unsigned char>(ch);
+                if (isEffectCode(c) || c == '`' || c == '^' || c == '+' || c == '_') continue;
+                if (c == '\n' && !keepLineBreaks) continue;
+                out.push_back(ch);
+            }
         }
         if (sp == std::string_view::npos) break;
         start = sp + 1;
-    }
-    std::string out;
-    for (char ch : joined) {
-        auto c = static_cast<unsigned char>(ch);
-        if (isEffectCode(c) || c == '`' || c == '^' || c == '+' || c == '_') continue;
-        if (c == '\n' && !keepLineBreaks) continue;
-        out.push_back(ch);
     }
     if (!out.empty() && out.back() == ' ') out.pop_back();
     return out;

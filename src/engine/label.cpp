@@ -124,6 +124,11 @@ void Label::remove_effect(const std::string& name) {
     effects_dirty_ = true;
 }
 
+void Label::set_glyph_filter(GlyphFilter fn) {
+    filter_ = std::move(fn);
+    effects_dirty_ = true;
+}
+
 void Label::_process(double delta) { time_ += delta; }
 
 // ---------------------------------------------------------------- layout
@@ -258,12 +263,16 @@ void Label::apply_visibility(std::vector<GlyphRecord>& g) const {
 
 void Label::apply_effects() const {
     relayout();
-    if (!effects_dirty_ && (!has_effect_spans_ || effects_time_ == time_)) return;
+    if (!effects_dirty_ && ((!has_effect_spans_ && !filter_) || effects_time_ == time_)) return;
     effects_dirty_ = false;
     effects_time_ = time_;
     glyphs_ = base_;
     apply_visibility(glyphs_);
-    if (!has_effect_spans_) return;
+    if (!has_effect_spans_) {
+        if (filter_)
+            for (GlyphRecord& g : glyphs_) filter_(g);
+        return;
+    }
     const RichTextEffects& shared = RichTextEffects::get();
     const int n = int(glyphs_.size());
     for (const Span& s : rich_.spans) {
@@ -275,6 +284,8 @@ void Label::apply_effects() const {
         int a = std::max(0, s.start), b = std::min(n, s.end);
         for (int i = a; i < b; ++i) (*fn)(glyphs_[size_t(i)], time_, s);
     }
+    if (filter_)
+        for (GlyphRecord& g : glyphs_) filter_(g);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -11,6 +11,7 @@
 // Every character but a line break has a GlyphRecord; its index is the same
 // count the rich-text spans use. visible_characters counts these records
 // (spaces included): -1 shows all, 0 none.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -97,6 +98,12 @@ public:
     // This label's own effect for a span name; takes precedence over the shared ones.
     void add_effect(const std::string& name, GlyphEffect fn);
     void remove_effect(const std::string& name);
+    // Called for every glyph after the span effects, each frame it is set
+    // (a typewriter's reveal transition). Null removes it.
+    using GlyphFilter = std::function<void(GlyphRecord&)>;
+    void set_glyph_filter(GlyphFilter fn);
+    // Effects are recomputed at the next query (state a filter reads changed).
+    void invalidate_effects() { effects_dirty_ = true; }
     // Seconds the label has been processing (the clock effects see).
     double get_effect_time() const { return time_; }
     void set_effect_time(double t) { time_ = t; }
@@ -125,6 +132,7 @@ private:
     int visible_chars_ = -1;
     double time_ = 0.0;
     std::unordered_map<std::string, GlyphEffect> effects_;
+    GlyphFilter filter_;
 
     // Layout cache, rebuilt on demand from the const accessors.
     mutable bool dirty_ = true;

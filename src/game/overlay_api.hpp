@@ -60,3 +60,16 @@ struct DustLayerApi {
 };
 
 }  // namespace game
+
+namespace game {
+
+// The glitchy outline that frames a button (the overlay's and the dialogue
+// view's own talk button); found on the button's children.
+struct ButtonOutlineApi {
+    virtual ~ButtonOutlineApi() = default;
+    bool actionShown = false;  // wanted; written by the owner every frame
+    virtual void resetActionButton() {}
+    virtual void press() {}
+};
+
+}  // namespace game

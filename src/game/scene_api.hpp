@@ -11,6 +11,10 @@ namespace game {
 struct SceneController {
     virtual ~SceneController() = default;
     virtual void callTag(const std::string& /*tag*/) {}
+    // Whether the owner knows this tag's command and, for an action line,
+    // will resume the conversation after it. A dialogue view resumes by
+    // itself (and logs) when the owner answers false.
+    virtual bool answersTag(const std::string& /*tag*/) const { return true; }
     // extraDelay: seconds before the level ends; mute: the covering
     // transition mutes the bus. Story scenes ignore both.
     virtual void end(double /*extraDelay*/ = 0.0, bool /*mute*/ = true) {}

@@ -1,0 +1,451 @@
+#include "dialogue_view/dialogue_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dialogue_view/dialogue_box.hpp"
+#include "dialogue_view/speech_effects.hpp"
+#include "dialogue_view/talk_button.hpp"
+#include "engine/files.hpp"
+#include "engine/input.hpp"
+#include "engine/label.hpp"
+#include "engine/log.hpp"
+#include "engine/particles.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "engine/typewriter.hpp"
+#include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
+#include "game/scene_api.hpp"
+#include "game/services.hpp"
+#include "game/types.hpp"
+#include "state/interfaces.hpp"
+
+namespace dlg_view {
+
+namespace {
+
+bool isActionLine(const std::optional<std::string>& t) {
+    return t && t->size() > 1 && (*t)[0] == '#' && t->find(' ') == std::string::npos && *t != dlg::DialogueModel::NEXT;
+}
+
+void removeAll(std::string& s, char c) { s.erase(std::remove(s.begin(), s.end(), c), s.end()); }
+
+}  // namespace
+
+DialogueView::DialogueView() : eng::CanvasLayer("dialogue", 30) {
+    portraitHolder_ = make_child<eng::Node2D>("portraitHolder");
+    portraitHolder_->position = {PORTRAIT_SHIFT_X, 0};
+    backdrop_ = portraitHolder_->make_child<PortraitBackdrop>();
+    portrait_ = portraitHolder_->make_child<eng::Sprite>("portrait");
+    portrait_->make_child<PortraitStandIn>();
+    box_ = make_child<DialogueBox>();
+    smoke_ = box_->make_child<eng::Particles2D>("smoke");
+    smoke_->emitting = false;
+    smoke_->visible = false;
+    smoke_->emission_shape = eng::Particles2D::EmissionShape::Box;
+    smoke_->lifetime = 1.6;
+    smoke_->gravity = {0, -12};
+    smoke_->initial_velocity = 6;
+    smoke_->spread = 180;
+    engine_ = box_->make_child<eng::Typewriter>("engine");
+    engine_->position = {3, 12};
+    eng::Label* l = engine_->label();
+    l->set_font_size(FONT_SIZE);
+    l->set_autowrap(false);
+    l->set_line_spacing(int(LINE_HEIGHT) - eng::FontLibrary::get().metrics(FONT_SIZE).height);
+    installSpeechMarkup(*engine_);
+    talkBtn_ = make_child<TalkButton>(*this);
+    talkBtn_->visible = false;
+    adapter_ = std::make_unique<TypingAdapter>(*engine_);
+    model_ = std::make_unique<dlg::DialogueModel>(*this, *adapter_, labelWidth);
+    engine_->output_done.connect([this] { outputDone(); }, this);
+    engine_->reveal_done.connect([this] { onAnimationEnded(); }, this);
+    engine_->typed.connect(
+        [this](char32_t) {
+            if (typeSoundCooldown_ > 0) return;
+            typeSoundCooldown_ = 0.05;
+            game::services().playSound("typewriter", -6.0, 1.0);
+        },
+        this);
+    box_->visible = false;
+    portrait_->visible = false;
+}
+
+DialogueView::~DialogueView() = default;
+
+eng::Node2D* DialogueView::box() const { return box_; }
+eng::Node2D* DialogueView::backdrop() const { return backdrop_; }
+eng::Node2D* DialogueView::talkButton() const { return talkBtn_; }
+std::string DialogueView::shownText() const { return engine_->shown_text(); }
+
+void DialogueView::_ready() {
+    backdrop_->visible = true;
+    if (useOldBox) box_->colour.a = 0.8f;
+    if (hidePortrait) portrait_->modulate.a = 0.0f;
+    if (hideBox) box_->colour.a = 0.0f;
+    boxHeight_ = 0;
+    box_->visible = false;
+    portrait_->visible = false;
+    engine_->set_typing_sound(playSounds);
+    engine_->set_transition(transitionEffect);
+    model_->width = labelWidth;
+    if (!portrait.empty()) setPortrait(portrait);
+    placeBox();
+}
+
+// ---- owners' operations ------------------------------------------------------------------------
+
+void DialogueView::loadFromFile(const std::string& name) {
+    file_ = name;
+    model_->loadFromFile(eng::files::asset_path("text"), name);
+    model_->reset();
+}
+
+bool DialogueView::loadChapter(const std::string& key) {
+    bool found = model_->loadChapter(key);
+    if (!found) eng::log_error("--- DIALOGUE \"" + file_ + "\" HAS NO CHAPTER \"" + key + "\" ---");
+    return found;
+}
+
+void DialogueView::setUp(bool showExit) {
+    savedItem_ = partVisible("item");
+    savedAction_ = partVisible("actionButton");
+    leaveWanted_ = showExit;
+}
+
+void DialogueView::say(const std::string& text, bool activeTalker_) {
+    autoSteps_ = -1;
+    savedItem_ = partVisible("item");
+    active = talking = true;
+    if (killPlayerDialogue) {
+        if (game::OverlayApi* ov = overlay()) {
+            auto* remarks = game::api<game::DialogueViewApi>(ov->part("dialogue"));
+            if (remarks && remarks->talking) remarks->exit();
+        }
+    }
+    activeTalker = usesDedicatedTalkButton = activeTalker_;
+    model_->say(text);
+}
+
+void DialogueView::talk(bool pressed) {
+    game::OverlayApi* ov = overlay();
+    if (pressed && !typing && !shrink_ && usesDedicatedTalkButton) game::services().playSound("wetclick", TALK_SOUND_DB);
+    if (pendingChoice_) {
+        pendingChoice_ = false;
+        startSlideOut();
+        setPartVisible("talk", false);
+        if (ov) ov->setPortraitVisibility(true);
+        return;
+    }
+    if (killPlayerDialogue && ov) {
+        auto* remarks = game::api<game::DialogueViewApi>(ov->part("dialogue"));
+        if (remarks && remarks != static_cast<game::DialogueViewApi*>(this) && remarks->talking) remarks->exit();
+        ov->preventPlayerDialogue = true;
+    }
+    resetFlag_ = false;
+    if (activeTalker) freezePlayer();
+    else fetchedPlayer_ = fetchedPlayer_ || game::services().getPlayer();
+    if (ov) ov->dialogueHandler = eng::NodeRef<eng::Node>(this);
+    show();
+
+    if (pressed && (typing || shrink_)) {
+        engine_->reveal_all();
+        if (shrink_) {
+            shrink_ = false;
+            boxReady();
+            if (!usesDedicatedTalkButton) {
+                talkBtn_->position = {box_->size.x - 40, -5};
+                placeOwnButtonBack_ = true;
+            }
+        }
+        return;
+    }
+
+    typing = true;
+    active = talking = true;
+    lineSpoken_ = false;
+    talkBtn_->visible = false;
+    if (activeTalker) {
+        if (leaveWanted_) setPartVisible("exitTalk", true);
+        setPartVisible("item", false);
+        setPartVisible("actionButton", false);
+    }
+
+    prepared_ = model_->prepare(choice_);
+    // A choice whose answer shows nothing was made while looking ahead.
+    if (choice_ >= 0 && !model_->choicePending()) choice_ = -1;
+
+    if (prepared_ && *prepared_ == dlg::DialogueModel::NEXT) {
+        model_->speak();
+        talk();
+        engine_->visible = true;
+        return;
+    }
+
+    engine_->visible = false;
+    const bool action = isActionLine(prepared_);
+    if (action) {
+        actionQueued = true;
+        if (!offscreen_) startSlideOut();
+        else placeBox();
+    }
+
+    if (!prepared_ || *prepared_ == dlg::DialogueModel::CHOICE) {
+        dlg::Shown shown = model_->speak();
+        if (shown.kind == dlg::Shown::Kind::End) {
+            exit();
+            return;
+        }
+        if (prepared_ && activeTalker && shown.kind == dlg::Shown::Kind::Choice) {
+            if (!offscreen_) startSlideOut();
+            pendingChoice_ = false;
+            setUpChoice(shown);
+            setPartVisible("talk", false);
+            if (ov) ov->setPortraitVisibility(true);
+        }
+        return;
+    }
+
+    if (ov) ov->setPortraitVisibility(false);
+    sizeBoxFor(*prepared_, action);
+}
+
+void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
+    if (actionLine) {
+        boxHeight_ = 0;
+        targetHeight_ = 1;
+        return;
+    }
+    std::string wrapped = model_->newline(text);
+    int lines = 1;
+    double widest = 0;
+    size_t start = 0;
+    while (true) {
+        size_t nl = wrapped.find('\n', start);
+        widest = std::max(widest, model_->getWidthOfString(std::string_view(wrapped).substr(start, nl == std::string::npos ? std::string::npos : nl - start)));
+        if (nl == std::string::npos) break;
+        ++lines;
+        start = nl + 1;
+    }
+    targetWidth_ = std::max(widest, minWidth) + (usesDedicatedTalkButton ? 5 : 50);
+    if (lines == 1) {
+        targetHeight_ = ONE_LINE_HEIGHT;
+        engine_->position.y = 12;
+    } else {
+        targetHeight_ = LINE_HEIGHT * lines + LINES_EXTRA;
+        engine_->position.y = 10;
+    }
+    if (boxHeight_ > 0) shrink_ = true;
+    else placeBox();
+    if (offscreen_ && !actionQueued) {
+        show();
+        offscreen_ = false;
+        if (introBox) startSlideIn();
+        placeBox();
+    }
+}
+
+void DialogueView::boxReady() {
+    boxHeight_ = targetHeight_;
+    targetHeight_ = -100;
+    typing = !actionQueued;
+    if (usesDedicatedTalkButton) {
+        if (activeTalker && !actionQueued) setPartVisible("talk", true);
+    } else {
+        talkBtn_->visible = true;
+        talkBtn_->position = {box_->size.x - 270, -5};
+    }
+    engine_->visible = !actionQueued;
+    engine_->set_turbo(true);
+    lineSpoken_ = !actionQueued;
+    if (choice_ >= 0) model_->choose(choice_);
+    else model_->speak();
+    choice_ = -1;
+}
+
+void DialogueView::setUpChoice(const dlg::Shown& shown) {
+    game::OverlayApi* ov = overlay();
+    if (!partVisible("portrait")) pendingChoice_ = true;
+    if (ov) ov->dialogueHandler = eng::NodeRef<eng::Node>(this);
+    const auto& choices = shown.item.choices;
+    auto label = [&](int slot) { return dynamic_cast<eng::Label*>(overlayPart("choice" + std::to_string(slot) + "/label")); };
+    for (int slot = 1; slot <= 2; ++slot) {
+        eng::Label* l = label(slot);
+        if (size_t(slot) > choices.size()) {
+            if (l) l->set_text("");
+            setPartVisible("choice" + std::to_string(slot), false);
+            continue;
+        }
+        std::string text = choices[size_t(slot - 1)];
+        eng::Color c{1, 1, 1, 1};
+        if (text.find('*') != std::string::npos) {
+            removeAll(text, '*');
+            c = {1, 0, 0, 1};
+        } else if (text.find('$') != std::string::npos) {
+            removeAll(text, '$');
+            c = {0, 1, 0.5f, 1};
+        } else if (text.find('~') != std::string::npos) {
+            removeAll(text, '~');
+            c = {0, 1, 1, 1};
+        }
+        if (l) {
+            l->set_color(c);
+            l->set_text(bytesToUtf8(text));
+        }
+    }
+    // The third slot is filled but never offered.
+    if (choices.size() >= 3) {
+        std::string text = choices[2];
+        eng::Label* l = label(3);
+        if (!text.empty() && text[0] == '*') {
+            removeAll(text, '*');
+            if (l) l->set_color({1, 0, 0, 1});
+        }
+        if (l) l->set_text(bytesToUtf8(text));
+    }
+    setPartVisible("choice3", false);
+}
+
+void DialogueView::choose(int index) {
+    freezePlayer();
+    pendingChoice_ = false;
+    choice_ = index;
+    talk();
+    for (const char* s : {"choice1", "choice2", "choice3"}) setPartVisible(s, false);
+}
+
+void DialogueView::exit() {
+    game::OverlayApi* ov = overlay();
+    autoSteps_ = -1;
+    game::services().resetZoom();
+    engine_->reset_marks();
+    if (ov) ov->setPortraitVisibility(false);
+    talkBtn_->visible = false;
+    if (ov) ov->preventPlayerDialogue = false;
+    setPartVisible("exitTalk", false);
+    setPartVisible("item", savedItem_);
+    setPartVisible("actionButton", savedAction_);
+    game::SceneController* o = owner();
+    if (o) o->done = true;
+    choice_ = -1;
+    shrink_ = false;
+    boxHeight_ = 0;
+    targetHeight_ = 0;
+    if (fetchedPlayer_) unfreezePlayer();
+    if (!offscreen_) startSlideOut();
+    setPartVisible("talk", false);
+    model_->reset();
+    savedItem_ = savedAction_ = false;
+    typing = false;
+    active = talking = false;
+    if (o) o->doneSpeaking();
+    else if (auto* old = dynamic_cast<state::SceneController*>(get_parent())) old->doneSpeaking();
+}
+
+void DialogueView::reset() {
+    resetFlag_ = true;
+    boxHeight_ = 0;
+    actionQueued = false;
+    model_->reset();
+    typing = false;
+}
+
+void DialogueView::setPortrait(const std::string& texture) {
+    portrait_->set_texture(texture);
+    changingPort = double(GLITCH_STEPS) / STEPS_PER_SECOND;
+}
+
+void DialogueView::setWidth(double w) { model_->width = std::min(labelWidth, w); }
+
+void DialogueView::callTag(const std::string& tag) {
+    const bool actionLine = actionQueued && prepared_ && *prepared_ == "#" + tag;
+    game::SceneController* o = owner();
+    if (o) {
+        o->callTag(tag);
+        if (!actionLine || o->answersTag(tag)) return;
+    } else if (auto* old = dynamic_cast<state::SceneController*>(get_parent())) {
+        old->callTag(tag);
+    }
+    if (!actionLine) return;
+    // Nobody will resume this conversation: go on by ourselves.
+    eng::log_error("--- DIALOGUE \"" + file_ + "\": NO OWNER RESUMES \"#" + tag + "\", GOING ON ---");
+    resumeNext_ = true;
+}
+
+int DialogueView::getAffinity() { return 0 - game::services().game().cultistsSlaughtered; }
+
+void DialogueView::warn(const std::string& line) { eng::log_once("dialogue:" + line, "--- DIALOGUE: " + line + " ---"); }
+
+void DialogueView::show() {
+    portrait_->visible = true;
+    box_->visible = true;
+}
+
+void DialogueView::hide() {
+    portrait_->visible = false;
+    box_->visible = false;
+    if (usesDedicatedTalkButton) setPartVisible("talk", false);
+}
+
+void DialogueView::outputDone() {
+    if (!lineSpoken_) return;
+    engine_->reveal_all();
+    if (!activeTalker && prepared_ && model_->getWidthOfString(*prepared_) > 0) {
+        const double secs = double(prepared_->size()) / AUTO_CHARS_PER_SECOND;
+        autoSteps_ = int(std::ceil(secs * STEPS_PER_SECOND - 1e-9));
+    }
+}
+
+void DialogueView::ownTalkPressed() {
+    talkBtn_->resetOutlines();
+    autoSteps_ = -1;
+    talk(true);
+}
+
+void DialogueView::_input(const eng::InputEvent& e) {
+    if (!e.is_press() || !talkBtn_->visible || !talkBtn_->hits(e.position)) return;
+    if (get_tree()) get_tree()->set_input_as_handled();
+    ownTalkPressed();
+}
+
+// ---- neighbours ------------------------------------------------------------------------------------
+
+game::OverlayApi* DialogueView::overlay() const { return game::services().overlay(); }
+
+eng::Node2D* DialogueView::overlayPart(const std::string& name) const {
+    game::OverlayApi* ov = overlay();
+    return ov ? dynamic_cast<eng::Node2D*>(ov->part(name)) : nullptr;
+}
+
+void DialogueView::setPartVisible(const std::string& name, bool on) const {
+    if (eng::Node2D* n = overlayPart(name)) n->visible = on;
+}
+
+bool DialogueView::partVisible(const std::string& name) const {
+    eng::Node2D* n = overlayPart(name);
+    return n && n->visible;
+}
+
+// The root of the scene that holds the view: its parent (a character, a
+// boss, the intro, the overlay).
+game::SceneController* DialogueView::owner() const { return game::api<game::SceneController>(get_parent()); }
+
+void DialogueView::freezePlayer() {
+    game::Services& s = game::services();
+    if (game::PlayerApi* p = s.player()) {
+        fetchedPlayer_ = true;
+        p->freezeInput();
+    } else if (auto* h = game::api<game::HubPlayerApi>(s.getPlayer())) {
+        fetchedPlayer_ = true;
+        h->freezeInput();
+    }
+}
+
+void DialogueView::unfreezePlayer() {
+    game::Services& s = game::services();
+    if (game::PlayerApi* p = s.player()) p->unfreezeInput();
+    else if (auto* h = game::api<game::HubPlayerApi>(s.getPlayer())) h->unfreezeInput();
+}
+
+}  // namespace dlg_view

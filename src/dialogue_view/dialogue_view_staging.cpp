@@ -1,0 +1,201 @@
+// The dialogue view's staging, every physics step: the box grows and
+// shrinks to its target, the layer slides in and out, the portrait breathes,
+// glitches and slams, the backdrop fades, the talk button and the smoke
+// follow the box. Slides and the slam count whole steps at 60 Hz.
+#include <algorithm>
+#include <cmath>
+
+#include "dialogue_view/dialogue_box.hpp"
+#include "dialogue_view/dialogue_view.hpp"
+#include "dialogue_view/talk_button.hpp"
+#include "engine/label.hpp"
+#include "engine/particles.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "engine/typewriter.hpp"
+#include "game/camera_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+
+namespace dlg_view {
+
+namespace {
+constexpr double kViewW = 416, kViewH = 825;
+}
+
+void DialogueView::startSlideOut() {
+    outro_ = SLIDE_STEPS;
+    intro_ = 0;
+}
+
+void DialogueView::startSlideIn() {
+    intro_ = SLIDE_STEPS;
+    outro_ = 0;
+}
+
+void DialogueView::advanceSlide() {
+    if (box_->visible && outro_ > 0) {
+        --outro_;
+        offset.x = SLIDE_FROM_X + (ON_SCREEN_X - SLIDE_FROM_X) * double(outro_) / SLIDE_STEPS;
+        if (outro_ == 0) {
+            offscreen_ = true;
+            if (usesDedicatedTalkButton) setPartVisible("talk", false);
+            box_->visible = false;
+            portrait_->visible = false;
+            if (!queuedPortrait.empty()) {
+                show();
+                offscreen_ = false;
+                if (introBox) startSlideIn();
+            }
+        }
+    } else if (box_->visible && intro_ > 0) {
+        if (intro_ == SLIDE_STEPS && !queuedPortrait.empty()) {
+            setPortrait(queuedPortrait);
+            queuedPortrait.clear();
+        }
+        --intro_;
+        offset.x = ON_SCREEN_X - (ON_SCREEN_X - SLIDE_FROM_X) * double(intro_) / SLIDE_STEPS;
+        if (intro_ == 0) {
+            offscreen_ = false;
+            if (usesDedicatedTalkButton) setPartVisible("talk", true);
+        }
+    }
+}
+
+void DialogueView::placeBox() {
+    if (intro_ == 0 && outro_ == 0) offset.x = offscreen_ ? OFF_SCREEN_X : ON_SCREEN_X;
+    if (!shrink_) box_->size.x = targetWidth_;
+    if (centerBox) offset.x = kViewW / 2 - box_->size.x / 2;
+
+    // Vertical: the box centred on its line, or above the player.
+    const bool targetSet = targetHeight_ > 0;
+    double half = targetSet && targetHeight_ == std::floor(targetHeight_) ? std::floor(targetHeight_ / 2)
+                                                                          : (targetSet ? targetHeight_ : boxHeight_) / 2;
+    const double h = targetSet ? targetHeight_ : boxHeight_;
+    if (yHeight == -1) {
+        double y = kViewH / 2;
+        if (game::PlayerApi* p = game::services().player()) {
+            y = p->worldPosition().y;
+            if (game::CameraApi* c = game::services().camera()) y += kViewH / 2 - c->screenCenter().y;
+        }
+        offset.y = y - boxHeight_ - 65;
+    } else {
+        offset.y = kViewH - BOTTOM_LINE - half;
+    }
+    (void)h;
+
+    // The portrait stands left of the box and moves with it.
+    eng::Vec2 tex = portrait_->texture.empty() ? eng::Vec2{PORTRAIT_W, PORTRAIT_H} : portrait_->get_texture_size();
+    double left = tex.x > PORTRAIT_W ? std::floor((tex.x - PORTRAIT_W) / 2) : 0;
+    double down = tex.y > PORTRAIT_H ? std::floor(std::floor((tex.y - PORTRAIT_H) / 2) / 2) : 0;
+    portrait_->position = {-385 - left, 195 - (140 - half) + slamOffset_ + down};
+    backdrop_->position = {-385 - left, portrait_->position.y - 116 - down};
+}
+
+void DialogueView::stageSize() {
+    if (targetHeight_ <= 0) return;
+    const double stepGrowth = targetHeight_ * GROWTH_PER_SECOND / STEPS_PER_SECOND;
+    if (shrink_) {
+        boxHeight_ -= stepGrowth;
+        if (boxHeight_ < READY_WITHIN) {
+            boxHeight_ = 0;
+            shrink_ = false;
+        }
+    } else if (std::abs(boxHeight_ - targetHeight_) <= READY_WITHIN) {
+        boxReady();
+    } else {
+        boxHeight_ += stepGrowth;
+    }
+}
+
+void DialogueView::_physics_process(double delta) {
+    game::Services& s = game::services();
+    const bool paused = get_tree() && get_tree()->is_paused();
+    scale = paused || !box_->visible ? eng::Vec2{0.001, 0.001} : eng::Vec2{1, 1};
+
+    // The backdrop fades in behind a showing portrait.
+    const bool wantBackdrop = portrait_->visible && outro_ == 0 && !offscreen_ && !useOldBox;
+    backdropAlpha_ = std::clamp(backdropAlpha_ + (wantBackdrop ? 1 : -1) * BACKDROP_FADE * delta, 0.0, 1.0);
+    backdrop_->modulate.a = float(backdropAlpha_);
+
+    // The slam: up and red for its first half, back for its second.
+    if (slam_ > 0) {
+        --slam_;
+        const double k = std::min(1.0, 30.0 * delta);
+        const bool rising = slam_ >= SLAM_STEPS / 2;
+        const double toY = rising ? -20.0 : 0.0;
+        const eng::Color toTint = rising ? eng::Color{1.8f, 0, 0, 1} : eng::Color{1, 1, 1, 1};
+        slamOffset_ += (toY - slamOffset_) * k;
+        slamTint_ = slamTint_.lerp(toTint, float(k));
+        if (slam_ == 0) {
+            slamOffset_ = 0;
+            slamTint_ = {1, 1, 1, 1};
+        }
+        portrait_->self_modulate = slamTint_;
+    }
+
+    engine_->set_turbo(true);
+
+    // The portrait breathes.
+    const double ms = double(s.ticksMsec());
+    const double vs = 0.99 + std::sin(ms / 500.0) / 100.0;
+    portrait_->scale = {1.0, vs};
+    portrait_->offset.y = (0.75 - vs) * PORTRAIT_H * 0.75;
+    portrait_->rotation = std::sin(ms / 1000.0) / 40.0;
+
+    if (box_->visible) {
+        changingPort -= delta;
+        shift_ = changingPort > 1e-9 || (std::llround(ms / 100.0) % 100) == 50;
+        for (const auto& c : portrait_->children())
+            if (auto* st = dynamic_cast<PortraitStandIn*>(c.get())) {
+                st->glitch = shift_;
+                st->figure = portrait_->texture.empty();
+                st->position.y = portrait_->offset.y;
+            }
+        engine_->label()->set_size({targetWidth_, boxHeight_});
+        advanceSlide();
+        placeBox();
+        if (usesDedicatedTalkButton) {
+            talkBtn_->visible = intro_ == 0 && outro_ == 0 && !offscreen_;
+            talkBtn_->position = {-12, backdrop_->position.y + 117};
+        } else {
+            // Without the dedicated button its third outline is not drawn.
+            talkBtn_->hideOutline(2);
+            if (talkBtn_->visible && !placeOwnButtonBack_) talkBtn_->position = {box_->size.x - 270, -5};
+        }
+        placeOwnButtonBack_ = false;
+        if (smokeEffect) {
+            smoke_->visible = smoke_->emitting = true;
+            smoke_->position = {box_->size.x / 2, boxHeight_ / 2 - 5};
+            smoke_->emission_rect_extents = {boxHeight_ - 20, box_->size.x + 25};
+            smoke_->amount = std::max(1, int(boxHeight_ / 25 * 300));
+        } else {
+            smoke_->visible = smoke_->emitting = false;
+        }
+    } else {
+        talkBtn_->visible = false;
+    }
+    box_->size.y = boxHeight_;
+
+    stageSize();
+    box_->size.y = boxHeight_;
+
+    // Passive speakers move on by themselves.
+    if (autoSteps_ > 0 && --autoSteps_ == 0) {
+        autoSteps_ = -1;
+        if (!resetFlag_) {
+            typing = false;
+            talk();
+        }
+    }
+    if (resumeNext_) {
+        resumeNext_ = false;
+        if (actionQueued) {
+            actionQueued = false;
+            talk();
+        }
+    }
+    if (typeSoundCooldown_ > 0) typeSoundCooldown_ -= delta;
+}
+
+}  // namespace dlg_view

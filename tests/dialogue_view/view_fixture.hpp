@@ -1,0 +1,151 @@
+#pragma once
+// A small scene for the dialogue view: a level root with a fake overlay
+// ("static", with the talk, leave, item, action, portrait and choice parts),
+// a fake player that counts freezes, and an owner node that records what
+// the view reports. The view is the owner's child "dialogue".
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "dialogue_view/dialogue_view.hpp"
+#include "engine/input.hpp"
+#include "engine/label.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "engine/typewriter.hpp"
+#include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
+#include "game/scene_api.hpp"
+#include "support/fake_services.hpp"
+
+namespace viewtest {
+
+inline constexpr double kStep = 1.0 / 60.0;
+
+struct FakeOverlay : eng::Node2D, game::OverlayApi {
+    std::map<std::string, eng::Node2D*> parts;
+    int portraitShows = 0, portraitHides = 0;
+    bool portraitOn = false;
+    FakeOverlay() : eng::Node2D("static") {
+        for (const char* n : {"talk", "exitTalk", "item", "actionButton", "portrait", "choice1", "choice2", "choice3"}) {
+            auto* p = make_child<eng::Node2D>(n);
+            p->visible = false;
+            parts[n] = p;
+            if (std::string(n).starts_with("choice")) parts[std::string(n) + "/label"] = p->make_child<eng::Label>("label");
+        }
+    }
+    void showDots(bool) override {}
+    void hideDots() override {}
+    void showGlitch(bool) override {}
+    void flash() override {}
+    void shortGreenFlash() override {}
+    void greenflash(const std::string&, eng::Color) override {}
+    void redflash() override {}
+    void incCombo(double, const std::string&) override {}
+    void setPortraitVisibility(bool on) override {
+        if (on) ++portraitShows;
+        else ++portraitHides;
+        portraitOn = on;
+        parts["portrait"]->visible = on;
+    }
+    void exitDialogue() override {}
+    void reset() override {}
+    void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
+    void playerSpeak(const std::string&, double) override {}
+    eng::Node* remarkView = nullptr;  // the overlay's own "dialogue"
+    eng::Node* part(const std::string& path) override {
+        if (path == "dialogue") return remarkView;
+        auto it = parts.find(path);
+        return it == parts.end() ? nullptr : it->second;
+    }
+    bool visible(const std::string& n) { return parts[n]->visible; }
+    eng::Label* label(int slot) { return static_cast<eng::Label*>(parts["choice" + std::to_string(slot) + "/label"]); }
+};
+
+struct FakePlayer : eng::Node2D, game::PlayerApi {
+    int freezes = 0, unfreezes = 0;
+    FakePlayer() : eng::Node2D("Player") {}
+    void die(const game::Kill&) override {}
+    void drainSanity() override {}
+    void hit(bool, bool, std::optional<eng::Vec2>) override {}
+    void killed(eng::Node*) override {}
+    void execute(eng::Node*) override {}
+    bool is_dashing() const override { return false; }
+    bool is_turning() const override { return false; }
+    bool is_walking() const override { return false; }
+    bool is_slowTime() const override { return false; }
+    bool willHitEnemy(eng::Node*) const override { return false; }
+    void inSmoke() override {}
+    void outSmoke() override {}
+    void inGas() override {}
+    void outGas() override {}
+    void freezeInput(bool, bool) override { ++freezes; }
+    void unfreezeInput(bool, bool) override { ++unfreezes; }
+    void hideUI(bool) override {}
+    void resetJoystick() override {}
+    void turnOnLight() override {}
+    void turnOffLight() override {}
+    eng::Vec2 worldPosition() const override { return position; }
+    double worldRotation() const override { return 0; }
+};
+
+struct Owner : eng::Node2D, game::SceneController {
+    std::vector<std::string> tags;
+    int doneSpeakingCalls = 0;
+    bool knowsTags = true;
+    Owner() : eng::Node2D("owner") {}
+    void callTag(const std::string& t) override { tags.push_back(t); }
+    bool answersTag(const std::string&) const override { return knowsTags; }
+    void doneSpeaking() override { ++doneSpeakingCalls; }
+};
+
+class ViewTest : public ::testing::Test {
+protected:
+    FakeServices fake;
+    game::ScopedServices use{fake};
+    eng::SceneTree tree;
+    eng::Node2D* level = nullptr;
+    FakeOverlay* overlay = nullptr;
+    FakePlayer* player = nullptr;
+    Owner* owner = nullptr;
+    dlg_view::DialogueView* view = nullptr;
+
+    void SetUp() override {
+        auto lv = std::make_unique<eng::Node2D>("level");
+        level = lv.get();
+        overlay = level->make_child<FakeOverlay>();
+        player = level->make_child<FakePlayer>();
+        owner = level->make_child<Owner>();
+        view = owner->make_child<dlg_view::DialogueView>();
+        fake.root = level;
+        tree.root()->add_child(std::move(lv));
+        tree.step();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            fake.msec += 16;
+            tree.step();
+        }
+    }
+    template <typename F>
+    int stepsUntil(F&& cond, int limit = 3000) {
+        for (int i = 1; i <= limit; ++i) {
+            step();
+            if (cond()) return i;
+        }
+        return -1;
+    }
+    // Loads dialogue text as the view's file.
+    void loadText(const std::string& text, const std::string& chapter) {
+        view->model().parse(text);
+        view->model().reset();
+        ASSERT_TRUE(view->loadChapter(chapter));
+    }
+    // Talks until the current line is typed whole; the text shown.
+    std::string typedLine() {
+        stepsUntil([&] { return !view->typing; });
+        return view->shownText();
+    }
+};
+
+}  // namespace viewtest
