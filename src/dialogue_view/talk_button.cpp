@@ -2,16 +2,20 @@
 
 #include "dialogue_view/dialogue_view.hpp"
 #include "game/overlay_api.hpp"
+#include "outline/button_outline.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
 
 namespace dlg_view {
 
 TalkButton::TalkButton(DialogueView& view) : eng::Node2D("talkBtn"), view_(view) {
-    game::Services& s = game::services();
-    if (!s.hasKind(OUTLINE_KIND)) return;
-    for (int i = 0; i < OUTLINES; ++i)
-        if (auto n = s.makeObject(OUTLINE_KIND)) add_child(std::move(n));
+    // Three glitchy frames, each a little wider than the last, follow the button.
+    for (int i = 0; i < OUTLINES; ++i) {
+        auto* line = make_child<outline::ButtonOutline>("outline" + std::to_string(i + 1));
+        const double grow = 2.0 * i;
+        line->setMarkers(outline::ButtonOutline::aroundRect({-grow, -grow, W + 2 * grow, H + 2 * grow}));
+        line->ownerDependent = true;
+    }
 }
 
 void TalkButton::resetOutlines() {

@@ -14,7 +14,6 @@ public:
     std::string get_class() const override { return "TalkButton"; }
 
     static constexpr double W = 34, H = 26;
-    static constexpr const char* OUTLINE_KIND = "Scenes/UI/outline";
     static constexpr int OUTLINES = 3;
 
     void resetOutlines();

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "engine/node2d.hpp"
+#include "game/overlay_api.hpp"
 
 namespace outline {
 
@@ -35,7 +36,7 @@ struct Stroke {
     bool visible = false;
 };
 
-class ButtonOutline : public eng::Node2D {
+class ButtonOutline : public eng::Node2D, public game::ButtonOutlineApi {
 public:
     explicit ButtonOutline(std::string name = "UI");
     std::string get_class() const override { return "ButtonOutline"; }
@@ -57,7 +58,7 @@ public:
     double backgroundAlpha = 0.6;    // given to children "ColorRect", "ColorRect2", "ColorRect3"
 
     // ---- state ----------------------------------------------------------------------------
-    bool actionShown = false;  // wanted; written by the owner every frame
+    // actionShown (wanted; written by the owner every frame) comes from ButtonOutlineApi.
     int currentActionPointer = 0;
     int actionGlitchesLeft = 3;
     int pressGlitchesLeft = 3;
@@ -72,9 +73,9 @@ public:
     static std::vector<eng::Vec2> aroundRect(eng::Rect2 r, int n = 13);
 
     // Forget the present drawing; the next frame draws anew.
-    void resetActionButton();
+    void resetActionButton() override;
     // resetActionButton, then the next three drawings jitter strongly.
-    void press();
+    void press() override;
 
     // A drawing is whole once the pen has passed the last marker.
     bool drawingComplete() const { return currentActionPointer >= points; }

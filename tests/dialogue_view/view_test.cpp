@@ -338,19 +338,12 @@ TEST_F(ViewTest, PausesLandOnGlyphsAfterConvertedSymbols) {
 }  // namespace viewtest
 
 #include "dialogue_view/talk_button.hpp"
-#include "game/kinds.hpp"
+#include "outline/button_outline.hpp"
 
 namespace viewtest {
 namespace {
 
-struct CountingOutline : eng::Node2D, game::ButtonOutlineApi {
-    static inline int resets = 0;
-    CountingOutline() : eng::Node2D("outline") {}
-    void resetActionButton() override { ++resets; }
-};
-
 TEST_F(ViewTest, TheOwnTalkButtonPressResetsItsOutlinesAndTalks) {
-    game::registerKind(dlg_view::TalkButton::OUTLINE_KIND, [] { return std::make_unique<CountingOutline>(); });
     auto* other = owner->make_child<dlg_view::DialogueView>();
     auto* button = dynamic_cast<dlg_view::TalkButton*>(other->talkButton());
     ASSERT_NE(button, nullptr);
@@ -364,9 +357,13 @@ TEST_F(ViewTest, TheOwnTalkButtonPressResetsItsOutlinesAndTalks) {
     e.type = eng::InputEvent::Type::Touch;
     e.pressed = true;
     e.position = other->get_transform().xform(button->position + eng::Vec2{10, 10});
-    CountingOutline::resets = 0;
+    std::vector<outline::ButtonOutline*> outlines;
+    for (const auto& c : button->children())
+        if (auto* o = dynamic_cast<outline::ButtonOutline*>(c.get())) outlines.push_back(o);
+    ASSERT_EQ(outlines.size(), 3u);
+    for (auto* o : outlines) o->currentActionPointer = 5;  // each mid-drawing
     tree.input_event(e);
-    EXPECT_EQ(CountingOutline::resets, 3);
+    for (auto* o : outlines) EXPECT_EQ(o->currentActionPointer, 0) << "the press starts each frame afresh";
     EXPECT_TRUE(other->shrinking()) << "the press moved on to the next line";
 }
 
