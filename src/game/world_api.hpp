@@ -66,6 +66,14 @@ struct TexturedApi {  // crushers (left, right, glow), blades (base, blade), cra
 
 struct BoxApi : Resettable {
     int itemID = -1;  // chests
+    // A crusher or a spinning blade breaks it (crates; the rest ignore it).
+    virtual void smash() {}
+};
+
+// What a turret's beam or shot breaks: crates, barrels, smoke barrels, gas bubbles.
+struct DestroyableApi {
+    virtual ~DestroyableApi() = default;
+    virtual void destroy() = 0;
 };
 
 struct RimLitDecoApi {
@@ -116,6 +124,8 @@ struct TurretApi {
     bool rotates = true;
     bool pans = true;
     bool active = false;
+    // The room door whose unlocking shuts a level turret off (the generator's "door").
+    eng::NodeRef<eng::Node> door;
     virtual void activate() = 0;
     virtual void unactivate() = 0;
     virtual void playDrop() {}
