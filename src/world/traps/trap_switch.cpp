@@ -11,7 +11,8 @@ TrapSwitch::TrapSwitch() : eng::Node2D("switch") {
     area_ = make_child<eng::Area2D>("area");
     area_->set_owner(this);
     area_->set_collision_layer(0);
-    area_->set_collision_mask(game::layer::KILL | game::layer::PLAYER_BODY);
+    // The player's "detectable" area.
+    area_->set_collision_mask(game::layer::KILL);
     area_->add_shape(eng::Shape2D::rectangle({24.0, 24.0}));
     area_->area_entered.connect([this](eng::Area2D* a) { touched(a, true); }, this);
     area_->area_exited.connect([this](eng::Area2D* a) { touched(a, false); }, this);
