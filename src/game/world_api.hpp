@@ -133,6 +133,15 @@ struct TurretApi {
     virtual void aim(double /*fraction*/) {}
 };
 
+// A rocket launcher a monster carries ("rocket1", "rocket2" of the rocket
+// monster): worked while its monster is awake.
+struct RocketLauncherApi {
+    virtual ~RocketLauncherApi() = default;
+    virtual void activate() = 0;
+    virtual void deactivate() = 0;
+    virtual void reset() = 0;
+};
+
 struct DroneApi {
     virtual ~DroneApi() = default;
     virtual void activate() = 0;

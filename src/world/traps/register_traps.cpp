@@ -3,7 +3,15 @@
 #include <memory>
 
 #include "game/kinds.hpp"
+#include "world/traps/beam_turret.hpp"
+#include "world/traps/bullet.hpp"
 #include "world/traps/floor_trap.hpp"
+#include "world/traps/gatling_turret.hpp"
+#include "world/traps/laser.hpp"
+#include "world/traps/pressure_plate.hpp"
+#include "world/traps/rocket_launcher.hpp"
+#include "world/traps/rotating_flame.hpp"
+#include "world/traps/small_flame.hpp"
 #include "world/traps/flame_thrower.hpp"
 #include "world/traps/rock_crusher.hpp"
 #include "world/traps/spinning_blade.hpp"
@@ -35,6 +43,15 @@ void registerTrapKinds() {
     kind<RockCrusher>("Scenes/RockWallTrap");
     kind<SpinningBlade>("Scenes/spinningblade");
     kind<FlameThrower>("Scenes/flamethrower");
+    kind<Laser>("Scenes/laser");
+    kind<PressurePlate>("Scenes/LaserTriggerTrap");
+    kind<BeamTurret>("Scenes/beamtrap");
+    kind<BeamTurret>("Scenes/beamtrapplayer");
+    kind<GatlingTurret>("Scenes/gattlinggun");
+    kind<Bullet>("Scenes/bullet");
+    kind<RocketLauncher>("Scenes/rocket");
+    kind<RotatingFlame>("Scenes/rotatingflame");
+    kind<SmallFlame>("Scenes/flame");
 }
 
 }  // namespace world
