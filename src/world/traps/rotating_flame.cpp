@@ -83,7 +83,7 @@ void RotatingFlame::_physics_process(double delta) {
         activate();
     }
     totalLife -= delta;
-    if (totalLife < 0.0 && active) {
+    if (totalLife < -kTimeEps && active) {
         unactivate();
         return;
     }

@@ -10,7 +10,7 @@ class SmallFlame : public eng::Node2D {
 public:
     SmallFlame() : eng::Node2D("flame") {}
     static constexpr int kLastFrame = 30;
-    static constexpr double kFps = 30.0;
+    static constexpr double kFps = 15.0;  // two seconds to burn out
     double speedScale = 1.0;
     int frame() const { return frame_; }
     void playFromStart();
