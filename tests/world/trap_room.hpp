@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/area.hpp"
+#include "engine/draw_list.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
@@ -97,6 +98,11 @@ struct FakeMonster : eng::Node2D, game::MonsterApi {
         kills.push_back(k);
     }
     void gunShot(eng::Vec2) override { ++shots; }
+    void draw(eng::DrawList& dl) override {
+        dl.circle({0, 0}, 12.0, dead ? eng::Color{0.4f, 0.05f, 0.05f, 1.0f}
+                                : flying ? eng::Color{0.5f, 0.3f, 0.9f, 1.0f}
+                                         : eng::Color{0.2f, 0.75f, 0.3f, 1.0f});
+    }
 };
 
 struct FakePlayer : eng::Node2D, game::PlayerApi {
@@ -135,6 +141,9 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
     eng::Vec2 worldPosition() const override { return get_global_position(); }
     double worldRotation() const override { return get_global_rotation(); }
     eng::Vec2 bodyPoint() const override { return get_global_position(); }
+    void draw(eng::DrawList& dl) override {
+        dl.circle({0, 0}, 10.0, dead ? eng::Color{0.5f, 0.1f, 0.1f, 1.0f} : eng::Color{0.95f, 0.95f, 1.0f, 1.0f});
+    }
 };
 
 // A crate ("Box"), or a barrel when it cannot be smashed.
@@ -149,6 +158,10 @@ struct FakeBox : eng::Node2D, game::BoxApi, game::DestroyableApi {
     }
     void destroy() override { ++destroyed; }
     void reset() override {}
+    void draw(eng::DrawList& dl) override {
+        dl.rect({{-14, -14}, {28, 28}}, {0.45f, 0.3f, 0.15f, 1.0f});
+        dl.line({-14, -14}, {14, 14}, {0.3f, 0.2f, 0.1f, 1.0f}, 2.0);
+    }
 
 private:
     bool crate_;
@@ -198,6 +211,17 @@ struct FakeLevel : eng::Node2D, game::LevelApi {
     void resetMusic() override {}
     void resetMusicVolume() override {}
     eng::Node* levelChild(const std::string& path) override { return get_node(path); }
+    // The walls as plain stone blocks (the wall map has no art in tests).
+    void draw(eng::DrawList& dl) override {
+        if (!walls) return;
+        for (int y = -1; y <= 200; ++y)
+            for (int x = -1; x <= kCols; ++x) {
+                const int id = walls->get_cell(x, y);
+                if (id < 0) continue;
+                const eng::Color c = id == kDoorTile ? eng::Color{0.35f, 0.2f, 0.1f, 1.0f} : eng::Color{0.22f, 0.22f, 0.26f, 1.0f};
+                dl.rect({{x * 32.0, y * 32.0}, {32.0, 32.0}}, c);
+            }
+    }
 };
 
 // The room: interior cells 0..11 x 0..rows-1 (pixels 0..384 x 0..640 for
@@ -205,14 +229,15 @@ struct FakeLevel : eng::Node2D, game::LevelApi {
 struct TrapRoom {
     TrapServices fake;
     std::unique_ptr<game::ScopedServices> use;
-    eng::SceneTree tree;
+    eng::SceneTree ownTree;
+    eng::SceneTree* tree = &ownTree;  // a window test builds the room in its app's tree
     FakeLevel* level = nullptr;
     FakePlayer* player = nullptr;
     FakeCamera* camera = nullptr;
 
     void setUp(int rows = kRows) {
         use = std::make_unique<game::ScopedServices>(fake);
-        level = tree.root()->make_child<FakeLevel>();
+        level = tree->root()->make_child<FakeLevel>();
         level->walls = level->make_child<eng::TileMap>("Walls", eng::Vec2{32, 32});
         level->walls->set_tile_set(std::make_shared<eng::TileSet>());
         level->walls->collision_layer = game::layer::WALLS;
@@ -239,7 +264,7 @@ struct TrapRoom {
 
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            tree.step(1.0 / 60.0);
+            tree->step(1.0 / 60.0);
             fake.msec += 16;
         }
     }

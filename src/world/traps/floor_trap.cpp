@@ -261,17 +261,21 @@ void FloorTrap::draw(eng::DrawList& dl) {
             break;
         }
         case Look::Saw: {
+            // Saws are turned a quarter: the rail runs along their own y.
             if (!bottomHidden) {
                 eng::Color rail = mode == "left" ? eng::Color{0.4f, 0.3f, 0.3f, 1.0f}
                                 : mode == "right" ? eng::Color{0.3f, 0.3f, 0.4f, 1.0f}
                                                   : eng::Color{0.3f, 0.3f, 0.3f, 1.0f};
-                dl.rect({{-halfSize_.x - 2, -3}, {halfSize_.x * 2 + 4, 6}}, rail);
+                const double len = stretchedTop ? 1.4 * 32.0 : 32.0;
+                dl.rect({{-3, -len}, {6, 2 * len}}, rail);
             }
             if (glider || active) {
                 dl.circle({0, 0}, 22.0, {0.7f, 0.7f, 0.75f, 1.0f});
+                for (int i = 0; i < 6; ++i) {
+                    const double a = i * eng::PI / 3 + position.x / 11.0;
+                    dl.line({0, 0}, eng::Vec2{std::cos(a), std::sin(a)} * 22.0, {0.45f, 0.45f, 0.5f, 1.0f}, 2.0);
+                }
                 dl.circle({0, 0}, 6.0, active ? edge : eng::Color{0.2f, 0.2f, 0.2f, 1.0f});
-            } else if (stretchedTop) {
-                dl.rect({{-halfSize_.x, -5}, {halfSize_.x * 2, 10}}, {0.25f, 0.25f, 0.28f, 1.0f});
             }
             break;
         }
