@@ -1,6 +1,8 @@
 // Lasers, pressure plates, beam and gatling turrets and their bullets.
 #include <cmath>
 
+#include "game/boss_api.hpp"
+#include "level/generator/generated_level.hpp"
 #include "trap_fixture.hpp"
 #include "world/traps/beam_turret.hpp"
 #include "world/traps/bullet.hpp"
@@ -205,6 +207,34 @@ TEST_F(Beams, TheBeamBurnsWhatItSweepsOverButNotFlyersAndBreaksProps) {
     EXPECT_FALSE(flyer->dead);
     EXPECT_GE(crate->destroyed, 1);
     EXPECT_GT(t->drawnLength, 0.0);
+}
+
+struct FakeBoss : FakeMonster, game::BossApi {
+    FakeBoss() { set_name("boss"); }
+};
+
+TEST_F(Beams, TheBeamNeverHarmsTheMotherBoss) {
+    auto* t = add<world::BeamTurret>({192, 320});
+    t->rotates = t->pans = false;
+    t->angle = 90.0;
+    auto* boss = add<FakeBoss>({192, 450});
+    t->activate();
+    step(10);
+    EXPECT_FALSE(boss->dead);
+}
+
+TEST_F(Beams, AGunPlacementIsAPlayerTurretWithItsBodyHidden) {
+    auto* g = add<world::GatlingTurret>({192, 320});
+    gen::PlacedObject o;
+    o.set("playerActivated", true);
+    o.set("rotates", false);
+    o.set("pans", false);
+    o.set("spriteHidden", true);
+    g->applyPlacement(o);
+    EXPECT_TRUE(g->playerActivated);
+    EXPECT_FALSE(g->rotates);
+    EXPECT_FALSE(g->pans);
+    EXPECT_FALSE(g->bodyShown);
 }
 
 TEST_F(Beams, ATurretStopsTheStepAfterItsRoomsDoorUnlocks) {

@@ -60,6 +60,24 @@ TEST_F(FloorTraps, TurningOnKillsWhatStandsOnItWithItsOwnFlags) {
     }
 }
 
+// A monster's bump sensor and scream range never count as the monster.
+TEST_F(FloorTraps, BumpSensorsAndScreamRangesNeverCount) {
+    auto* trap = add<world::FloorTrap>({100, 300}, FloorTrap::Look::Fire);
+    trap->activate();
+    for (const char* name : {"bumper", "scream"}) {
+        SCOPED_TRACE(name);
+        FakeMonster* m = monster({100, 420});
+        auto* hit = m->get_node_as<eng::Area2D>("hit");
+        hit->set_name(name);
+        auto* reach = hitArea(m, "reach", 90.0, game::layer::MONSTER_HIT, 1);
+        reach->set_name(name);
+        step(3);
+        EXPECT_FALSE(m->dead);
+        m->queue_free();
+        step();
+    }
+}
+
 TEST_F(FloorTraps, AnActiveTrapKillsWhatWalksOnAndAnInactiveOneNothing) {
     auto* trap = add<FloorTrap>({100, 300}, FloorTrap::Look::Fire);
     FakeMonster* m = monster({300, 300});

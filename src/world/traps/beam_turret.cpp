@@ -2,6 +2,7 @@
 
 #include "engine/draw_list.hpp"
 #include "engine/log.hpp"
+#include "game/boss_api.hpp"
 
 namespace world {
 
@@ -38,9 +39,11 @@ void BeamTurret::fire(double) {
             auto* m = game::api<game::MonsterApi>(owner);
             auto* p = m ? nullptr : game::api<game::PlayerApi>(owner);
             const game::Kill k = game::Kill::by(this).burning();
-            if (m && !m->dead && !m->flying) m->die(k);
-            else if (p && !p->dead) p->die(k);
-            else if (auto* d = game::api<game::DestroyableApi>(owner)) d->destroy();
+            if (!game::api<game::BossApi>(owner)) {  // the Mother boss is never harmed by it
+                if (m && !m->dead && !m->flying) m->die(k);
+                else if (p && !p->dead) p->die(k);
+                else if (auto* d = game::api<game::DestroyableApi>(owner)) d->destroy();
+            }
         }
     }
     if (const eng::RayHit wall = castWall()) {

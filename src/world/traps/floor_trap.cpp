@@ -67,9 +67,15 @@ FloorTrap::FloorTrap(Look look) : eng::Node2D("trap"), look_(look) {
 }
 
 void FloorTrap::applyPlacement(const gen::PlacedObject& o) {
-    placed_ = true;
-    movingUp = o.flag("movingUp", movingUp);
-    speed = o.num("speed", speed);
+    // What the generator drew (or fixed) for this piece; the rest is drawn on entering.
+    if (o.param("movingUp")) {
+        movingUp = o.flag("movingUp");
+        drawnDirection_ = true;
+    }
+    if (o.param("speed")) {
+        speed = o.num("speed");
+        drawnSpeed_ = true;
+    }
     glider = o.flag("glider");
     bottomHidden = o.flag("bottomHidden");
     const std::string l = o.text("look");
@@ -80,12 +86,10 @@ void FloorTrap::applyPlacement(const gen::PlacedObject& o) {
 
 void FloorTrap::_ready() {
     kill_->disarm();
-    if (!placed_) {
-        // Not placed by the generator: the scene's own start-up draws.
-        movingUp = randRange(0.0, 1.0) < 0.5;
-        speed += randRange(-kSpeedJitter, kSpeedJitter);
-        placed_ = true;
-    }
+    // The start-up draws the generator did not make (hand-made scenes, movers).
+    if (!drawnDirection_) movingUp = randRange(0.0, 1.0) < 0.5;
+    if (!drawnSpeed_) speed += randRange(-kSpeedJitter, kSpeedJitter);
+    drawnDirection_ = drawnSpeed_ = true;
     baseDb_ = audio_->get_volume_db();
     if (activateOnStart) activate();
 }

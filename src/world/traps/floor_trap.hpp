@@ -80,7 +80,7 @@ private:
     void glide(double delta);
     double baseDb_ = 0.0;
     double primeLeft_ = 0.0;
-    bool placed_ = false;
+    bool drawnDirection_ = false, drawnSpeed_ = false;
     Look look_;
     KillArea* kill_ = nullptr;
     eng::Area2D* avoid_ = nullptr;

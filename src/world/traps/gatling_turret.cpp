@@ -24,6 +24,11 @@ void GatlingTurret::reset() {
     if (bg_->db() < -50.0) bg_->halt();
 }
 
+void GatlingTurret::_physics_process(double delta) {
+    bodyShown = true;  // whatever hid it, the body shows from the first step on
+    Turret::_physics_process(delta);
+}
+
 void GatlingTurret::idle(double delta) {
     if (bg_->on()) {
         if (bg_->db() < -30.0) bg_->halt();

@@ -20,6 +20,8 @@ public:
 
     void activate() override;
     void reset() override;
+    void hideBody() override { bodyShown = false; }
+    void _physics_process(double delta) override;
     void draw(eng::DrawList& dl) override;
 
 protected:

@@ -19,8 +19,12 @@ Turret::Turret(std::string name, double easing) : eng::Node2D(std::move(name)), 
 }
 
 void Turret::applyPlacement(const gen::PlacedObject& o) {
-    // The generator names the room's door by index; the level hands over the node.
-    (void)o;
+    // A "gun" placement: a turret the player aims. The generator names a level
+    // turret's door by index; the level hands over the node (`door`).
+    playerActivated = o.flag("playerActivated", playerActivated);
+    rotates = o.flag("rotates", rotates);
+    pans = o.flag("pans", pans);
+    if (o.flag("spriteHidden")) hideBody();
 }
 
 void Turret::_ready() {

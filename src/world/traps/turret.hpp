@@ -39,6 +39,8 @@ public:
     void reset() override;
     void aim(double fraction) override;
     void applyPlacement(const gen::PlacedObject& o) override;
+    // The level hides a placed turret's body picture.
+    virtual void hideBody() {}
 
     void _ready() override;
     void _physics_process(double delta) override;
