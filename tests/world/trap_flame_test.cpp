@@ -159,6 +159,25 @@ TEST_F(Flames, TheSprayBurnsMonstersAndThePlayerButNotFlyers) {
     (void)t;
 }
 
+// A flame that never burns out, to fill the thrower's list.
+struct LastingFlame : world::SmallFlame {
+    void _physics_process(double) override {}
+};
+
+TEST_F(Flames, AtMost200FlamesAndEvery70thIsSlowAndHarmless) {
+    fake.poolMakers[state::PoolKind::SmallFlame] = [] { return std::make_unique<LastingFlame>(); };
+    world::RotatingFlame* t = thrower(*this, {192, 320});
+    step(30 + 260);
+    EXPECT_EQ(t->flames().size(), 200u);
+    EXPECT_EQ(fake.pooled[state::PoolKind::SmallFlame].size(), 200u) << "no flame spawns past the cap";
+    for (size_t i : {1u, 71u, 141u}) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(t->flames()[i].flame->speedScale, 0.9 + 1e-9);
+        EXPECT_FALSE(t->flames()[i].circle);
+    }
+    EXPECT_DOUBLE_EQ(t->flames()[2].flame->speedScale, 1.0);
+}
+
 // The first biome's wall tile has id 0: flames stick to it as to any other.
 TEST_F(Flames, FlamesThatMeetAWallStickThereInsteadOfPassingThrough) {
     world::RotatingFlame* t = thrower(*this, {40, 320});
