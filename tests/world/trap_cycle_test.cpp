@@ -127,6 +127,25 @@ TEST_F(Cycles, AnActiveCrusherKillsWhatTouchesItsOpenWalls) {
     EXPECT_TRUE(m->dead);
 }
 
+TEST_F(Cycles, ACrusherAndABladeTakeTheirGapAndTexturesFromThePlacement) {
+    gen::PlacedObject o;
+    o.set("gap", 316.0);
+    o.set("textures", std::vector<std::string>{"left.png", "right.png", ""});
+    auto* c = add<world::RockCrusher>({192, 320});
+    c->applyPlacement(o);
+    EXPECT_DOUBLE_EQ(c->gap, 316.0);
+    EXPECT_DOUBLE_EQ(c->leftWall()->position.x, -123.0 - 158.0);
+    EXPECT_EQ(c->state, world::RockCrusher::STATE::RetractStill);
+    EXPECT_EQ(c->leftTexture, "left.png");
+    EXPECT_FALSE(c->hasGlow) << "an empty glow path: no glow";
+    gen::PlacedObject b;
+    b.set("textures", std::vector<std::string>{"base.png", "blade.png"});
+    auto* blade = add<world::SpinningBlade>({192, 100});
+    blade->applyPlacement(b);
+    EXPECT_EQ(blade->bottomTexture, "base.png");
+    EXPECT_EQ(blade->bladeTexture, "blade.png");
+}
+
 TEST_F(Cycles, ResetOpensTheWallsAndStopsTheCycle) {
     world::RockCrusher* c = crusher(*this, 300);
     c->setTextures({"l.png", "r.png", "glow.png"});
