@@ -189,8 +189,9 @@ TEST_F(FloorTraps, PlacementGivesItsDrawsAndTheTrapDrawsNothing) {
 
 // ---- movers ---------------------------------------------------------------------------------
 
+// A room door's areas carry no owner: they belong to the door they hang under.
 struct FakeDoor : eng::Node2D {
-    FakeDoor() : eng::Node2D("door") { hitArea(this, "area", 20.0, 4096, 0); }
+    FakeDoor() : eng::Node2D("door") { hitArea(this, "area", 20.0, 0, 0xFFFFFFFFu)->set_owner(nullptr); }
     std::string get_class() const override { return "Door"; }
 };
 

@@ -12,6 +12,8 @@ namespace world {
 eng::Node* ownerOf(eng::Node* area) {
     auto* co = dynamic_cast<eng::CollisionObject2D*>(area);
     if (co && co->get_owner()) return co->get_owner();
+    // An area without an owner belongs to the node it hangs under (a door's areas).
+    if (co) return co->get_parent();
     return area;
 }
 
