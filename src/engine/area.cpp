@@ -10,22 +10,26 @@ void Area2D::set_monitoring(bool on) {
     if (world_ && world_->in_callbacks()) {
         NodeRef<Area2D> self(this);
         world_->defer([self, on] {
-            if (Area2D* a = self.get()) a->monitoring_ = on;
+            if (Area2D* a = self.get()) a->set_monitoring(on);
         });
         return;
     }
+    if (monitoring_ == on) return;
     monitoring_ = on;
+    if (world_) world_->object_detection_changed(this);
 }
 
 void Area2D::set_monitorable(bool on) {
     if (world_ && world_->in_callbacks()) {
         NodeRef<Area2D> self(this);
         world_->defer([self, on] {
-            if (Area2D* a = self.get()) a->monitorable_ = on;
+            if (Area2D* a = self.get()) a->set_monitorable(on);
         });
         return;
     }
+    if (monitorable_ == on) return;
     monitorable_ = on;
+    if (world_) world_->object_detection_changed(this);
 }
 
 std::vector<Node*> Area2D::get_overlapping_bodies() const {

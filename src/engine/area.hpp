@@ -11,7 +11,9 @@
 //
 // A pair counts when either's mask meets the other's layer. Switching
 // monitoring, monitorable, a layer, a mask or a shape off makes the other
-// side leave at the next step (exited is reported). A node that leaves the
+// side leave at the next step (exited is reported); switching it back on
+// while they still overlap reports them entering again, even within one
+// step (see CollisionObject2D::recheck_overlaps). A node that leaves the
 // tree while overlapping is dropped silently: no exited report is made for
 // it, since it may already be half torn down, and no handle to it is kept.
 // Changes made inside these callbacks apply at the end of the physics step.

@@ -47,7 +47,20 @@ void CollisionObject2D::set_collision_mask(uint32_t v) {
         });
         return;
     }
+    if (mask_ == v) return;
     mask_ = v;
+    if (world_) world_->object_detection_changed(this);
+}
+
+void CollisionObject2D::recheck_overlaps() {
+    if (world_ && world_->in_callbacks()) {
+        NodeRef<CollisionObject2D> self(this);
+        world_->defer([self] {
+            if (auto* o = self.get()) o->recheck_overlaps();
+        });
+        return;
+    }
+    if (world_) world_->recheck_overlaps(this);
 }
 
 void CollisionObject2D::set_collision_layer_bit(int bit, bool on) {

@@ -46,6 +46,13 @@ public:
     void set_collision_layer_bit(int bit, bool on);
     void set_collision_mask_bit(int bit, bool on);
 
+    // Changing detection (an area's monitoring or monitorable), a layer or a
+    // mask re-checks the overlaps at the next step: partners that stopped
+    // meeting it leave, and the ones still overlapping when it meets them
+    // again enter anew. After placing a reused node call this: every partner
+    // it still touches is reported leaving and entering again.
+    void recheck_overlaps();
+
     // --- shapes given directly (besides CollisionShape2D children) ---
     // Returns the shape's index among all the object's shapes.
     int add_shape(Shape2D s, Transform2D local = {});

@@ -50,6 +50,10 @@ struct Obj {
     int first_piece = 0, piece_count = 0;
     Rect2 aabb;
     std::vector<Key> overlaps;  // areas: what overlapped at the last step, sorted
+    // Areas: partners that stopped meeting it since the last step (a layer,
+    // mask or detection change); reported as leaving at the next step, so a
+    // partner still there when detection comes back is reported entering.
+    std::vector<Key> pending_exits;
 };
 
 struct MapRec {

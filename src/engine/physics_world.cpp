@@ -292,6 +292,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
     e.rigid = nullptr;
     e.shapes.clear();
     e.overlaps.clear();
+    e.pending_exits.clear();
     e.serial = 0;
     c.free_objs.push_back(slot);
     o->world_ = nullptr;
@@ -322,6 +323,68 @@ void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
             c.loose.push_back(i);
         }
     });
+    object_detection_changed(o);
+}
+
+namespace {
+
+// Moves the keys that fail `keep` from an area's overlaps to its pending exits.
+template <typename F>
+void drop_overlaps(Obj& a, F keep) {
+    auto& ov = a.overlaps;
+    for (size_t i = 0; i < ov.size();) {
+        if (keep(ov[i])) {
+            ++i;
+            continue;
+        }
+        a.pending_exits.push_back(ov[i]);
+        ov.erase(ov.begin() + std::ptrdiff_t(i));
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    Obj& e = c.objs[size_t(slot)];
+    const Key self{uint32_t(slot), e.serial};
+    auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
+        if (!a.area->is_monitoring()) return false;
+        if (other && !other->is_monitorable()) return false;
+        return layers_meet(a.node->collision_layer(), a.node->collision_mask(), layer, mask);
+    };
+    if (e.area)
+        drop_overlaps(e, [&](const Key& k) {
+            if (k.is_map()) {
+                const TileMap* m = k.index() < c.maps.size() ? c.maps[k.index()].map : nullptr;
+                return m && meets(e, m->collision_layer, m->collision_mask, nullptr);
+            }
+            if (k.slot >= c.objs.size() || !c.objs[k.slot].node) return true;
+            const Obj& p = c.objs[k.slot];
+            return meets(e, p.node->collision_layer(), p.node->collision_mask(), p.area);
+        });
+    for (size_t s = 0; s < c.objs.size(); ++s) {
+        Obj& a = c.objs[s];
+        if (!a.area || !a.node || int(s) == slot) continue;
+        if (!std::binary_search(a.overlaps.begin(), a.overlaps.end(), self)) continue;
+        if (meets(a, o->collision_layer(), o->collision_mask(), e.area)) continue;
+        drop_overlaps(a, [&](const Key& k) { return k != self; });
+    }
+}
+
+void PhysicsWorld::recheck_overlaps(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    Obj& e = c.objs[size_t(slot)];
+    const Key self{uint32_t(slot), e.serial};
+    if (e.area) drop_overlaps(e, [](const Key&) { return false; });
+    for (size_t s = 0; s < c.objs.size(); ++s) {
+        Obj& a = c.objs[s];
+        if (a.area && a.node && int(s) != slot) drop_overlaps(a, [&](const Key& k) { return k != self; });
+    }
 }
 
 void PhysicsWorld::add_tile_map(TileMap* m) {
@@ -1241,6 +1304,11 @@ void PhysicsWorld::step(double delta) {
         compute_area(c, int(slot), c.scratch_keys);
         const std::vector<Key>& now = c.scratch_keys;
         const std::vector<Key>& before = o.overlaps;
+        // Partners dropped by a detection change since the last step leave first.
+        for (const Key& k : o.pending_exits)
+            if (key_alive(c, k))
+                c.events.push_back({uint32_t(slot), o.serial, k, !k.is_map() && c.objs[k.slot].area != nullptr, false});
+        o.pending_exits.clear();
         // Leavers: in before, not in now (dead ones are dropped without a report).
         size_t i = 0, j = 0;
         std::vector<phys::Event> enters;

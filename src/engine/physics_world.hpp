@@ -127,6 +127,14 @@ public:
     void remove_object(CollisionObject2D* o);
     void object_changed(CollisionObject2D* o);   // its shapes
     void object_layer_changed(CollisionObject2D* o);
+    // Its mask or an area's detection changed: partners that no longer meet
+    // it leave its overlaps now (reported at the next step), so the ones
+    // still overlapping when it meets them again are reported entering.
+    void object_detection_changed(CollisionObject2D* o);
+    // Forgets every overlap of the object (both ways): at the next step the
+    // partners it still touches are reported leaving and entering again. For
+    // a node taken from a pool and placed anew.
+    void recheck_overlaps(CollisionObject2D* o);
     void object_moved(CollisionObject2D* o);     // a kinematic move: refresh its shapes now
     void add_tile_map(TileMap* m);
     void remove_tile_map(TileMap* m);

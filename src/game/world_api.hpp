@@ -67,6 +67,14 @@ struct TexturedApi {  // crushers (left, right, glow), blades (base, blade), cra
 
 struct BoxApi : Resettable {
     int itemID = -1;  // chests
+    // A crusher or a spinning blade breaks it (crates; the rest ignore it).
+    virtual void smash() {}
+};
+
+// What a turret's beam or shot breaks: crates, barrels, smoke barrels, gas bubbles.
+struct DestroyableApi {
+    virtual ~DestroyableApi() = default;
+    virtual void destroy() = 0;
 };
 
 // What blasts, beams, shots and thrown items break (props, gas bubbles).
@@ -138,11 +146,22 @@ struct TurretApi {
     bool rotates = true;
     bool pans = true;
     bool active = false;
+    // The room door whose unlocking shuts a level turret off (the generator's "door").
+    eng::NodeRef<eng::Node> door;
     virtual void activate() = 0;
     virtual void unactivate() = 0;
     virtual void playDrop() {}
     // 0 turns it fully left, 1 fully right.
     virtual void aim(double /*fraction*/) {}
+};
+
+// A rocket launcher a monster carries ("rocket1", "rocket2" of the rocket
+// monster): worked while its monster is awake.
+struct RocketLauncherApi {
+    virtual ~RocketLauncherApi() = default;
+    virtual void activate() = 0;
+    virtual void deactivate() = 0;
+    virtual void reset() = 0;
 };
 
 struct DroneApi {
