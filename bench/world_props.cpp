@@ -10,6 +10,7 @@
 #include "world/props/explosive_barrel.hpp"
 #include "world/props/flame.hpp"
 #include "world/props/register_props.hpp"
+#include "world/traps/small_flame.hpp"
 
 using namespace props_test;
 
@@ -65,15 +66,12 @@ void BM_SmallFlames(benchmark::State& state) {
         eng::Node2D* n = s.fake.createPooled(state::PoolKind::SmallFlame, s.level);
         auto* f = dynamic_cast<world::SmallFlame*>(n);
         f->position = {double(i % 12) * 32 + 16, double(i / 12) * 24 + 16};
-        f->play("default");
+        f->playFromStart();
         flames.emplace_back(f);
     }
     for (auto _ : state) {
         for (auto& r : flames)
-            if (world::SmallFlame* f = r.get(); f && !f->is_playing()) {
-                f->set_frame(0);
-                f->play("default");
-            }
+            if (world::SmallFlame* f = r.get(); f && f->frame() >= world::SmallFlame::kLastFrame) f->playFromStart();
         s.tree.step();
     }
 }

@@ -67,17 +67,9 @@ struct TexturedApi {  // crushers (left, right, glow), blades (base, blade), cra
 
 struct BoxApi : Resettable {
     int itemID = -1;  // chests
-    // A crusher or a spinning blade breaks it (crates; the rest ignore it).
-    virtual void smash() {}
 };
 
-// What a turret's beam or shot breaks: crates, barrels, smoke barrels, gas bubbles.
-struct DestroyableApi {
-    virtual ~DestroyableApi() = default;
-    virtual void destroy() = 0;
-};
-
-// What blasts, beams, shots and thrown items break (props, gas bubbles).
+// What blasts, beams, turret shots and thrown items break (props, gas bubbles).
 struct DestroyableApi {
     virtual ~DestroyableApi() = default;
     virtual void destroy() = 0;

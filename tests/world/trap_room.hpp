@@ -82,8 +82,8 @@ inline eng::Area2D* hitArea(eng::Node2D* owner, const std::string& name, double 
 struct FakeMonster : eng::Node2D, game::MonsterApi {
     explicit FakeMonster(bool fly = false) : eng::Node2D("monster") {
         flying = fly;
-        hitArea(this, "hit", 12.0, game::layer::MONSTER_HIT, 1);
-        hitArea(this, "bumper", 40.0, 0, game::layer::AVOID);
+        traptest::hitArea(this, "hit", 12.0, game::layer::MONSTER_HIT, 1);
+        traptest::hitArea(this, "bumper", 40.0, 0, game::layer::AVOID);
     }
     std::string get_class() const override { return "Monster"; }
     std::vector<game::Kill> kills;
@@ -147,13 +147,13 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
 };
 
 // A crate ("Box"), or a barrel when it cannot be smashed.
-struct FakeBox : eng::Node2D, game::BoxApi, game::DestroyableApi {
+struct FakeBox : eng::Node2D, game::BoxApi, game::DestroyableApi, game::SmashableApi {
     explicit FakeBox(bool crate = true) : eng::Node2D("box"), crate_(crate) {
         hitArea(this, "area", 14.0, game::layer::PROP, 5);
     }
     std::string get_class() const override { return "Box"; }
     int smashed = 0, destroyed = 0;
-    void smash() override {
+    void smash(bool, bool) override {
         if (crate_) ++smashed;
     }
     void destroy() override { ++destroyed; }

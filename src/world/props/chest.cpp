@@ -21,11 +21,11 @@ void Chest::touched(eng::Area2D* a) {
     lightsShown = true;
     game::services().playSound("breakbox");
     game::services().playSound("slam");
-    if (game::PlayerApi* p = playerApi()) p->hit();
+    if (game::PlayerApi* p = player()) p->hit();
 }
 
 void Chest::giveItem() {
-    game::LevelApi* lvl = levelApi();
+    game::LevelApi* lvl = level();
     if (!lvl) return;
     // Only a negative id draws at random: premium index 0 is the shield.
     std::optional<int> id;

@@ -49,7 +49,7 @@ void Crate::smash(bool viaPlayer, bool playSound) {
     splintersShown = true;
     setAreaBits(area_, game::layer::BROKEN_CRATE, game::layer::BROKEN_CRATE);
     if (viaPlayer)
-        if (game::PlayerApi* p = playerApi()) {
+        if (game::PlayerApi* p = player()) {
             p->hit();
             p->destroyedBox();
         }
@@ -66,7 +66,7 @@ void Crate::dropItem() {
     game::Services& s = game::services();
     double odds = s.propReal(state::Key::boxItemOdds).value_or(0.0);
     if (!(gameplay().randf() < odds)) return;
-    game::LevelApi* lvl = levelApi();
+    game::LevelApi* lvl = level();
     if (!lvl) return;
     std::unique_ptr<eng::Node> item = lvl->getItemFromRand();
     auto* n2 = dynamic_cast<eng::Node2D*>(item.get());

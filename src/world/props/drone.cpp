@@ -73,7 +73,7 @@ void Drone::setLaser(const eng::RayHit& h) {
         laserLength = kLaserReach;
         return;
     }
-    game::LevelApi* l = levelApi();
+    game::LevelApi* l = level();
     if (walls && l && walls->get_cell_at_global(h.point + (h.point - get_global_position()).normalized()) ==
                           l->theme.BLACK) {
         laserLength = 0.0;  // into the black fill

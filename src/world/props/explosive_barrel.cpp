@@ -24,12 +24,12 @@ void ExplosiveBarrel::destroy(bool viaPlayer) {
     game::services().playSound("fuse");
     fuseSounding = true;
     if (viaPlayer)
-        if (game::PlayerApi* p = playerApi()) p->hit();
+        if (game::PlayerApi* p = player()) p->hit();
 }
 
 void ExplosiveBarrel::blow() {
     exploded = true;
-    if (game::LevelApi* l = levelApi()) l->explode(get_global_position());
+    if (game::LevelApi* l = level()) l->explode(get_global_position());
     fuseSounding = false;
     z_index = -2;
     throwPieces(get_global_position(), kDebris, "Assets/Effects/red_barrel_pieces.png", 18, [](eng::Rng& r) {

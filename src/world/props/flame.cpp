@@ -33,12 +33,4 @@ Flame::Flame() : eng::AnimatedSprite("flame") {
 
 void Flame::draw(eng::DrawList& list) { drawFlame(list, 14.0, double(get_frame()) / kFrames, {1, 1, 1, 1}); }
 
-SmallFlame::SmallFlame() : eng::AnimatedSprite("flame") {
-    static const auto frames = framesOf("flame/smallflame", kFrames, kFps);
-    this->frames = frames;
-    set_animation("default");
-}
-
-void SmallFlame::draw(eng::DrawList& list) { drawFlame(list, 7.0, double(get_frame()) / kFrames, {1, 1, 1, 1}); }
-
 }  // namespace world

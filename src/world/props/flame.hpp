@@ -1,7 +1,7 @@
 #pragma once
-// Flame sprites from the level's pools: the burst flame ("Scenes/flameexplode",
-// 16 frames; the flame burst gives it a hit area) and the small flame of the
-// rotating flame thrower ("Scenes/flame", to frame 30).
+// The burst flame from the level's pools ("Scenes/flameexplode", 16 frames;
+// the flame burst gives it a hit area). The small flame of the rotating
+// flame thrower is the traps' SmallFlame.
 #include <memory>
 
 #include "engine/animated_sprite.hpp"
@@ -14,15 +14,6 @@ public:
     static constexpr double kFps = 20.0;
 
     Flame();
-    void draw(eng::DrawList& list) override;
-};
-
-class SmallFlame : public eng::AnimatedSprite {
-public:
-    static constexpr int kFrames = 31;
-    static constexpr double kFps = 30.0;
-
-    SmallFlame();
     void draw(eng::DrawList& list) override;
 };
 

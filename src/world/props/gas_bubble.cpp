@@ -10,7 +10,7 @@ GasBubble::GasBubble() : BreakableProp("gas") { anim_.play("default", 1, 1, true
 void GasBubble::touched(eng::Area2D* a) {
     if (hit || !isDashContact(a, true)) return;
     destroy();
-    if (game::PlayerApi* p = playerApi()) p->hit();
+    if (game::PlayerApi* p = player()) p->hit();
 }
 
 void GasBubble::destroy() {

@@ -48,14 +48,14 @@ void ItemPickup::_ready() { ensureBackground(); }
 
 void ItemPickup::entered(eng::Area2D* a) {
     if (!a) return;
-    game::PlayerApi* p = playerApi();
+    game::PlayerApi* p = player();
     if (p && p->spectral) return;
     eng::Node* owner = a->get_owner();
     // Only the player takes items; a monster or a trap wandering over the
     // artifact ends nothing, and the level ends once.
     if (!owner || owner->get_class() != game::kind::Player) return;
     if (!players_.enter(owner)) return;
-    game::LevelApi* lvl = levelApi();
+    game::LevelApi* lvl = level();
     if (endLevelItem) {
         if (ended_) return;
         ended_ = true;
@@ -73,7 +73,7 @@ void ItemPickup::left(eng::Area2D* a) {
     eng::Node* owner = a->get_owner();
     if (!owner || owner->get_class() != game::kind::Player) return;
     if (!players_.leave(owner)) return;
-    game::LevelApi* lvl = levelApi();
+    game::LevelApi* lvl = level();
     if (lvl && lvl->bufferedItem.get() == this) lvl->bufferedItem.reset();
 }
 

@@ -15,11 +15,6 @@
 
 namespace world {
 
-eng::Node* levelNode() { return game::services().getLevel(); }
-game::LevelApi* levelApi() { return game::services().level(); }
-game::PlayerApi* playerApi() { return game::services().player(); }
-eng::Node2D* playerNode() { return dynamic_cast<eng::Node2D*>(game::services().getPlayer()); }
-
 eng::Node* levelChildOrLevel(const std::string& path) {
     eng::Node* lvl = levelNode();
     if (!lvl) return nullptr;
@@ -27,20 +22,16 @@ eng::Node* levelChildOrLevel(const std::string& path) {
     return lvl;
 }
 
-void shake(double duration, double frequency, double amplitude, bool vibrate) {
-    if (game::CameraApi* c = game::services().camera()) c->shake(duration, frequency, amplitude, vibrate);
-}
-
 eng::Rng& cosmetic() { return game::services().rng(game::Stream::Cosmetic); }
 eng::Rng& gameplay() { return game::services().rng(game::Stream::Gameplay); }
 
 eng::Vec2 playerVelocity() {
-    game::PlayerApi* p = playerApi();
+    game::PlayerApi* p = player();
     return p ? p->velocity() : eng::Vec2{};
 }
 
 void alertLevel() {
-    if (game::LevelApi* l = levelApi()) l->alert();
+    if (game::LevelApi* l = level()) l->alert();
 }
 
 void atEndOfStep(eng::Node* n, std::function<void()> fn) {

@@ -11,6 +11,7 @@
 #include "engine/node2d.hpp"
 #include "engine/rng.hpp"
 #include "engine/shape.hpp"
+#include "world/world_links.hpp"
 
 namespace game {
 struct LevelApi;
@@ -79,13 +80,8 @@ struct StepAnim {
 };
 
 // Neighbours, through the installed services.
-eng::Node* levelNode();
-game::LevelApi* levelApi();
-game::PlayerApi* playerApi();
-eng::Node2D* playerNode();
 // The level's child by path, else the level itself.
 eng::Node* levelChildOrLevel(const std::string& path);
-void shake(double duration, double frequency, double amplitude, bool vibrate = true);
 eng::Rng& cosmetic();
 eng::Rng& gameplay();
 eng::Vec2 playerVelocity();

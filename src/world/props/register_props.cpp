@@ -9,6 +9,7 @@
 #include "world/props/dust_cloud.hpp"
 #include "world/props/explosive_barrel.hpp"
 #include "world/props/flame.hpp"
+#include "world/traps/small_flame.hpp"
 #include "world/props/flame_burst.hpp"
 #include "world/props/flash_ripple.hpp"
 #include "world/props/gas_bubble.hpp"
@@ -71,7 +72,6 @@ void registerPropKinds() {
     game::registerKind("Scenes/dustCloud", make<DustCloud>());
     game::registerKind("Scenes/newExplosion", make<PooledExplosion>());
     game::registerKind("Scenes/flameexplode", make<Flame>());
-    game::registerKind("Scenes/flame", make<SmallFlame>());
     game::registerKind("Scenes/items/flashbangripple", make<FlashRipple>());
     game::registerKind("Scenes/items/gas", make<GasCloud>());
     game::registerKind("Scenes/items/smoke", make<SmokeCloud>());

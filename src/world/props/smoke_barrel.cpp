@@ -9,7 +9,7 @@ SmokeBarrel::SmokeBarrel() : BreakableProp("barrel") { anim_.play("default", 1, 
 
 void SmokeBarrel::touched(eng::Area2D* a) {
     if (hit || !isDashContact(a, false)) return;
-    if (game::PlayerApi* p = playerApi()) p->hit();
+    if (game::PlayerApi* p = player()) p->hit();
     atEndOfStep(this, [this] { destroy(); });
 }
 

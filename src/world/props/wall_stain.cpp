@@ -33,7 +33,7 @@ void WallStain::draw(eng::DrawList& list) {
 }
 
 std::optional<int> getTextForWallTile(int tile) {
-    game::LevelApi* l = levelApi();
+    game::LevelApi* l = level();
     if (!l || tile < 0) return std::nullopt;
     static constexpr int kWall[] = {0, 1, 6, 7, 12};
     static constexpr int kUL[] = {2, 8, 13}, kUR[] = {3, 9, 14}, kDL[] = {4, 10, 15}, kDR[] = {5, 11, 16};
@@ -60,7 +60,7 @@ WallStain* addStain(eng::TileMap* walls, eng::Vec2i cell, int frame, double rota
 
 void paintWall(const eng::Node2D& sprite, eng::Color bloodColor) {
     eng::Node* lvl = levelNode();
-    game::LevelApi* l = levelApi();
+    game::LevelApi* l = level();
     if (!lvl || !l) return;
     auto* walls = lvl->get_node_as<eng::TileMap>("Walls");
     if (!walls || !lvl->get_node("Floor")) return;

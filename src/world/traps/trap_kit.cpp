@@ -44,20 +44,13 @@ bool smashBox(eng::Node* area) {
     if (!area || area->name() == "bumper" || area->name() == "scream") return false;
     eng::Node* o = ownerOf(area);
     if (!o || o->get_class() != game::kind::Box) return false;
-    auto* b = game::api<game::BoxApi>(o);
+    // Only crates break under a crusher or a blade; barrels and chests stand.
+    auto* b = game::api<game::SmashableApi>(o);
     if (!b) return false;
     b->smash();
     return true;
 }
 
-game::LevelApi* level() { return game::services().level(); }
-eng::Node* levelNode() { return game::services().getLevel(); }
-game::PlayerApi* player() { return game::services().player(); }
-eng::Node2D* playerNode() { return dynamic_cast<eng::Node2D*>(game::services().getPlayer()); }
-
-void shake(double duration, double frequency, double amplitude) {
-    if (auto* c = game::services().camera()) c->shake(duration, frequency, amplitude);
-}
 void sound(const std::string& name, double db) { game::services().playSound(name, db); }
 double randRange(double lo, double hi) {
     return game::services().rng(game::Stream::Gameplay).randf_range(lo, hi);

@@ -15,6 +15,7 @@
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "game/types.hpp"
+#include "world/world_links.hpp"
 
 namespace world {
 
@@ -41,11 +42,6 @@ void kill(const Victim& v, const game::Kill& k);
 // A crate that a crusher or blade breaks: kind "Box" answering smash.
 bool smashBox(eng::Node* area);
 
-game::LevelApi* level();
-eng::Node* levelNode();
-game::PlayerApi* player();
-eng::Node2D* playerNode();
-void shake(double duration, double frequency, double amplitude);
 void sound(const std::string& name, double db = 1.0);
 double randRange(double lo, double hi);  // gameplay stream
 double cosmeticRange(double lo, double hi);
