@@ -81,7 +81,8 @@ TEST_F(RainTest, ADropFallsEverySecondStep) {
     rain->start();
     rain->activate();
     steps(100);
-    EXPECT_EQ(drops().size(), 50u);
+    EXPECT_EQ(fake.poolCalls[state::PoolKind::RainDrop], 50);
+    EXPECT_EQ(drops().size(), 20u);  // the pool's twenty, reused oldest first
 }
 
 TEST_F(RainTest, DropsNeverStartOnAWall) {
