@@ -65,6 +65,11 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
     void turnOnLight() override {}
     void turnOffLight() override {}
     eng::Vec2 worldPosition() const override { return get_global_position(); }
+    // Pale, so that the screenshots show whether he stays readable.
+    void draw(eng::DrawList& list) override {
+        list.circle({0, 0}, 10, {0.85f, 0.85f, 0.8f, 1}, 16);
+        list.circle({4, 0}, 3, {0.2f, 0.2f, 0.2f, 1}, 8);
+    }
     double worldRotation() const override { return get_global_rotation(); }
 };
 
@@ -149,6 +154,7 @@ public:
         world::registerAmbienceKinds();
         level = tree.root()->make_child<eng::Node2D>("level");
         floor = map("Floor", "Assets/Tiles/floor.png", 64, 18, false);
+        floor->z_index = -10;
         walls = map("Walls", "Assets/Tiles/walls.png", 32, 9, true);
         writeGrid(walls, lv.walls);
         writeGrid(floor, lv.floor);

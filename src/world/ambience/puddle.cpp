@@ -23,24 +23,26 @@ PuddleSurface::PuddleSurface() : eng::Node2D("polygon") {
 
 void PuddleSurface::draw(eng::DrawList& list) {
     const eng::Material& m = *material;
-    // An uneven pool hugging the wall; each picture bulges differently.
+    // An uneven pool along the wall: 76 px across, 100 px along it; each of
+    // the five pictures bulges differently.
     std::vector<eng::Vec2> shore;
     for (int i = 0; i < 14; ++i) {
         const double a = i * eng::TAU / 14;
         const double w = 1.0 + 0.12 * std::sin(a * 3 + variant) + 0.08 * std::cos(a * 5 + variant * 2);
-        shore.push_back({18 + std::cos(a) * 26 * w, 50 + std::sin(a) * 52 * w});
+        shore.push_back({38 + std::cos(a) * 34 * w, 50 + std::sin(a) * 46 * w});
     }
-    list.polygon(shore, {0.05f, 0.08f, 0.12f, 0.85f});
-    list.polyline(shore, {0.25f, 0.35f, 0.45f, 0.6f}, 1.0, true);
+    list.polygon(shore, {0.22f, 0.3f, 0.4f, 0.35f});
+    list.polyline(shore, {0.55f, 0.65f, 0.75f, 0.35f}, 1.0, true);
+    list.line({24, 30}, {40, 22}, {0.8f, 0.85f, 0.95f, 0.25f}, 2.0);  // sheen
     if (m.get_double("showPlayer") > 0.5) {
         // The mirrored player: a dim figure upside down, legs by walk frame.
         const double y = (0.5 - m.get_double("playerY")) * 100.0;
         const double side = m.get_double("flip") > 0.5 ? -1.0 : 1.0;
         const double step = std::sin(m.get_double("player") * eng::TAU / Puddle::WALK_FRAMES) * 5.0;
         const eng::Color ghost{0.4f, 0.45f, 0.55f, 0.45f};
-        list.circle({20, y}, 6, ghost, 10);
-        list.line({20, y}, {20 + 8 * side, y + step}, ghost, 3.0);
-        list.line({20, y}, {20 + 8 * side, y - step}, ghost, 3.0);
+        list.circle({58, y}, 6, ghost, 10);
+        list.line({58, y}, {58 - 8 * side, y + step}, ghost, 3.0);
+        list.line({58, y}, {58 - 8 * side, y - step}, ghost, 3.0);
     }
     for (int k = 0; k < 3; ++k) {
         const double v = m.get_double(kRipple[k], 0.0), age = m.get_double(kRippleAge[k], 0.0);
@@ -48,7 +50,7 @@ void PuddleSurface::draw(eng::DrawList& list) {
         const double r = 4.0 + age * 3.0 * 18.0;  // age is passed divided by 3
         const float a = float(std::max(0.0, 0.6 - age * 0.9));
         std::vector<eng::Vec2> ring;
-        for (int i = 0; i < 12; ++i) ring.push_back(eng::Vec2{20, v * 100.0} + eng::Vec2::from_angle(i * eng::TAU / 12) * r);
+        for (int i = 0; i < 12; ++i) ring.push_back(eng::Vec2{58, v * 100.0} + eng::Vec2::from_angle(i * eng::TAU / 12) * r);
         list.polyline(ring, {0.6f, 0.75f, 0.9f, a}, 1.0, true);
     }
 }
@@ -58,7 +60,7 @@ Puddle::Puddle() : eng::Node2D("puddle") {
     audio_ = make_child<eng::AudioPlayer>("audio");
     audio_->set_stream("Assets/Sounds/puddlesteps.wav");
     audio_->set_loop(true);
-    notifier_ = amb::addNotifier(this, {-10, 0, 60, LENGTH}, [this] { set_physics_process(true); },
+    notifier_ = amb::addNotifier(this, {0, 0, 76, LENGTH}, [this] { set_physics_process(true); },
                                  [this] { set_physics_process(false); });
 }
 

@@ -16,7 +16,7 @@ void TendrilLayer::_process(double delta) { phase += delta * speed_scale * 2.0; 
 void TendrilLayer::draw(eng::DrawList& list) {
     // The shadow pooled in the corner, then the fingers reaching out of it.
     const float a = 0.55f;
-    list.circle({0, 0}, LENGTH * 0.35, {0.9f, 0.9f, 0.9f, a}, 16);
+    list.circle({LENGTH * 0.18, LENGTH * 0.18}, LENGTH * 0.3, {0.9f, 0.9f, 0.9f, a}, 16);
     for (int t = 0; t < TENDRILS; ++t) {
         const double spread = (t + 0.5) / TENDRILS * eng::PI / 2;  // into the room
         const double wob = 0.6 + 0.4 * std::sin(seed_ * 1.7 + t * 2.3);
