@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "amb_room.hpp"
+#include "world/ambience/deco.hpp"
+#include "world/ambience/puddle.hpp"
+#include "world/ambience/torch.hpp"
 #include "level/generator/generator.hpp"
 #include "state/tables.hpp"
 
@@ -65,6 +68,19 @@ TEST_P(AmbienceSweep, ALevelsAmbienceRunsTenSeconds) {
     EXPECT_TRUE(room.unbuiltAmbience.empty());
     for (int s = 0; s < 600; ++s) room.step();
     EXPECT_LE(room.fake.pools[state::PoolKind::RainDrop].size(), 20u);
+    // Only what is on screen does its per-step work.
+    int working = 0;
+    room.tree.walk([&](eng::Node* n) {
+        if (auto* t = dynamic_cast<world::Torch*>(n)) {
+            EXPECT_EQ(t->is_physics_processing(), t->notifier()->is_on_screen());
+            working += t->is_physics_processing();
+        } else if (auto* p = dynamic_cast<world::Puddle*>(n)) {
+            EXPECT_EQ(p->is_physics_processing(), p->notifier()->is_on_screen());
+        } else if (auto* d = dynamic_cast<world::Deco*>(n)) {
+            EXPECT_EQ(d->viewable, d->notifier()->is_on_screen());
+        }
+    });
+    EXPECT_LE(working, room.built["Scenes/Torch"]);
     EXPECT_LE(room.dust->alive().size(), room.dust->motes().size());
 }
 
