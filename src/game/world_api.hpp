@@ -149,8 +149,8 @@ struct RainApi : StartableApi {
     double time_to_be_active = 30.0;
     double time_to_be_inactive = 30.0;
     bool active = false;
-    virtual void activate() = 0;
-    virtual void deactivate() = 0;
+    virtual void activate() {}
+    virtual void deactivate() {}
     // The first dry spell the generator drew (GeneratedLevel::rainFirstDry);
     // start() takes it instead of drawing one. Negative: none.
     virtual void setFirstDrySpell(int /*seconds*/) {}
@@ -161,9 +161,9 @@ struct RainApi : StartableApi {
 // horizontal divisor of the drift (xP), unchanged for any other value.
 struct GrainApi {
     virtual ~GrainApi() = default;
-    virtual double applyForeground(const std::string& foreground, double xP) = 0;
+    virtual double applyForeground(const std::string& /*foreground*/, double xP) { return xP; }
     // The layer's corners at (-size / 2, size / 2).
-    virtual void setSize(eng::Vec2 size) = 0;
+    virtual void setSize(eng::Vec2 /*size*/) {}
 };
 
 // Smoke and gas clouds ("Smoke").
