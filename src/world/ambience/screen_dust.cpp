@@ -23,9 +23,8 @@ void DustMote::draw(eng::DrawList& list) {
     }
     // Near motes (low frames) are large and soft, far ones small and crisp.
     const double r = 14.0 - frame * 0.3;
-    list.circle({0, 0}, r, {1, 1, 1, 0.18f}, 14);
-    list.circle({0, 0}, r * 0.7, {1, 1, 1, 0.22f}, 12);
-    list.circle({0, 0}, r * 0.35, {1, 1, 1, 0.3f}, 8);
+    list.circle({0, 0}, r, {1, 1, 1, 0.22f}, 12);
+    list.circle({0, 0}, r * 0.5, {1, 1, 1, 0.3f}, 8);
 }
 
 ScreenDust::ScreenDust() : eng::Node2D("dust") {
