@@ -53,10 +53,26 @@ struct OverlayApi {
     virtual eng::Node* part(const std::string& path) = 0;
 };
 
-// The screen dust that follows the camera.
+// The screen dust's tunable settings (colours 0 to 255).
+struct DustSettings {
+    double oddsMult = 6.0;
+    double ParticleMult = 0.0;
+    double redBase = 0, greenBase = 255, blueBase = 148;
+    double redAdd = 0, greenAdd = -27, blueAdd = 107;
+    std::string texture = "Assets/Effects/bokehsheet2.png";
+};
+
+// The screen dust that follows the camera (the overlay's child "dust").
 struct DustLayerApi {
     virtual ~DustLayerApi() = default;
     virtual void updateCameraPos(eng::Vec2 screenCentre) = 0;
+    // Retuning (the level's theme, the travel map); recalc() applies it.
+    virtual void setDustSettings(const DustSettings& /*s*/) {}
+    virtual void recalc() {}
+    // The level's theme: biomes 1 to 3 retune and recalc, the others keep the dust.
+    virtual void loadBiome(int /*biome*/) {}
+    // Bosses' intros: motes stand still and none is born.
+    virtual void setPaused(bool /*on*/) {}
 };
 
 }  // namespace game

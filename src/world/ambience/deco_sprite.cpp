@@ -1,0 +1,26 @@
+#include "world/ambience/deco_sprite.hpp"
+
+#include "level/generator/generated_level.hpp"
+#include "world/ambience/ambience_common.hpp"
+#include "world/ambience/deco_art.hpp"
+
+namespace world {
+
+void DecoSprite::draw(eng::DrawList& list) {
+    if (amb::hasArt(texture)) {
+        eng::Sprite::draw(list);
+        return;
+    }
+    eng::Rect2 r = amb::decoRect(texture, centered);
+    r.position += offset;
+    amb::drawDecoStandIn(list, texture, r);
+}
+
+void applyDecoParams(eng::Sprite& s, const gen::PlacedObject& o) {
+    if (o.param("texture")) s.texture = o.text("texture");
+    if (o.param("centered")) s.centered = o.flag("centered", true);
+    if (const gen::ParamValue* v = o.param("modulate"))
+        if (auto* c = std::get_if<eng::Color>(v)) s.modulate = *c;
+}
+
+}  // namespace world

@@ -1,0 +1,22 @@
+#pragma once
+// A decoration picture: its texture when there is a file, else a stand-in
+// drawn from the texture's name. Shared by the plain and the rim-lit
+// decorations.
+#include "engine/sprite.hpp"
+
+namespace gen {
+struct PlacedObject;
+}
+
+namespace world {
+
+class DecoSprite : public eng::Sprite {
+public:
+    explicit DecoSprite(std::string name = "sprite", std::string tex = {}) : eng::Sprite(std::move(name), std::move(tex)) {}
+    void draw(eng::DrawList& list) override;
+};
+
+// Reads a placed decoration's "texture", "centered" and "modulate".
+void applyDecoParams(eng::Sprite& s, const gen::PlacedObject& o);
+
+}  // namespace world
