@@ -17,6 +17,7 @@
 #include "game/player_api.hpp"
 #include "game/scene_api.hpp"
 #include "support/fake_services.hpp"
+#include "support/stub_player.hpp"
 
 namespace viewtest {
 
@@ -62,29 +63,11 @@ struct FakeOverlay : eng::Node2D, game::OverlayApi {
     eng::Label* label(int slot) { return static_cast<eng::Label*>(parts["choice" + std::to_string(slot) + "/label"]); }
 };
 
-struct FakePlayer : eng::Node2D, game::PlayerApi {
+struct FakePlayer : StubPlayer {
     int freezes = 0, unfreezes = 0;
-    FakePlayer() : eng::Node2D("Player") {}
-    void die(const game::Kill&) override {}
-    void drainSanity() override {}
-    void hit(bool, bool, std::optional<eng::Vec2>) override {}
-    void killed(eng::Node*) override {}
-    void execute(eng::Node*) override {}
-    bool is_dashing() const override { return false; }
-    bool is_turning() const override { return false; }
-    bool is_walking() const override { return false; }
-    bool is_slowTime() const override { return false; }
-    bool willHitEnemy(eng::Node*) const override { return false; }
-    void inSmoke() override {}
-    void outSmoke() override {}
-    void inGas() override {}
-    void outGas() override {}
+    FakePlayer() : StubPlayer() {}
     void freezeInput(bool, bool) override { ++freezes; }
     void unfreezeInput(bool, bool) override { ++unfreezes; }
-    void hideUI(bool) override {}
-    void resetJoystick() override {}
-    void turnOnLight() override {}
-    void turnOffLight() override {}
     eng::Vec2 worldPosition() const override { return position; }
     double worldRotation() const override { return 0; }
 };

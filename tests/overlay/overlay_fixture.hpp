@@ -21,6 +21,7 @@
 #include "overlay/overlay_button.hpp"
 #include "state/save_record.hpp"
 #include "support/fake_services.hpp"
+#include "support/stub_player.hpp"
 
 namespace overlaytest {
 
@@ -33,28 +34,12 @@ struct RecordingServices : FakeServices {
     }
 };
 
-struct FakePlayer : eng::Node2D, game::PlayerApi {
-    FakePlayer() : eng::Node2D("Player") {}
-    std::string get_class() const override { return "Player"; }
+struct FakePlayer : StubPlayer {
+    FakePlayer() : StubPlayer() {}
     int lightOn = 0, lightOff = 0, joystickResets = 0, freezes = 0, spectralEntries = 0;
     bool dashing = false;
-    void die(const game::Kill&) override {}
-    void drainSanity() override {}
-    void hit(bool, bool, std::optional<eng::Vec2>) override {}
-    void killed(eng::Node*) override {}
-    void execute(eng::Node*) override {}
     bool is_dashing() const override { return dashing; }
-    bool is_turning() const override { return false; }
-    bool is_walking() const override { return false; }
-    bool is_slowTime() const override { return false; }
-    bool willHitEnemy(eng::Node*) const override { return false; }
-    void inSmoke() override {}
-    void outSmoke() override {}
-    void inGas() override {}
-    void outGas() override {}
     void freezeInput(bool, bool) override { ++freezes; }
-    void unfreezeInput(bool, bool) override {}
-    void hideUI(bool) override {}
     void resetJoystick() override { ++joystickResets; }
     void enterSpectralMode() override { ++spectralEntries; }
     void turnOnLight() override { ++lightOn; }

@@ -30,47 +30,28 @@
 #include "world/ambience/grain.hpp"
 #include "world/ambience/rain.hpp"
 #include "world/ambience/screen_dust.hpp"
+#include "support/stub_player.hpp"
 
 namespace ambtest {
 
-struct FakePlayer : eng::Node2D, game::PlayerApi {
-    FakePlayer() : eng::Node2D("Player") {
+struct FakePlayer : StubPlayer {
+    FakePlayer() : StubPlayer() {
         detectable = make_child<eng::Area2D>("detectable");
         detectable->add_shape(eng::Shape2D::circle(12.0), eng::Transform2D{});
         detectable->set_owner(this);
         detectable->set_monitoring(false);
     }
-    std::string get_class() const override { return "Player"; }
     eng::Area2D* detectable = nullptr;
     int gasIn = 0, gasOut = 0;
     bool walking = false;
-    void die(const game::Kill&) override {}
-    void drainSanity() override {}
-    void hit(bool, bool, std::optional<eng::Vec2>) override {}
-    void killed(eng::Node*) override {}
-    void execute(eng::Node*) override {}
-    bool is_dashing() const override { return false; }
-    bool is_turning() const override { return false; }
     bool is_walking() const override { return walking; }
-    bool is_slowTime() const override { return false; }
-    bool willHitEnemy(eng::Node*) const override { return false; }
-    void inSmoke() override {}
-    void outSmoke() override {}
     void inGas() override { ++gasIn; }
     void outGas() override { ++gasOut; }
-    void freezeInput(bool, bool) override {}
-    void unfreezeInput(bool, bool) override {}
-    void hideUI(bool) override {}
-    void resetJoystick() override {}
-    void turnOnLight() override {}
-    void turnOffLight() override {}
-    eng::Vec2 worldPosition() const override { return get_global_position(); }
     // Pale, so that the screenshots show whether he stays readable.
     void draw(eng::DrawList& list) override {
         list.circle({0, 0}, 10, {0.85f, 0.85f, 0.8f, 1}, 16);
         list.circle({4, 0}, 3, {0.2f, 0.2f, 0.2f, 1}, 8);
     }
-    double worldRotation() const override { return get_global_rotation(); }
 };
 
 struct Shake {

@@ -22,6 +22,8 @@
 #include "state/pools.hpp"
 #include "world/props/props_common.hpp"
 #include "world/props/register_props.hpp"
+#include "support/stub_player.hpp"
+#include "support/stub_level.hpp"
 
 namespace props_test {
 
@@ -71,12 +73,11 @@ struct FakeCamera : eng::Node2D, game::CameraApi {
     eng::Vec2 screenCenter() const override { return centre; }
 };
 
-struct FakePlayer : eng::Node2D, game::PlayerApi {
-    FakePlayer() : eng::Node2D("Player") {
+struct FakePlayer : StubPlayer {
+    FakePlayer() : StubPlayer() {
         body = world::addArea(this, "body", eng::Shape2D::circle(10), game::layer::PLAYER_BODY, 0, this);
         detectable = world::addArea(this, "detectable", eng::Shape2D::circle(8), game::layer::KILL, 0, this);
     }
-    std::string get_class() const override { return "Player"; }
     eng::Area2D* body = nullptr;
     eng::Area2D* detectable = nullptr;
     bool dashing = false;
@@ -90,19 +91,12 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
         lastKill = k;
         dead = true;
     }
-    void drainSanity() override {}
     void hit(bool, bool, std::optional<eng::Vec2> p) override {
         ++hits;
         if (p) hitPoints.push_back(*p);
     }
-    void killed(eng::Node*) override {}
-    void execute(eng::Node*) override {}
     void destroyedBox() override { ++boxes; }
     bool is_dashing() const override { return dashing; }
-    bool is_turning() const override { return false; }
-    bool is_walking() const override { return false; }
-    bool is_slowTime() const override { return false; }
-    bool willHitEnemy(eng::Node*) const override { return false; }
     void inSmoke() override {
         ++smoke;
         ++inSmokeCalls;
@@ -114,14 +108,6 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
     }
     void inGas() override { ++gas; }
     void outGas() override { --gas; }
-    void freezeInput(bool, bool) override {}
-    void unfreezeInput(bool, bool) override {}
-    void hideUI(bool) override {}
-    void resetJoystick() override {}
-    void turnOnLight() override {}
-    void turnOffLight() override {}
-    eng::Vec2 worldPosition() const override { return get_global_position(); }
-    double worldRotation() const override { return get_global_rotation(); }
     eng::Vec2 velocity() const override { return vel; }
 };
 
@@ -154,8 +140,8 @@ private:
     int hp_;
 };
 
-struct FakeLevel : eng::Node2D, game::LevelApi {
-    FakeLevel() : eng::Node2D("level") {
+struct FakeLevel : StubLevel {
+    FakeLevel() : StubLevel() {
         theme.WALL = kWall;
         theme.WALL2 = 1;
         theme.WALL3 = 11;
@@ -182,11 +168,7 @@ struct FakeLevel : eng::Node2D, game::LevelApi {
     eng::NodeRef<eng::Node2D> held;
     std::vector<eng::NodeRef<eng::Node>> offered;
 
-    void addMonster() override {}
-    void removeMonster() override {}
-    void childDied(eng::Node*) override {}
     void alert() override { ++alerts; }
-    void addSouls(int, eng::Vec2, int, eng::Vec2) override {}
     std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id) override {
         return game::makeKind(sceneOf(id.value_or(0)));
     }
@@ -201,12 +183,6 @@ struct FakeLevel : eng::Node2D, game::LevelApi {
         return nullptr;
     }
     static std::string sceneOf(int id);
-    void playerCaught() override {}
-    void bossDefeated() override {}
-    void victory() override {}
-    void slightPause(bool) override {}
-    void reset() override {}
-    void reload() override {}
     // As the level does: an empty slot takes it, a full one keeps it waiting.
     void pickedUpItem(eng::Node* pickup) override {
         offered.emplace_back(pickup);
@@ -220,15 +196,6 @@ struct FakeLevel : eng::Node2D, game::LevelApi {
         pk->freeTouchArea();
         held = dynamic_cast<eng::Node2D*>(pickup);
     }
-    void useItem() override {}
-    void throwItem(const std::string&) override {}
-    void dropItem() override {}
-    void exitAimMode() override {}
-    void enterAimerMode(eng::Node*) override {}
-    void exitAimerMode() override {}
-    void actionButton() override {}
-    void byTrapSwitch(eng::Node*) override {}
-    void leftSwitch() override {}
     void explode(eng::Vec2 at) override {
         explodedAt.push_back(at);
         eng::Node2D* e = game::services().createPooled(state::PoolKind::Explosion, this);
@@ -241,18 +208,12 @@ struct FakeLevel : eng::Node2D, game::LevelApi {
         explosions.emplace_back(e);
         x->trigger();
     }
-    void makeDustCloud(eng::Vec2) override {}
-    bool isRegularWall(int t) const override { return t == theme.WALL || t == theme.WALL2 || t == theme.WALL3; }
     bool isRoundedCorner(int t) const override {
         return t == theme.OUTSIDE_UP_LEFT || t == theme.OUTSIDE_UP_RIGHT || t == theme.OUTSIDE_DOWN_LEFT ||
                t == theme.OUTSIDE_DOWN_RIGHT;
     }
     bool any_tile_at_pos(eng::Vec2 p) const override { return walls->get_cell_at_global(p) >= 0; }
-    bool door_tile_at_pos(eng::Vec2) const override { return false; }
-    void resetMusic() override {}
-    void resetMusicVolume() override {}
     void end(double, bool) override { ++ends; }
-    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
 };
 
 inline std::string FakeLevel::sceneOf(int id) {

@@ -21,6 +21,8 @@
 #include "game/player_api.hpp"
 #include "game/world_api.hpp"
 #include "../support/fake_services.hpp"
+#include "support/stub_player.hpp"
+#include "support/stub_level.hpp"
 
 namespace traptest {
 
@@ -105,13 +107,12 @@ struct FakeMonster : eng::Node2D, game::MonsterApi {
     }
 };
 
-struct FakePlayer : eng::Node2D, game::PlayerApi {
-    FakePlayer() : eng::Node2D("Player") {
+struct FakePlayer : StubPlayer {
+    FakePlayer() : StubPlayer() {
         hitArea(this, "detectable", 10.0, game::layer::KILL, 1);
         hitArea(this, "body", 10.0, game::layer::PLAYER_BODY, 0);
         sanity = maxSanity = 100;
     }
-    std::string get_class() const override { return "Player"; }
     std::vector<game::Kill> kills;
     bool dashing = false;
     void die(const game::Kill& k) override {
@@ -119,27 +120,7 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
         dead = true;
         kills.push_back(k);
     }
-    void drainSanity() override {}
-    void hit(bool, bool, std::optional<eng::Vec2>) override {}
-    void killed(eng::Node*) override {}
-    void execute(eng::Node*) override {}
     bool is_dashing() const override { return dashing; }
-    bool is_turning() const override { return false; }
-    bool is_walking() const override { return false; }
-    bool is_slowTime() const override { return false; }
-    bool willHitEnemy(eng::Node*) const override { return false; }
-    void inSmoke() override {}
-    void outSmoke() override {}
-    void inGas() override {}
-    void outGas() override {}
-    void freezeInput(bool, bool) override {}
-    void unfreezeInput(bool, bool) override {}
-    void hideUI(bool) override {}
-    void resetJoystick() override {}
-    void turnOnLight() override {}
-    void turnOffLight() override {}
-    eng::Vec2 worldPosition() const override { return get_global_position(); }
-    double worldRotation() const override { return get_global_rotation(); }
     eng::Vec2 bodyPoint() const override { return get_global_position(); }
     void draw(eng::DrawList& dl) override {
         dl.circle({0, 0}, 10.0, dead ? eng::Color{0.5f, 0.1f, 0.1f, 1.0f} : eng::Color{0.95f, 0.95f, 1.0f, 1.0f});
@@ -167,50 +148,28 @@ private:
     bool crate_;
 };
 
-struct FakeLevel : eng::Node2D, game::LevelApi {
-    FakeLevel() : eng::Node2D("level") {}
+struct FakeLevel : StubLevel {
+    FakeLevel() : StubLevel() {}
     eng::TileMap* walls = nullptr;
     int alerts = 0;
     std::vector<eng::Vec2> explodedAt;
     std::vector<std::string> calls;
 
-    void addMonster() override {}
-    void removeMonster() override {}
-    void childDied(eng::Node*) override {}
     void alert() override { ++alerts; }
-    void addSouls(int, eng::Vec2, int, eng::Vec2) override {}
-    std::unique_ptr<eng::Node> getItemFromRand(std::optional<int>) override { return nullptr; }
-    std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int>) override { return nullptr; }
-    void playerCaught() override {}
-    void bossDefeated() override {}
-    void victory() override {}
-    void slightPause(bool) override {}
-    void reset() override {}
-    void reload() override {}
-    void pickedUpItem(eng::Node*) override {}
-    void useItem() override {}
-    void throwItem(const std::string&) override {}
-    void dropItem() override {}
-    void exitAimMode() override {}
     void enterAimerMode(eng::Node* t) override {
         aimer = dynamic_cast<eng::Node2D*>(t);
         calls.push_back("enterAimerMode");
     }
     void exitAimerMode() override { calls.push_back("exitAimerMode"); }
-    void actionButton() override {}
     void byTrapSwitch(eng::Node*) override { calls.push_back("byTrapSwitch"); }
     void leftSwitch() override { calls.push_back("leftSwitch"); }
     void explode(eng::Vec2 w) override { explodedAt.push_back(w); }
-    void makeDustCloud(eng::Vec2) override {}
     bool isRegularWall(int t) const override { return t == kWallTile; }
     bool isRoundedCorner(int) const override { return false; }
     bool any_tile_at_pos(eng::Vec2 w) const override { return walls && walls->get_cell_at_global(w) >= 0; }
     bool door_tile_at_pos(eng::Vec2 w) const override {
         return walls && walls->get_cell_at_global(w) == kDoorTile;
     }
-    void resetMusic() override {}
-    void resetMusicVolume() override {}
-    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
     // The walls as plain stone blocks (the wall map has no art in tests).
     void draw(eng::DrawList& dl) override {
         if (!walls) return;
