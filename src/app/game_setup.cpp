@@ -6,7 +6,7 @@
 #include "menus/menu_scenes.hpp"
 #include "overlay/overlay.hpp"
 #include "state/global.hpp"
-#include "world/walls/wall_kinds.hpp"
+#include "world/world_kinds.hpp"
 
 namespace cling {
 
@@ -15,7 +15,7 @@ void register_scenes() {
     lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
     menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"
     overlay::registerKinds();     // "Scenes/static", the in-level overlay
-    world::registerWallKinds();
+    world::registerKinds();       // traps, props, items, effects and ambience
 }
 
 void add_global_nodes(eng::SceneTree& tree) {
