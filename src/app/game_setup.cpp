@@ -4,6 +4,7 @@
 #include "engine/scene_tree.hpp"
 #include "level/level_scene.hpp"
 #include "menus/menu_scenes.hpp"
+#include "monsters/register_kinds.hpp"
 #include "state/global.hpp"
 
 namespace cling {
@@ -12,6 +13,7 @@ void register_scenes() {
     register_engine_test_scene();
     lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
     menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"
+    monsters::registerKinds();    // "Scenes/monsters/...", "Scenes/Soul2"
 }
 
 void add_global_nodes(eng::SceneTree& tree) {

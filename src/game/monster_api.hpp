@@ -3,6 +3,7 @@
 // characters call on an ordinary monster or a critter ("Monster"). Eggs
 // answer part of it; bosses do not.
 #include <cstdint>
+#include <string>
 
 #include "engine/math.hpp"
 #include "engine/node.hpp"
@@ -59,6 +60,16 @@ struct MonsterApi {
     virtual void findWall() {}
     virtual void gooDone() {}
     virtual void explode() {}
+};
+
+// The wave spawner a dying monster leaves at its placed spot while waves
+// remain ("Scenes/enemySpawner").
+struct SpawnerApi {
+    virtual ~SpawnerApi() = default;
+    std::string monPath;  // the monster scene it makes again
+    int waves = 1;
+    double speed = 0.0;   // the dead monster's speed, already jittered
+    virtual void createEnemy() = 0;
 };
 
 }  // namespace game

@@ -1,0 +1,188 @@
+#pragma once
+// The one behaviour of every ordinary monster ("Monster"): patrol and
+// turning, sleep, alert and chase by sight and by scent, screams, the
+// shaman's ring, hits, stuns, knock-downs, executions, death, the room
+// counts and the souls. Kinds differ only by their settings and by the
+// children their scene builder adds; a missing child switches its feature
+// off.
+//
+// The monster's front is its local +y; its "ray" child lies ahead.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/animation_player.hpp"
+#include "engine/area.hpp"
+#include "engine/kinematic_body.hpp"
+#include "game/monster_api.hpp"
+#include "game/world_api.hpp"
+#include "monsters/monster_kind.hpp"
+
+namespace game {
+struct PlayerApi;
+struct LevelApi;
+}  // namespace game
+namespace sight {
+class Vision;
+}
+
+namespace monsters {
+
+class Monster : public eng::KinematicBody2D, public game::MonsterApi, public game::PlacedApi {
+public:
+    explicit Monster(MonsterSettings s);
+    std::string get_class() const override { return "Monster"; }
+
+    // ---- tunables shared by every kind ------------------------------------------------------------
+    static constexpr double kKnockbackSpeed = 2000.0;
+    static constexpr double kFarAway = 2000.0;        // beyond this it only silences its loop
+    static constexpr double kSawDistance = 400.0;
+    static constexpr double kExecuteDistance = 80.0;
+    static constexpr double kHitGrace = 0.3;          // a blow inside this after the last costs nothing
+    static constexpr double kStun = 1.0;
+    static constexpr double kGunStun = 0.15;
+    static constexpr double kFallen = 10.0;
+    static constexpr double kChaseSight = 600.0;
+    static constexpr double kChaseMemory = 5.0;
+    static constexpr double kScentReach = 63.0;
+    static constexpr double kScreamReach = 256.0;
+    static constexpr double kScreamHold = 128.0;
+    static constexpr double kShiverMs = 20.0;
+    static constexpr double kAlertMult = 2.5;
+
+    MonsterSettings settings;
+
+    // ---- placement ---------------------------------------------------------------------------------
+    void applyPlacement(const gen::PlacedObject& o) override;
+
+    // ---- the monster interface ---------------------------------------------------------------------
+    void activate() override;
+    void deactivate() override;
+    void reset() override;
+    void rebirth() override;
+    void stopPatroling() override { patrol = false; }
+    void alert() override;
+    void facePlayer() override;
+    void die(const game::Kill& k = {}) override;
+    void dashDone() override;
+    void spawnSouls(int count) override;
+    void gunShot(eng::Vec2 from) override;
+    void stick() override { stuck = true; }
+    void unstuck() override { stuck = false; }
+    void inLight() override;
+    bool getPatrolRotating() const override { return patrolRotating; }
+    bool is_fallen() const override { return fallenTime > 0.0; }
+    void explode() override;
+    void hit();
+    bool canSeePlayer();
+    bool nothingInTheWay(eng::Vec2 world);
+
+    // ---- run-time state other code and tests read ----------------------------------------------
+    int hp = 1;
+    double speed = 40.0;
+    bool patrol = true;
+    bool turnLeft = false, ogTurnLeft = false;
+    bool patrolRotating = false;
+    bool sleeping = false;
+    double sleepTime = 0.0;
+    double hitting = 0.0;
+    double timeSinceLastHit = 0.0;
+    uint64_t lastHitDashHash = 0;
+    double fallenTime = 0.0;
+    uint64_t fallenDashHash = 0;
+    double knockBackTime = 0.0;
+    int bulletHP = 3;
+    double chasing = 0.0;
+    double chasingMod = 0.0;
+    bool screaming = false;
+    double screamTime = 0.0;
+    bool faceplayer = false;
+    double finalrot = 0.0;
+    double time_since_last_rot = 0.0;
+    double timeUntilSwitchTurn = 7.0;
+    double turnRandomPoint = 2.0, turnRandomPointUntil = 3.0;
+    eng::Vec2 velocity;
+    double timeSinceLastShot = 99.0;
+    uint64_t lastInLight = 0;
+    eng::Vec2 ogpos;
+    double ogrot = 0.0, trueogrot = 0.0;
+    bool onScreen = true;  // set by whoever watches the screen; off, the frame step stops
+    std::vector<eng::Vec2> reachedScents;
+    eng::Color bodyTint{1.0f, 1.0f, 1.0f, 1.0f};  // the hit flicker and chase red of the body
+
+    // ---- the frame ----------------------------------------------------------------------------------
+    void _ready() override;
+    void _physics_process(double delta) override;
+
+    // Children by role (null when the kind has none).
+    eng::AnimatedSprite* body() const { return body_.get(); }
+    sight::Vision* vision(int i) const;
+    int visionCount() const { return int(visions_.size()); }
+    eng::Area2D* hitArea() const { return hitArea_.get(); }
+    eng::Area2D* bumper() const { return bumper_.get(); }
+
+private:
+    friend class MonsterScene;
+    game::PlayerApi* player();
+    game::LevelApi* level();
+    eng::Node2D* child2d(const char* name) const;
+    double distanceToPlayer();
+    void step(double delta);
+    void onBodyAnimationFinished();
+
+    // patrol and movement
+    void chooseMovement(double delta);
+    void moveFwd(double mult = 1.0);
+    void patrolStep(double delta);
+    void rotateStep(double delta);
+    eng::Node* colldingWith();
+    bool passesFilters(eng::Node* hitNode, eng::Node* owner) const;
+    void sleepCycle(double delta);
+    void swayStep();
+    void setAnimation();
+    void play(const std::string& anim);
+    double patrolTurnRate() const;
+
+    // alert and chase
+    void chaseStep(double delta);
+    void facingTurn(double delta);
+    void shamanStep();
+    void screamStep(double delta);
+    void contact(eng::Area2D* other);
+    void screamContact(eng::Area2D* other, bool entering);
+    bool rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer);
+
+    // hits and death
+    bool hitDisplay(double delta);
+    void knockback(double delta);
+    bool knockDownClock(double delta);
+    void executionCheck(double d);
+    void deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKill);
+    void corpse();
+    void setAliveCollision(bool alive);
+
+    eng::NodeRef<eng::AnimatedSprite> body_;
+    eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_;
+    eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_;
+    eng::NodeRef<eng::AnimationPlayer> anim_;
+    eng::NodeRef<eng::Node> splatter_;
+    std::vector<eng::NodeRef<sight::Vision>> visions_;
+    eng::NodeRef<eng::Node> playerNode_;
+
+    bool entered_ = false;
+    bool ogpatrol = true;
+    bool sawEmitted_ = false;
+    bool itemDropped_ = false;
+    bool excludedToVision_ = false;
+    bool firstResetDone_ = false;
+    double resetSleepTime_ = -1.0;
+    double flickerClock_ = 0.0;
+    double shiverMs_ = 0.0;
+    double facingFrom_ = 0.0;
+    int corpseZ_ = 0;
+    bool sniffing_ = false;
+    std::vector<eng::NodeRef<eng::Node>> gunBlood_;
+};
+
+}  // namespace monsters

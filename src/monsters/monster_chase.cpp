@@ -1,0 +1,227 @@
+// Alert and chase: the alert sign, facing the player, the chase by sight and
+// by scent, contact with the player's areas, the shaman's ring and the
+// scream.
+#include <cmath>
+
+#include "engine/physics_world.hpp"
+#include "game/camera_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+#include "monsters/monster.hpp"
+#include "sight/vision.hpp"
+
+namespace monsters {
+
+namespace {
+
+eng::Node* ownerOf(eng::Node* n) {
+    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n))
+        if (eng::Node* o = co->get_owner()) return o;
+    return n;
+}
+
+}  // namespace
+
+void Monster::alert() {
+    alerted = true;
+    if (eng::Node2D* e = exclamation_.get()) e->show();
+}
+
+void Monster::facePlayer() {
+    game::PlayerApi* p = player();
+    if (dead || faceplayer || !p) return;
+    finalrot = rotation + to_local(p->worldPosition()).angle() - eng::PI / 2.0 + settings.facePlayerAdjust;
+    facingFrom_ = rotation;
+    patrol = false;
+    faceplayer = true;
+}
+
+void Monster::facingTurn(double delta) {
+    // The raw difference, unwrapped: the turn may take the long way.
+    double diff = finalrot - rotation;
+    if (diff > 0.14)
+        rotation += 4.0 * delta;
+    else if (diff < -0.14)
+        rotation -= 4.0 * delta;
+    else {
+        rotation = finalrot;
+        faceplayer = false;
+    }
+}
+
+bool Monster::rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer) {
+    eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(this);
+    if (!w) return !wantPlayer;
+    eng::RayQuery q;
+    q.from = get_global_position();
+    q.to = to;
+    q.mask = mask;
+    q.collide_with_areas = true;
+    q.exclude.push_back(this);
+    if (eng::Node* o = occlud_.get()) q.exclude.push_back(o);
+    if (eng::Node* s = get_node("spikes")) q.exclude.push_back(s);
+    eng::RayHit h = w->intersect_ray(q);
+    if (!wantPlayer) return !h.hit;
+    if (!h.hit) return false;
+    eng::Node* by = ownerOf(h.collider);
+    return by && by->get_class() == "Player";
+}
+
+bool Monster::canSeePlayer() {
+    game::PlayerApi* p = player();
+    return p && rayToPlayer(p->bodyPoint(), 33, true);
+}
+
+bool Monster::nothingInTheWay(eng::Vec2 world) { return rayToPlayer(world, 32, false); }
+
+void Monster::chaseStep(double delta) {
+    eng::Color target = chasingMod > 0.7 ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : settings.selfModulate;
+    float k = float(std::min(1.0, (chasingMod > 0.7 ? 0.5 : 3.5) * delta));
+    bodyTint.r += (target.r - bodyTint.r) * k;
+    bodyTint.g += (target.g - bodyTint.g) * k;
+    bodyTint.b += (target.b - bodyTint.b) * k;
+    bodyTint.a += (target.a - bodyTint.a) * k;
+
+    eng::AnimatedSprite* b = body_.get();
+    if (settings.activeOnlyOnChase) {
+        bool on = b && b->get_animation() == "chase";
+        for (auto& v : visions_)
+            if (v) on ? v->activate() : v->deactivate();
+    }
+    chasing -= delta;
+    chasingMod -= delta;
+    time_since_last_rot += delta;
+
+    game::PlayerApi* p = player();
+    const double d = distanceToPlayer();
+    eng::Node* obstacle = colldingWith();
+    bool sight = p && d < kChaseSight && canSeePlayer();
+    double steer = p ? to_local(p->worldPosition()).angle() : 0.0;
+    bool scent = false;
+    if (p && chasing > 0.0 && !sight) {
+        const eng::Vec2 here = get_global_position();
+        auto reached = [this](eng::Vec2 pt) {
+            for (eng::Vec2 r : reachedScents)
+                if (r.x == pt.x && r.y == pt.y) return true;
+            return false;
+        };
+        for (eng::Vec2 pt : p->scents) {
+            if (pt.distance_to(here) < kScentReach) {
+                if (!reached(pt)) reachedScents.push_back(pt);
+                continue;
+            }
+            if (reached(pt) || !nothingInTheWay(pt)) continue;
+            steer = to_local(pt).angle();
+            time_since_last_rot = 10.0;
+            scent = true;
+            break;
+        }
+    }
+    if (obstacle) {
+        time_since_last_rot = 0.0;
+        rotateStep(delta);
+    } else if (time_since_last_rot > 1.5 && (sight || scent)) {
+        patrolRotating = true;
+        rotation = eng::lerp_angle(rotation, rotation + steer - eng::PI / 2.0, std::min(1.0, 2.0 * delta));
+        moveFwd(settings.chaseMult);
+        if (chasing <= 0.0) chasingMod = 1.0;
+        if (sight) chasing = kChaseMemory;
+        if (settings.sniffs && !sniffing_) {
+            sniffing_ = true;
+            game::services().emitEvent("detected");
+        }
+    } else {
+        moveFwd();
+    }
+    if (chasing <= 0.0) sniffing_ = false;
+}
+
+void Monster::contact(eng::Area2D* other) {
+    if (!other || dead) return;
+    eng::Node* o = other->get_owner();
+    auto* p = game::api<game::PlayerApi>(o);
+    if (!p) return;
+    const std::string& n = other->name();
+    if (n == "willHit") {
+        if (settings.useHitDetection && !settings.useShortHitDetection) aboutToDie = true;
+    } else if (n == "willHitShort") {
+        if (settings.useHitDetection) aboutToDie = true;
+    } else if (n == "strikeArea") {
+        if (!protected_ || p->corrupted) {
+            if (settings.playerCanDashKill) die();
+        } else {
+            p->inSightMonster = this;
+            p->drainSanity();
+            p->sanityCatchUp = true;
+        }
+    }
+}
+
+void Monster::screamContact(eng::Area2D* other, bool entering) {
+    if (!other || dead || !screaming) return;
+    auto* p = game::api<game::PlayerApi>(other->get_owner());
+    if (!p || other->name() == "willHit" || other->name() == "willHitShort") return;
+    sight::Vision* v = vision(0);
+    if (!v) return;
+    if (!entering) {
+        v->exited(other);
+        return;
+    }
+    if (p->is_dashing() && p->dashStart.distance_to(get_global_position()) < 40.0) return;
+    if (distanceToPlayer() < kScreamHold) v->entered(other);
+}
+
+void Monster::shamanStep() {
+    const double t = double(game::services().ticksMsec());
+    if (settings.isShamen && !dead) {
+        if (eng::Node2D* ring = shamen_.get()) ring->set_global_rotation(eng::PI + t / 1500.0);
+        if (eng::Area2D* c = shamenCircle_.get()) {
+            for (eng::Area2D* a : c->get_overlapping_areas()) {
+                auto* m = game::api<Monster>(a->get_owner());
+                if (m && m != this && !m->settings.isShamen && m->enemy) m->protected_ = true;
+            }
+        }
+    }
+    if (eng::Node2D* aura = aura_.get()) {
+        aura->visible = protected_ && !dead;
+        if (aura->visible) aura->set_global_rotation(eng::PI + t / 1300.0);
+    }
+}
+
+void Monster::screamStep(double delta) {
+    if (!settings.screams) return;
+    game::PlayerApi* p = player();
+    const double d = distanceToPlayer();
+    if (active) {
+        screaming = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->invisible;
+        if (screaming) screamTime = 1.0;
+    }
+    if (screamTime > 0.0) screaming = true;
+    eng::Area2D* area = scream_.get();
+    if (!dead && screaming && active) {
+        if (area) {
+            if (auto* spin = dynamic_cast<eng::Node2D*>(area->get_node("spin"))) spin->rotation += eng::TAU * delta;
+            area->set_collision_layer(2);
+            area->set_collision_mask(4);
+            area->show();
+        }
+        if (game::CameraApi* cam = game::services().camera()) cam->shake(0.5, 60.0, 1.0);
+        eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
+        if (game::OverlayApi* ov = game::services().overlay()) {
+            if (r.randf() < 0.016) ov->showGlitch(true);
+            if (r.randf() < 0.008) ov->randomizeFace();
+        }
+        if (p && d < kScreamHold && !p->is_dashing()) {
+            p->inSight = true;
+            p->sanityCatchUp = true;
+        }
+    } else if (active && area) {
+        area->set_collision_layer(0);
+        area->set_collision_mask(0);
+        area->hide();
+    }
+    screamTime -= delta;
+}
+
+}  // namespace monsters
