@@ -7,6 +7,7 @@
 
 #include "engine/math.hpp"
 #include "engine/node.hpp"
+#include "engine/scene_tree.hpp"
 #include "game/types.hpp"
 
 namespace game {
@@ -61,6 +62,16 @@ struct MonsterApi {
     virtual void gooDone() {}
     virtual void explode() {}
 };
+
+// Every live monster joins this group, also those no level list holds
+// (spawned, hatched, released, made by a boss).
+inline constexpr const char* kMonsterGroup = "monsters";
+
+// The end of a dash reaches every live monster of the tree, listed or not.
+inline void dashDoneAll(eng::SceneTree& tree) {
+    for (eng::Node* n : tree.get_nodes_in_group(kMonsterGroup))
+        if (auto* m = dynamic_cast<MonsterApi*>(n); m && !m->dead) m->dashDone();
+}
 
 // The wave spawner a dying monster leaves at its placed spot while waves
 // remain ("Scenes/enemySpawner").

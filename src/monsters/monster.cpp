@@ -76,6 +76,8 @@ void Monster::applyPlacement(const gen::PlacedObject& o) {
 void Monster::_ready() {
     if (entered_) return;
     entered_ = true;
+    // In the group the end of every dash reaches, listed by a level or not.
+    add_to_group(game::kMonsterGroup);
     ogHP = hp;
     bulletHP = settings.maxBulletHp;
     if (!settings.alwaysActive) {
