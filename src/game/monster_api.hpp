@@ -67,10 +67,10 @@ struct MonsterApi {
 // (spawned, hatched, released, made by a boss).
 inline constexpr const char* kMonsterGroup = "monsters";
 
-// The end of a dash reaches every live monster of the tree, listed or not.
+// The end of a dash reaches every monster of the tree, listed or not.
 inline void dashDoneAll(eng::SceneTree& tree) {
     for (eng::Node* n : tree.get_nodes_in_group(kMonsterGroup))
-        if (auto* m = dynamic_cast<MonsterApi*>(n); m && !m->dead) m->dashDone();
+        if (auto* m = dynamic_cast<MonsterApi*>(n)) m->dashDone();
 }
 
 // The wave spawner a dying monster leaves at its placed spot while waves

@@ -234,7 +234,7 @@ void Monster::step(double delta) {
 
     if (!dead && !hitDisplay(delta)) return;
 
-    if ((!active || dead) && fallenTime <= 0.0 && knockBackTime <= 0.0) {
+    if ((!active || dead) && !running(fallenTime) && !running(knockBackTime)) {
         if (!active && !dead && b && b->get_animation() != "default" && b->get_animation() != "rebirth")
             play("default");
         return;
@@ -266,8 +266,8 @@ void Monster::step(double delta) {
     }
 
     knockback(delta);
-    if ((!active || dead) && fallenTime <= 0.0) return;
-    if (fallenTime > 0.0 && !knockDownClock(delta)) return;
+    if ((!active || dead) && !running(fallenTime)) return;
+    if (running(fallenTime) && !knockDownClock(delta)) return;
 
     if (!dead && settings.sleeps) sleepCycle(delta);
     screamStep(delta);

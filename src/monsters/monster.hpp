@@ -53,6 +53,11 @@ public:
 
     MonsterSettings settings;
 
+    // Clocks are sums of whole steps; these keep a limit on its own step
+    // whatever the rounding of the sum.
+    static bool running(double clock) { return clock > 1e-9; }
+    static bool past(double clock, double limit) { return clock > limit + 1e-9; }
+
     // ---- placement ---------------------------------------------------------------------------------
     void applyPlacement(const gen::PlacedObject& o) override;
 

@@ -76,8 +76,8 @@ bool Monster::canSeePlayer() {
 bool Monster::nothingInTheWay(eng::Vec2 world) { return rayToPlayer(world, 32, false); }
 
 void Monster::chaseStep(double delta) {
-    eng::Color target = chasingMod > 0.7 ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : settings.selfModulate;
-    float k = float(std::min(1.0, (chasingMod > 0.7 ? 0.5 : 3.5) * delta));
+    eng::Color target = past(chasingMod, 0.7) ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : settings.selfModulate;
+    float k = float(std::min(1.0, (past(chasingMod, 0.7) ? 0.5 : 3.5) * delta));
     bodyTint.r += (target.r - bodyTint.r) * k;
     bodyTint.g += (target.g - bodyTint.g) * k;
     bodyTint.b += (target.b - bodyTint.b) * k;
@@ -99,7 +99,7 @@ void Monster::chaseStep(double delta) {
     bool sight = p && d < kChaseSight && canSeePlayer();
     double steer = p ? to_local(p->worldPosition()).angle() : 0.0;
     bool scent = false;
-    if (p && chasing > 0.0 && !sight) {
+    if (p && running(chasing) && !sight) {
         const eng::Vec2 here = get_global_position();
         auto reached = [this](eng::Vec2 pt) {
             for (eng::Vec2 r : reachedScents)
@@ -121,11 +121,11 @@ void Monster::chaseStep(double delta) {
     if (obstacle) {
         time_since_last_rot = 0.0;
         rotateStep(delta);
-    } else if (time_since_last_rot > 1.5 && (sight || scent)) {
+    } else if (past(time_since_last_rot, 1.5) && (sight || scent)) {
         patrolRotating = true;
         rotation = eng::lerp_angle(rotation, rotation + steer - eng::PI / 2.0, std::min(1.0, 2.0 * delta));
         moveFwd(settings.chaseMult);
-        if (chasing <= 0.0) chasingMod = 1.0;
+        if (!running(chasing)) chasingMod = 1.0;
         if (sight) chasing = kChaseMemory;
         if (settings.sniffs && !sniffing_) {
             sniffing_ = true;
@@ -134,7 +134,7 @@ void Monster::chaseStep(double delta) {
     } else {
         moveFwd();
     }
-    if (chasing <= 0.0) sniffing_ = false;
+    if (!running(chasing)) sniffing_ = false;
 }
 
 void Monster::contact(eng::Area2D* other) {
@@ -197,7 +197,7 @@ void Monster::screamStep(double delta) {
         screaming = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->invisible;
         if (screaming) screamTime = 1.0;
     }
-    if (screamTime > 0.0) screaming = true;
+    if (running(screamTime)) screaming = true;
     eng::Area2D* area = scream_.get();
     if (!dead && screaming && active) {
         if (area) {

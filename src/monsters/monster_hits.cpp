@@ -31,7 +31,7 @@ bool Monster::hitDisplay(double delta) {
     eng::AnimatedSprite* b = body_.get();
     if (!b) return true;
     const bool slow = player() && player()->is_slowTime();
-    const bool stunned = hitting > 0.0;
+    const bool stunned = running(hitting);
     if (!stunned) {
         b->speed_scale = settings.animationSpeedScale;
         if (!slow) modulate = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -60,7 +60,7 @@ bool Monster::hitDisplay(double delta) {
 }
 
 void Monster::hit() {
-    if (doNothingOnKill || hitting > 0.0) return;
+    if (doNothingOnKill || running(hitting)) return;
     eng::Rng& r = game::services().rng(game::Stream::Gameplay);
     if (r.randf() < 0.33) game::services().playSound("monsterscream", -10.0);
     game::services().playSound("gore");
@@ -84,7 +84,7 @@ void Monster::die(const game::Kill& k) {
         return;
     }
     const uint64_t dashNow = p ? p->currentDashHash : 0;
-    if (hitting < 0.0 && timeSinceLastHit > kHitGrace && (dashNow == 0 || dashNow != lastHitDashHash)) {
+    if (!running(hitting) && past(timeSinceLastHit, kHitGrace) && (dashNow == 0 || dashNow != lastHitDashHash)) {
         lastHitDashHash = dashNow;
         --hp;
         timeSinceLastHit = 0.0;
@@ -95,7 +95,7 @@ void Monster::die(const game::Kill& k) {
         clearBoost();
         return;
     }
-    if ((!k.force && settings.requiresInitHit && fallenTime <= 0.0) || fallenTime > kFallen - 0.1) {
+    if ((!k.force && settings.requiresInitHit && !running(fallenTime)) || past(fallenTime, kFallen - 0.1)) {
         fallenTime = kFallen;
         fallenDashHash = p ? p->dashHash : 0;
         if (active) {
@@ -186,7 +186,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
                 }
             }
         s.playSound(settings.customGoreSound.empty() ? "gore" : settings.customGoreSound);
-        const bool fallen = fallenTime > 0.0;
+        const bool fallen = running(fallenTime);
         if (settings.explodesOnDeath) {
             if (b && b->material) b->material->set("hit", 0.0);
             if (eng::AnimationPlayer* ap = anim_.get()) ap->play("explode");
@@ -267,7 +267,7 @@ void Monster::explode() {
 }
 
 void Monster::knockback(double delta) {
-    if (knockBackTime <= 0.0) return;
+    if (!running(knockBackTime)) return;
     eng::AnimatedSprite* b = body_.get();
     auto hitOff = [b] {
         if (b && b->material) b->material->set("hit", 0.0);
@@ -289,7 +289,7 @@ void Monster::knockback(double delta) {
 
 bool Monster::knockDownClock(double delta) {
     fallenTime -= delta;
-    if (fallenTime <= 0.0) {
+    if (!running(fallenTime)) {
         fallenTime = 0.0;
         activate();
         return true;

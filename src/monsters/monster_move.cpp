@@ -33,7 +33,7 @@ void Monster::chooseMovement(double delta) {
     if (inFlash) {
         // A shiver every 20 ms of frame time.
         shiverMs_ += delta * 1000.0;
-        if (shiverMs_ >= kShiverMs) {
+        if (shiverMs_ + 1e-9 >= kShiverMs) {
             shiverMs_ -= kShiverMs;
             if (eng::AnimatedSprite* b = body_.get()) {
                 eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
@@ -44,7 +44,7 @@ void Monster::chooseMovement(double delta) {
 }
 
 void Monster::moveFwd(double mult) {
-    if (hitting > 0.0) return;
+    if (running(hitting)) return;
     if (alerted) mult *= kAlertMult;
     eng::Node2D* r = ray_.get();
     if (!r) return;
@@ -57,8 +57,8 @@ void Monster::patrolStep(double delta) {
     time_since_last_rot += delta;
     if (colldingWith()) {
         rotateStep(delta);
-    } else if (settings.turnRandomly && time_since_last_rot > turnRandomPoint &&
-               time_since_last_rot < turnRandomPointUntil) {
+    } else if (settings.turnRandomly && past(time_since_last_rot, turnRandomPoint) &&
+               time_since_last_rot < turnRandomPointUntil - 1e-9) {
         rotation += (turnLeft ? -1.0 : 1.0) * patrolTurnRate() * delta;
         moveFwd();
     } else {
@@ -68,7 +68,7 @@ void Monster::patrolStep(double delta) {
 
 void Monster::rotateStep(double delta) {
     patrolRotating = true;
-    if (time_since_last_rot > timeUntilSwitchTurn) {
+    if (past(time_since_last_rot, timeUntilSwitchTurn)) {
         if (settings.turnRandomly)
             turnLeft = game::services().rng(game::Stream::Gameplay).randi_below(2) == 0;
         else
@@ -115,7 +115,7 @@ eng::Node* Monster::colldingWith() {
 }
 
 void Monster::swayStep() {
-    if (hitting > 0.0 || !settings.sway || faceplayer || dead || !patrol || inFlash) return;
+    if (running(hitting) || !settings.sway || faceplayer || dead || !patrol || inFlash) return;
     double t = double(game::services().ticksMsec());
     double angle = std::sin(t / 500.0) / settings.swaySpeed;
     if (eng::AnimatedSprite* b = body_.get()) b->rotation = angle;
@@ -138,18 +138,18 @@ void Monster::sleepCycle(double delta) {
     };
     sleepTime += delta;
     if (sleeping) {
-        if (sleepTime > settings.sleepFor) {
+        if (past(sleepTime, settings.sleepFor)) {
             sleeping = false;
             if (ap) ap->stop();
             letters(0.0f);
             sleepTime = 0.0;
             for (auto& v : visions_)
                 if (v) v->activate();
-        } else if (sleepTime > settings.sleepFor - 0.7 && ap && ap->current_animation() != "wakeup") {
+        } else if (past(sleepTime, settings.sleepFor - 0.7) && ap && ap->current_animation() != "wakeup") {
             ap->play("wakeup");
             letters(0.0f);
         }
-    } else if (sleepTime > settings.sleepFor) {
+    } else if (past(sleepTime, settings.sleepFor)) {
         sleeping = true;
         if (ap) ap->play("zzz");
         letters(1.0f);
@@ -171,10 +171,10 @@ void Monster::setAnimation() {
         play("screaming");
     else if (sleeping)
         play("sleep");
-    else if (fallenTime > 0.0)
+    else if (running(fallenTime))
         play("fall");
     else if ((velocity.x != 0.0 || velocity.y != 0.0) && patrol && !inFlash && !shooting)
-        play(chasing <= 0.0 ? "walk" : "chase");
+        play(!running(chasing) ? "walk" : "chase");
     else if (cur != "default" && !shooting)
         play("default");
 }

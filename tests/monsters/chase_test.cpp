@@ -1,0 +1,121 @@
+// The chaser, the screamer, the shaman's ring and the gunman.
+#include <gtest/gtest.h>
+
+#include "monster_fixture.hpp"
+
+namespace {
+
+using mfix::MonsterRoom;
+
+TEST(MonsterChase, SightStartsAChaseThatEndsFiveSecondsAfterTheLastSight) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kChaser, room::Room::cell(6, 4));
+    r.player->position = room::Room::cell(6, 12);
+    r.player->invisible = true;  // its cones leave him be; its own eyes do not
+    int seen = r.stepUntil(200, [&] { return monsters::Monster::running(m->chasing); });
+    ASSERT_GT(seen, 0);
+    EXPECT_TRUE(m->patrolRotating);
+    // Out of its sight for good: behind the wall, no trail to follow.
+    r.player->position = {-200.0, -200.0};
+    r.step();
+    int gaveUp = r.stepUntil(400, [&] { return !monsters::Monster::running(m->chasing); });
+    EXPECT_EQ(gaveUp, 299);  // 5 s after the last sight, counted from the step that saw him
+    EXPECT_EQ(r.fake.events.back(), "detected");
+}
+
+TEST(MonsterChase, NoSightBeyondSixHundredPixels) {
+    MonsterRoom r(14, 30);
+    auto* m = r.place(mfix::kChaser, room::Room::cell(6, 0));
+    r.player->invisible = true;
+    r.player->position = room::Room::cell(6, 0) + eng::Vec2{0.0, 610.0};
+    MonsterRoom::holdSpeed(m, 0.0);
+    r.steps(120);
+    EXPECT_FALSE(monsters::Monster::running(m->chasing));
+}
+
+TEST(MonsterChase, FollowsTheOldestScentItCanSeeAndForgetsReachedOnes) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kChaser, room::Room::cell(6, 4));
+    m->chasing = 5.0;
+    m->time_since_last_rot = 2.0;
+    r.player->position = {-300.0, -300.0};
+    r.player->scents = {m->position + eng::Vec2{10.0, 10.0}, room::Room::cell(10, 10)};
+    r.step();
+    ASSERT_EQ(m->reachedScents.size(), 1u);  // within 63 px: reached, never a target again
+    EXPECT_DOUBLE_EQ(m->time_since_last_rot, 10.0);
+    double before = m->position.distance_to(room::Room::cell(10, 10));
+    r.steps(60);
+    EXPECT_LT(m->position.distance_to(room::Room::cell(10, 10)), before - 30.0);
+}
+
+TEST(MonsterChase, ScreamerHoldsAPlayerCloseByAndScreamsOnASecond) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kScreamer, room::Room::cell(6, 6));
+    r.player->position = m->position + eng::Vec2{100.0, 0.0};
+    r.step();
+    EXPECT_TRUE(m->screaming);
+    EXPECT_TRUE(r.player->inSight);
+    double y = m->position.y;
+    r.steps(10);
+    EXPECT_EQ(m->position.y, y);  // it does not move while it screams
+    r.player->position = {-300.0, -300.0};
+    int quiet = r.stepUntil(120, [&] { return !m->screaming; });
+    EXPECT_EQ(quiet, 60);  // a second of steps after the last one that saw him
+}
+
+TEST(MonsterChase, ShamanRingProtectsAndAProtectedMonsterCatchesADash) {
+    MonsterRoom r;
+    auto* shaman = r.place(mfix::kShaman, room::Room::cell(3, 6));
+    auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
+    MonsterRoom::holdSpeed(shaman, 0.0);
+    MonsterRoom::holdSpeed(m, 0.0);
+    r.steps(3);
+    EXPECT_TRUE(m->protected_);
+    EXPECT_FALSE(shaman->protected_);
+    r.player->position = {420.0, m->position.y};
+    r.step();
+    r.player->dash({300.0, m->position.y});
+    r.player->dash({150.0, m->position.y});
+    r.stepUntil(40, [&] { return !r.player->dashing; });
+    EXPECT_FALSE(m->dead);
+    EXPECT_GE(r.player->caught, 1);
+    // A dead shaman lets them go.
+    r.steps(20);
+    shaman->die(game::Kill::by(nullptr));
+    EXPECT_FALSE(m->protected_);
+}
+
+TEST(MonsterChase, TheGunmanShootsThroughAShield) {
+    MonsterRoom r;
+    r.place(mfix::kGunman, room::Room::cell(6, 4));
+    r.player->shielded = true;
+    r.player->position = room::Room::cell(6, 10);
+    r.stepUntil(30, [&] { return r.player->dead; });
+    EXPECT_TRUE(r.player->dead);
+    EXPECT_TRUE(r.player->lastDeath.explode);
+    EXPECT_EQ(r.fake.sounds.back(), "gunshot");
+}
+
+TEST(MonsterChase, ACaughtPlayerIsFacedTheLongWay) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
+    r.player->position = m->position + eng::Vec2{0.0, -100.0};  // straight behind it
+    m->rotation = 0.0;
+    m->facePlayer();
+    EXPECT_FALSE(m->patrol);
+    int steps = r.stepUntil(200, [&] { return !m->faceplayer; });
+    EXPECT_GT(steps, 0);
+    EXPECT_NEAR(std::remainder(m->rotation - eng::PI, eng::TAU), 0.0, 0.15);
+}
+
+TEST(MonsterChase, APlayerInItsConeIsCaught) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kPlain, room::Room::cell(6, 4));
+    MonsterRoom::holdSpeed(m, 0.0);
+    r.player->position = room::Room::cell(6, 8);
+    r.steps(4);
+    EXPECT_EQ(r.player->caught, 1);
+    EXPECT_EQ(r.player->inSightMonster.get(), m);
+}
+
+}  // namespace
