@@ -73,6 +73,35 @@ inline void dashDoneAll(eng::SceneTree& tree) {
         if (auto* m = dynamic_cast<MonsterApi*>(n)) m->dashDone();
 }
 
+// Every child of the level's "container" that is a monster gets alert().
+inline void alertContainer(eng::Node* level) {
+    eng::Node* c = level ? level->get_node("container") : nullptr;
+    if (!c) return;
+    for (const auto& n : c->children())
+        if (n->get_class() == "Monster")
+            if (auto* m = dynamic_cast<MonsterApi*>(n.get())) m->alert();
+}
+
+// The player's steps on a grate: every 0.8 s of walking on one, the whole
+// container hears him. Counted in whole steps, so the beat never drifts.
+class GrateSteps {
+public:
+    static constexpr int kBeatSteps = 48;  // 0.8 s at 60 Hz
+    // One frame; true when the container is to be alerted this frame.
+    bool step(bool walkingOnGrate) {
+        if (!walkingOnGrate) {
+            steps_ = 0;
+            return false;
+        }
+        if (++steps_ < kBeatSteps) return false;
+        steps_ = 0;
+        return true;
+    }
+
+private:
+    int steps_ = 0;
+};
+
 // The wave spawner a dying monster leaves at its placed spot while waves
 // remain ("Scenes/enemySpawner").
 struct SpawnerApi {

@@ -119,3 +119,26 @@ TEST(MonsterChase, APlayerInItsConeIsCaught) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonsterChase, WalkingOnAGrateAlertsTheContainerEveryPointEightSeconds) {
+    mfix::MonsterRoom r;
+    auto* a = r.place(mfix::kPlain, room::Room::cell(3, 6));
+    auto* b = r.place(mfix::kScreamer, room::Room::cell(9, 6), 0.0, nullptr, false);
+    game::GrateSteps grate;
+    int alerts = 0;
+    for (int i = 1; i <= 100; ++i) {
+        bool walking = i <= 96;
+        if (grate.step(walking)) {
+            ++alerts;
+            EXPECT_TRUE(i == 48 || i == 96) << i;
+            game::alertContainer(r.level);
+        }
+    }
+    EXPECT_EQ(alerts, 2);
+    EXPECT_TRUE(a->alerted);
+    EXPECT_TRUE(b->alerted);  // asleep or not, every monster of the container
+}
+
+}  // namespace

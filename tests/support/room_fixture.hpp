@@ -9,8 +9,6 @@
 //     r.player->position = r.cell(3, 10);
 //     r.add(std::move(node));             // into "container"
 //     r.steps(60);
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,7 +24,7 @@
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "game/world_api.hpp"
-#include "support/fake_services.hpp"
+#include "fake_services.hpp"
 
 namespace room {
 
