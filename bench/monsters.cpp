@@ -58,7 +58,14 @@ void BM_ConeRebuild40Rays(benchmark::State& state) {
     r.step();
     v->activate();
     r.step();
-    for (auto _ : state) v->forceUpdate();
+    eng::PhysicsWorld& world = eng::PhysicsWorld::of(r.tree);
+    for (auto _ : state) {
+        // A frame's first query reads the world again; outside a step do it by hand.
+        state.PauseTiming();
+        world.sync();
+        state.ResumeTiming();
+        v->forceUpdate();
+    }
 }
 BENCHMARK(BM_ConeRebuild40Rays)->Unit(benchmark::kMicrosecond);
 

@@ -34,11 +34,21 @@ Monster::Monster(MonsterSettings s) : eng::KinematicBody2D("monster"), settings(
 }
 
 game::PlayerApi* Monster::player() {
-    if (!playerNode_) playerNode_ = game::services().getPlayer();
-    return game::api<game::PlayerApi>(playerNode_);
+    if (!playerNode_) {
+        playerNode_ = game::services().getPlayer();
+        playerApi_ = game::api<game::PlayerApi>(playerNode_);
+    }
+    return playerNode_ ? playerApi_ : nullptr;
 }
 
-game::LevelApi* Monster::level() { return game::services().level(); }
+game::LevelApi* Monster::level() {
+    eng::Node* lv = game::services().getLevel();
+    if (levelNode_.get() != lv) {
+        levelNode_ = lv;
+        levelApi_ = game::api<game::LevelApi>(lv);
+    }
+    return lv ? levelApi_ : nullptr;
+}
 
 eng::Node2D* Monster::child2d(const char* name) const { return dynamic_cast<eng::Node2D*>(get_node(name)); }
 

@@ -174,6 +174,9 @@ private:
     eng::NodeRef<eng::Node> splatter_;
     std::vector<eng::NodeRef<sight::Vision>> visions_;
     eng::NodeRef<eng::Node> playerNode_;
+    eng::NodeRef<eng::Node> levelNode_;
+    game::LevelApi* levelApi_ = nullptr;  // of levelNode_, while it lives
+    game::PlayerApi* playerApi_ = nullptr;  // of playerNode_, while it lives
 
     bool entered_ = false;
     bool ogpatrol = true;

@@ -16,8 +16,8 @@ double Monster::patrolTurnRate() const { return eng::PI / 100.0 * settings.rotat
 
 void Monster::play(const std::string& anim) {
     eng::AnimatedSprite* b = body_.get();
-    if (!b || !b->frames || !b->frames->has_animation(anim)) return;
-    if (b->get_animation() == anim && b->is_playing()) return;
+    if (!b || (b->get_animation() == anim && b->is_playing())) return;
+    if (!b->frames || !b->frames->has_animation(anim)) return;
     b->play(anim);
 }
 
@@ -80,6 +80,8 @@ void Monster::rotateStep(double delta) {
 
 bool Monster::passesFilters(eng::Node* hitNode, eng::Node* owner) const {
     if (!owner || owner == this) return false;
+    // The wall map's owner, the level, is always an obstacle.
+    if (dynamic_cast<eng::TileMap*>(hitNode)) return true;
     if (owner->get_class() == "Smoke") return false;
     auto* om = game::api<game::MonsterApi>(owner);
     if (om && om->flying) return false;

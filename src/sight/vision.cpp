@@ -67,11 +67,21 @@ Vision::Vision(std::string name, VisionShape shape) : eng::Node2D(std::move(name
 // ---- lookups ----------------------------------------------------------------------------------------
 
 game::PlayerApi* Vision::player() {
-    if (!playerNode_) playerNode_ = game::services().getPlayer();
-    return game::api<game::PlayerApi>(playerNode_);
+    if (!playerNode_) {
+        playerNode_ = game::services().getPlayer();
+        playerApi_ = game::api<game::PlayerApi>(playerNode_);
+    }
+    return playerNode_ ? playerApi_ : nullptr;
 }
 
-game::LevelApi* Vision::level() { return game::services().level(); }
+game::LevelApi* Vision::level() {
+    eng::Node* lv = game::services().getLevel();
+    if (levelNode_.get() != lv) {
+        levelNode_ = lv;
+        levelApi_ = game::api<game::LevelApi>(lv);
+    }
+    return lv ? levelApi_ : nullptr;
+}
 
 eng::TileMap* Vision::walls() {
     eng::Node* lv = game::services().getLevel();
@@ -79,21 +89,17 @@ eng::TileMap* Vision::walls() {
 }
 
 bool Vision::ownerAlive() const {
-    eng::Node* o = owner_.get();
-    if (auto* m = game::api<game::MonsterApi>(o)) return !m->dead;
-    if (auto* p = game::api<game::PlayerApi>(o)) return !p->dead;
+    if (!owner_) return true;
+    if (ownerMonster_) return !ownerMonster_->dead;
+    if (ownerPlayer_) return !ownerPlayer_->dead;
     return true;
 }
 
-bool Vision::ownerRotating() const {
-    auto* m = game::api<game::MonsterApi>(owner_.get());
-    return m && m->getPatrolRotating();
-}
+bool Vision::ownerRotating() const { return owner_ && ownerMonster_ && ownerMonster_->getPatrolRotating(); }
 
 bool Vision::ownerOut() const {
-    if (drainOnDashAlways) return false;
-    auto* m = game::api<game::MonsterApi>(owner_.get());
-    return m && (m->dead || m->is_fallen());
+    if (drainOnDashAlways || !owner_ || !ownerMonster_) return false;
+    return ownerMonster_->dead || ownerMonster_->is_fallen();
 }
 
 bool Vision::playerNear() {
@@ -122,6 +128,9 @@ void Vision::_ready() {
         }
         if (!owner_) owner_ = get_parent();
     }
+    ownerMonster_ = game::api<game::MonsterApi>(owner_);
+    ownerPlayer_ = game::api<game::PlayerApi>(owner_);
+    ownerIsPlayer_ = owner_ && owner_->get_class() == "Player";
     if (clearShader) polygon_->material.reset();
     baseOpacity_ = modulate.a;
     z_index = 0;
@@ -251,8 +260,7 @@ void Vision::_physics_process(double delta) {
         enableRays();
         permit_ = true;
         if (is_visible_in_tree()) {
-            eng::Node* o = owner_.get();
-            if (o && o->get_class() == "Player")
+            if (ownerIsPlayer_ && owner_)
                 recalc2();
             else
                 recalc();

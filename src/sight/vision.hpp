@@ -29,6 +29,7 @@ class TileMap;
 namespace game {
 struct PlayerApi;
 struct LevelApi;
+struct MonsterApi;
 }  // namespace game
 
 namespace sight {
@@ -164,6 +165,12 @@ private:
     std::vector<eng::Vec2> outline_;  // the edge drawn over the fill
     eng::NodeRef<eng::Node> leftArea_;
     eng::NodeRef<eng::Node> playerNode_;
+    eng::NodeRef<eng::Node> levelNode_;
+    game::LevelApi* levelApi_ = nullptr;  // of levelNode_, while it lives
+    game::PlayerApi* playerApi_ = nullptr;   // of playerNode_, while it lives
+    game::MonsterApi* ownerMonster_ = nullptr;  // the owner's interfaces, found once
+    game::PlayerApi* ownerPlayer_ = nullptr;
+    bool ownerIsPlayer_ = false;
     EdgeRounder rounder_;
     int period_ = 3;
     bool permit_ = false;

@@ -60,7 +60,10 @@ void Vision::entered(eng::Node* area) {
     if (!ownerAlive() || !playerNode || area->name() != "detectable") return;
     auto* p = game::api<game::PlayerApi>(playerNode);
     if (!p || p->dead) return;
-    playerNode_ = playerNode;
+    if (playerNode_.get() != playerNode) {
+        playerNode_ = playerNode;
+        playerApi_ = p;
+    }
     exitCountdown = 100.0;
     if (!p->inSight) {
         if (canSeePlayer()) catchPlayer(shootGun);
@@ -114,7 +117,7 @@ bool Vision::canSeePlayer() {
     if (p->is_dashing()) {
         if (handledDash) return false;
         handledDash = true;
-        auto* m = game::api<game::MonsterApi>(owner_.get());
+        game::MonsterApi* m = owner_ ? ownerMonster_ : nullptr;
         if (m) m->dashMonitor = true;
         if (p->dashStart.distance_to(get_global_position()) < kDashNear) return false;
         if ((m && m->protected_) || !p->willHitEnemy(owner_.get())) onSightDash();
