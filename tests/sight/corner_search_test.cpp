@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/static_body.hpp"
+#include "sight/player_cones.hpp"
 #include "sight/vision.hpp"
 #include "support/room_fixture.hpp"
 
@@ -127,6 +128,26 @@ TEST(CornerSearch, ThePlayersLightSwitchesItsRaysOffAfterEachRebuild) {
     r.step();
     ASSERT_EQ(v->rebuildCount(), 1);
     for (auto* ray : v->rays()) EXPECT_FALSE(ray->enabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerCones, TheLightHugsWallsAndCatchesNothing) {
+    room::Room r(14, 20);
+    auto light = sight::makePlayerLight();
+    sight::Vision* v = light.get();
+    r.player->position = room::Room::cell(0, 10);
+    r.player->add_child(std::move(light));
+    r.steps(3);  // its first rebuild falls on one of its first three frames
+    ASSERT_TRUE(v->active);  // on from the start
+    EXPECT_EQ(v->rebuildCount(), 1);
+    // Its light opens along his -x: every point lies left of him or on the wall behind.
+    for (eng::Vec2 p : v->polygonPoints()) EXPECT_LE(v->to_global(p).x, r.player->position.x + 1.0);
+    EXPECT_EQ(r.player->caught, 0);
+    auto aim = sight::makeAimCone();
+    EXPECT_FALSE(aim->enemy);
 }
 
 }  // namespace
