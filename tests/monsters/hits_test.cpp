@@ -208,3 +208,56 @@ TEST(MonsterHits, AKillPaysSoulsAndTurnsTheBodyGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonsterHits, AKindThatNeedsAFirstHitIsKnockedDownThenKilled) {
+    struct Case {
+        const char* name;
+        bool forced;
+        bool sameRun;  // the finishing dash belongs to the run that knocked it down
+        bool deadAfter;
+    } cases[] = {
+        {"a forced blow kills outright", true, false, true},
+        {"the same run of dashes cannot finish it", false, true, false},
+        {"a later dash kills it", false, false, true},
+    };
+    for (const Case& c : cases) {
+        MonsterRoom r;
+        monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+        s.requiresInitHit = true;
+        auto* m = r.place(s, room::Room::cell(6, 6));
+        MonsterRoom::holdSpeed(m, 0.0);
+        r.steps(30);
+        if (c.forced) {
+            m->die(game::Kill::by(nullptr));
+            EXPECT_TRUE(m->dead) << c.name;
+            continue;
+        }
+        r.player->dash(room::Room::cell(12, 6));
+        m->die();
+        EXPECT_FALSE(m->dead) << c.name;
+        EXPECT_TRUE(m->is_fallen()) << c.name;
+        EXPECT_FALSE(m->active) << c.name;
+        EXPECT_EQ(r.fake.sounds.back(), "drop") << c.name;
+        r.steps(30);
+        r.player->dash(room::Room::cell(1, 6), c.sameRun);
+        m->die();
+        EXPECT_EQ(m->dead, c.deadAfter) << c.name;
+    }
+}
+
+TEST(MonsterHits, KnockedDownItGetsUpAfterTenSeconds) {
+    MonsterRoom r;
+    monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+    s.requiresInitHit = true;
+    auto* m = r.place(s, room::Room::cell(6, 6));
+    r.steps(30);
+    r.player->dash(room::Room::cell(12, 6));
+    m->die();
+    r.player->land();
+    int up = r.stepUntil(700, [&] { return m->active; });
+    EXPECT_EQ(up, 600);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Placement, patrol, turning at obstacles, sleep and the frozen shiver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/static_body.hpp"
@@ -146,6 +147,23 @@ TEST(MonsterPatrol, ResetPutsItBackAsPlaced) {
     EXPECT_EQ(m->position, at);
     EXPECT_EQ(m->hp, m->ogHP);
     EXPECT_EQ(m->hitArea()->collision_layer(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MonsterPatrol, SawComesOncePerMonsterAcrossResets) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
+    MonsterRoom::holdSpeed(m, 0.0);
+    r.player->invisible = true;
+    r.player->position = room::Room::cell(6, 18);  // 384 px: inside 400
+    r.steps(2);
+    m->reset();
+    m->activate();
+    r.steps(2);
+    EXPECT_EQ(std::count(r.fake.events.begin(), r.fake.events.end(), "saw"), 1);
 }
 
 }  // namespace

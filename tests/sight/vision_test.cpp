@@ -285,3 +285,25 @@ TEST(Vision, ABlastConeBurnsWhatEntersIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vision, LeavingTheConeLetsGoOnlyAfterTwoSecondsOfLife) {
+    struct Case {
+        double timeAlive;
+        bool stillHeld;
+    } cases[] = {{1.0, true}, {3.0, false}};
+    for (const Case& c : cases) {
+        Scene s;
+        auto* p = s.r.player;
+        p->inSight = true;
+        p->position = room::Room::cell(6, 7);
+        s.r.steps(3);
+        p->timeAlive = c.timeAlive;
+        p->position = room::Room::cell(1, 18);
+        s.r.steps(3);
+        EXPECT_EQ(p->inSight, c.stillHeld) << c.timeAlive;
+    }
+}
+
+}  // namespace
