@@ -75,6 +75,8 @@ void Monster::applyPlacement(const gen::PlacedObject& o) {
     turnLeft = o.flag("turnLeft", turnLeft);
     ogTurnLeft = o.flag("ogTurnLeft", turnLeft);
     patrol = o.flag("patrol", patrol);
+    if (const gen::ParamValue* v = o.param("selfModulate"))
+        if (const auto* c = std::get_if<eng::Color>(v)) settings.selfModulate = bodyTint = *c;
     if (const gen::ParamValue* v = o.param("visionToggles"))
         if (const auto* list = std::get_if<std::vector<std::string>>(v))
             for (size_t i = 0; i < list->size() && i < visions_.size(); ++i)

@@ -167,3 +167,34 @@ TEST(MonsterPatrol, SawComesOncePerMonsterAcrossResets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonsterPatrol, StunnedItStandsButStillTurnsAtAWall) {
+    MonsterRoom r;
+    auto* open = r.place(mfix::kTwoHit, room::Room::cell(3, 6));
+    auto* atWall = r.place(mfix::kTwoHit, room::Room::cell(10, 19));  // its bumper on the wall
+    for (auto* m : {open, atWall}) MonsterRoom::holdSpeed(m, 40.0);
+    r.steps(30);
+    for (auto* m : {open, atWall}) {
+        m->die(game::Kill::by(nullptr));
+        ASSERT_TRUE(monsters::Monster::running(m->hitting));
+    }
+    eng::Vec2 at = open->position;
+    double rot = atWall->rotation;
+    r.steps(10);
+    EXPECT_EQ(open->position, at);
+    EXPECT_NE(atWall->rotation, rot);
+}
+
+TEST(MonsterPatrol, PlacedTintIsItsOwn) {
+    MonsterRoom r;
+    auto m = monsters::MonsterScene::build(*monsters::findKind(mfix::kPlain));
+    gen::PlacedObject o;
+    o.set("selfModulate", eng::Color{0.35f, 0.35f, 0.35f, 1.0f});
+    m->applyPlacement(o);
+    EXPECT_EQ(m->bodyTint.r, 0.35f);
+    EXPECT_EQ(m->settings.selfModulate.g, 0.35f);
+}
+
+}  // namespace

@@ -307,3 +307,27 @@ TEST(Vision, LeavingTheConeLetsGoOnlyAfterTwoSecondsOfLife) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vision, OutlineModeDrawsTheEdgeAndCatchesNothing) {
+    Scene s;
+    s.vision->showLineOnly = true;
+    s.r.player->position = room::Room::cell(6, 7);
+    s.r.steps(3);
+    EXPECT_FALSE(s.vision->polygon()->visible);
+    EXPECT_TRUE(s.vision->catchPoints().empty());
+    EXPECT_EQ(s.r.player->caught, 0);
+}
+
+TEST(Vision, ABadlySplitPolygonKeepsTheOldShape) {
+    sight::VisionShape shape;
+    shape.rays = 3;  // origin, three points and the apex: three triangles at most
+    Scene s(0, shape);
+    s.vision->triangulate = true;
+    s.r.step();
+    EXPECT_EQ(s.vision->rebuildCount(), 1);
+    EXPECT_TRUE(s.vision->polygonPoints().empty());
+}
+
+}  // namespace
