@@ -162,7 +162,8 @@ void Monster::reset() {
     for (auto& b : gunBlood_)
         if (eng::Node* n = b.get()) n->queue_free();
     gunBlood_.clear();
-    if (!visions_.empty())
+    if (eng::Node2D* h = head_.get()) h->rotation = 0.0;
+    if (head_ && !visions_.empty())
         if (sight::Vision* v = visions_.front().get()) v->rotation = 0.0;
     if (eng::Node2D* e = exclamation_.get()) e->hide();
     itemDropped_ = false;
@@ -259,6 +260,7 @@ void Monster::step(double delta) {
         sawEmitted_ = true;
         game::services().emitEvent("saw", shortName(settings.scene));
     }
+    headStep();
     shamanStep();
 
     // The light tint follows the player's light; the rim light is asked every frame.

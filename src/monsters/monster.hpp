@@ -50,6 +50,7 @@ public:
     static constexpr double kScreamHold = 128.0;
     static constexpr double kShiverMs = 20.0;
     static constexpr double kAlertMult = 2.5;
+    static constexpr double kHeadSweep = 0.7;  // how far an alerted head looks aside, rad
 
     MonsterSettings settings;
 
@@ -126,6 +127,7 @@ public:
     int visionCount() const { return int(visions_.size()); }
     eng::Area2D* hitArea() const { return hitArea_.get(); }
     eng::Area2D* bumper() const { return bumper_.get(); }
+    eng::Node2D* head() const { return head_.get(); }
 
 private:
     friend class MonsterScene;
@@ -153,6 +155,7 @@ private:
     void chaseStep(double delta);
     void facingTurn(double delta);
     void shamanStep();
+    void headStep();
     void screamStep(double delta);
     void contact(eng::Area2D* other);
     void screamContact(eng::Area2D* other, bool entering);
@@ -169,7 +172,7 @@ private:
 
     eng::NodeRef<eng::AnimatedSprite> body_;
     eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_;
-    eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_;
+    eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_, head_;
     eng::NodeRef<eng::AnimationPlayer> anim_;
     eng::NodeRef<eng::Node> splatter_;
     std::vector<eng::NodeRef<sight::Vision>> visions_;
@@ -188,6 +191,7 @@ private:
     double flickerClock_ = 0.0;
     double shiverMs_ = 0.0;
     double facingFrom_ = 0.0;
+    double headSide_ = 1.0;
     int corpseZ_ = 0;
     bool sniffing_ = false;
     std::vector<eng::NodeRef<eng::Node>> gunBlood_;

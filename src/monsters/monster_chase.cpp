@@ -35,6 +35,33 @@ void Monster::facePlayer() {
     facingFrom_ = rotation;
     patrol = false;
     faceplayer = true;
+    if (eng::Node2D* h = head_.get()) {
+        h->rotation = 0.0;
+        if (sight::Vision* v = vision(0)) v->rotation = 0.0;
+    }
+}
+
+void Monster::headStep() {
+    eng::Node2D* h = head_.get();
+    eng::AnimatedSprite* b = body_.get();
+    if (!h || !b) return;
+    const std::string& a = b->get_animation();
+    h->visible = !dead && (a == "walk" || a == "default");
+    if (!h->visible) return;
+    eng::AnimationPlayer* ap = anim_.get();
+    if (alerted && ap && ap->current_animation().empty()) {
+        eng::Rng& r = game::services().rng(game::Stream::Gameplay);
+        bool left = r.randi_below(2) == 0;
+        headSide_ = left ? -1.0 : 1.0;
+        ap->play(left ? "turnLeft" : "turnRight", r.randf_range(0.8, 1.2));
+    }
+    const std::string cur = ap ? ap->current_animation() : std::string();
+    if (cur == "turnLeft" || cur == "turnRight") {
+        double len = ap->get_current_animation_length();
+        double t = len > 0.0 ? ap->get_current_animation_position() / len : 0.0;
+        h->rotation = headSide_ * kHeadSweep * std::sin(eng::PI * t);
+    }
+    if (sight::Vision* v = vision(0)) v->rotation = h->rotation;
 }
 
 void Monster::facingTurn(double delta) {

@@ -30,6 +30,7 @@ std::vector<MonsterSettings> makeKinds() {
     // The plain walker: one cone, one hit.
     MonsterSettings plain = fromGenerator("Scenes/monsters/Monster");
     plain.alertable = true;
+    plain.head = true;
     plain.look = "plain";
     out.push_back(plain);
 
@@ -37,6 +38,7 @@ std::vector<MonsterSettings> makeKinds() {
     MonsterSettings brute = fromGenerator("Scenes/monsters/DoubleHitMonster");
     brute.hp = 2;
     brute.alertable = true;
+    brute.head = true;
     brute.bodyRadius = 20.0;
     brute.skin = {0.62f, 0.42f, 0.38f, 1.0f};
     brute.look = "brute";
@@ -58,6 +60,7 @@ std::vector<MonsterSettings> makeKinds() {
     chaser.chasesPlayer = true;
     chaser.sniffs = true;
     chaser.alertable = true;
+    chaser.head = true;
     chaser.visionLength = 200.0;
     chaser.skin = {0.45f, 0.5f, 0.62f, 1.0f};
     chaser.eye = {1.0f, 0.3f, 0.25f, 1.0f};

@@ -81,6 +81,7 @@ struct MonsterSettings {
     double screamRadius = 0.0;    // a "scream" area of this radius, 0 for none
     double shamanRadius = 0.0;    // a "shamen" ring of this radius, 0 for none
     bool sniffs = false;          // a "sniffing" sound while on a scent
+    bool head = false;            // a "head" that looks about when alerted; "vision" follows it
     // The stand-in's look.
     eng::Color skin{0.55f, 0.62f, 0.5f, 1.0f};
     eng::Color eye{1.0f, 0.9f, 0.3f, 1.0f};

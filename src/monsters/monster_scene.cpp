@@ -110,6 +110,8 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     m->ray_ = m->make_child<eng::Node2D>("ray");
     m->ray_->position = {0.0, 30.0};
 
+    if (s.head) m->head_ = m->make_child<eng::Node2D>("head");
+
     auto* mark = m->make_child<MonsterMark>("exclamation", MonsterMark::Look::Exclamation, 16.0);
     mark->hide();
     mark->z_index = 20;

@@ -1,6 +1,9 @@
 // The chaser, the screamer, the shaman's ring and the gunman.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "monster_fixture.hpp"
 
 namespace {
@@ -139,6 +142,29 @@ TEST(MonsterChase, WalkingOnAGrateAlertsTheContainerEveryPointEightSeconds) {
     EXPECT_EQ(alerts, 2);
     EXPECT_TRUE(a->alerted);
     EXPECT_TRUE(b->alerted);  // asleep or not, every monster of the container
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MonsterChase, AnAlertedHeadLooksAboutAndItsConeFollows) {
+    struct Case {
+        bool alerted;
+        bool sweeps;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        mfix::MonsterRoom r;
+        auto* m = r.place(mfix::kPlain, room::Room::cell(6, 4));
+        if (c.alerted) m->alert();
+        double most = 0.0;
+        for (int i = 0; i < 90; ++i) {
+            r.step();
+            most = std::max(most, std::fabs(m->vision(0)->rotation));
+            EXPECT_EQ(m->vision(0)->rotation, m->head()->rotation);
+        }
+        EXPECT_EQ(most > 0.3, c.sweeps) << c.alerted;
+    }
 }
 
 }  // namespace
