@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
@@ -237,6 +239,11 @@ void Monster::_physics_process(double delta) {
     // unseen monster is not immune to traps, blasts and closing doors.
     timeSinceLastHit += delta;
     hitting -= delta;
+    // Off screen the rest waits, as under a visibility notifier.
+    if (eng::Camera2D* cam = get_tree() ? eng::Camera2D::get_current(get_tree()) : nullptr) {
+        eng::Rect2 seen = cam->get_visible_rect(eng::view_scaler().view_size_f()).grow(kScreenMargin);
+        onScreen = seen.has_point(get_global_position());
+    }
     if (!onScreen) return;
     step(delta);
 }

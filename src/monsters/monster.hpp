@@ -50,6 +50,7 @@ public:
     static constexpr double kScreamHold = 128.0;
     static constexpr double kShiverMs = 20.0;
     static constexpr double kAlertMult = 2.5;
+    static constexpr double kScreenMargin = 48.0;  // its body still shows this far past the edge
     static constexpr double kHeadSweep = 0.7;  // how far an alerted head looks aside, rad
 
     MonsterSettings settings;
@@ -113,7 +114,7 @@ public:
     uint64_t lastInLight = 0;
     eng::Vec2 ogpos;
     double ogrot = 0.0, trueogrot = 0.0;
-    bool onScreen = true;  // set by whoever watches the screen; off, the frame step stops
+    bool onScreen = true;  // within the current camera's view; off, only the hit clocks run
     std::vector<eng::Vec2> reachedScents;
     eng::Color bodyTint{1.0f, 1.0f, 1.0f, 1.0f};  // the hit flicker and chase red of the body
 

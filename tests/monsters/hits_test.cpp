@@ -1,6 +1,7 @@
 // Dashes, stuns, executions, deaths and the counts they lower.
 #include <gtest/gtest.h>
 
+#include "engine/camera.hpp"
 #include "monster_fixture.hpp"
 
 namespace {
@@ -258,6 +259,25 @@ TEST(MonsterHits, KnockedDownItGetsUpAfterTenSeconds) {
     r.player->land();
     int up = r.stepUntil(700, [&] { return m->active; });
     EXPECT_EQ(up, 600);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MonsterHits, OffScreenOnlyTheHitClocksRun) {
+    MonsterRoom r;
+    auto* cam = r.level->make_child<eng::Camera2D>("view");
+    cam->make_current();
+    cam->position = room::Room::cell(6, 10);
+    auto* near = r.place(mfix::kPlain, room::Room::cell(6, 10));
+    auto* far = r.place(mfix::kPlain, room::Room::cell(6, 10) + eng::Vec2{0.0, 2000.0});
+    eng::Vec2 farAt = far->position;
+    r.steps(30);
+    EXPECT_TRUE(near->onScreen);
+    EXPECT_FALSE(far->onScreen);
+    EXPECT_EQ(far->position, farAt);
+    EXPECT_GT(far->timeSinceLastHit, 0.4);
 }
 
 }  // namespace
