@@ -160,6 +160,7 @@ private:
     void screamStep(double delta);
     void contact(eng::Area2D* other);
     void screamContact(eng::Area2D* other, bool entering);
+    void spikesContact(eng::Area2D* other, bool split);
     bool rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer);
 
     // hits and death
@@ -172,7 +173,7 @@ private:
     void setAliveCollision(bool alive);
 
     eng::NodeRef<eng::AnimatedSprite> body_;
-    eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_;
+    eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_, spikes_, spikesSplit_;
     eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_, head_;
     eng::NodeRef<eng::AnimationPlayer> anim_;
     eng::NodeRef<eng::Node> splatter_;

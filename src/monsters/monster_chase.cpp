@@ -199,6 +199,22 @@ void Monster::screamContact(eng::Area2D* other, bool entering) {
     if (distanceToPlayer() < kScreamHold) v->entered(other);
 }
 
+void Monster::spikesContact(eng::Area2D* other, bool split) {
+    if (!other || dead) return;
+    auto* p = game::api<game::PlayerApi>(other->get_owner());
+    if (!p || other->name() == "willHit" || other->name() == "willHitShort") return;
+    game::Kill k = game::Kill::by(this);
+    if (split) {
+        // A dash that already wounded it, or a stun, spares the player.
+        if ((p->is_dashing() && p->currentDashHash == lastHitDashHash) || running(hitting)) return;
+        k.sawing();
+        p->die(k);
+        return;
+    }
+    if (p->is_dashing() && p->dashStart.distance_to(get_global_position()) < 40.0) return;
+    if (settings.spikesAlwaysKill || p->is_dashing()) p->die(k.exploding());
+}
+
 void Monster::shamanStep() {
     const double t = double(game::services().ticksMsec());
     if (settings.isShamen && !dead) {

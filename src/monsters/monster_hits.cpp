@@ -25,6 +25,12 @@ void Monster::setAliveCollision(bool alive) {
         s->set_collision_layer(0);
         s->set_collision_mask(0);
     }
+    for (eng::Area2D* s : {spikes_.get(), spikesSplit_.get()}) {
+        if (!s) continue;
+        game::services().setMonitorable(s, alive);
+        s->set_collision_layer(alive ? 1u : 0u);
+        s->set_collision_mask(alive ? 1u : 0u);
+    }
 }
 
 bool Monster::hitDisplay(double delta) {

@@ -153,6 +153,18 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         m->scream_ = sc;
     }
 
+    if (s.spikesRadius > 0.0) {
+        eng::Area2D* sp = makeArea(raw, "spikes", eng::Shape2D::circle(s.spikesRadius), 1, 1, raw);
+        sp->area_entered.connect([raw](eng::Area2D* a) { raw->spikesContact(a, false); });
+        sp->area_exited.connect([raw](eng::Area2D* a) { raw->spikesContact(a, false); });
+        m->spikes_ = sp;
+    }
+    if (s.spikesSplitRadius > 0.0) {
+        eng::Area2D* sp = makeArea(raw, "spikesSplit", eng::Shape2D::circle(s.spikesSplitRadius), 1, 1, raw);
+        sp->area_entered.connect([raw](eng::Area2D* a) { raw->spikesContact(a, true); });
+        m->spikesSplit_ = sp;
+    }
+
     if (s.shamanRadius > 0.0) {
         auto* ring = m->make_child<MonsterMark>("shamen", MonsterMark::Look::Ring, s.shamanRadius);
         ring->z_index = -2;

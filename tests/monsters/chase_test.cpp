@@ -168,3 +168,42 @@ TEST(MonsterChase, AnAlertedHeadLooksAboutAndItsConeFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonsterChase, SpikesKillADashingPlayer) {
+    struct Case {
+        const char* name;
+        bool dashing, startsClose, alwaysKill;
+        bool dies;
+    } cases[] = {
+        {"a dash onto the spikes", true, false, false, true},
+        {"walking into them", false, false, false, false},
+        {"walking into spikes that always kill", false, false, true, true},
+        {"a dash begun beside it", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        mfix::MonsterRoom r;
+        monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+        s.spikesRadius = 24.0;
+        s.spikesAlwaysKill = c.alwaysKill;
+        s.playerCanDashKill = false;
+        auto* m = r.place(s, room::Room::cell(6, 6));
+        mfix::MonsterRoom::holdSpeed(m, 0.0);
+        r.player->position = m->position + eng::Vec2{c.startsClose ? 30.0 : 200.0, 0.0};
+        r.steps(2);
+        if (c.dashing) {
+            r.player->dash(m->position + eng::Vec2{-150.0, 0.0});
+            r.stepUntil(30, [&] { return !r.player->dashing || r.player->dead; });
+        } else {
+            r.player->position = m->position + eng::Vec2{10.0, 0.0};
+            r.steps(2);
+        }
+        EXPECT_EQ(r.player->dead, c.dies) << c.name;
+        if (c.dies) {
+            EXPECT_TRUE(r.player->lastDeath.explode) << c.name;
+        }
+    }
+}
+
+}  // namespace
