@@ -102,6 +102,12 @@ private:
     int steps_ = 0;
 };
 
+// A blob of a monster's slime trail ("Scenes/slime").
+struct SlimeBlobApi {
+    virtual ~SlimeBlobApi() = default;
+    eng::NodeRef<eng::Node> monster;  // whose trail it is
+};
+
 // The wave spawner a dying monster leaves at its placed spot while waves
 // remain ("Scenes/enemySpawner").
 struct SpawnerApi {

@@ -180,6 +180,7 @@ void Monster::reset() {
         b->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         b->z_index = settings.bodyZIndex;
     }
+    clearSlime();
     if (auto* sp = game::api<game::SplatterApi>(splatter_)) sp->resetImmediate();
     dead = false;
     protected_ = false;
@@ -300,6 +301,7 @@ void Monster::step(double delta) {
     if (!dead && settings.spinSpeed > 0.0 && b) b->rotation += settings.spinSpeed * delta;
     setAnimation();
     if (game::services().timeScale() == 1.0) timeSinceSlime += delta;
+    slimeTrail();
 
     if (eng::Node2D* e = exclamation_.get()) {
         if (alerted && !dead) {

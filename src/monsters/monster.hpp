@@ -18,6 +18,7 @@
 #include "game/monster_api.hpp"
 #include "game/world_api.hpp"
 #include "monsters/monster_kind.hpp"
+#include "state/pools.hpp"
 
 namespace game {
 struct PlayerApi;
@@ -84,6 +85,9 @@ public:
     void hit();
     bool canSeePlayer();
     bool nothingInTheWay(eng::Vec2 world);
+    // A blob from its own pool of 25, under parent.
+    eng::Node* createSlime(eng::Node* parent);
+    static constexpr int kSlimePool = 25;
 
     // ---- run-time state other code and tests read ----------------------------------------------
     int hp = 1;
@@ -129,6 +133,7 @@ public:
     eng::Area2D* hitArea() const { return hitArea_.get(); }
     eng::Area2D* bumper() const { return bumper_.get(); }
     eng::Node2D* head() const { return head_.get(); }
+    int slimeTrailLength() const { return int(slimesSprites_.size()); }
 
 private:
     friend class MonsterScene;
@@ -149,6 +154,8 @@ private:
     void sleepCycle(double delta);
     void swayStep();
     void setAnimation();
+    void slimeTrail();
+    void clearSlime();
     void play(const std::string& anim);
     double patrolTurnRate() const;
 
@@ -197,6 +204,10 @@ private:
     int corpseZ_ = 0;
     bool sniffing_ = false;
     std::vector<eng::NodeRef<eng::Node>> gunBlood_;
+    state::Pool slimePool_;
+    std::vector<eng::NodeRef<eng::Node>> slimesSprites_;  // the trail, newest first
+    int slimeToggle_ = 0;
+    eng::NodeRef<eng::Node2D> slimePoint_;
 };
 
 }  // namespace monsters

@@ -134,6 +134,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
     if (!doNothingOnKill && s.rng(game::Stream::Gameplay).randf() < settings.deathSoundOdds)
         s.playSound(settings.deathSound, settings.deathSoundDB);
     if (b) b->modulate = {0.7f, 0.7f, 0.7f, 1.0f};
+    clearSlime();
     z_index = -1;
 
     game::LevelApi* lv = level();

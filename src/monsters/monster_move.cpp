@@ -3,6 +3,7 @@
 // body animation.
 #include <cmath>
 
+#include "engine/sprite.hpp"
 #include "engine/tile_map.hpp"
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
@@ -179,6 +180,49 @@ void Monster::setAnimation() {
         play(!running(chasing) ? "walk" : "chase");
     else if (cur != "default" && !shooting)
         play("default");
+}
+
+}  // namespace monsters
+
+namespace monsters {
+
+eng::Node* Monster::createSlime(eng::Node* parent) {
+    return state::createPooledInstance(kSlimePool, parent, slimePool_,
+                                       [] { return game::services().makeObject("Scenes/slime"); });
+}
+
+void Monster::slimeTrail() {
+    if (game::services().timeScale() != 1.0) return;
+    if (!settings.slimes || !patrol || dead || inFlash) return;
+    if (slimeToggle_ > 0) {
+        --slimeToggle_;
+        return;
+    }
+    slimeToggle_ = 10;
+    eng::Node* parent = game::services().getLevel();
+    auto* blob = dynamic_cast<eng::Node2D*>(createSlime(parent ? parent : get_parent()));
+    if (!blob) return;
+    if (auto* sp = dynamic_cast<eng::Sprite*>(blob); sp && sp->texture.empty()) sp->texture = "Assets/Monsters/slime.png";
+    slimesSprites_.insert(slimesSprites_.begin(), eng::NodeRef<eng::Node>(blob));
+    if (slimesSprites_.size() >= size_t(kSlimePool)) {
+        if (auto* last = dynamic_cast<eng::Node2D*>(slimesSprites_[size_t(kSlimePool) - 1].get())) last->hide();
+        slimesSprites_.resize(size_t(kSlimePool) - 1);
+    }
+    blob->light_mask = 1;
+    if (auto* s = game::api<game::SlimeBlobApi>(blob)) s->monster = this;
+    blob->set_name("slime");
+    eng::Node2D* at = slimePoint_.get();
+    blob->set_global_position(at ? at->get_global_position() : get_global_position());
+    eng::AnimatedSprite* b = body_.get();
+    blob->set_global_rotation(get_global_rotation() + (b ? b->rotation : 0.0));
+    blob->z_index = 0;
+    blob->show();
+}
+
+void Monster::clearSlime() {
+    for (auto& s : slimesSprites_)
+        if (auto* n = dynamic_cast<eng::Node2D*>(s.get())) n->hide();
+    slimesSprites_.clear();
 }
 
 }  // namespace monsters

@@ -111,6 +111,10 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     m->ray_->position = {0.0, 30.0};
 
     if (s.head) m->head_ = m->make_child<eng::Node2D>("head");
+    if (s.slimes) {
+        m->slimePoint_ = m->make_child<eng::Node2D>("slime");
+        m->slimePoint_->position = {0.0, -r};
+    }
 
     auto* mark = m->make_child<MonsterMark>("exclamation", MonsterMark::Look::Exclamation, 16.0);
     mark->hide();

@@ -198,3 +198,47 @@ TEST(MonsterPatrol, PlacedTintIsItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+class Blob : public eng::Node2D, public game::SlimeBlobApi {
+public:
+    Blob() : eng::Node2D("blob") {}
+};
+
+TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
+    struct Case {
+        const char* name;
+        double timeScale;
+        int steps;
+        int trail;
+    } cases[] = {
+        {"a second", 1.0, 60, 6},
+        {"long enough to reuse the pool", 1.0, 330, 24},
+        {"under slow time", 0.01, 60, 0},
+    };
+    for (const Case& c : cases) {
+        MonsterRoom r;
+        game::registerKind("Scenes/slime", [] { return std::make_unique<Blob>(); });
+        monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+        s.slimes = true;
+        auto* m = r.place(s, room::Room::cell(6, 6));
+        MonsterRoom::holdSpeed(m, 0.0);  // on the spot: every blob in one place
+        r.fake.scale = c.timeScale;
+        double slimeClock = m->timeSinceSlime;
+        r.steps(c.steps);
+        EXPECT_EQ(m->slimeTrailLength(), c.trail) << c.name;
+        if (c.timeScale != 1.0) {
+            EXPECT_EQ(m->timeSinceSlime, slimeClock) << c.name;
+        }
+        int shown = 0;
+        for (const auto& n : r.level->children())
+            if (auto* b = dynamic_cast<Blob*>(n.get()); b && b->visible) {
+                ++shown;
+                EXPECT_EQ(b->monster.get(), m);
+            }
+        EXPECT_EQ(shown, c.trail) << c.name;
+    }
+}
+
+}  // namespace
