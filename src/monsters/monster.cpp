@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera.hpp"
+#include "engine/collision_shape.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/level_api.hpp"
@@ -310,6 +311,27 @@ void Monster::step(double delta) {
             e->set_global_position(get_global_position() + eng::Vec2{0.0, -32.0});
         }
     }
+    rideArea();
+}
+
+}  // namespace monsters
+
+namespace monsters {
+
+void Monster::rideArea() {
+    eng::Area2D* zone = stuck_.get();
+    game::PlayerApi* p = player();
+    if (!zone || !p) return;
+    auto* shape = dynamic_cast<eng::CollisionShape2D*>(zone->get_node("shape"));
+    eng::Node2D* f = front_.get();
+    eng::Node2D* b = back_.get();
+    if (!shape || !f || !b) return;
+    // He may mount it only from behind.
+    eng::Vec2 at = p->worldPosition();
+    double toBack = at.distance_to(b->get_global_position());
+    double toFront = at.distance_to(f->get_global_position());
+    bool behind = toBack < toFront || std::fabs(toBack - toFront) <= 0.0001;
+    if (shape->is_disabled() == behind) shape->set_disabled(!behind);
 }
 
 }  // namespace monsters

@@ -134,6 +134,7 @@ public:
     eng::Area2D* bumper() const { return bumper_.get(); }
     eng::Node2D* head() const { return head_.get(); }
     int slimeTrailLength() const { return int(slimesSprites_.size()); }
+    eng::Area2D* rideZone() const { return stuck_.get(); }
 
 private:
     friend class MonsterScene;
@@ -168,6 +169,7 @@ private:
     void contact(eng::Area2D* other);
     void screamContact(eng::Area2D* other, bool entering);
     void spikesContact(eng::Area2D* other, bool split);
+    void rideArea();
     bool rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer);
 
     // hits and death
@@ -207,7 +209,8 @@ private:
     state::Pool slimePool_;
     std::vector<eng::NodeRef<eng::Node>> slimesSprites_;  // the trail, newest first
     int slimeToggle_ = 0;
-    eng::NodeRef<eng::Node2D> slimePoint_;
+    eng::NodeRef<eng::Node2D> slimePoint_, front_, back_;
+    eng::NodeRef<eng::Area2D> stuck_;
 };
 
 }  // namespace monsters

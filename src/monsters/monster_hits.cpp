@@ -25,6 +25,10 @@ void Monster::setAliveCollision(bool alive) {
         s->set_collision_layer(0);
         s->set_collision_mask(0);
     }
+    if (eng::Area2D* z = stuck_.get()) {
+        z->set_collision_layer(alive ? 294944u : 0u);
+        z->set_collision_mask(alive ? 1u : 0u);
+    }
     for (eng::Area2D* s : {spikes_.get(), spikesSplit_.get()}) {
         if (!s) continue;
         game::services().setMonitorable(s, alive);

@@ -83,6 +83,7 @@ struct MonsterSettings {
     bool sniffs = false;          // a "sniffing" sound while on a scent
     double spikesRadius = 0.0;    // "spikes" of this reach that kill a dashing player, 0 for none
     double spikesSplitRadius = 0.0;  // "spikesSplit": a saw death for a dash that did not wound it
+    bool rideable = false;        // a "stuck" ride area with "stuckPos", "front" and "back"
     bool head = false;            // a "head" that looks about when alerted; "vision" follows it
     // The stand-in's look.
     eng::Color skin{0.55f, 0.62f, 0.5f, 1.0f};

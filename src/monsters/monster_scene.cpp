@@ -169,6 +169,20 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         m->spikesSplit_ = sp;
     }
 
+    if (s.rideable) {
+        auto* zone = m->make_child<eng::Area2D>("stuck");
+        zone->set_collision_layer(294944);
+        zone->set_collision_mask(1);
+        zone->set_owner(raw);
+        zone->make_child<eng::CollisionShape2D>("shape", eng::Shape2D::circle(r * 0.9));
+        m->stuck_ = zone;
+        m->make_child<eng::Node2D>("stuckPos");
+        m->front_ = m->make_child<eng::Node2D>("front");
+        m->front_->position = {0.0, r};
+        m->back_ = m->make_child<eng::Node2D>("back");
+        m->back_->position = {0.0, -r};
+    }
+
     if (s.shamanRadius > 0.0) {
         auto* ring = m->make_child<MonsterMark>("shamen", MonsterMark::Look::Ring, s.shamanRadius);
         ring->z_index = -2;

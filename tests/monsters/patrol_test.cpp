@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/collision_shape.hpp"
 #include "engine/static_body.hpp"
 #include "monster_fixture.hpp"
 
@@ -238,6 +239,31 @@ TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
                 EXPECT_EQ(b->monster.get(), m);
             }
         EXPECT_EQ(shown, c.trail) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MonsterPatrol, TheRideAreaOpensOnlyBehindIt) {
+    struct Case {
+        double dy;  // the player's offset along its facing
+        bool open;
+    } cases[] = {{-80.0, true}, {80.0, false}, {0.0, true}};
+    for (const Case& c : cases) {
+        MonsterRoom r;
+        monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+        s.rideable = true;
+        auto* m = r.place(s, room::Room::cell(6, 6));
+        MonsterRoom::holdSpeed(m, 0.0);
+        r.player->invisible = true;
+        r.player->position = m->position + eng::Vec2{60.0, c.dy};
+        r.steps(2);
+        auto* shape = dynamic_cast<eng::CollisionShape2D*>(m->rideZone()->get_node("shape"));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(!shape->is_disabled(), c.open) << c.dy;
+        EXPECT_EQ(m->rideZone()->collision_layer(), 294944u);
     }
 }
 
