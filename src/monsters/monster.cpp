@@ -148,7 +148,7 @@ void Monster::activate() {
 }
 
 void Monster::deactivate() {
-    if (settings.alwaysActive && entered_) return;
+    if (settings.alwaysActive) return;
     active = false;
     if (eng::Node2D* s = shamen_.get()) s->hide();
     for (auto& v : visions_)

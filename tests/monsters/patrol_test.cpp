@@ -268,3 +268,18 @@ TEST(MonsterPatrol, TheRideAreaOpensOnlyBehindIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonsterPatrol, AnAlwaysActiveKindStaysActiveThroughReset) {
+    MonsterRoom r;
+    monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+    s.alwaysActive = true;
+    auto* m = r.place(s, room::Room::cell(6, 6), 0.0, nullptr, false);
+    EXPECT_TRUE(m->active);
+    r.steps(2);
+    m->reset();
+    EXPECT_TRUE(m->active);
+}
+
+}  // namespace
