@@ -142,6 +142,7 @@ void Monster::activate() {
     }
     active = true;
     if (eng::Node2D* s = shamen_.get()) s->show();
+    if (settings.isShamen) loopSound(true);
     if (!settings.activeOnlyOnChase)
         for (auto& v : visions_)
             if (v) v->activate();
@@ -182,6 +183,8 @@ void Monster::reset() {
         b->z_index = settings.bodyZIndex;
     }
     clearSlime();
+    loopSound(false);
+    sniff(false);
     if (auto* sp = game::api<game::SplatterApi>(splatter_)) sp->resetImmediate();
     dead = false;
     protected_ = false;
@@ -198,7 +201,6 @@ void Monster::reset() {
     fallenTime = 0.0;
     knockBackTime = 0.0;
     corpseZ_ = 0;
-    sniffing_ = false;
     aboutToDie = false;
     // The first reset after building takes the generator's draw.
     if (!firstResetDone_ && resetSleepTime_ >= 0.0)
@@ -262,7 +264,12 @@ void Monster::step(double delta) {
         return;
     }
     const double d = distanceToPlayer();
-    if (d > kFarAway) return;
+    if (d > kFarAway) {
+        loopSound(false);
+        return;
+    }
+    // The loop follows the distance; a screamer's sounds only while it screams.
+    if (!dead && !settings.screams) loopSound(true, settings.baseFootstepVol - d / 20.0);
 
     if (!dead) executionCheck(d);
     if (!sawEmitted_ && d < kSawDistance) {
@@ -332,6 +339,29 @@ void Monster::rideArea() {
     double toFront = at.distance_to(f->get_global_position());
     bool behind = toBack < toFront || std::fabs(toBack - toFront) <= 0.0001;
     if (shape->is_disabled() == behind) shape->set_disabled(!behind);
+}
+
+}  // namespace monsters
+
+namespace monsters {
+
+void Monster::loopSound(bool on, double db) {
+    eng::AudioPlayer* a = audio_.get();
+    if (!a) return;
+    if (on) a->set_volume_db(db);
+    if (on == loopOn_) return;
+    loopOn_ = on;
+    if (on)
+        a->play();
+    else
+        a->stop();
+}
+
+void Monster::sniff(bool on) {
+    if (on == sniffing_) return;
+    sniffing_ = on;
+    if (on) game::services().emitEvent("detected");
+    if (eng::AudioPlayer* s = sniffer_.get()) on ? s->play() : s->stop();
 }
 
 }  // namespace monsters

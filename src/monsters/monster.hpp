@@ -14,6 +14,7 @@
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
+#include "engine/audio_player.hpp"
 #include "engine/kinematic_body.hpp"
 #include "game/monster_api.hpp"
 #include "game/world_api.hpp"
@@ -135,6 +136,8 @@ public:
     eng::Node2D* head() const { return head_.get(); }
     int slimeTrailLength() const { return int(slimesSprites_.size()); }
     eng::Area2D* rideZone() const { return stuck_.get(); }
+    eng::AudioPlayer* loop() const { return audio_.get(); }
+    eng::AudioPlayer* sniffingSound() const { return sniffer_.get(); }
 
 private:
     friend class MonsterScene;
@@ -170,6 +173,8 @@ private:
     void screamContact(eng::Area2D* other, bool entering);
     void spikesContact(eng::Area2D* other, bool split);
     void rideArea();
+    void loopSound(bool on, double db = 0.0);
+    void sniff(bool on);
     bool rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer);
 
     // hits and death
@@ -185,6 +190,7 @@ private:
     eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_, spikes_, spikesSplit_;
     eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_, head_;
     eng::NodeRef<eng::AnimationPlayer> anim_;
+    eng::NodeRef<eng::AudioPlayer> audio_, sniffer_;
     eng::NodeRef<eng::Node> splatter_;
     std::vector<eng::NodeRef<sight::Vision>> visions_;
     eng::NodeRef<eng::Node> playerNode_;
@@ -205,6 +211,7 @@ private:
     double headSide_ = 1.0;
     int corpseZ_ = 0;
     bool sniffing_ = false;
+    bool loopOn_ = false;
     std::vector<eng::NodeRef<eng::Node>> gunBlood_;
     state::Pool slimePool_;
     std::vector<eng::NodeRef<eng::Node>> slimesSprites_;  // the trail, newest first

@@ -154,14 +154,11 @@ void Monster::chaseStep(double delta) {
         moveFwd(settings.chaseMult);
         if (!running(chasing)) chasingMod = 1.0;
         if (sight) chasing = kChaseMemory;
-        if (settings.sniffs && !sniffing_) {
-            sniffing_ = true;
-            game::services().emitEvent("detected");
-        }
+        if (settings.sniffs) sniff(true);
     } else {
         moveFwd();
     }
-    if (!running(chasing)) sniffing_ = false;
+    if (!running(chasing)) sniff(false);
 }
 
 void Monster::contact(eng::Area2D* other) {
@@ -249,6 +246,7 @@ void Monster::screamStep(double delta) {
             area->set_collision_mask(4);
             area->show();
         }
+        loopSound(true, settings.baseFootstepVol - d / 20.0);
         if (game::CameraApi* cam = game::services().camera()) cam->shake(0.5, 60.0, 1.0);
         eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         if (game::OverlayApi* ov = game::services().overlay()) {
@@ -259,10 +257,13 @@ void Monster::screamStep(double delta) {
             p->inSight = true;
             p->sanityCatchUp = true;
         }
-    } else if (active && area) {
-        area->set_collision_layer(0);
-        area->set_collision_mask(0);
-        area->hide();
+    } else if (active) {
+        if (area) {
+            area->set_collision_layer(0);
+            area->set_collision_mask(0);
+            area->hide();
+        }
+        loopSound(false);
     }
     screamTime -= delta;
 }

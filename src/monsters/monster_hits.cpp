@@ -129,6 +129,8 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
                           "exclamation", "head"})
         if (eng::Node2D* c = child2d(n)) c->hide();
     if (eng::AnimationPlayer* ap = anim_.get()) ap->stop();
+    loopSound(false);
+    sniff(false);
     if (settings.isShamen)
         if (eng::Area2D* c = shamenCircle_.get())
             for (eng::Area2D* a : c->get_overlapping_areas())

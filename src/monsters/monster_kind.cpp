@@ -52,6 +52,7 @@ std::vector<MonsterSettings> makeKinds() {
     screamer.skin = {0.78f, 0.74f, 0.7f, 1.0f};
     screamer.eye = {0.2f, 0.05f, 0.05f, 1.0f};
     screamer.eyes = 0;
+    screamer.loopSound = "longmonsterscream";
     screamer.look = "screamer";
     out.push_back(screamer);
 
@@ -78,6 +79,7 @@ std::vector<MonsterSettings> makeKinds() {
     shaman.skin = {0.5f, 0.38f, 0.6f, 1.0f};
     shaman.eye = {0.6f, 1.0f, 0.7f, 1.0f};
     shaman.eyes = 3;
+    shaman.loopSound = "chant";
     shaman.look = "shaman";
     out.push_back(shaman);
 

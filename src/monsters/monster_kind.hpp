@@ -81,6 +81,8 @@ struct MonsterSettings {
     double screamRadius = 0.0;    // a "scream" area of this radius, 0 for none
     double shamanRadius = 0.0;    // a "shamen" ring of this radius, 0 for none
     bool sniffs = false;          // a "sniffing" sound while on a scent
+    std::string loopSound;        // its "audio" loop, "" for none
+    double baseFootstepVol = 0.0;
     double spikesRadius = 0.0;    // "spikes" of this reach that kill a dashing player, 0 for none
     double spikesSplitRadius = 0.0;  // "spikesSplit": a saw death for a dash that did not wound it
     bool rideable = false;        // a "stuck" ride area with "stuckPos", "front" and "back"

@@ -111,6 +111,20 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     m->ray_->position = {0.0, 30.0};
 
     if (s.head) m->head_ = m->make_child<eng::Node2D>("head");
+    if (!s.loopSound.empty()) {
+        // A shaman's loop belongs to its ring.
+        eng::Node* holder = raw;
+        auto* a = holder->make_child<eng::AudioPlayer>("audio");
+        a->set_stream(s.loopSound);
+        a->set_loop(true);
+        m->audio_ = a;
+    }
+    if (s.sniffs) {
+        auto* a = m->make_child<eng::AudioPlayer>("sniffing");
+        a->set_stream("sniff");
+        a->set_loop(true);
+        m->sniffer_ = a;
+    }
     if (s.slimes) {
         m->slimePoint_ = m->make_child<eng::Node2D>("slime");
         m->slimePoint_->position = {0.0, -r};

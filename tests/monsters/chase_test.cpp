@@ -61,6 +61,8 @@ TEST(MonsterChase, ScreamerHoldsAPlayerCloseByAndScreamsOnASecond) {
     double y = m->position.y;
     r.steps(10);
     EXPECT_EQ(m->position.y, y);  // it does not move while it screams
+    ASSERT_NE(m->loop(), nullptr);
+    EXPECT_TRUE(m->loop()->has_stream());
     r.player->position = {-300.0, -300.0};
     int quiet = r.stepUntil(120, [&] { return !m->screaming; });
     EXPECT_EQ(quiet, 60);  // a second of steps after the last one that saw him
