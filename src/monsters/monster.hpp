@@ -137,6 +137,11 @@ public:
     int slimeTrailLength() const { return int(slimesSprites_.size()); }
     eng::Area2D* rideZone() const { return stuck_.get(); }
     eng::AudioPlayer* loop() const { return audio_.get(); }
+    // Its muzzle flashes (a gun cone just shot).
+    bool firing() const {
+        eng::AnimationPlayer* ap = anim_.get();
+        return ap && ap->current_animation() == "flash";
+    }
     eng::AudioPlayer* sniffingSound() const { return sniffer_.get(); }
 
 private:

@@ -144,6 +144,7 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     ap->add_animation("turnLeft", 1.0, false);
     ap->add_animation("turnRight", 1.0, false);
     ap->add_animation("explode", 0.5, false);
+    ap->add_animation("flash", 0.15, false);
     ap->animation_finished.connect([raw](const std::string& a) {
         if (a == "explode") raw->explode();
     });

@@ -89,6 +89,7 @@ void MonsterStandIn::draw(eng::DrawList& list) {
             }
     } else if (s.look == "gunman") {
         list.rect({r * 0.35, r * 0.3, 5.0, r * 1.4}, {0.15f, 0.15f, 0.17f, 1.0f});
+        if (m->firing()) list.circle({r * 0.35 + 2.5, r * 1.9}, 9.0, {1.0f, 0.85f, 0.3f, 0.9f}, 10);
     } else if (s.look == "shaman") {
         list.polygon({{-r * 0.7, -r * 0.6}, {0.0, -r * 1.5}, {r * 0.7, -r * 0.6}}, dark);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animated_sprite.hpp"
+#include "engine/animation_player.hpp"
 #include "engine/physics_world.hpp"
 #include "game/camera_api.hpp"
 #include "game/level_api.hpp"
@@ -138,10 +139,14 @@ void Vision::shoot() {
     p->inSightMonster = owner_.get();
     p->sanityCatchUp = true;
     if (game::OverlayApi* ov = game::services().overlay()) ov->flash();
-    if (eng::Node* o = owner_.get())
+    if (eng::Node* o = owner_.get()) {
+        if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(o->get_node("AnimationPlayer"));
+            ap && ap->has_animation("flash"))
+            ap->play("flash");
         if (auto* body = dynamic_cast<eng::AnimatedSprite*>(o->get_node("body"));
             body && body->frames && body->frames->has_animation("action"))
             body->play("action");
+    }
     game::services().playSound("gunshot");
     game::Kill shot{true, false, this};
     shot.explode = true;

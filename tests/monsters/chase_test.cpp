@@ -92,13 +92,14 @@ TEST(MonsterChase, ShamanRingProtectsAndAProtectedMonsterCatchesADash) {
 
 TEST(MonsterChase, TheGunmanShootsThroughAShield) {
     MonsterRoom r;
-    r.place(mfix::kGunman, room::Room::cell(6, 4));
+    auto* gunman = r.place(mfix::kGunman, room::Room::cell(6, 4));
     r.player->shielded = true;
     r.player->position = room::Room::cell(6, 10);
     r.stepUntil(30, [&] { return r.player->dead; });
     EXPECT_TRUE(r.player->dead);
     EXPECT_TRUE(r.player->lastDeath.explode);
     EXPECT_EQ(r.fake.sounds.back(), "gunshot");
+    EXPECT_TRUE(gunman->firing());
 }
 
 TEST(MonsterChase, ACaughtPlayerIsFacedTheLongWay) {
