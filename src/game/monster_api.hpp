@@ -108,6 +108,15 @@ struct SlimeBlobApi {
     eng::NodeRef<eng::Node> monster;  // whose trail it is
 };
 
+// A monster's spit hole ("hole" .. "hole5"): shoots a goo at the player.
+struct SpitHoleApi {
+    virtual ~SpitHoleApi() = default;
+    bool gooing = false;             // a shot is under way
+    eng::NodeRef<eng::Node> owner;   // the monster it spits for
+    virtual void shootGoo() = 0;
+    virtual void reset() {}
+};
+
 // The wave spawner a dying monster leaves at its placed spot while waves
 // remain ("Scenes/enemySpawner").
 struct SpawnerApi {

@@ -107,6 +107,7 @@ void Monster::_ready() {
         b->z_index = settings.bodyZIndex;
         b->speed_scale = settings.animationSpeedScale;
         b->animation_finished.connect([this] { onBodyAnimationFinished(); });
+        b->frame_changed.connect([this] { onBodyFrame(); });
         b->play(patrol ? "walk" : "default");
     }
     if (eng::Area2D* bp = bumper_.get(); bp && !settings.flying)
@@ -185,6 +186,8 @@ void Monster::reset() {
     clearSlime();
     loopSound(false);
     sniff(false);
+    for (const char* h : {"hole", "hole2", "hole3", "hole4", "hole5"})
+        if (auto* hole = game::api<game::SpitHoleApi>(get_node(h))) hole->reset();
     if (auto* sp = game::api<game::SplatterApi>(splatter_)) sp->resetImmediate();
     dead = false;
     protected_ = false;
@@ -310,6 +313,7 @@ void Monster::step(double delta) {
     setAnimation();
     if (game::services().timeScale() == 1.0) timeSinceSlime += delta;
     slimeTrail();
+    if (!dead) spitting(delta);
 
     if (eng::Node2D* e = exclamation_.get()) {
         if (alerted && !dead) {

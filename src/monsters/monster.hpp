@@ -16,6 +16,7 @@
 #include "engine/area.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/kinematic_body.hpp"
+#include "engine/ray_cast.hpp"
 #include "game/monster_api.hpp"
 #include "game/world_api.hpp"
 #include "monsters/monster_kind.hpp"
@@ -178,6 +179,8 @@ private:
     void screamContact(eng::Area2D* other, bool entering);
     void spikesContact(eng::Area2D* other, bool split);
     void rideArea();
+    void spitting(double delta);
+    void onBodyFrame();
     void loopSound(bool on, double db = 0.0);
     void sniff(bool on);
     bool rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer);
@@ -223,6 +226,7 @@ private:
     int slimeToggle_ = 0;
     eng::NodeRef<eng::Node2D> slimePoint_, front_, back_;
     eng::NodeRef<eng::Area2D> stuck_;
+    std::vector<eng::NodeRef<eng::RayCast2D>> shootRays_;  // "shootRay" .. "shootRay5"
 };
 
 }  // namespace monsters

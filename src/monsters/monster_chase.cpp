@@ -269,3 +269,60 @@ void Monster::screamStep(double delta) {
 }
 
 }  // namespace monsters
+
+namespace monsters {
+
+namespace {
+const char* const kHoles[] = {"hole", "hole2", "hole3", "hole4", "hole5"};
+}  // namespace
+
+void Monster::spitting(double delta) {
+    game::PlayerApi* p = player();
+    if (shootRays_.empty() || !p || p->invisible) return;
+    timeSinceLastShot += delta;
+    eng::AnimatedSprite* b = body_.get();
+    const std::string cur = b ? b->get_animation() : std::string();
+    auto seesPlayer = [](eng::RayCast2D* r) {
+        if (!r->is_colliding()) return false;
+        eng::Node* hit = r->get_collider();
+        eng::Node* o = hit;
+        if (auto* co = dynamic_cast<eng::CollisionObject2D*>(hit))
+            if (co->get_owner()) o = co->get_owner();
+        return o && o->get_class() == "Player";
+    };
+    for (size_t i = 0; i < shootRays_.size() && i < 5; ++i) {
+        eng::RayCast2D* r = shootRays_[i].get();
+        auto* hole = game::api<game::SpitHoleApi>(get_node(kHoles[i]));
+        if (!r || !hole) continue;
+        const bool ready = past(timeSinceLastShot, settings.timeBetweenShots);
+        if (i < 2) {
+            const char* anim = i == 0 ? "shoot1" : "shoot2";
+            if (b && b->is_playing() && cur == anim) continue;
+            hole->owner = this;
+            if (ready && seesPlayer(r) && b) {
+                b->play(anim);
+                b->set_frame(0);
+                timeSinceLastShot = 0.0;
+            }
+        } else {
+            if (hole->gooing) continue;
+            hole->owner = this;
+            if (ready && seesPlayer(r)) {
+                timeSinceLastShot = 0.0;
+                hole->shootGoo();
+            }
+        }
+    }
+}
+
+void Monster::onBodyFrame() {
+    eng::AnimatedSprite* b = body_.get();
+    if (!b || b->get_frame() != 6) return;
+    const std::string& a = b->get_animation();
+    const char* holeName = a == "shoot1" ? "hole" : (a == "shoot2" ? "hole2" : nullptr);
+    if (!holeName) return;
+    game::services().playSound("spit");
+    if (auto* hole = game::api<game::SpitHoleApi>(get_node(holeName))) hole->shootGoo();
+}
+
+}  // namespace monsters

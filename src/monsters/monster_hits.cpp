@@ -330,6 +330,9 @@ void Monster::onBodyAnimationFinished() {
         activate();
     } else if (a == "rebirth") {
         play(patrol ? "walk" : "default");
+    } else if (a == "shoot1" || a == "shoot2") {
+        b->play("default");
+        setAnimation();
     }
 }
 

@@ -85,6 +85,8 @@ struct MonsterSettings {
     double baseFootstepVol = 0.0;
     double spikesRadius = 0.0;    // "spikes" of this reach that kill a dashing player, 0 for none
     double spikesSplitRadius = 0.0;  // "spikesSplit": a saw death for a dash that did not wound it
+    int spitRays = 0;             // aim rays "shootRay" .. "shootRay5" with their holes
+    double spitReach = 260.0;
     bool rideable = false;        // a "stuck" ride area with "stuckPos", "front" and "back"
     bool head = false;            // a "head" that looks about when alerted; "vision" follows it
     // The stand-in's look.

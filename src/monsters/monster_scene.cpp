@@ -24,7 +24,8 @@ constexpr AnimSpec kBodyAnims[] = {
     {"walk", 8.0, 4, true},      {"default", 4.0, 2, true},  {"chase", 12.0, 4, true},
     {"sleep", 2.0, 2, true},     {"screaming", 12.0, 4, true}, {"fall", 4.0, 2, true},
     {"death", 12.0, 6, false},   {"deathFallen", 12.0, 6, false}, {"burn", 10.0, 8, false},
-    {"rebirth", 8.0, 6, false},  {"action", 12.0, 3, false},
+    {"rebirth", 8.0, 6, false},  {"action", 12.0, 3, false}, {"shoot1", 12.0, 10, false},
+    {"shoot2", 12.0, 10, false},
 };
 
 std::shared_ptr<eng::SpriteFrames> bodyFrames() {
@@ -182,6 +183,16 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         eng::Area2D* sp = makeArea(raw, "spikesSplit", eng::Shape2D::circle(s.spikesSplitRadius), 1, 1, raw);
         sp->area_entered.connect([raw](eng::Area2D* a) { raw->spikesContact(a, true); });
         m->spikesSplit_ = sp;
+    }
+
+    for (int i = 0; i < s.spitRays && i < 5; ++i) {
+        auto* ray = m->make_child<eng::RayCast2D>(i == 0 ? "shootRay" : "shootRay" + std::to_string(i + 1));
+        ray->cast_to = {0.0, s.spitReach};
+        ray->rotation = (i - (s.spitRays - 1) / 2.0) * 0.3;
+        ray->collision_mask = 33;
+        ray->collide_with_areas = true;
+        ray->add_exception(raw->occlud_.get());
+        m->shootRays_.emplace_back(ray);
     }
 
     if (s.rideable) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "monster_fixture.hpp"
+#include "monsters/monster_scene.hpp"
 
 namespace {
 
@@ -206,6 +207,44 @@ TEST(MonsterChase, SpikesKillADashingPlayer) {
         if (c.dies) {
             EXPECT_TRUE(r.player->lastDeath.explode) << c.name;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class Hole : public eng::Node2D, public game::SpitHoleApi {
+public:
+    explicit Hole(const char* name) : eng::Node2D(name) {}
+    int shots = 0;
+    void shootGoo() override { ++shots; }
+};
+
+TEST(MonsterChase, SpitsAtAPlayerItsAimRayMeets) {
+    struct Case {
+        const char* name;
+        bool invisible;
+        int shots;
+    } cases[] = {{"in its aim", false, 1}, {"invisible", true, 0}};
+    for (const Case& c : cases) {
+        mfix::MonsterRoom r;
+        monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+        s.spitRays = 1;
+        s.visions = 0;
+        auto m = monsters::MonsterScene::build(s);
+        auto* hole = m->make_child<Hole>("hole");
+        m->position = room::Room::cell(6, 4);
+        monsters::Monster* raw = r.add(std::move(m));
+        raw->activate();
+        mfix::MonsterRoom::holdSpeed(raw, 0.0);
+        r.player->invisible = c.invisible;
+        r.player->position = room::Room::cell(6, 9);
+        // The first spit starts at once and leaves the hole at frame 6 of
+        // "shoot1"; the next waits a second from the first.
+        r.steps(70);
+        EXPECT_EQ(hole->shots, c.shots) << c.name;
+        EXPECT_EQ(hole->owner.get(), c.invisible ? nullptr : raw) << c.name;
     }
 }
 
