@@ -93,8 +93,17 @@ void Soul::_physics_process(double delta) {
     }
     if (!born || dying) return;
     std::optional<eng::Vec2> target = seeking;
-    if (!target && p) target = p->worldPosition();
-    if (!target) return;
+    if (!target) {
+        eng::Node* lv = game::services().getLevel();
+        if (auto* pn = dynamic_cast<eng::Node2D*>(lv ? lv->get_node("Player") : nullptr))
+            target = pn->get_global_position();
+    }
+    if (!target) {
+        // Nothing to fly to: it fades where it is.
+        dead = true;
+        hide();
+        return;
+    }
     eng::Vec2 from = startPoint.value_or(position);
     double t = lerpSpeed != 0.0 ? std::min(1.0, bornCountdown / lerpSpeed) : 1.0;
     eng::Vec2 way = from.lerp(*target, std::max(0.0, t));

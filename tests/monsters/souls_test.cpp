@@ -64,3 +64,19 @@ TEST(Souls, ASeekingSoulIsAbsorbedSilentlyAtItsPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Souls, WithNoPlayerToFlyToItFadesWhereItIs) {
+    MonsterRoom r;
+    r.player->set_name("elsewhere");
+    auto s = std::make_unique<monsters::Soul>();
+    monsters::Soul* soul = s.get();
+    r.add(std::move(s));
+    soul->reset();
+    int done = r.stepUntil(120, [&] { return soul->dead; });
+    EXPECT_GT(done, 0);
+    EXPECT_FALSE(soul->visible);
+}
+
+}  // namespace
