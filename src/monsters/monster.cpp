@@ -186,6 +186,7 @@ void Monster::reset() {
     clearSlime();
     loopSound(false);
     sniff(false);
+    if (eng::AudioPlayer* f = footsteps_.get()) f->stop();
     for (const char* h : {"hole", "hole2", "hole3", "hole4", "hole5"})
         if (auto* hole = game::api<game::SpitHoleApi>(get_node(h))) hole->reset();
     if (auto* sp = game::api<game::SplatterApi>(splatter_)) sp->resetImmediate();
@@ -271,6 +272,8 @@ void Monster::step(double delta) {
         loopSound(false);
         return;
     }
+    if (eng::AudioPlayer* f = footsteps_.get(); f && !dead && f->is_playing())
+        f->set_volume_db(settings.baseFootstepVol - d / 20.0);
     // The loop follows the distance; a screamer's sounds only while it screams.
     if (!dead && !settings.screams) loopSound(true, settings.baseFootstepVol - d / 20.0);
 

@@ -144,6 +144,8 @@ public:
         return ap && ap->current_animation() == "flash";
     }
     eng::AudioPlayer* sniffingSound() const { return sniffer_.get(); }
+    eng::AudioPlayer* footsteps() const { return footsteps_.get(); }
+    int footstepCount = 0;  // steps heard so far
 
 private:
     friend class MonsterScene;
@@ -198,7 +200,7 @@ private:
     eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_, spikes_, spikesSplit_;
     eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_, head_;
     eng::NodeRef<eng::AnimationPlayer> anim_;
-    eng::NodeRef<eng::AudioPlayer> audio_, sniffer_;
+    eng::NodeRef<eng::AudioPlayer> audio_, sniffer_, footsteps_;
     eng::NodeRef<eng::Node> splatter_;
     std::vector<eng::NodeRef<sight::Vision>> visions_;
     eng::NodeRef<eng::Node> playerNode_;

@@ -1,6 +1,7 @@
 // Alert and chase: the alert sign, facing the player, the chase by sight and
 // by scent, contact with the player's areas, the shaman's ring and the
 // scream.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics_world.hpp"
@@ -317,7 +318,20 @@ void Monster::spitting(double delta) {
 
 void Monster::onBodyFrame() {
     eng::AnimatedSprite* b = body_.get();
-    if (!b || b->get_frame() != 6) return;
+    if (!b) return;
+    if (eng::AudioPlayer* f = footsteps_.get(); f && active && !dead && b->get_animation() == "walk") {
+        const auto& frames = settings.footStepFrames;
+        if (std::find(frames.begin(), frames.end(), b->get_frame()) != frames.end()) {
+            if (settings.mudSteps) {
+                int n = int(game::services().rng(game::Stream::Cosmetic).randi_below(5));
+                f->set_stream("Assets/Sounds/mudfootstep" + std::to_string(n) + ".wav");
+            }
+            f->set_volume_db(settings.baseFootstepVol - distanceToPlayer() / 17.0);
+            f->play();
+            ++footstepCount;
+        }
+    }
+    if (b->get_frame() != 6) return;
     const std::string& a = b->get_animation();
     const char* holeName = a == "shoot1" ? "hole" : (a == "shoot2" ? "hole2" : nullptr);
     if (!holeName) return;

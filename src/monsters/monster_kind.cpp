@@ -31,6 +31,7 @@ std::vector<MonsterSettings> makeKinds() {
     MonsterSettings plain = fromGenerator("Scenes/monsters/Monster");
     plain.alertable = true;
     plain.head = true;
+    plain.footStepFrames = {1, 3};
     plain.look = "plain";
     out.push_back(plain);
 
@@ -39,6 +40,7 @@ std::vector<MonsterSettings> makeKinds() {
     brute.hp = 2;
     brute.alertable = true;
     brute.head = true;
+    brute.footStepFrames = {1, 3};
     brute.bodyRadius = 20.0;
     brute.skin = {0.62f, 0.42f, 0.38f, 1.0f};
     brute.look = "brute";
@@ -62,6 +64,7 @@ std::vector<MonsterSettings> makeKinds() {
     chaser.sniffs = true;
     chaser.alertable = true;
     chaser.head = true;
+    chaser.footStepFrames = {0, 2};
     chaser.visionLength = 200.0;
     chaser.skin = {0.45f, 0.5f, 0.62f, 1.0f};
     chaser.eye = {1.0f, 0.3f, 0.25f, 1.0f};

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math.hpp"
 
@@ -83,6 +84,8 @@ struct MonsterSettings {
     bool sniffs = false;          // a "sniffing" sound while on a scent
     std::string loopSound;        // its "audio" loop, "" for none
     double baseFootstepVol = 0.0;
+    std::vector<int> footStepFrames;  // frames of "walk" that make a footstep
+    bool mudSteps = false;
     double spikesRadius = 0.0;    // "spikes" of this reach that kill a dashing player, 0 for none
     double spikesSplitRadius = 0.0;  // "spikesSplit": a saw death for a dash that did not wound it
     int spitRays = 0;             // aim rays "shootRay" .. "shootRay5" with their holes

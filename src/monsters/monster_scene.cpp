@@ -120,6 +120,11 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         a->set_loop(true);
         m->audio_ = a;
     }
+    if (!s.footStepFrames.empty()) {
+        auto* a = m->make_child<eng::AudioPlayer>("footsteps");
+        a->set_stream("monsterstep");
+        m->footsteps_ = a;
+    }
     if (s.sniffs) {
         auto* a = m->make_child<eng::AudioPlayer>("sniffing");
         a->set_stream("sniff");

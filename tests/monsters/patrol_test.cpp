@@ -283,3 +283,18 @@ TEST(MonsterPatrol, AnAlwaysActiveKindStaysActiveThroughReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonsterPatrol, FootstepsFallOnTheirWalkFrames) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kPlain, room::Room::cell(6, 2));
+    MonsterRoom::holdSpeed(m, 40.0);
+    r.steps(60);  // "walk": 4 frames at 8 a second, steps on 2 of them
+    EXPECT_EQ(m->footstepCount, 4);
+    auto* asleep = r.place(mfix::kPlain, room::Room::cell(2, 10), 0.0, nullptr, false);
+    r.steps(60);
+    EXPECT_EQ(asleep->footstepCount, 0);
+}
+
+}  // namespace
