@@ -4,6 +4,7 @@
 #include "engine/scene_tree.hpp"
 #include "level/level_scene.hpp"
 #include "menus/menu_scenes.hpp"
+#include "monsters/register_kinds.hpp"
 #include "overlay/overlay.hpp"
 #include "state/global.hpp"
 #include "world/world_kinds.hpp"
@@ -16,6 +17,7 @@ void register_scenes() {
     menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"
     overlay::registerKinds();     // "Scenes/static", the in-level overlay
     world::registerKinds();       // traps, props, items, effects and ambience
+    monsters::registerKinds();    // "Scenes/monsters/...", "Scenes/Soul2"
 }
 
 void add_global_nodes(eng::SceneTree& tree) {

@@ -3,9 +3,11 @@
 // characters call on an ordinary monster or a critter ("Monster"). Eggs
 // answer part of it; bosses do not.
 #include <cstdint>
+#include <string>
 
 #include "engine/math.hpp"
 #include "engine/node.hpp"
+#include "engine/scene_tree.hpp"
 #include "game/types.hpp"
 
 namespace game {
@@ -65,6 +67,70 @@ struct MonsterApi {
     virtual void findWall() {}
     virtual void gooDone() {}
     virtual void explode() {}
+};
+
+// Every live monster joins this group, also those no level list holds
+// (spawned, hatched, released, made by a boss).
+inline constexpr const char* kMonsterGroup = "monsters";
+
+// The end of a dash reaches every monster of the tree, listed or not.
+inline void dashDoneAll(eng::SceneTree& tree) {
+    for (eng::Node* n : tree.get_nodes_in_group(kMonsterGroup))
+        if (auto* m = dynamic_cast<MonsterApi*>(n)) m->dashDone();
+}
+
+// Every child of the level's "container" that is a monster gets alert().
+inline void alertContainer(eng::Node* level) {
+    eng::Node* c = level ? level->get_node("container") : nullptr;
+    if (!c) return;
+    for (const auto& n : c->children())
+        if (n->get_class() == "Monster")
+            if (auto* m = dynamic_cast<MonsterApi*>(n.get())) m->alert();
+}
+
+// The player's steps on a grate: every 0.8 s of walking on one, the whole
+// container hears him. Counted in whole steps, so the beat never drifts.
+class GrateSteps {
+public:
+    static constexpr int kBeatSteps = 48;  // 0.8 s at 60 Hz
+    // One frame; true when the container is to be alerted this frame.
+    bool step(bool walkingOnGrate) {
+        if (!walkingOnGrate) {
+            steps_ = 0;
+            return false;
+        }
+        if (++steps_ < kBeatSteps) return false;
+        steps_ = 0;
+        return true;
+    }
+
+private:
+    int steps_ = 0;
+};
+
+// A blob of a monster's slime trail ("Scenes/slime").
+struct SlimeBlobApi {
+    virtual ~SlimeBlobApi() = default;
+    eng::NodeRef<eng::Node> monster;  // whose trail it is
+};
+
+// A monster's spit hole ("hole" .. "hole5"): shoots a goo at the player.
+struct SpitHoleApi {
+    virtual ~SpitHoleApi() = default;
+    bool gooing = false;             // a shot is under way
+    eng::NodeRef<eng::Node> owner;   // the monster it spits for
+    virtual void shootGoo() = 0;
+    virtual void reset() {}
+};
+
+// The wave spawner a dying monster leaves at its placed spot while waves
+// remain ("Scenes/enemySpawner").
+struct SpawnerApi {
+    virtual ~SpawnerApi() = default;
+    std::string monPath;  // the monster scene it makes again
+    int waves = 1;
+    double speed = 0.0;   // the dead monster's speed, already jittered
+    virtual void createEnemy() = 0;
 };
 
 }  // namespace game

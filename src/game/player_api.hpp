@@ -45,6 +45,7 @@ struct PlayerApi {
     bool neverUnfreeze = false;
     bool dashBack = true;
     bool adjustPhysicsSpeed = false;
+    int onGrate = 0;  // grates under him: each grate's area counts him in and out
 
     // ---- death, catching and hits ----------------------------------------------------------------
     virtual void die(const Kill& k = {}) = 0;

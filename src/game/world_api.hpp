@@ -217,6 +217,7 @@ struct FlashRippleApi : StoppableApi {
 struct ExplosionApi {
     virtual ~ExplosionApi() = default;
     double radius = 200.0;
+    int frame = 0;  // the blast's animation frame; its killing rays reach further as it grows
     virtual void rescale() = 0;
     virtual void trigger() = 0;
     virtual void kill() = 0;
@@ -243,6 +244,12 @@ struct SoulApi {
     bool dead = false;
     bool playSound = false;
     virtual void reset() = 0;
+};
+
+// A prop that a blast destroys (crates, barrels).
+struct DestroyableApi {
+    virtual ~DestroyableApi() = default;
+    virtual void destroy() = 0;
 };
 
 // A pooled reset-able effect (dust puff, noise marker, gore piece).

@@ -65,11 +65,9 @@ void monsterEnterDraws(eng::Rng& rng, const MonsterKind& k, PlacedObject& o) {
         return;
     }
     double speed = o.num("speed", double(k.speed));
-    if (speed != 0.0) {
-        // A span of int(speed / 4) below 1 still takes its step and adds 0.
-        int span = int(speed * 0.25);
-        uint32_t r = rng.randi();
-        int add = span > 0 ? int(r % uint32_t(span)) : 0;
+    // A speed whose quarter is under 1 has no jitter range: no draw, no change.
+    if (int span = int(speed * 0.25); speed != 0.0 && span > 0) {
+        int add = int(rng.randi() % uint32_t(span));
         speed = speed + add - int(speed * 0.125);
     }
     o.set("speed", speed);

@@ -1,0 +1,26 @@
+#pragma once
+// The monster drawn from shapes while its sheets are missing: a body in the
+// kind's colours with its eyes toward the front (+y), showing its state:
+// eyes shut asleep, wide and red alerted, flickering when stunned, flat
+// with crossed eyes when knocked down, a grey heap in a pool when dead.
+// It hangs under the body sprite, so it turns, shakes and slides with it.
+#include <string>
+
+#include "engine/node2d.hpp"
+
+namespace monsters {
+
+class Monster;
+
+class MonsterStandIn : public eng::Node2D {
+public:
+    explicit MonsterStandIn(Monster* owner);
+    std::string get_class() const override { return "MonsterStandIn"; }
+    void draw(eng::DrawList& list) override;
+
+private:
+    void drawEyes(eng::DrawList& list, const Monster& m, double r) const;
+    eng::NodeRef<Monster> owner_;
+};
+
+}  // namespace monsters

@@ -1,0 +1,82 @@
+// Souls rise from a kill and fly into the player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "monster_fixture.hpp"
+#include "monsters/soul.hpp"
+
+namespace {
+
+using mfix::MonsterRoom;
+
+std::vector<monsters::Soul*> souls(MonsterRoom& r) {
+    std::vector<monsters::Soul*> out;
+    for (const auto& c : r.level->children())
+        if (auto* s = dynamic_cast<monsters::Soul*>(c.get())) out.push_back(s);
+    return out;
+}
+
+TEST(Souls, AKillsSoulsFlyToThePlayer) {
+    MonsterRoom r;
+    auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
+    r.player->position = room::Room::cell(2, 16);
+    r.steps(30);
+    m->die(game::Kill::by(nullptr));
+    r.step();
+    auto all = souls(r);
+    ASSERT_EQ(all.size(), 1u);
+    // Hidden for half a second, then out and on its way.
+    r.steps(29);
+    EXPECT_FALSE(all[0]->visible);
+    r.steps(2);
+    EXPECT_TRUE(all[0]->visible);
+    int absorbed = r.stepUntil(240, [&] { return all[0]->dead; });
+    EXPECT_GT(absorbed, 0);
+    EXPECT_EQ(r.player->pulses, 1);
+    EXPECT_EQ(std::count(r.fake.sounds.begin(), r.fake.sounds.end(), "sigh"), 1);
+}
+
+TEST(Souls, ABigBatchIsCappedAndOnlyTheFirstTwoSigh) {
+    MonsterRoom r;
+    r.player->position = room::Room::cell(2, 16);
+    r.level->addSouls(12, room::Room::cell(10, 3), 10, {1.0, 1.0});
+    r.step();
+    EXPECT_EQ(souls(r).size(), 10u);
+    r.steps(300);
+    EXPECT_EQ(std::count(r.fake.sounds.begin(), r.fake.sounds.end(), "sigh"), 2);
+    EXPECT_EQ(r.player->pulses, 10);
+}
+
+TEST(Souls, ASeekingSoulIsAbsorbedSilentlyAtItsPoint) {
+    MonsterRoom r;
+    auto s = std::make_unique<monsters::Soul>();
+    monsters::Soul* soul = s.get();
+    s->position = room::Room::cell(3, 3);
+    r.add(std::move(s));
+    soul->reset();
+    soul->playSound = false;
+    soul->seeking = room::Room::cell(10, 15);
+    int done = r.stepUntil(300, [&] { return soul->dead; });
+    EXPECT_GT(done, 0);
+    EXPECT_EQ(r.player->pulses, 0);
+    EXPECT_TRUE(r.fake.sounds.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Souls, WithNoPlayerToFlyToItFadesWhereItIs) {
+    MonsterRoom r;
+    r.player->set_name("elsewhere");
+    auto s = std::make_unique<monsters::Soul>();
+    monsters::Soul* soul = s.get();
+    r.add(std::move(s));
+    soul->reset();
+    int done = r.stepUntil(120, [&] { return soul->dead; });
+    EXPECT_GT(done, 0);
+    EXPECT_FALSE(soul->visible);
+}
+
+}  // namespace
