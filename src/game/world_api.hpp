@@ -246,12 +246,6 @@ struct SoulApi {
     virtual void reset() = 0;
 };
 
-// A prop that a blast destroys (crates, barrels).
-struct DestroyableApi {
-    virtual ~DestroyableApi() = default;
-    virtual void destroy() = 0;
-};
-
 // A pooled reset-able effect (dust puff, noise marker, gore piece).
 struct ResettableEffectApi : Resettable {};
 

@@ -9,8 +9,8 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
-#include "game/kinds.hpp"
 #include "game/dialogue_api.hpp"
+#include "game/kinds.hpp"
 #include "game/level_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
@@ -60,13 +60,23 @@ void fadeTrack(eng::Animation& a, eng::Node2D* n, double from, double to, double
 
 }  // namespace
 
+namespace {
+constexpr const char* kScreenDustKind = "Scenes/screendust";
+}  // namespace
+
 Overlay::Overlay() : eng::CanvasLayer("static", 10) {
     set_pause_mode(eng::PauseMode::Process);
     build();
 }
 
 void Overlay::build() {
-    make_child<eng::Node2D>("dust");
+    // The screen dust drifts behind the controls; a plain node stands in
+    // where that kind is not registered (tests of the overlay alone).
+    std::unique_ptr<eng::Node> dust;
+    if (game::hasKind(kScreenDustKind)) dust = game::makeKind(kScreenDustKind);
+    if (!dust) dust = std::make_unique<eng::Node2D>();
+    dust->set_name("dust");
+    add_child(std::move(dust));
     // Player controls.
     auto* joy = make_child<ScreenRect>("Joystick", eng::Rect2{0, 0, 100, 100}, eng::Color{1, 1, 1, 0.12f});
     joy->frame = {1, 1, 1, 0.3f};
