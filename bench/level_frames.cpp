@@ -6,7 +6,9 @@
 // CameraMoving/N: a level of about N rooms; the player and the camera run a
 // scripted chain of dashes from wall to wall across the level (a pause on
 // the wall between dashes), the level's own step runs before each frame (it
-// moves its materials with the camera), and only the drawing is timed.
+// moves the wall and floor maps' materials with the camera; the bench
+// gives both maps a material when the scene has none), and only the drawing
+// is timed.
 // FirstFrame/N: the first frame drawn of a freshly built level, by a new
 // renderer (nothing cached yet).
 // LoadingScreenFrames: the loading screen for "proc" from its first frame to
@@ -85,6 +87,10 @@ struct BuiltLevel {
         level = l.get();
         tree.root()->add_child(std::move(l));
         tree.set_current_scene(level);
+        // The wall and floor maps carry the materials the level's step moves
+        // with the camera every frame.
+        for (eng::Node2D* m : {level->wallMap.get(), level->floorMap.get()})
+            if (m && !m->material) m->material = std::make_shared<eng::Material>();
         tree.step();
     }
     eng::TileMap* walls() const { return dynamic_cast<eng::TileMap*>(level->wallMap.get()); }
@@ -108,7 +114,7 @@ void BM_LevelFrame_CameraMoving(benchmark::State& st) {
     eng::set_log_sink([](const std::string&) {});
     BuiltLevel lv(int(st.range(0)));
     eng::TileMap* walls = lv.walls();
-    auto* cam = dynamic_cast<eng::Node2D*>(eng::Camera2D::get_current(&lv.tree));
+    auto* cam = eng::Camera2D::get_current(&lv.tree);
     eng::Node2D* body = lv.level->player.get();
     if (!walls || !cam || !body) {
         st.SkipWithError("level without walls, camera or player");
@@ -119,6 +125,9 @@ void BM_LevelFrame_CameraMoving(benchmark::State& st) {
         st.SkipWithError("no wall spots");
         return;
     }
+    // The camera sits on the player (no smoothing: the level's step is run
+    // here without the camera's own).
+    cam->smoothing_enabled = false;
     auto r = eng::Renderer::create_headless(416, 825);
     // The level's first frame (its own benchmark below) is not timed here.
     body->set_global_position(spots[0]);
