@@ -18,7 +18,10 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "engine/soft_raster.hpp"
 #include "engine/tile_map.hpp"
+
+#include <cmath>
 
 using namespace eng;
 
@@ -144,6 +147,39 @@ void BM_RenderFrameAfterTileEdit(benchmark::State& state) {
     state.counters["rebuilds"] = r->stats().cache_rebuilds;
 }
 BENCHMARK(BM_RenderFrameAfterTileEdit)->Unit(benchmark::kMillisecond);
+
+// The rasteriser alone: 2,000 sprites of 32 x 32 texels over an opaque
+// 416 x 825 frame. Args: 0 plain, 1 rotated, 2 modulated, 3 rotated and
+// modulated, 4 brightened (an additive pass).
+void BM_SpriteQuads(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    PixelBuffer frame;
+    frame.resize(416, 825);
+    PixelView dst = frame.view();
+    dst.opaque = true;
+    SoftRaster::clear(dst, {0.1f, 0.1f, 0.1f, 1});
+    PixelBuffer tex;
+    tex.resize(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            double r = std::hypot(x - 15.5, y - 15.5);
+            uint32_t a = r < 12 ? 255u : r < 16 ? uint32_t(255 * (16 - r) / 4) : 0u;
+            tex.px[size_t(y * 32 + x)] = (a << 24) | (uint32_t(x * 8) << 16) | (uint32_t(y * 8) << 8) | 0x40u;
+        }
+    Rng rng(5);
+    std::vector<Transform2D> at(2000);
+    for (auto& m : at)
+        m = Transform2D::make({rng.randf_range(0, 416), rng.randf_range(0, 825)},
+                              (kind == 1 || kind == 3) ? rng.randf_range(0, TAU) : 0.0);
+    Color mod = kind >= 2 && kind <= 3 ? Color{0.5f, 0.4f, 0.8f, 0.9f} : Color{1, 1, 1, 1};
+    BlendMode blend = kind == 4 ? BlendMode::Add : BlendMode::Blend;
+    if (kind == 4) mod = {0.4f, 0.2f, 0.2f, 1};
+    for (auto _ : state) {
+        for (const auto& m : at) SoftRaster::quad(dst, tex.texels(), {}, {-16, -16, 32, 32}, m, mod, blend, false, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SpriteQuads)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_NullRender(benchmark::State& state) {
     Level lv;

@@ -581,6 +581,7 @@ void Renderer::draw_frame() {
     stats_.commands = int(frame_.commands.size());
     ++frame_no_;
     prefetch_left_ = kPrefetchPerFrame;
+    live_chunks_ = 0;
     for (auto& [n, e] : cache_) {
         e.used = false;
         e.built_this_frame = false;
@@ -1092,7 +1093,8 @@ void Renderer::play_cached(const DrawItem& it, const Transform2D& view) {
             Vec2 mid{(cx + 0.5) * S, (cy + 0.5) * S};
             double dist = in_view ? 0.0 : (mid - centre).length();
             if (!chunk_ready(n, e, cell)) {
-                if (!in_view && (prefetch_left_ <= 0 || stats_.chunks_kept >= kChunkBudget)) continue;
+                // Ahead of need only while the chunks around the views fit the budget.
+                if (!in_view && (prefetch_left_ <= 0 || live_chunks_ >= kChunkBudget)) continue;
                 if (!in_view) --prefetch_left_;
                 auto was = e.chunks.find(chunk_id(cell));
                 bool had = was != e.chunks.end() && was->second.pixels;
@@ -1102,6 +1104,7 @@ void Renderer::play_cached(const DrawItem& it, const Transform2D& view) {
             Chunk& ch = e.chunks[chunk_id(cell)];
             ch.last_used = frame_no_;
             ch.dist = dist;
+            live_chunks_ += ch.pixels ? 1 : 0;
             if (!in_view || !ch.pixels) continue;
             Rect2 local{cx * S, cy * S, S, S};
             for (int k = 0; k < pass_count; ++k) blit_chunk(ch, local, m, passes[k].col, passes[k].blend);

@@ -124,15 +124,12 @@ inline __m128i div255_16(__m128i x) {
 }
 
 // Four texels at a time for the shade() cases that have a 4-wide form,
-// giving exactly what shade() gives one pixel at a time: modulated texels
-// over opaque pixels, and additive texels (modulated or not) over any.
+// giving exactly what shade() gives one pixel at a time over opaque pixels:
+// modulated texels blended, and additive texels (modulated or not).
 template <BlendMode B, bool Mod>
 struct Four {
-    // Usable on this destination.
-    static bool usable(const PixelView& dst) {
-        if constexpr (B == BlendMode::Blend) return dst.opaque;
-        return B == BlendMode::Add;
-    }
+    // Usable on this destination (a frame, not a see-through chunk).
+    static bool usable(const PixelView& dst) { return B != BlendMode::Mod && dst.opaque; }
     __m128i m16;  // the modulate per 16-bit lane (b g r a), 255 when none
     Four(uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma)
         : m16(Mod ? _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr), short(mg),
@@ -310,11 +307,12 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         if (wide) {
             // Rotated: gather four texels, shade them together.
             const size_t ts = size_t(tex.stride);
-            for (; k + 4 <= kb + 1; k += 4) {
-                uint32_t t[4];
-                for (int i = 0; i < 4; ++i, u += du, v += dv) t[i] = tex.px[size_t(v >> 16) * ts + size_t(u >> 16)];
-                four(row + k, load4(t));
-            }
+            // (Built in registers: four stores read back as one load would
+            // stall on every group.)
+            auto texel = [&](int64_t uu, int64_t vv) { return int32_t(tex.px[size_t(vv >> 16) * ts + size_t(uu >> 16)]); };
+            for (; k + 4 <= kb + 1; k += 4, u += 4 * du, v += 4 * dv)
+                four(row + k, _mm_set_epi32(texel(u + 3 * du, v + 3 * dv), texel(u + 2 * du, v + 2 * dv),
+                                            texel(u + du, v + dv), texel(u, v)));
         }
         for (; k <= kb; ++k, u += du, v += dv)
             shade<B, Mod>(row[k], tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)], mr, mg, mb, ma);
