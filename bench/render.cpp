@@ -112,7 +112,10 @@ BENCHMARK(BM_RenderFrame)
     ->Args({7, 0})
     ->Args({1, 1})
     ->Args({2, 1})
-    ->Args({4, 1});
+    ->Args({4, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0});
 
 // The same frame through SDL's own software renderer, for comparison.
 void BM_RenderFrameSdlSoftware(benchmark::State& state) {

@@ -337,9 +337,13 @@ inline uint32_t chan(int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768
 
 // Additive span of opaque colour (lights): four pixels at a time, the
 // colour interpolated in 16.16 per channel, added with byte saturation.
-inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* d) {
+// `room`: pixels that may be read and written back from row on (at least
+// n); a last group of fewer than four is done when it fits, its lanes past
+// the span adding nothing.
+inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const int64_t* d) {
     int k = 0;
-    if (n < 4) return 0;
+    const int groups = room >= ((n + 3) & ~3) ? (n + 3) & ~3 : n & ~3;
+    if (groups == 0) return 0;
     auto lanes = [](int64_t c0, int64_t d0) {
         return _mm_set_epi32(int32_t(c0 + 3 * d0), int32_t(c0 + 2 * d0), int32_t(c0 + d0), int32_t(c0));
     };
@@ -347,7 +351,8 @@ inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* 
     const __m128i sr = _mm_set1_epi32(int32_t(4 * d[0])), sg = _mm_set1_epi32(int32_t(4 * d[1])),
                   sb = _mm_set1_epi32(int32_t(4 * d[2]));
     const __m128i half = _mm_set1_epi32(32768), zero = _mm_setzero_si128();
-    for (; k + 4 <= n; k += 4) {
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    for (; k < groups; k += 4) {
         __m128i r = _mm_srai_epi32(_mm_add_epi32(cr, half), 16);
         __m128i g = _mm_srai_epi32(_mm_add_epi32(cg, half), 16);
         __m128i b = _mm_srai_epi32(_mm_add_epi32(cb, half), 16);
@@ -356,13 +361,14 @@ inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* 
         __m128i bg = _mm_unpacklo_epi8(bz, _mm_srli_si128(rg, 4));      // b0 g0 b1 g1 ...
         __m128i r0 = _mm_unpacklo_epi8(rg, zero);                        // r0 0 r1 0 ...
         __m128i px = _mm_unpacklo_epi16(bg, r0);                         // b g r 0 per pixel
+        if (k + 4 > n) px = _mm_and_si128(px, _mm_cmpgt_epi32(_mm_set1_epi32(n - k), lane));
         __m128i* p = reinterpret_cast<__m128i*>(row + k);
         _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), px));
         cr = _mm_add_epi32(cr, sr);
         cg = _mm_add_epi32(cg, sg);
         cb = _mm_add_epi32(cb, sb);
     }
-    return k;
+    return std::min(k, n);
 }
 
 // A span of one colour blended over opaque pixels, four at a time, rounding
@@ -390,7 +396,7 @@ inline int blend_span_sse2(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_
 // One span of a triangle: attributes in 16.16 fixed point stepping per column.
 template <BlendMode B, bool Gouraud, bool Textured>
 inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint32_t fr, uint32_t fg, uint32_t fb,
-                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque) {
+                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room) {
     if constexpr (B == BlendMode::Blend && !Gouraud && !Textured) {
         if (fa == 0) return;
         if (dst_opaque && fa < 255) {
@@ -404,7 +410,7 @@ inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint3
             int64_t cc[3] = {Gouraud ? c[0] : int64_t(fr) << 16, Gouraud ? c[1] : int64_t(fg) << 16,
                              Gouraud ? c[2] : int64_t(fb) << 16};
             int64_t dd[3] = {Gouraud ? d[0] : 0, Gouraud ? d[1] : 0, Gouraud ? d[2] : 0};
-            int done = add_span_sse2(row, n, cc, dd);
+            int done = add_span_sse2(row, n, room, cc, dd);
             if (done) {
                 row += done;
                 n -= done;
@@ -494,7 +500,7 @@ void raster_triangle(const PixelView& dst, const TV& v0, const TV& v1, const TV&
         uint32_t* row = dst.row(y) + xa;
         int64_t ry = y - y0;
         for (int i = first_plane; i < last_plane; ++i) c[i] = P[i].at + P[i].dy * ry + P[i].dx * xa;
-        shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque, dst.opaque);
+        shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque, dst.opaque, dst.w - xa);
     }
 }
 
