@@ -148,8 +148,10 @@ uint64_t hash_command(uint64_t h, const DrawCommand& c) {
 // act when its cached chunks are shown.
 bool bakes_material(const Material* m) { return m && !m->shader.empty() && has_shader(m->shader); }
 
+// A plain tile map (drawn cell by cell through draw_cells).
 const TileMap* as_tile_map(const Node2D* n) {
-    return n->get_class() == "TileMap" ? static_cast<const TileMap*>(n) : nullptr;
+    auto* tm = dynamic_cast<const TileMap*>(n);
+    return tm && tm->get_class() == "TileMap" ? tm : nullptr;
 }
 
 // The whole-node key of a cached node's chunks (a tile map's cells are

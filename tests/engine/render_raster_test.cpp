@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <ostream>
 
 #include "engine/rng.hpp"
 #include "engine/soft_raster.hpp"
@@ -21,6 +22,8 @@ struct QuadCase {
     BlendMode blend;
     int tolerance;  // plain blended texels in groups round their own way
 };
+
+void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
 
 PixelBuffer noise(int w, int h, uint32_t seed, bool opaque) {
     PixelBuffer b;
