@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
@@ -144,6 +146,24 @@ uint64_t hash_command(uint64_t h, const DrawCommand& c) {
     return h;
 }
 
+// What the collector needs to know of a node's class, found once per class:
+// a dynamic_cast per node and frame costs more than drawing a small sprite.
+enum NodeKind : uint8_t { KIND_LAYER = 1, KIND_2D = 2, KIND_MODULATE = 4, KIND_LIGHT = 8, KIND_CACHED = 16 };
+uint8_t kind_of(const Node* n) {
+    thread_local std::unordered_map<const std::type_info*, uint8_t> known;
+    const std::type_info* t = &typeid(*n);
+    auto it = known.find(t);
+    if (it != known.end()) return it->second;
+    uint8_t k = 0;
+    if (dynamic_cast<const CanvasLayer*>(n)) k |= KIND_LAYER;
+    if (dynamic_cast<const Node2D*>(n)) k |= KIND_2D;
+    if (dynamic_cast<const CanvasModulate*>(n)) k |= KIND_MODULATE;
+    if (dynamic_cast<const Light2D*>(n)) k |= KIND_LIGHT;
+    if (dynamic_cast<const CachedDraw*>(n) || dynamic_cast<const TileMap*>(n)) k |= KIND_CACHED;
+    known.emplace(t, k);
+    return k;
+}
+
 // Only a registered shader may rewrite a node's commands; other materials
 // act when its cached chunks are shown.
 bool bakes_material(const Material* m) { return m && !m->shader.empty() && has_shader(m->shader); }
@@ -157,6 +177,7 @@ const TileMap* as_tile_map(const Node2D* n) {
 // The whole-node key of a cached node's chunks (a tile map's cells are
 // versioned per region apart from it); false for nodes drawn directly.
 bool cache_key(const Node2D* n, uint64_t& key) {
+    if (!(kind_of(n) & KIND_CACHED)) return false;
     if (auto* cd = dynamic_cast<const CachedDraw*>(n)) {
         key = cd->draw_version();
     } else if (const TileMap* tm = as_tile_map(n)) {
@@ -399,25 +420,29 @@ struct Collector {
 
     void visit(const Node* n, const Ctx& parent) {
         Ctx ctx = parent;
-        if (auto* cl = dynamic_cast<const CanvasLayer*>(n)) {
+        const uint8_t kind = kind_of(n);
+        if (kind & KIND_LAYER) {
+            auto* cl = static_cast<const CanvasLayer*>(n);
             if (!cl->visible) return;
             ctx = Ctx{};
             ctx.layer = cl->layer;
             ctx.view_index = int(out.layers.size());
             out.layers.push_back({cl->layer, cl->get_transform()});
-        } else if (auto* n2 = dynamic_cast<const Node2D*>(n)) {
+        } else if (kind & KIND_2D) {
+            auto* n2 = static_cast<const Node2D*>(n);
             if (!n2->visible) return;
             ctx.xform = parent.xform * n2->get_transform();
             ctx.modulate = parent.modulate * n2->modulate;
             ctx.z = n2->z_as_relative ? parent.z + n2->z_index : n2->z_index;
-            visit_node2d(n2, ctx);
+            visit_node2d(n2, ctx, kind);
         }
         for (const auto& c : n->children()) visit(c.get(), ctx);
     }
 
-    void visit_node2d(const Node2D* n, const Ctx& ctx) {
+    void visit_node2d(const Node2D* n, const Ctx& ctx, uint8_t kind) {
         bool world = ctx.view_index < 0;
-        if (auto* cm = dynamic_cast<const CanvasModulate*>(n)) {
+        if (kind & KIND_MODULATE) {
+            auto* cm = static_cast<const CanvasModulate*>(n);
             if (world && !have_modulate) {
                 have_modulate = true;
                 out.darkness = true;
@@ -425,7 +450,8 @@ struct Collector {
             }
             return;
         }
-        if (auto* light = dynamic_cast<const Light2D*>(n)) {
+        if (kind & KIND_LIGHT) {
+            auto* light = static_cast<const Light2D*>(n);
             if (!world || !light->enabled) return;
             list.set_transform(ctx.xform);
             list.set_modulate({1, 1, 1, 1});
