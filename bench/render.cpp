@@ -151,6 +151,21 @@ void BM_RenderFrameAfterTileEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameAfterTileEdit)->Unit(benchmark::kMillisecond);
 
+// The tile maps alone, a wall cell in view changing every frame: the frame
+// less BM_RenderFrame/4/1 is what rebuilding one wall chunk costs.
+void BM_TileChunkRebuild(benchmark::State& state) {
+    Level lv(4, true);
+    auto r = Renderer::create_headless(416, 825);
+    for (int i = 0; i < 10; ++i) r->render(lv.tree);
+    int flip = 0;
+    for (auto _ : state) {
+        lv.walls->set_cell(14, 30, (flip++ & 1) ? 12 : 3);
+        r->render(lv.tree);
+    }
+    state.counters["chunk_builds"] = r->stats().chunk_builds;
+}
+BENCHMARK(BM_TileChunkRebuild)->Unit(benchmark::kMillisecond);
+
 // The rasteriser alone: 2,000 sprites of 32 x 32 texels over an opaque
 // 416 x 825 frame. Args: 0 plain, 1 rotated, 2 modulated, 3 rotated and
 // modulated, 4 brightened (an additive pass).

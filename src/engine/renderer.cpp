@@ -954,7 +954,8 @@ Renderer::Chunk& Renderer::build_chunk(const Node2D* n, CacheEntry& e, Vec2i cel
     ch.valid = true;
     ch.last_used = frame_no_;
     // The commands that fall in this chunk, in the order the node draws them.
-    DrawList l;
+    DrawList& l = chunk_list_;
+    l.clear();
     const std::vector<DrawCommand>* cmds = &l.commands();
     const std::vector<uint32_t>* pick = nullptr;
     if (const TileMap* tm = as_tile_map(n)) {
@@ -983,9 +984,27 @@ Renderer::Chunk& Renderer::build_chunk(const Node2D* n, CacheEntry& e, Vec2i cel
     if (soft_) {
         PixelView saved = cur_;
         if (ch.buf.w != kChunkSize) ch.buf.resize(kChunkSize, kChunkSize);
-        else std::fill(ch.buf.px.begin(), ch.buf.px.end(), 0u);
+        else std::memset(ch.buf.px.data(), 0, ch.buf.px.size() * sizeof(uint32_t));
         cur_ = ch.buf.view();
-        for (size_t k = 0; k < count; ++k) play(command(k), to_chunk);
+        // A tile map's cells are plain quads of one texture: it is looked up
+        // once, and each quad goes straight to the rasteriser (what play()
+        // would do for them, without its per-command lookups).
+        const std::string* last = nullptr;
+        TexelView tv;
+        for (size_t k = 0; k < count; ++k) {
+            const DrawCommand& c = command(k);
+            if (c.kind != DrawCommand::Kind::Texture || !(c.color == Color{1, 1, 1, 1})) {
+                play(c, to_chunk);
+                continue;
+            }
+            if (!last || *last != c.texture) {
+                tv = texels_of(textures().surface(c.texture));
+                last = &c.texture;
+            }
+            if (!tv.valid()) continue;
+            SoftRaster::quad(cur_, tv, c.src, c.dest, to_chunk * c.xform, c.color, c.blend, c.flip_h, c.flip_v);
+            ++stats_.copy_calls;
+        }
         cur_ = saved;
         ch.pixels = true;
         return ch;

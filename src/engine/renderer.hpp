@@ -261,6 +261,7 @@ private:
     uint64_t frame_no_ = 0;
     int prefetch_left_ = 0;
     int live_chunks_ = 0;  // chunks with pixels in or around a view this frame
+    DrawList chunk_list_;  // a chunk's commands while it is built (storage reused)
     CacheEntry& cache_entry(const Node2D* n, uint64_t key);
     Rect2i chunk_range(const Node2D* n, const CacheEntry& e) const;
     uint64_t chunk_source(const Node2D* n, const CacheEntry& e, Vec2i cell) const;

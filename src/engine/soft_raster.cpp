@@ -527,8 +527,18 @@ Color band_of(Color c, int k) {
 uint32_t SoftRaster::pack(Color c) { return (to8(c.a) << 24) | (to8(c.r) << 16) | (to8(c.g) << 8) | to8(c.b); }
 
 void SoftRaster::clear(const PixelView& dst, Color c) {
-    uint32_t p = pack(c);
-    for (int y = 0; y < dst.h; ++y) std::fill(dst.row(y), dst.row(y) + dst.w, p);
+    const uint32_t p = pack(c);
+    const __m128i v = _mm_set1_epi32(int32_t(p));
+    // Rows back to back are one run; four pixels a store either way.
+    const bool run = dst.stride == dst.w;
+    const int rows = run ? 1 : dst.h;
+    const size_t n = run ? size_t(dst.w) * size_t(dst.h) : size_t(dst.w);
+    for (int y = 0; y < rows; ++y) {
+        uint32_t* d = dst.row(y);
+        size_t x = 0;
+        for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        for (; x < n; ++x) d[x] = p;
+    }
 }
 
 void SoftRaster::quad(const PixelView& dst, const TexelView& tex, Rect2 src, Rect2 dest, const Transform2D& m,
