@@ -18,7 +18,10 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "engine/soft_raster.hpp"
 #include "engine/tile_map.hpp"
+
+#include <cmath>
 
 using namespace eng;
 
@@ -109,7 +112,10 @@ BENCHMARK(BM_RenderFrame)
     ->Args({7, 0})
     ->Args({1, 1})
     ->Args({2, 1})
-    ->Args({4, 1});
+    ->Args({4, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0});
 
 // The same frame through SDL's own software renderer, for comparison.
 void BM_RenderFrameSdlSoftware(benchmark::State& state) {
@@ -144,6 +150,54 @@ void BM_RenderFrameAfterTileEdit(benchmark::State& state) {
     state.counters["rebuilds"] = r->stats().cache_rebuilds;
 }
 BENCHMARK(BM_RenderFrameAfterTileEdit)->Unit(benchmark::kMillisecond);
+
+// The tile maps alone, a wall cell in view changing every frame: the frame
+// less BM_RenderFrame/4/1 is what rebuilding one wall chunk costs.
+void BM_TileChunkRebuild(benchmark::State& state) {
+    Level lv(4, true);
+    auto r = Renderer::create_headless(416, 825);
+    for (int i = 0; i < 10; ++i) r->render(lv.tree);
+    int flip = 0;
+    for (auto _ : state) {
+        lv.walls->set_cell(14, 30, (flip++ & 1) ? 12 : 3);
+        r->render(lv.tree);
+    }
+    state.counters["chunk_builds"] = r->stats().chunk_builds;
+}
+BENCHMARK(BM_TileChunkRebuild)->Unit(benchmark::kMillisecond);
+
+// The rasteriser alone: 2,000 sprites of 32 x 32 texels over an opaque
+// 416 x 825 frame. Args: 0 plain, 1 rotated, 2 modulated, 3 rotated and
+// modulated, 4 brightened (an additive pass).
+void BM_SpriteQuads(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    PixelBuffer frame;
+    frame.resize(416, 825);
+    PixelView dst = frame.view();
+    dst.opaque = true;
+    SoftRaster::clear(dst, {0.1f, 0.1f, 0.1f, 1});
+    PixelBuffer tex;
+    tex.resize(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            double r = std::hypot(x - 15.5, y - 15.5);
+            uint32_t a = r < 12 ? 255u : r < 16 ? uint32_t(255 * (16 - r) / 4) : 0u;
+            tex.px[size_t(y * 32 + x)] = (a << 24) | (uint32_t(x * 8) << 16) | (uint32_t(y * 8) << 8) | 0x40u;
+        }
+    Rng rng(5);
+    std::vector<Transform2D> at(2000);
+    for (auto& m : at)
+        m = Transform2D::make({rng.randf_range(0, 416), rng.randf_range(0, 825)},
+                              (kind == 1 || kind == 3) ? rng.randf_range(0, TAU) : 0.0);
+    Color mod = kind >= 2 && kind <= 3 ? Color{0.5f, 0.4f, 0.8f, 0.9f} : Color{1, 1, 1, 1};
+    BlendMode blend = kind == 4 ? BlendMode::Add : BlendMode::Blend;
+    if (kind == 4) mod = {0.4f, 0.2f, 0.2f, 1};
+    for (auto _ : state) {
+        for (const auto& m : at) SoftRaster::quad(dst, tex.texels(), {}, {-16, -16, 32, 32}, m, mod, blend, false, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SpriteQuads)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_NullRender(benchmark::State& state) {
     Level lv;

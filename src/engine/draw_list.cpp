@@ -232,9 +232,32 @@ void DrawList::fan(const std::vector<Vec2>& pts, Color center, Color edge) {
     cmds_.push_back(std::move(cmd));
 }
 
+void DrawList::clear() {
+    spare_.clear();
+    cmds_.swap(spare_);
+}
+
+DrawCommand DrawList::spare() {
+    if (spare_.empty()) return {};
+    DrawCommand c = std::move(spare_.back());
+    spare_.pop_back();
+    // As new, but with the strings' and vertices' storage kept.
+    c.kind = DrawCommand::Kind::Triangles;
+    c.blend = BlendMode::Blend;
+    c.verts.clear();
+    c.dest = c.src = Rect2{};
+    c.xform = Transform2D{};
+    c.color = Color{};
+    c.flip_h = c.flip_v = false;
+    c.width = 1.0;
+    c.text.clear();
+    c.font_size = 16;
+    return c;
+}
+
 void DrawList::texture(const std::string& name, Rect2 dest, Color c, Rect2 src, bool flip_h, bool flip_v) {
     if (name.empty()) return;
-    DrawCommand cmd;
+    DrawCommand cmd = spare();
     cmd.kind = DrawCommand::Kind::Texture;
     cmd.blend = blend_;
     cmd.texture = name;

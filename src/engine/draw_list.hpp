@@ -92,14 +92,18 @@ public:
 
     const std::vector<DrawCommand>& commands() const { return cmds_; }
     std::vector<DrawCommand>& commands() { return cmds_; }
-    void clear() { cmds_.clear(); }
+    // Empties the list. The commands are kept aside and textured quads
+    // added later reuse them (a frame's sprites then allocate nothing).
+    void clear();
 
 private:
+    DrawCommand spare();
     Color mod(Color c) const { return c * modulate_; }
     Transform2D xform_;
     BlendMode blend_ = BlendMode::Blend;
     Color modulate_;
     std::vector<DrawCommand> cmds_;
+    std::vector<DrawCommand> spare_;
 };
 
 }  // namespace eng

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
@@ -27,6 +29,7 @@ namespace eng {
 namespace {
 
 Color g_clear_color{0, 0, 0, 1};
+Renderer* g_active = nullptr;  // the renderer with pixels made last
 
 std::map<std::string, ShaderFn>& shader_registry() {
     static std::map<std::string, ShaderFn> r;
@@ -143,6 +146,59 @@ uint64_t hash_command(uint64_t h, const DrawCommand& c) {
     return h;
 }
 
+// What the collector needs to know of a node's class, found once per class:
+// a dynamic_cast per node and frame costs more than drawing a small sprite.
+enum NodeKind : uint8_t { KIND_LAYER = 1, KIND_2D = 2, KIND_MODULATE = 4, KIND_LIGHT = 8, KIND_CACHED = 16 };
+uint8_t kind_of(const Node* n) {
+    thread_local std::unordered_map<const std::type_info*, uint8_t> known;
+    const std::type_info* t = &typeid(*n);
+    auto it = known.find(t);
+    if (it != known.end()) return it->second;
+    uint8_t k = 0;
+    if (dynamic_cast<const CanvasLayer*>(n)) k |= KIND_LAYER;
+    if (dynamic_cast<const Node2D*>(n)) k |= KIND_2D;
+    if (dynamic_cast<const CanvasModulate*>(n)) k |= KIND_MODULATE;
+    if (dynamic_cast<const Light2D*>(n)) k |= KIND_LIGHT;
+    if (dynamic_cast<const CachedDraw*>(n) || dynamic_cast<const TileMap*>(n)) k |= KIND_CACHED;
+    known.emplace(t, k);
+    return k;
+}
+
+// Only a registered shader may rewrite a node's commands; other materials
+// act when its cached chunks are shown.
+bool bakes_material(const Material* m) { return m && !m->shader.empty() && has_shader(m->shader); }
+
+// A plain tile map (drawn cell by cell through draw_cells).
+const TileMap* as_tile_map(const Node2D* n) {
+    auto* tm = dynamic_cast<const TileMap*>(n);
+    return tm && tm->get_class() == "TileMap" ? tm : nullptr;
+}
+
+// The whole-node key of a cached node's chunks (a tile map's cells are
+// versioned per region apart from it); false for nodes drawn directly.
+bool cache_key(const Node2D* n, uint64_t& key) {
+    if (!(kind_of(n) & KIND_CACHED)) return false;
+    if (auto* cd = dynamic_cast<const CachedDraw*>(n)) {
+        key = cd->draw_version();
+    } else if (const TileMap* tm = as_tile_map(n)) {
+        key = mix_hash(tm->tile_set() ? tm->tile_set()->version() : 0, uint64_t(uintptr_t(tm->tile_set().get())));
+    } else {
+        return false;
+    }
+    if (bakes_material(n->material.get())) key = mix_hash(key, hash_material(*n->material));
+    return true;
+}
+
+uint64_t chunk_id(Vec2i c) { return (uint64_t(uint32_t(c.x)) << 32) | uint32_t(c.y); }
+
+// The cells of a tile map that fall in a chunk (in the map's own space).
+Rect2i chunk_cells(const TileMap& tm, Vec2i cell, double S) {
+    Vec2 cs = tm.cell_size();
+    int x0 = int(std::floor(cell.x * S / cs.x)), y0 = int(std::floor(cell.y * S / cs.y));
+    int x1 = int(std::ceil((cell.x + 1) * S / cs.x)), y1 = int(std::ceil((cell.y + 1) * S / cs.y));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 void set_clear_color(Color c) { g_clear_color = c; }
@@ -217,6 +273,7 @@ std::unique_ptr<Renderer> Renderer::create_headless(int window_w, int window_h, 
     }
     if (r->sdl_) r->glyphs_ = std::make_unique<GlyphCache>(r->sdl_);
     r->init_targets();
+    g_active = r.get();
     return r;
 }
 
@@ -242,13 +299,8 @@ std::unique_ptr<Renderer> Renderer::create_window(SDL_Window* window, bool softw
     r->scaler_.set_window_size(w, h);
     if (!r->soft_) r->glyphs_ = std::make_unique<GlyphCache>(r->sdl_);
     r->init_targets();
+    g_active = r.get();
     return r;
-}
-
-void Renderer::free_chunks(CacheEntry& e) {
-    for (auto& c : e.chunks)
-        if (c.tex) SDL_DestroyTexture(c.tex);
-    e.chunks.clear();
 }
 
 void Renderer::free_targets() {
@@ -265,6 +317,7 @@ void Renderer::free_targets() {
 }
 
 Renderer::~Renderer() {
+    if (g_active == this) g_active = nullptr;
     free_targets();
     for (auto& [k, surf] : soft_glyphs_) SDL_FreeSurface(surf);
     soft_glyphs_.clear();
@@ -367,25 +420,29 @@ struct Collector {
 
     void visit(const Node* n, const Ctx& parent) {
         Ctx ctx = parent;
-        if (auto* cl = dynamic_cast<const CanvasLayer*>(n)) {
+        const uint8_t kind = kind_of(n);
+        if (kind & KIND_LAYER) {
+            auto* cl = static_cast<const CanvasLayer*>(n);
             if (!cl->visible) return;
             ctx = Ctx{};
             ctx.layer = cl->layer;
             ctx.view_index = int(out.layers.size());
             out.layers.push_back({cl->layer, cl->get_transform()});
-        } else if (auto* n2 = dynamic_cast<const Node2D*>(n)) {
+        } else if (kind & KIND_2D) {
+            auto* n2 = static_cast<const Node2D*>(n);
             if (!n2->visible) return;
             ctx.xform = parent.xform * n2->get_transform();
             ctx.modulate = parent.modulate * n2->modulate;
             ctx.z = n2->z_as_relative ? parent.z + n2->z_index : n2->z_index;
-            visit_node2d(n2, ctx);
+            visit_node2d(n2, ctx, kind);
         }
         for (const auto& c : n->children()) visit(c.get(), ctx);
     }
 
-    void visit_node2d(const Node2D* n, const Ctx& ctx) {
+    void visit_node2d(const Node2D* n, const Ctx& ctx, uint8_t kind) {
         bool world = ctx.view_index < 0;
-        if (auto* cm = dynamic_cast<const CanvasModulate*>(n)) {
+        if (kind & KIND_MODULATE) {
+            auto* cm = static_cast<const CanvasModulate*>(n);
             if (world && !have_modulate) {
                 have_modulate = true;
                 out.darkness = true;
@@ -393,7 +450,8 @@ struct Collector {
             }
             return;
         }
-        if (auto* light = dynamic_cast<const Light2D*>(n)) {
+        if (kind & KIND_LIGHT) {
+            auto* light = static_cast<const Light2D*>(n);
             if (!world || !light->enabled) return;
             list.set_transform(ctx.xform);
             list.set_modulate({1, 1, 1, 1});
@@ -418,18 +476,7 @@ struct Collector {
         Color mod = ctx.modulate * n->self_modulate;
         // Tile maps (and other cached drawers) are drawn from chunk textures.
         uint64_t version = 0;
-        bool cached = false;
-        if (auto* cd = dynamic_cast<const CachedDraw*>(n)) {
-            cached = true;
-            version = cd->draw_version();
-        } else if (n->get_class() == "TileMap") {
-            auto* tm = static_cast<const TileMap*>(n);
-            cached = true;
-            version = mix_hash(tm->version(), tm->tile_set() ? tm->tile_set()->version() : 0);
-            version = mix_hash(version, uint64_t(uintptr_t(tm->tile_set().get())));
-        }
-        if (cached) {
-            if (n->material) version = mix_hash(version, hash_material(*n->material));
+        if (cache_key(n, version)) {
             it.cached = true;
             it.cache_version = version;
             it.cached_xform = ctx.xform;
@@ -560,7 +607,14 @@ void Renderer::draw_frame() {
     stats_ = Stats{};
     stats_.items = int(frame_.items.size());
     stats_.commands = int(frame_.commands.size());
-    for (auto& [n, e] : cache_) e.used = false;
+    ++frame_no_;
+    prefetch_left_ = kPrefetchPerFrame;
+    live_chunks_ = 0;
+    for (auto& [n, e] : cache_) {
+        e.used = false;
+        e.built_this_frame = false;
+        for (auto& [id, c] : e.chunks) stats_.chunks_kept += c.pixels ? 1 : 0;
+    }
     if (!soft_ && !sdl_) return;
 
     set_target_main();
@@ -813,141 +867,380 @@ void Renderer::play_sdl(const DrawCommand& c, const Transform2D& view, const Col
 // ---------------------------------------------------------------------------
 // Cached drawing (tile maps)
 
-void Renderer::rebuild_cache(const DrawItem& it, CacheEntry& e) {
+Renderer* Renderer::active() { return g_active; }
+
+void Renderer::free_chunk(Chunk& c) {
+    if (c.tex) SDL_DestroyTexture(c.tex);
+    c.tex = nullptr;
+    c.buf = PixelBuffer{};
+    c.pixels = false;
+    c.valid = false;
+}
+
+void Renderer::free_chunks(CacheEntry& e) {
+    for (auto& [id, c] : e.chunks) free_chunk(c);
+    e.chunks.clear();
+}
+
+Renderer::CacheEntry& Renderer::cache_entry(const Node2D* n, uint64_t key) {
+    CacheEntry& e = cache_[n];
+    if (e.generation != n->generation()) {
+        free_chunks(e);
+        e = CacheEntry{};
+        e.generation = n->generation();
+    }
+    if (e.version == key) return e;
+    e.version = key;
+    // Every chunk is checked against its source again before it is shown.
+    for (auto& [id, c] : e.chunks) c.valid = false;
+    e.cmds.clear();
+    e.buckets.clear();
+    e.bucket_range = {};
+    if (as_tile_map(n)) return e;
+    // Other cached nodes: every command, bucketed by the chunks it touches.
     ++stats_.cache_rebuilds;
+    e.built_this_frame = true;
     DrawList l;
-    const_cast<Node2D*>(it.node)->draw(l);
-    std::vector<DrawCommand>& cmds = l.commands();
-    if (it.node->material) apply_material(*it.node->material, cmds);
-    // Bucket the commands by chunk; only chunks whose commands changed are redrawn.
+    const_cast<Node2D*>(n)->draw(l);
+    e.cmds = std::move(l.commands());
+    if (bakes_material(n->material.get())) apply_material(*n->material, e.cmds);
     const double S = kChunkSize;
-    std::map<std::pair<int, int>, std::vector<size_t>> buckets;
-    for (size_t i = 0; i < cmds.size(); ++i) {
-        Rect2 b = command_bounds(cmds[i]);
+    int lx = 0, ly = 0, hx = -1, hy = -1;
+    for (size_t i = 0; i < e.cmds.size(); ++i) {
+        Rect2 b = command_bounds(e.cmds[i]);
         if (b.size.x <= 0.0 && b.size.y <= 0.0) continue;
         int cx0 = int(std::floor(b.position.x / S)), cy0 = int(std::floor(b.position.y / S));
         int cx1 = int(std::floor((b.end().x - 1e-6) / S)), cy1 = int(std::floor((b.end().y - 1e-6) / S));
         for (int cy = cy0; cy <= cy1; ++cy)
-            for (int cx = cx0; cx <= cx1; ++cx) buckets[{cx, cy}].push_back(i);
+            for (int cx = cx0; cx <= cx1; ++cx) e.buckets[chunk_id({cx, cy})].second.push_back(uint32_t(i));
+        if (hx < lx) lx = cx0, ly = cy0, hx = cx1, hy = cy1;
+        lx = std::min(lx, cx0), ly = std::min(ly, cy0), hx = std::max(hx, cx1), hy = std::max(hy, cy1);
     }
-    std::vector<Chunk> old = std::move(e.chunks);
-    e.chunks.clear();
-    auto take_old = [&](Vec2i cell) -> Chunk* {
-        for (auto& c : old)
-            if (c.cell == cell && (c.tex || !c.buf.px.empty())) return &c;
-        return nullptr;
-    };
-    PixelView saved = cur_;
-    for (auto& [key, list] : buckets) {
-        Vec2i cell{key.first, key.second};
+    for (auto& [id, b] : e.buckets) {
         uint64_t h = 0x1234;
-        for (size_t i : list) h = hash_command(h, cmds[i]);
-        Chunk* prev = take_old(cell);
-        if (prev && prev->hash == h) {
-            e.chunks.push_back(std::move(*prev));
-            prev->tex = nullptr;
-            continue;
-        }
-        Chunk ch;
-        ch.cell = cell;
-        ch.hash = h;
-        if (prev) {  // reuse its pixels' storage, redraw its contents
-            ch.tex = prev->tex;
-            ch.buf = std::move(prev->buf);
-            prev->tex = nullptr;
-        }
-        Transform2D to_chunk = Transform2D::make({-cell.x * S, -cell.y * S}, 0.0);
-        if (soft_) {
-            if (ch.buf.w != kChunkSize) ch.buf.resize(kChunkSize, kChunkSize);
-            else std::fill(ch.buf.px.begin(), ch.buf.px.end(), 0u);
-            cur_ = ch.buf.view();
-            for (size_t i : list) play(cmds[i], to_chunk);
-        } else {
-            if (!ch.tex)
-                ch.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kChunkSize, kChunkSize);
-            if (!ch.tex) continue;
-            SDL_SetTextureBlendMode(ch.tex, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderTarget(sdl_, ch.tex);
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-            SDL_RenderClear(sdl_);
-            for (size_t i : list) play_sdl(cmds[i], to_chunk, {1, 1, 1, 1});
-        }
-        e.chunks.push_back(std::move(ch));
+        for (uint32_t i : b.second) h = hash_command(h, e.cmds[i]);
+        b.first = h;
     }
-    cur_ = saved;
-    for (auto& c : old)
-        if (c.tex) SDL_DestroyTexture(c.tex);
+    if (hx >= lx) e.bucket_range = {lx, ly, hx - lx + 1, hy - ly + 1};
+    return e;
 }
 
+Rect2i Renderer::chunk_range(const Node2D* n, const CacheEntry& e) const {
+    const TileMap* tm = as_tile_map(n);
+    if (!tm) return e.bucket_range;
+    if (tm->used_cell_count() == 0 || !tm->tile_set()) return {};
+    const double S = kChunkSize;
+    Vec2 a = tm->map_to_world({tm->grid_x0(), tm->grid_y0()});
+    Vec2 b = tm->map_to_world({tm->grid_x0() + tm->grid_w(), tm->grid_y0() + tm->grid_h()});
+    int cx0 = int(std::floor(a.x / S)), cy0 = int(std::floor(a.y / S));
+    int cx1 = int(std::floor((b.x - 1e-6) / S)), cy1 = int(std::floor((b.y - 1e-6) / S));
+    return {cx0, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1};
+}
+
+uint64_t Renderer::chunk_source(const Node2D* n, const CacheEntry& e, Vec2i cell) const {
+    if (const TileMap* tm = as_tile_map(n)) return tm->region_version(chunk_cells(*tm, cell, kChunkSize));
+    auto it = e.buckets.find(chunk_id(cell));
+    return it == e.buckets.end() ? 0 : it->second.first;
+}
+
+bool Renderer::chunk_ready(const Node2D* n, const CacheEntry& e, Vec2i cell) const {
+    auto it = e.chunks.find(chunk_id(cell));
+    return it != e.chunks.end() && it->second.valid && it->second.built == chunk_source(n, e, cell);
+}
+
+Renderer::Chunk& Renderer::build_chunk(const Node2D* n, CacheEntry& e, Vec2i cell) {
+    Chunk& ch = e.chunks[chunk_id(cell)];
+    ch.built = chunk_source(n, e, cell);
+    ch.valid = true;
+    ch.last_used = frame_no_;
+    // The commands that fall in this chunk, in the order the node draws them.
+    DrawList& l = chunk_list_;
+    l.clear();
+    const std::vector<DrawCommand>* cmds = &l.commands();
+    const std::vector<uint32_t>* pick = nullptr;
+    if (const TileMap* tm = as_tile_map(n)) {
+        tm->draw_cells(l, chunk_cells(*tm, cell, kChunkSize));
+        if (bakes_material(n->material.get())) apply_material(*n->material, l.commands());
+    } else {
+        auto it = e.buckets.find(chunk_id(cell));
+        if (it != e.buckets.end()) pick = &it->second.second;
+        cmds = &e.cmds;
+    }
+    size_t count = pick ? pick->size() : (cmds == &e.cmds ? 0 : cmds->size());
+    if (count == 0) {
+        // Nothing here: keep no pixels.
+        if (ch.tex) SDL_DestroyTexture(ch.tex);
+        ch.tex = nullptr;
+        ch.buf = PixelBuffer{};
+        ch.pixels = false;
+        return ch;
+    }
+    ++stats_.chunk_builds;
+    if (!e.built_this_frame && as_tile_map(n)) ++stats_.cache_rebuilds;
+    e.built_this_frame = true;
+    auto command = [&](size_t k) -> const DrawCommand& { return (*cmds)[pick ? (*pick)[k] : k]; };
+    const double S = kChunkSize;
+    Transform2D to_chunk = Transform2D::make({-cell.x * S, -cell.y * S}, 0.0);
+    if (soft_) {
+        PixelView saved = cur_;
+        if (ch.buf.w != kChunkSize) ch.buf.resize(kChunkSize, kChunkSize);
+        else std::memset(ch.buf.px.data(), 0, ch.buf.px.size() * sizeof(uint32_t));
+        cur_ = ch.buf.view();
+        // A tile map's cells are plain quads of one texture: it is looked up
+        // once, and each quad goes straight to the rasteriser (what play()
+        // would do for them, without its per-command lookups).
+        const std::string* last = nullptr;
+        TexelView tv;
+        for (size_t k = 0; k < count; ++k) {
+            const DrawCommand& c = command(k);
+            if (c.kind != DrawCommand::Kind::Texture || !(c.color == Color{1, 1, 1, 1})) {
+                play(c, to_chunk);
+                continue;
+            }
+            if (!last || *last != c.texture) {
+                tv = texels_of(textures().surface(c.texture));
+                last = &c.texture;
+            }
+            if (!tv.valid()) continue;
+            SoftRaster::quad(cur_, tv, c.src, c.dest, to_chunk * c.xform, c.color, c.blend, c.flip_h, c.flip_v);
+            ++stats_.copy_calls;
+        }
+        cur_ = saved;
+        ch.pixels = true;
+        return ch;
+    }
+    if (!ch.tex) ch.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kChunkSize, kChunkSize);
+    ch.pixels = ch.tex != nullptr;
+    if (!ch.tex) return ch;
+    SDL_Texture* back = SDL_GetRenderTarget(sdl_);
+    SDL_SetTextureBlendMode(ch.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(sdl_, ch.tex);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    for (size_t k = 0; k < count; ++k) play_sdl(command(k), to_chunk, {1, 1, 1, 1});
+    SDL_SetRenderTarget(sdl_, back);
+    return ch;
+}
+
+void Renderer::blit_chunk(const Chunk& ch, Rect2 local, const Transform2D& m, Color col, BlendMode bm) {
+    int passes = overbright_passes(max_rgb(col));
+    bool axis = std::fabs(m.x.y) < 1e-9 && std::fabs(m.y.x) < 1e-9 && m.x.x > 0 && m.y.y > 0;
+    Vec2 p[4] = {m.xform(local.position), m.xform({local.end().x, local.position.y}), m.xform(local.end()),
+                 m.xform({local.position.x, local.end().y})};
+    for (int pass = 0; pass <= passes; ++pass) {
+        Color pc = band(col, pass);
+        BlendMode b = pass == 0 ? bm : BlendMode::Add;
+        if (soft_) {
+            SoftRaster::quad(cur_, ch.buf.texels(), {}, local, m, pc, b, false, false);
+            ++stats_.copy_calls;
+            continue;
+        }
+        if (!ch.tex) continue;
+        SDL_SetTextureBlendMode(ch.tex, sdl_blend(b));
+        if (axis) {
+            SDL_SetTextureColorMod(ch.tex, to_byte(pc.r), to_byte(pc.g), to_byte(pc.b));
+            SDL_SetTextureAlphaMod(ch.tex, to_byte(pc.a));
+            SDL_FRect dr{float(p[0].x), float(p[0].y), float(p[2].x - p[0].x), float(p[2].y - p[0].y)};
+            SDL_RenderCopyF(sdl_, ch.tex, nullptr, &dr);
+            ++stats_.copy_calls;
+        } else {
+            SDL_Color sc{to_byte(pc.r), to_byte(pc.g), to_byte(pc.b), to_byte(pc.a)};
+            SDL_Vertex v[4] = {{{float(p[0].x), float(p[0].y)}, sc, {0, 0}},
+                               {{float(p[1].x), float(p[1].y)}, sc, {1, 0}},
+                               {{float(p[2].x), float(p[2].y)}, sc, {1, 1}},
+                               {{float(p[3].x), float(p[3].y)}, sc, {0, 1}}};
+            static const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetTextureColorMod(ch.tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(ch.tex, 255);
+            SDL_RenderGeometry(sdl_, ch.tex, v, 4, idx, 6);
+            ++stats_.geometry_calls;
+        }
+    }
+}
+
+namespace {
+
+// The chunks (of size S in the node's space) that the view rectangle
+// [-margin, size + margin] covers under `m` (node space -> view pixels).
+Rect2i view_chunks(const Transform2D& m, Vec2 size, double margin, double S) {
+    if (std::fabs(m.x.cross(m.y)) < 1e-12) return {};
+    Transform2D inv = m.affine_inverse();
+    Vec2 p[4] = {inv.xform({-margin, -margin}), inv.xform({size.x + margin, -margin}),
+                 inv.xform({size.x + margin, size.y + margin}), inv.xform({-margin, size.y + margin})};
+    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    constexpr double kFar = 1e8;  // a degenerate camera must not make the range overflow
+    x0 = std::clamp(x0, -kFar, kFar), x1 = std::clamp(x1, -kFar, kFar);
+    y0 = std::clamp(y0, -kFar, kFar), y1 = std::clamp(y1, -kFar, kFar);
+    int cx0 = int(std::floor(x0 / S)), cy0 = int(std::floor(y0 / S));
+    int cx1 = int(std::floor(x1 / S)), cy1 = int(std::floor(y1 / S));
+    return {cx0, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1};
+}
+
+Rect2i intersect(Rect2i a, Rect2i b) {
+    int x0 = std::max(a.position.x, b.position.x), y0 = std::max(a.position.y, b.position.y);
+    int x1 = std::min(a.position.x + a.size.x, b.position.x + b.size.x);
+    int y1 = std::min(a.position.y + a.size.y, b.position.y + b.size.y);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool inside(Rect2i r, int x, int y) {
+    return x >= r.position.x && y >= r.position.y && x < r.position.x + r.size.x && y < r.position.y + r.size.y;
+}
+
+}  // namespace
+
 void Renderer::play_cached(const DrawItem& it, const Transform2D& view) {
-    CacheEntry& e = cache_[it.node];
-    if (e.generation != it.node->generation()) {
-        free_chunks(e);
-        e = CacheEntry{};
-        e.generation = it.node->generation();
-    }
+    const Node2D* n = it.node;
+    CacheEntry& e = cache_entry(n, it.cache_version);
     e.used = true;
-    if (e.version != it.cache_version) {
-        SDL_Texture* back = (!soft_ && sdl_) ? SDL_GetRenderTarget(sdl_) : nullptr;
-        rebuild_cache(it, e);
-        e.version = it.cache_version;
-        if (!soft_ && sdl_) SDL_SetRenderTarget(sdl_, back);
-    }
     Transform2D m = view * it.cached_xform;
     Vec2 vs = soft_ ? Vec2{double(cur_.w), double(cur_.h)} : scaler_.view_size_f();
     const double S = kChunkSize;
-    Color col = it.cached_modulate;
-    int passes = overbright_passes(max_rgb(col));
-    bool axis = std::fabs(m.x.y) < 1e-9 && std::fabs(m.y.x) < 1e-9 && m.x.x > 0 && m.y.y > 0;
-    for (const auto& ch : e.chunks) {
-        Rect2 local{ch.cell.x * S, ch.cell.y * S, S, S};
-        Vec2 p[4] = {m.xform(local.position), m.xform({local.end().x, local.position.y}), m.xform(local.end()),
-                     m.xform({local.position.x, local.end().y})};
-        double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-        double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-        if (x1 <= 0.0 || y1 <= 0.0 || x0 >= vs.x || y0 >= vs.y) continue;
-        for (int pass = 0; pass <= passes; ++pass) {
-            Color pc = band(col, pass);
-            BlendMode bm = pass == 0 ? BlendMode::Blend : BlendMode::Add;
-            if (soft_) {
-                SoftRaster::quad(cur_, ch.buf.texels(), {}, local, m, pc, bm, false, false);
-                ++stats_.copy_calls;
-                continue;
+    Rect2i content = chunk_range(n, e);
+    Rect2i seen = intersect(view_chunks(m, vs, 0.0, S), content);
+    Rect2i ahead = intersect(view_chunks(m, vs, kChunkMargin, S), content);
+    Vec2 centre = m.affine_inverse().xform(vs * 0.5);
+
+    // The material, applied to the chunks as they are shown.
+    struct Pass {
+        Color col;
+        BlendMode blend;
+    };
+    Pass passes[3];
+    int pass_count = 0;
+    const Material* mat = n->material.get();
+    if (mat && !bakes_material(mat)) {
+        Color tint = mat->get_color("tint", {1, 1, 1, 1});
+        float alpha = float(mat->get_double("alpha", 1.0)) * float(1.0 - clamp(mat->get_double("dissolve", 0.0), 0.0, 1.0));
+        Color base = it.cached_modulate * Color{tint.r, tint.g, tint.b, tint.a * alpha};
+        passes[pass_count++] = {base, mat->blend};
+        auto glow = [&](Color g, float strength) {
+            if (strength <= 0.0f) return;
+            passes[pass_count++] = {Color{g.r * strength, g.g * strength, g.b * strength, 1.0f} *
+                                        Color{it.cached_modulate.r, it.cached_modulate.g, it.cached_modulate.b, base.a},
+                                    BlendMode::Add};
+        };
+        if (mat->params.count("flash")) {
+            Color f = mat->get_color("flash", {1, 1, 1, 0});
+            glow(f, f.a);
+        }
+        glow(mat->get_color("rim_color", {1, 1, 1, 1}), float(mat->get_double("rim", 0.0)));
+    } else {
+        passes[pass_count++] = {it.cached_modulate, BlendMode::Blend};
+    }
+
+    // Chunks in view are made now; those just outside it a few a frame.
+    for (int cy = ahead.position.y; cy < ahead.position.y + ahead.size.y; ++cy)
+        for (int cx = ahead.position.x; cx < ahead.position.x + ahead.size.x; ++cx) {
+            Vec2i cell{cx, cy};
+            bool in_view = inside(seen, cx, cy);
+            Vec2 mid{(cx + 0.5) * S, (cy + 0.5) * S};
+            double dist = in_view ? 0.0 : (mid - centre).length();
+            if (!chunk_ready(n, e, cell)) {
+                // Ahead of need only while the chunks around the views fit the budget.
+                if (!in_view && (prefetch_left_ <= 0 || live_chunks_ >= kChunkBudget)) continue;
+                if (!in_view) --prefetch_left_;
+                auto was = e.chunks.find(chunk_id(cell));
+                bool had = was != e.chunks.end() && was->second.pixels;
+                Chunk& built = build_chunk(n, e, cell);
+                stats_.chunks_kept += int(built.pixels) - int(had);
             }
-            if (!ch.tex) continue;
-            SDL_SetTextureBlendMode(ch.tex, sdl_blend(bm));
-            if (axis) {
-                SDL_SetTextureColorMod(ch.tex, to_byte(pc.r), to_byte(pc.g), to_byte(pc.b));
-                SDL_SetTextureAlphaMod(ch.tex, to_byte(pc.a));
-                SDL_FRect dr{float(p[0].x), float(p[0].y), float(p[2].x - p[0].x), float(p[2].y - p[0].y)};
-                SDL_RenderCopyF(sdl_, ch.tex, nullptr, &dr);
-                ++stats_.copy_calls;
-            } else {
-                SDL_Color sc{to_byte(pc.r), to_byte(pc.g), to_byte(pc.b), to_byte(pc.a)};
-                SDL_Vertex v[4] = {{{float(p[0].x), float(p[0].y)}, sc, {0, 0}},
-                                   {{float(p[1].x), float(p[1].y)}, sc, {1, 0}},
-                                   {{float(p[2].x), float(p[2].y)}, sc, {1, 1}},
-                                   {{float(p[3].x), float(p[3].y)}, sc, {0, 1}}};
-                static const int idx[6] = {0, 1, 2, 0, 2, 3};
-                SDL_SetTextureColorMod(ch.tex, 255, 255, 255);
-                SDL_SetTextureAlphaMod(ch.tex, 255);
-                SDL_RenderGeometry(sdl_, ch.tex, v, 4, idx, 6);
-                ++stats_.geometry_calls;
-            }
+            Chunk& ch = e.chunks[chunk_id(cell)];
+            ch.last_used = frame_no_;
+            ch.dist = dist;
+            live_chunks_ += ch.pixels ? 1 : 0;
+            if (!in_view || !ch.pixels) continue;
+            Rect2 local{cx * S, cy * S, S, S};
+            for (int k = 0; k < pass_count; ++k) blit_chunk(ch, local, m, passes[k].col, passes[k].blend);
+        }
+}
+
+bool Renderer::warm_chunk(const Node2D& node, Vec2 at, double radius) {
+    if (mode_ == Mode::Null || (!soft_ && !sdl_)) return false;
+    uint64_t key = 0;
+    if (!cache_key(&node, key)) return false;
+    CacheEntry& e = cache_entry(&node, key);
+    e.warm_until = frame_no_ + 600;
+    int kept = 0;
+    for (auto& [n, en] : cache_)
+        for (auto& [id, c] : en.chunks) kept += c.pixels ? 1 : 0;
+    if (kept >= kChunkBudget) return false;
+    const double S = kChunkSize;
+    Transform2D g = node.get_global_transform();
+    Vec2 centre = g.xform_inv(at);
+    double scale = std::max(1e-9, std::min(g.x.length(), g.y.length()));
+    double r = radius / scale;
+    Rect2i near{int(std::floor((centre.x - r) / S)), int(std::floor((centre.y - r) / S)), 0, 0};
+    near.size = {int(std::floor((centre.x + r) / S)) - near.position.x + 1,
+                 int(std::floor((centre.y + r) / S)) - near.position.y + 1};
+    near = intersect(near, chunk_range(&node, e));
+    bool found = false;
+    Vec2i best;
+    double best_d = 0.0;
+    for (int cy = near.position.y; cy < near.position.y + near.size.y; ++cy)
+        for (int cx = near.position.x; cx < near.position.x + near.size.x; ++cx) {
+            if (chunk_ready(&node, e, {cx, cy})) continue;
+            double d = (Vec2{(cx + 0.5) * S, (cy + 0.5) * S} - centre).length();
+            if (!found || d < best_d) found = true, best = {cx, cy}, best_d = d;
+        }
+    if (!found) return false;
+    Chunk& ch = build_chunk(&node, e, best);
+    ch.dist = best_d * scale;
+    return true;
+}
+
+void Renderer::evict_chunks() {
+    // Over budget: drop the chunks seen longest ago, then the farthest.
+    struct Cand {
+        CacheEntry* e;
+        uint64_t id;
+        uint64_t last;
+        double dist;
+    };
+    std::vector<Cand> cands;
+    int kept = 0;
+    for (auto& [n, e] : cache_)
+        for (auto& [id, c] : e.chunks) {
+            if (!c.pixels) continue;
+            ++kept;
+            if (c.last_used == frame_no_ && c.dist == 0.0) continue;  // in view now
+            cands.push_back({&e, id, c.last_used, c.dist});
+        }
+    if (kept > kChunkBudget) {
+        std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
+            if (a.last != b.last) return a.last < b.last;
+            return a.dist > b.dist;
+        });
+        for (const Cand& c : cands) {
+            if (kept <= kChunkBudget) break;
+            auto f = c.e->chunks.find(c.id);
+            free_chunk(f->second);
+            c.e->chunks.erase(f);
+            --kept;
         }
     }
+    // Empty chunks cost no pixels but are dropped once out of sight.
+    for (auto& [n, e] : cache_)
+        for (auto f = e.chunks.begin(); f != e.chunks.end();) {
+            if (!f->second.pixels && f->second.last_used + 60 < frame_no_) f = e.chunks.erase(f);
+            else ++f;
+        }
+    stats_.chunks_kept = kept;
 }
 
 void Renderer::purge_cache() {
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (!it->second.used) {
+        if (!it->second.used && it->second.warm_until < frame_no_) {
             free_chunks(it->second);
             it = cache_.erase(it);
         } else {
             ++it;
         }
     }
+    evict_chunks();
 }
 
 // ---------------------------------------------------------------------------

@@ -14,9 +14,16 @@
 // light can touch (light_mask / z range) are drawn after that pass, darkened
 // by the ambient colour alone. CanvasLayers draw in view space.
 //
-// Tile maps (and nodes that implement CachedDraw) are drawn once into
-// 512 px chunk targets; a chunk is redrawn only when its version changes
-// and the commands that fall in it differ, and only chunks in view are shown.
+// Tile maps (and nodes that implement CachedDraw) are drawn into 512 px
+// chunk targets, built lazily: the chunks the view shows are built when
+// first seen, those in a margin around it a few a frame ahead of need, and
+// chunks far from the view are dropped once more than kChunkBudget are
+// kept. A tile map's chunk is rebuilt only when its own cells change
+// (TileMap::region_version) or the tile set does. A node's material acts
+// when the chunks are shown (tint, alpha, dissolve, blend, flash, rim), so
+// parameters that change every frame cost no rebuild; only a material with
+// a registered shader, which may rewrite the commands, is baked into the
+// chunks (and rebuilds them when it changes).
 //
 // Modes: Window (an SDL_Window: SDL_Renderer drawing, or the CPU
 // rasteriser uploaded once a frame), Headless (the CPU rasteriser into a
@@ -167,12 +174,31 @@ public:
         int commands = 0;
         int geometry_calls = 0;
         int copy_calls = 0;
-        int cache_rebuilds = 0;
+        int cache_rebuilds = 0;  // cached nodes with a chunk (re)built this frame
+        int chunk_builds = 0;    // chunks drawn anew this frame
+        int chunks_kept = 0;     // chunks holding pixels after the frame
     };
     const Stats& stats() const { return stats_; }
 
     // Tile-map chunks kept per cached node, in pixels per side.
     static constexpr int kChunkSize = 512;
+    // Chunks (1 MiB each) kept over all cached nodes before the farthest
+    // from the view are dropped; the chunks in view are always kept.
+    static constexpr int kChunkBudget = 40;
+    // View pixels around the view whose chunks are built ahead of need, at
+    // most kPrefetchPerFrame a frame.
+    static constexpr double kChunkMargin = 256.0;
+    static constexpr int kPrefetchPerFrame = 2;
+
+    // The renderer that draws the running game: the last one made with
+    // pixels (null when there is none).
+    static Renderer* active();
+    // Builds one missing or outdated chunk of a cached node (a tile map)
+    // within `radius` pixels of the global point `at`, the nearest first,
+    // so a loading screen can warm a level's start one chunk a step. False
+    // when every chunk there is ready, the node draws nothing cached, or no
+    // more chunks may be kept.
+    bool warm_chunk(const Node2D& node, Vec2 at, double radius);
 
 private:
     Renderer() = default;
@@ -212,18 +238,39 @@ private:
     struct Chunk {
         SDL_Texture* tex = nullptr;  // SDL path
         PixelBuffer buf;             // CPU path
-        Vec2i cell;                  // chunk coordinates
-        uint64_t hash = 0;           // of the commands drawn into it
+        uint64_t built = 0;          // the source's version when drawn
+        bool valid = false;          // drawn for `built`
+        bool pixels = false;         // false: nothing falls in it
+        uint64_t last_used = 0;      // frame number
+        double dist = 0.0;           // from the view when last used (0 = in view)
     };
     struct CacheEntry {
         uint64_t generation = 0;
         uint64_t version = ~0ull;
-        std::vector<Chunk> chunks;
+        std::unordered_map<uint64_t, Chunk> chunks;  // by chunk coordinates
+        // Nodes other than tile maps: the commands of this version bucketed
+        // by chunk, with each bucket's hash as its source version.
+        std::vector<DrawCommand> cmds;
+        std::unordered_map<uint64_t, std::pair<uint64_t, std::vector<uint32_t>>> buckets;
+        Rect2i bucket_range;  // chunk coordinates the buckets span
+        bool built_this_frame = false;
         bool used = false;
+        uint64_t warm_until = 0;  // frame: kept though not drawn (warmed)
     };
     std::unordered_map<const Node2D*, CacheEntry> cache_;
-    void rebuild_cache(const DrawItem& it, CacheEntry& e);
+    uint64_t frame_no_ = 0;
+    int prefetch_left_ = 0;
+    int live_chunks_ = 0;  // chunks with pixels in or around a view this frame
+    DrawList chunk_list_;  // a chunk's commands while it is built (storage reused)
+    CacheEntry& cache_entry(const Node2D* n, uint64_t key);
+    Rect2i chunk_range(const Node2D* n, const CacheEntry& e) const;
+    uint64_t chunk_source(const Node2D* n, const CacheEntry& e, Vec2i cell) const;
+    bool chunk_ready(const Node2D* n, const CacheEntry& e, Vec2i cell) const;
+    Chunk& build_chunk(const Node2D* n, CacheEntry& e, Vec2i cell);
+    void blit_chunk(const Chunk& ch, Rect2 local, const Transform2D& m, Color col, BlendMode bm);
     void purge_cache();
+    void evict_chunks();
+    void free_chunk(Chunk& c);
     void free_chunks(CacheEntry& e);
 };
 

@@ -118,6 +118,66 @@ inline void blend4_opaque(uint32_t* d, __m128i s) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
 }
 
+// div255() on every 16-bit lane (inputs up to 255 * 255), rounding alike.
+inline __m128i div255_16(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four texels at a time for the shade() cases that have a 4-wide form,
+// giving exactly what shade() gives one pixel at a time over opaque pixels:
+// modulated texels blended, and additive texels (modulated or not).
+template <BlendMode B, bool Mod>
+struct Four {
+    // Usable on this destination (a frame, not a see-through chunk).
+    static bool usable(const PixelView& dst) { return B != BlendMode::Mod && dst.opaque; }
+    __m128i m16;  // the modulate per 16-bit lane (b g r a), 255 when none
+    Four(uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma)
+        : m16(Mod ? _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr), short(mg),
+                                  short(mb))
+                  : _mm_set1_epi16(255)) {}
+    void operator()(uint32_t* d, __m128i s) const {
+        if constexpr (B == BlendMode::Blend && !Mod) blend4_opaque(d, s);
+        else exact(d, s);
+    }
+    // The same, rounding exactly as shade() does in every case.
+    void exact(uint32_t* d, __m128i s) const {
+        if constexpr (B == BlendMode::Blend) {
+            const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u)), zero = _mm_setzero_si128();
+            const __m128i a = _mm_and_si128(s, amask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) return;
+            if (!Mod && _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
+                return;
+            }
+            const __m128i c255 = _mm_set1_epi16(255), r128 = _mm_set1_epi16(128);
+            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            auto half = [&](__m128i s16, __m128i d16) {
+                s16 = div255_16(_mm_mullo_epi16(s16, m16));
+                __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+                __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, al), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, al)));
+                // (x + 128 + (x >> 8)) >> 8, as over_opaque() rounds
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, r128), _mm_srli_epi16(x, 8)), 8);
+            };
+            __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero));
+            __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+        } else {
+            // Add: d + (t x mod) x alpha, saturated; the destination keeps its alpha.
+            const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00ffffff);
+            auto half = [&](__m128i s16) {
+                s16 = div255_16(_mm_mullo_epi16(s16, m16));
+                __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+                return div255_16(_mm_mullo_epi16(s16, al));
+            };
+            __m128i add = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero)), half(_mm_unpackhi_epi8(s, zero)));
+            __m128i* p = reinterpret_cast<__m128i*>(d);
+            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_and_si128(add, rgb)));
+        }
+    }
+};
+
+inline __m128i load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
 template <BlendMode B, bool Mod>
 inline void shade(uint32_t& d, uint32_t t, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
     if constexpr (B == BlendMode::Blend && !Mod) {
@@ -166,6 +226,8 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
     const double dux = T.x.x, dvx = T.x.y;
     const double inv_u = dux != 0.0 ? 1.0 / dux : 0.0, inv_v = dvx != 0.0 ? 1.0 / dvx : 0.0;
     const int64_t du = int64_t(std::llround(dux * 65536.0)), dv = int64_t(std::llround(dvx * 65536.0));
+    const Four<B, Mod> four(mr, mg, mb, ma);
+    const bool wide = Four<B, Mod>::usable(dst);
     auto inside = [&](int64_t u, int64_t v) {
         int64_t ix = u >> 16, iy = v >> 16;
         return u >= 0 && v >= 0 && ix >= ix_lo && ix <= ix_hi && iy >= iy_lo && iy <= iy_hi;
@@ -187,18 +249,30 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
             int64_t iy = std::clamp(int64_t(vy), iy_lo, iy_hi);
             const uint32_t* srow = tex.px + size_t(iy) * size_t(tex.stride);
             uint32_t* row = dst.row(y) + x0;
+            int k = ka;
             if (du == 65536) {
                 const uint32_t* sp = srow + (u0 >> 16);
-                int k = ka;
+                if (wide)
+                    for (; k + 4 <= kb + 1; k += 4, sp += 4) four(row + k, load4(sp));
                 if constexpr (B == BlendMode::Blend && !Mod) {
-                    if (dst.opaque)
-                        for (; k + 4 <= kb + 1; k += 4, sp += 4)
-                            blend4_opaque(row + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)));
+                    // Onto a see-through chunk: opaque texels are copied four at a time.
+                    if (!dst.opaque)
+                        for (; k + 4 <= kb + 1; k += 4, sp += 4) {
+                            const __m128i t = load4(sp), amask = _mm_set1_epi32(int32_t(0xff000000u));
+                            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, amask), amask)) == 0xffff)
+                                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), t);
+                            else
+                                for (int i = 0; i < 4; ++i) shade<B, Mod>(row[k + i], sp[i], mr, mg, mb, ma);
+                        }
                 }
                 for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
             } else {
                 int64_t u = u0;
-                for (int k = ka; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
+                if (wide)
+                    for (; k + 4 <= kb + 1; k += 4, u += 4 * du)
+                        four.exact(row + k, _mm_set_epi32(int32_t(srow[(u + 3 * du) >> 16]), int32_t(srow[(u + 2 * du) >> 16]),
+                                                    int32_t(srow[(u + du) >> 16]), int32_t(srow[u >> 16])));
+                for (; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
             }
         }
         return;
@@ -218,25 +292,27 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         uint32_t* row = dst.row(y) + x0;
         if (dv == 0) {
             const uint32_t* srow = tex.px + size_t(v >> 16) * size_t(tex.stride);
+            int k = ka;
             if (du == 65536) {  // unscaled, unrotated: texels run one to one
                 const uint32_t* sp = srow + (u >> 16);
-                for (int k = ka; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
+                if (wide)
+                    for (; k + 4 <= kb + 1; k += 4, sp += 4) four.exact(row + k, load4(sp));
+                for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
             } else {
-                for (int k = ka; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
+                for (; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
             }
             continue;
         }
         int k = ka;
-        if constexpr (B == BlendMode::Blend && !Mod) {
-            if (dst.opaque) {
-                // Rotated: gather four texels, blend them together.
-                for (; k + 4 <= kb + 1; k += 4) {
-                    uint32_t t[4];
-                    for (int i = 0; i < 4; ++i, u += du, v += dv)
-                        t[i] = tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)];
-                    blend4_opaque(row + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
-                }
-            }
+        if (wide) {
+            // Rotated: gather four texels, shade them together.
+            const size_t ts = size_t(tex.stride);
+            // (Built in registers: four stores read back as one load would
+            // stall on every group.)
+            auto texel = [&](int64_t uu, int64_t vv) { return int32_t(tex.px[size_t(vv >> 16) * ts + size_t(uu >> 16)]); };
+            for (; k + 4 <= kb + 1; k += 4, u += 4 * du, v += 4 * dv)
+                four(row + k, _mm_set_epi32(texel(u + 3 * du, v + 3 * dv), texel(u + 2 * du, v + 2 * dv),
+                                            texel(u + du, v + dv), texel(u, v)));
         }
         for (; k <= kb; ++k, u += du, v += dv)
             shade<B, Mod>(row[k], tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)], mr, mg, mb, ma);
@@ -261,9 +337,13 @@ inline uint32_t chan(int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768
 
 // Additive span of opaque colour (lights): four pixels at a time, the
 // colour interpolated in 16.16 per channel, added with byte saturation.
-inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* d) {
+// `room`: pixels that may be read and written back from row on (at least
+// n); a last group of fewer than four is done when it fits, its lanes past
+// the span adding nothing.
+inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const int64_t* d) {
     int k = 0;
-    if (n < 4) return 0;
+    const int groups = room >= ((n + 3) & ~3) ? (n + 3) & ~3 : n & ~3;
+    if (groups == 0) return 0;
     auto lanes = [](int64_t c0, int64_t d0) {
         return _mm_set_epi32(int32_t(c0 + 3 * d0), int32_t(c0 + 2 * d0), int32_t(c0 + d0), int32_t(c0));
     };
@@ -271,7 +351,8 @@ inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* 
     const __m128i sr = _mm_set1_epi32(int32_t(4 * d[0])), sg = _mm_set1_epi32(int32_t(4 * d[1])),
                   sb = _mm_set1_epi32(int32_t(4 * d[2]));
     const __m128i half = _mm_set1_epi32(32768), zero = _mm_setzero_si128();
-    for (; k + 4 <= n; k += 4) {
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    for (; k < groups; k += 4) {
         __m128i r = _mm_srai_epi32(_mm_add_epi32(cr, half), 16);
         __m128i g = _mm_srai_epi32(_mm_add_epi32(cg, half), 16);
         __m128i b = _mm_srai_epi32(_mm_add_epi32(cb, half), 16);
@@ -280,11 +361,34 @@ inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* 
         __m128i bg = _mm_unpacklo_epi8(bz, _mm_srli_si128(rg, 4));      // b0 g0 b1 g1 ...
         __m128i r0 = _mm_unpacklo_epi8(rg, zero);                        // r0 0 r1 0 ...
         __m128i px = _mm_unpacklo_epi16(bg, r0);                         // b g r 0 per pixel
+        if (k + 4 > n) px = _mm_and_si128(px, _mm_cmpgt_epi32(_mm_set1_epi32(n - k), lane));
         __m128i* p = reinterpret_cast<__m128i*>(row + k);
         _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), px));
         cr = _mm_add_epi32(cr, sr);
         cg = _mm_add_epi32(cg, sg);
         cb = _mm_add_epi32(cb, sb);
+    }
+    return std::min(k, n);
+}
+
+// A span of one colour blended over opaque pixels, four at a time, rounding
+// as over_opaque() does; returns the pixels done.
+inline int blend_span_sse2(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if (n < 4) return 0;
+    const __m128i zero = _mm_setzero_si128(), r128 = _mm_set1_epi16(128);
+    const __m128i sa = _mm_set_epi16(0, short(r * a), short(g * a), short(b * a), 0, short(r * a), short(g * a),
+                                     short(b * a));
+    const __m128i inv = _mm_set1_epi16(short(255 - a)), amask = _mm_set1_epi32(int32_t(0xff000000u));
+    auto half = [&](__m128i d16) {
+        __m128i x = _mm_add_epi16(sa, _mm_mullo_epi16(d16, inv));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, r128), _mm_srli_epi16(x, 8)), 8);
+    };
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(row + k);
+        __m128i dv = _mm_loadu_si128(p);
+        __m128i out = _mm_packus_epi16(half(_mm_unpacklo_epi8(dv, zero)), half(_mm_unpackhi_epi8(dv, zero)));
+        _mm_storeu_si128(p, _mm_or_si128(out, amask));
     }
     return k;
 }
@@ -292,13 +396,21 @@ inline int add_span_sse2(uint32_t* row, int n, const int64_t* c, const int64_t* 
 // One span of a triangle: attributes in 16.16 fixed point stepping per column.
 template <BlendMode B, bool Gouraud, bool Textured>
 inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint32_t fr, uint32_t fg, uint32_t fb,
-                       uint32_t fa, const TexelView& tex, bool opaque) {
+                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room) {
+    if constexpr (B == BlendMode::Blend && !Gouraud && !Textured) {
+        if (fa == 0) return;
+        if (dst_opaque && fa < 255) {
+            int done = blend_span_sse2(row, n, fr, fg, fb, fa);
+            row += done;
+            n -= done;
+        }
+    }
     if constexpr (B == BlendMode::Add && !Textured) {
         if (opaque) {
             int64_t cc[3] = {Gouraud ? c[0] : int64_t(fr) << 16, Gouraud ? c[1] : int64_t(fg) << 16,
                              Gouraud ? c[2] : int64_t(fb) << 16};
             int64_t dd[3] = {Gouraud ? d[0] : 0, Gouraud ? d[1] : 0, Gouraud ? d[2] : 0};
-            int done = add_span_sse2(row, n, cc, dd);
+            int done = add_span_sse2(row, n, room, cc, dd);
             if (done) {
                 row += done;
                 n -= done;
@@ -388,7 +500,7 @@ void raster_triangle(const PixelView& dst, const TV& v0, const TV& v1, const TV&
         uint32_t* row = dst.row(y) + xa;
         int64_t ry = y - y0;
         for (int i = first_plane; i < last_plane; ++i) c[i] = P[i].at + P[i].dy * ry + P[i].dx * xa;
-        shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque);
+        shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque, dst.opaque, dst.w - xa);
     }
 }
 
@@ -415,8 +527,18 @@ Color band_of(Color c, int k) {
 uint32_t SoftRaster::pack(Color c) { return (to8(c.a) << 24) | (to8(c.r) << 16) | (to8(c.g) << 8) | to8(c.b); }
 
 void SoftRaster::clear(const PixelView& dst, Color c) {
-    uint32_t p = pack(c);
-    for (int y = 0; y < dst.h; ++y) std::fill(dst.row(y), dst.row(y) + dst.w, p);
+    const uint32_t p = pack(c);
+    const __m128i v = _mm_set1_epi32(int32_t(p));
+    // Rows back to back are one run; four pixels a store either way.
+    const bool run = dst.stride == dst.w;
+    const int rows = run ? 1 : dst.h;
+    const size_t n = run ? size_t(dst.w) * size_t(dst.h) : size_t(dst.w);
+    for (int y = 0; y < rows; ++y) {
+        uint32_t* d = dst.row(y);
+        size_t x = 0;
+        for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        for (; x < n; ++x) d[x] = p;
+    }
 }
 
 void SoftRaster::quad(const PixelView& dst, const TexelView& tex, Rect2 src, Rect2 dest, const Transform2D& m,

@@ -17,13 +17,13 @@ TileMap::~TileMap() {
 void TileMap::set_cell_size(Vec2 s) {
     // A zero or negative cell would divide by zero in every lookup.
     cell_size_ = {s.x > 0.0 && std::isfinite(s.x) ? s.x : 1.0, s.y > 0.0 && std::isfinite(s.y) ? s.y : 1.0};
-    ++version_;
+    layout_version_ = ++version_;
 }
 
 void TileMap::set_tile_set(std::shared_ptr<TileSet> ts) {
     tile_set_ = std::move(ts);
     solid_tileset_version_ = 0;
-    ++version_;
+    layout_version_ = ++version_;
 }
 
 void TileMap::set_collision_layer_bit(int bit, bool on) {
@@ -76,6 +76,7 @@ void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool tr
     Cell& c = cells_[idx(x, y)];
     uint8_t flags = uint8_t((flip_x ? TILE_FLIP_X : 0) | (flip_y ? TILE_FLIP_Y : 0) | (transpose ? TILE_TRANSPOSE : 0));
     if (tile == INVALID_CELL) flags = 0;
+    bool changed = c.id != tile || c.flags != flags;
     if (c.id != INVALID_CELL && tile == INVALID_CELL) --used_count_;
     if (c.id == INVALID_CELL && tile != INVALID_CELL) ++used_count_;
     c.id = tile;
@@ -83,6 +84,28 @@ void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool tr
     refresh_solid();
     solid_[solid_idx(x, y)] = solid_tile(tile) ? SOLID_WALL : SOLID_OPEN;
     ++version_;
+    if (changed) touch_block(x, y);
+}
+
+namespace {
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+}  // namespace
+
+void TileMap::touch_block(int x, int y) {
+    block_versions_[block_key(floor_div(x, kRegionBlock), floor_div(y, kRegionBlock))] = version_;
+}
+
+uint64_t TileMap::region_version(Rect2i r) const {
+    uint64_t v = layout_version_;
+    if (r.size.x <= 0 || r.size.y <= 0 || block_versions_.empty()) return v;
+    int bx0 = floor_div(r.position.x, kRegionBlock), by0 = floor_div(r.position.y, kRegionBlock);
+    int bx1 = floor_div(r.position.x + r.size.x - 1, kRegionBlock), by1 = floor_div(r.position.y + r.size.y - 1, kRegionBlock);
+    for (int by = by0; by <= by1; ++by)
+        for (int bx = bx0; bx <= bx1; ++bx) {
+            auto it = block_versions_.find(block_key(bx, by));
+            if (it != block_versions_.end()) v = std::max(v, it->second);
+        }
+    return v;
 }
 
 uint8_t TileMap::get_cell_flags(int x, int y) const { return contains(x, y) ? cells_[idx(x, y)].flags : 0; }
@@ -97,7 +120,8 @@ void TileMap::clear() {
     solid_.clear();
     x0_ = y0_ = w_ = h_ = 0;
     used_count_ = 0;
-    ++version_;
+    block_versions_.clear();
+    layout_version_ = ++version_;
 }
 
 void TileMap::refresh_solid() const {

@@ -13,9 +13,12 @@
 // Collision: with `collision_enabled`, every cell whose tile the tile set
 // calls solid is a wall cell on `collision_layer`. Rays and moves see an
 // edit at once (a door's threshold cleared to -1 opens the way for the next
-// ray). `version()` grows with every edit, so a renderer can cache the map.
+// ray). `version()` grows with every edit, so a renderer can cache the map;
+// `region_version()` grows only with edits inside a region, so a renderer
+// redraws only the parts of the map whose cells changed.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/node2d.hpp"
@@ -79,6 +82,12 @@ public:
 
     // --- change tracking ---
     uint64_t version() const { return version_; }
+    // The version of the cells inside `cells`: it changes when one of them
+    // changes (or the whole map does: cell size, tile set, clear), and
+    // stays the same for edits elsewhere or writes that change nothing.
+    uint64_t region_version(Rect2i cells) const;
+    // Cells are tracked in square blocks of this many cells a side.
+    static constexpr int kRegionBlock = 8;
 
     // --- drawing ---
     // One textured quad per non-empty cell, in row order, using the tile
@@ -122,6 +131,8 @@ private:
     void grow(int x, int y);
     void refresh_solid() const;
     void emit_cell(DrawList& list, int x, int y, const Cell& c) const;
+    void touch_block(int x, int y);
+    static uint64_t block_key(int bx, int by) { return (uint64_t(uint32_t(bx)) << 32) | uint32_t(by); }
 
     Vec2 cell_size_;
     std::shared_ptr<TileSet> tile_set_;
@@ -131,6 +142,8 @@ private:
     int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
     int used_count_ = 0;
     uint64_t version_ = 1;
+    uint64_t layout_version_ = 1;  // the last change of the whole map
+    std::unordered_map<uint64_t, uint64_t> block_versions_;  // last edit per block
     PhysicsWorld* world_ = nullptr;
 };
 

@@ -1,0 +1,182 @@
+// Tile maps drawn from cached chunks: what makes a chunk be drawn again,
+// which chunks are built, how many are kept, and that the chunks show the
+// same pixels as the cells drawn one by one.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/camera.hpp"
+#include "engine/renderer.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/texture_cache.hpp"
+#include "engine/tile_map.hpp"
+
+using namespace eng;
+
+namespace {
+
+constexpr int S = Renderer::kChunkSize;
+
+// A 4-tile atlas of flat colours: red, green, blue, white.
+const char* kAtlas = "test://chunk_atlas";
+void put_atlas() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    const uint32_t cols[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 128; ++x) static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = cols[x / 32];
+    textures().put_surface(kAtlas, s);
+}
+
+// The same cells drawn as plain commands every frame (no cache).
+class DirectCells : public Node2D {
+public:
+    explicit DirectCells(const TileMap* m) : Node2D("direct"), map(m) {}
+    void draw(DrawList& l) override { map->draw_cells(l, map->get_used_rect()); }
+    const TileMap* map;
+};
+
+class Chunks : public ::testing::Test {
+protected:
+    SceneTree tree;
+    TileMap* map = nullptr;
+    Camera2D* cam = nullptr;
+    std::unique_ptr<Renderer> r = Renderer::create_headless(416, 825);
+
+    void SetUp() override {
+        put_atlas();
+        set_clear_color({0, 0, 0, 1});
+        auto set = std::make_shared<TileSet>();
+        set->texture = kAtlas;
+        set->columns = 4;
+        map = tree.root()->make_child<TileMap>("Walls", Vec2{32, 32});
+        map->set_tile_set(set);
+        cam = tree.root()->make_child<Camera2D>("cam");
+        cam->make_current();
+    }
+    // Fills cells [x0, x1) x [y0, y1) with a pattern of the four tiles.
+    void fill(int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) map->set_cell(x, y, (x + 2 * y) % 4);
+    }
+    // The view pixel showing a world point (camera at integer pixels).
+    uint32_t at_world(Vec2 w) {
+        Vec2 v = r->last_frame().world_view.xform(w);
+        return r->read_pixels().at(int(v.x), int(v.y));
+    }
+};
+
+}  // namespace
+
+TEST_F(Chunks, MaterialChangesDrawWithoutRebuildingChunks) {
+    fill(0, 0, 48, 48);  // 3 x 3 chunks
+    map->material = std::make_shared<Material>();
+    cam->position = {S * 1.5, S * 1.5};
+    r->render(tree);
+    ASSERT_GT(r->stats().chunk_builds, 0);
+    for (int f = 0; f < 10; ++f) r->render(tree);  // the margin's chunks come a few a frame
+    ASSERT_EQ(r->stats().chunk_builds, 0);
+    uint32_t before = at_world({S * 1.5 + 5, S * 1.5 + 5});
+    for (int f = 0; f < 5; ++f) {
+        // What a level writes every step as the camera moves.
+        map->material->set("glob_pos", Vec2{f * 0.1, 0.3});
+        map->material->set("glob_pos2", Vec2{0.2, f * 0.05});
+        map->material->set("zoom", 1.0 + f);
+        r->render(tree);
+        EXPECT_EQ(r->stats().chunk_builds, 0) << "frame " << f;
+        EXPECT_EQ(r->stats().cache_rebuilds, 0);
+    }
+    EXPECT_EQ(at_world({S * 1.5 + 5, S * 1.5 + 5}), before);
+    // The standard parameters act on the shown chunks, still without a rebuild.
+    map->material->set("tint", Color{0.5f, 0.5f, 0.5f, 1});
+    r->render(tree);
+    EXPECT_EQ(r->stats().chunk_builds, 0);
+    uint32_t tinted = at_world({S * 1.5 + 5, S * 1.5 + 5});
+    EXPECT_NE(tinted, before);
+    EXPECT_NEAR(int((tinted >> 16) & 255) + int((tinted >> 8) & 255) + int(tinted & 255), 128, 3);
+}
+
+TEST_F(Chunks, ACellChangeRebuildsOnlyTheChunkThatHoldsIt) {
+    fill(0, 0, 48, 48);
+    cam->position = {S * 1.5, S * 1.5};  // all nine chunks in view or its margin
+    for (int f = 0; f < 10; ++f) r->render(tree);
+    ASSERT_EQ(r->stats().chunk_builds, 0);
+    // Cell (20, 20) lies in chunk (1, 1), in view.
+    map->set_cell(20, 20, 3);
+    r->render(tree);
+    EXPECT_EQ(r->stats().chunk_builds, 1);
+    EXPECT_EQ(r->stats().cache_rebuilds, 1);
+    EXPECT_EQ(at_world({20 * 32 + 8, 20 * 32 + 8}), 0xffffffffu);
+    r->render(tree);
+    EXPECT_EQ(r->stats().chunk_builds, 0);
+    // Writing what a cell already holds changes nothing drawn.
+    map->set_cell(20, 20, 3);
+    r->render(tree);
+    EXPECT_EQ(r->stats().chunk_builds, 0);
+    // Cells in two chunks in view: two rebuilds.
+    map->set_cell(20, 2, 3);
+    map->set_cell(20, 40, 3);
+    r->render(tree);
+    EXPECT_EQ(r->stats().chunk_builds, 2);
+    // A new tile set redraws every chunk that is shown.
+    map->tile_set()->set_solid(0, false);
+    r->render(tree);
+    EXPECT_GE(r->stats().chunk_builds, 2);
+}
+
+TEST_F(Chunks, OnlyChunksNearTheViewAreBuiltAndTheirNumberIsBounded) {
+    // 24 x 24 chunks of one cell each; the view sees a few of them.
+    for (int cy = 0; cy < 24; ++cy)
+        for (int cx = 0; cx < 24; ++cx) map->set_cell(cx * 16 + 3, cy * 16 + 3, 1);
+    cam->position = {S * 10.5, S * 10.5};
+    r->render(tree);
+    int first = r->stats().chunk_builds;
+    EXPECT_GE(first, 2);
+    EXPECT_LE(first, 3 * 4 + Renderer::kPrefetchPerFrame);
+    // A long run across the map: never more chunks kept than the budget
+    // (beyond those in view), and what comes back into view shows right.
+    for (int f = 0; f < 400; ++f) {
+        cam->position = {S * 0.5 + f * 30.0, S * 0.5 + f * 25.0};
+        r->render(tree);
+        EXPECT_LE(r->stats().chunks_kept, Renderer::kChunkBudget) << "frame " << f;
+        EXPECT_LE(r->stats().chunk_builds, 2 * 3 + Renderer::kPrefetchPerFrame) << "frame " << f;
+    }
+    cam->position = {S * 10.5, S * 10.5};
+    r->render(tree);
+    EXPECT_EQ(at_world({S * 10 + 3 * 32 + 4, S * 10 + 3 * 32 + 4}), 0xff00ff00u);
+    EXPECT_EQ(at_world({S * 10 + 5 * 32 + 4, S * 10 + 3 * 32 + 4}), 0xff000000u);
+}
+
+TEST_F(Chunks, WarmingBuildsOneChunkACallNearestFirst) {
+    fill(0, 0, 80, 80);  // 5 x 5 chunks
+    Vec2 start{S * 2.5, S * 2.5};
+    EXPECT_EQ(Renderer::active(), r.get());
+    int warmed = 0;
+    while (r->warm_chunk(*map, start, 600.0) && warmed < 100) {
+        ++warmed;
+        EXPECT_EQ(r->stats().chunk_builds, warmed);
+    }
+    EXPECT_EQ(warmed, 9);  // the chunks within 600 px of the middle of chunk (2, 2)
+    cam->position = start;
+    r->render(tree);
+    EXPECT_EQ(r->stats().chunk_builds, 0);  // everything in view was warm
+    EXPECT_FALSE(Renderer::create_null()->warm_chunk(*map, start, 600.0));
+}
+
+TEST_F(Chunks, ChunksShowTheSamePixelsAsTheCellsDrawnDirectly) {
+    fill(0, 0, 30, 50);
+    for (int y = 0; y < 50; y += 7) map->set_cell(y % 30, y, 2, true, false, true);
+    map->set_cell(14, 30, -1);
+    cam->position = {480, 800};  // across four chunks
+    r->render(tree);
+    Image cached = r->read_pixels();
+    map->visible = false;
+    tree.root()->make_child<DirectCells>(map);
+    r->render(tree);
+    Image direct = r->read_pixels();
+    ASSERT_EQ(cached.pixels.size(), direct.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < cached.pixels.size(); ++i) differ += cached.pixels[i] != direct.pixels[i];
+    EXPECT_EQ(differ, 0u);
+}

@@ -1,0 +1,96 @@
+// The CPU rasteriser's four-pixel paths against its one-pixel paths. The
+// groups of four run only on a frame marked opaque; the same opaque pixels
+// not marked so take the one-pixel way, which must give the same pixels.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <ostream>
+
+#include "engine/rng.hpp"
+#include "engine/soft_raster.hpp"
+
+using namespace eng;
+
+namespace {
+
+struct QuadCase {
+    const char* name;
+    double angle;
+    double scale;
+    Color mod;
+    BlendMode blend;
+    int tolerance;  // plain blended texels in groups round their own way
+};
+
+void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
+
+PixelBuffer noise(int w, int h, uint32_t seed, bool opaque) {
+    PixelBuffer b;
+    b.resize(w, h);
+    Rng rng(seed);
+    for (auto& p : b.px) {
+        uint32_t a = opaque ? 255u : std::array<uint32_t, 4>{0u, 255u, 128u, rng.randi_below(256)}[rng.randi_below(4)];
+        p = (a << 24) | (rng.randi_below(256) << 16) | (rng.randi_below(256) << 8) | rng.randi_below(256);
+    }
+    return b;
+}
+
+class RasterGroups : public ::testing::TestWithParam<QuadCase> {};
+
+}  // namespace
+
+TEST_P(RasterGroups, FourAtATimeMatchesOneAtATime) {
+    const QuadCase& qc = GetParam();
+    const PixelBuffer tex = noise(37, 29, 11, false);
+    const PixelBuffer start = noise(160, 120, 5, true);
+    Transform2D m = Transform2D::make({80.3, 60.7}, qc.angle);
+    m.x = m.x * qc.scale;
+    m.y = m.y * qc.scale;
+    const Rect2 dest{-18.5, -14.5, 37, 29};
+
+    PixelBuffer whole = start;
+    PixelView wv = whole.view();
+    wv.opaque = true;
+    SoftRaster::quad(wv, tex.texels(), {}, dest, m, qc.mod, qc.blend, false, true);
+
+    PixelBuffer single = start;
+    SoftRaster::quad(single.view(), tex.texels(), {}, dest, m, qc.mod, qc.blend, false, true);
+    int worst = 0, changed = 0;
+    for (size_t i = 0; i < whole.px.size(); ++i) {
+        changed += whole.px[i] != start.px[i];
+        for (int sh = 0; sh < 32; sh += 8)
+            worst = std::max(worst, std::abs(int((whole.px[i] >> sh) & 255) - int((single.px[i] >> sh) & 255)));
+    }
+    EXPECT_GT(changed, 500);  // the quad was drawn
+    EXPECT_LE(worst, qc.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RasterGroups,
+    ::testing::Values(QuadCase{"Plain", 0.0, 1.0, {1, 1, 1, 1}, BlendMode::Blend, 1},
+                      QuadCase{"Rotated", 0.7, 1.0, {1, 1, 1, 1}, BlendMode::Blend, 1},
+                      QuadCase{"Scaled", 0.0, 1.7, {1, 1, 1, 1}, BlendMode::Blend, 0},
+                      QuadCase{"Modulated", 0.0, 1.0, {0.6f, 0.3f, 0.9f, 0.8f}, BlendMode::Blend, 0},
+                      QuadCase{"ModulatedScaled", 0.0, 2.3, {0.6f, 0.3f, 0.9f, 0.8f}, BlendMode::Blend, 0},
+                      QuadCase{"ModulatedRotated", 2.1, 1.3, {0.2f, 0.9f, 0.5f, 1.0f}, BlendMode::Blend, 0},
+                      QuadCase{"Added", 0.0, 1.0, {1, 1, 1, 1}, BlendMode::Add, 0},
+                      QuadCase{"Brightened", 0.0, 1.0, {0.4f, 0.2f, 0.2f, 1}, BlendMode::Add, 0},
+                      QuadCase{"BrightenedRotated", -0.9, 0.8, {0.4f, 0.2f, 0.7f, 0.6f}, BlendMode::Add, 0}),
+    [](const ::testing::TestParamInfo<QuadCase>& i) { return std::string(i.param.name); });
+
+TEST(RasterSpans, FlatBlendedTrianglesMatchOneAtATime) {
+    const PixelBuffer start = noise(200, 100, 9, true);
+    const DrawVertex tri[3] = {{{3.2, 2.5}, {0.9f, 0.4f, 0.1f, 0.55f}, {}},
+                               {{197.0, 20.3}, {0.9f, 0.4f, 0.1f, 0.55f}, {}},
+                               {{60.5, 97.1}, {0.9f, 0.4f, 0.1f, 0.55f}, {}}};
+    PixelBuffer whole = start;
+    PixelView wv = whole.view();
+    wv.opaque = true;
+    SoftRaster::triangles(wv, tri, 3, Transform2D{}, TexelView{}, BlendMode::Blend);
+    // Not marked opaque: every pixel goes the one-at-a-time way.
+    PixelBuffer single = start;
+    SoftRaster::triangles(single.view(), tri, 3, Transform2D{}, TexelView{}, BlendMode::Blend);
+    EXPECT_NE(whole.px, start.px);
+    EXPECT_EQ(whole.px, single.px);
+}
