@@ -1,6 +1,7 @@
 #include "app/game_setup.hpp"
 
 #include "app/engine_test_scene.hpp"
+#include "characters/register_kinds.hpp"
 #include "engine/scene_tree.hpp"
 #include "level/level_scene.hpp"
 #include "menus/menu_scenes.hpp"
@@ -16,6 +17,7 @@ void register_scenes() {
     menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"
     overlay::registerKinds();     // "Scenes/static", the in-level overlay
     world::registerWallKinds();
+    characters::registerKinds();  // the talking kinds: "Scenes/shopkeeper", "Scenes/prisoner", ...
 }
 
 void add_global_nodes(eng::SceneTree& tree) {
