@@ -42,7 +42,7 @@ public:
     // An area entered the cage's "break" area; tests call it directly.
     void breakEntered(eng::Node* owner);
 
-    eng::Node2D* cage() const { return cage_.get(); }
+    eng::AnimatedSprite* cage() const { return cage_.get(); }
     eng::AnimatedSprite* head() const { return head_.get(); }
     eng::Area2D* breakArea() const { return break_.get(); }
     int burstStepsLeft() const { return burstSteps_; }
