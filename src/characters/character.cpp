@@ -28,6 +28,7 @@ double wrapAngle(double a) {
 
 Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(name)) {
     npcID = "joe";
+    callDoneSpeaking = true;
     addBodyAnimations({"default", "walk", "talk", "takeout", "stare", "gift"}, "character", {"takeout", "gift"});
     body_->play("default");
     body_->animation_finished.connect([this] { bodyAnimationFinished(); }, this);

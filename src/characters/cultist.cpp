@@ -7,6 +7,7 @@
 #include "game/services.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
+#include "level/generator/generated_level.hpp"
 
 namespace characters {
 
@@ -30,6 +31,8 @@ Cultist::Cultist(std::string file) : SpeakerBase("npc") {
         },
         this);
 }
+
+void Cultist::applyPlacement(const gen::PlacedObject& o) { freezes = o.flag("freezes"); }
 
 void Cultist::frameEvent() {
     game::Services& s = game::services();

@@ -8,7 +8,7 @@
 
 namespace characters {
 
-class Cultist : public SpeakerBase {
+class Cultist : public SpeakerBase, public game::PlacedApi {
 public:
     static constexpr int FIRST_TALK_IDLE_STEPS = 3 * 60;
     static constexpr int TALK_IDLE_SPAN_STEPS = 16 * 60;
@@ -24,6 +24,7 @@ public:
     void doneSpeaking() override;
     void hidePrisoner() override;
     void die();
+    void applyPlacement(const gen::PlacedObject& o) override;
 
     void _ready() override;
     void _physics_process(double delta) override;

@@ -1,5 +1,6 @@
 // Prisoners, cultists, the blade, notes and the persona narrator.
 #include "characters/blade.hpp"
+#include "characters/character.hpp"
 #include "characters/cultist.hpp"
 #include "characters/note.hpp"
 #include "characters/persona_narrator.hpp"
@@ -153,6 +154,26 @@ TEST_F(CharTest, CultistAnimWithoutTheAnimationLeavesTheTalkWaiting) {
     EXPECT_FALSE(c->answersTag("anim:nosuch"));
     EXPECT_TRUE(c->answersTag("wait:1"));
     EXPECT_TRUE(c->answersTag("scene:execute"));
+    // Nobody resumes that action line: the view goes on by itself, with a log,
+    // instead of freezing the player.
+    c->playerEntered(player);
+    ASSERT_TRUE(c->view()->actionQueued);
+    ASSERT_GT(stepsUntil([&] { return !c->view()->actionQueued; }, 120), 0);
+    ASSERT_GT(stepsUntil([&] { return c->view()->typing; }, 300), 0);
+    ASSERT_GT(stepsUntil([&] { return !c->view()->typing; }, 300), 0);
+    EXPECT_NE(c->view()->shownText().find("After."), std::string::npos);
+}
+
+// The overlay holds the character it offers by a weak handle: a character
+// freed while offered leaves no dangling pointer behind.
+TEST_F(CharTest, OfferedCharacterFreedLeavesTheOverlayEmpty) {
+    writeFile("joe", "### default1\nx\n");
+    auto* ch = add(std::make_unique<characters::Character>());
+    ch->playerEntered(player);
+    ASSERT_EQ(overlay->currentNPC.get(), ch);
+    ch->queue_free();
+    step();
+    EXPECT_EQ(overlay->currentNPC.get(), nullptr);
 }
 
 // ---- the blade ---------------------------------------------------------------------------------------------
