@@ -277,3 +277,49 @@ TEST_F(CharTest, PersonaWithAMissingChapterEndsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A vision scene in small: the narrator's owner hears its voices and cues.
+struct Vision : eng::Node2D, game::SceneController, game::StorySceneApi {
+    std::vector<std::string> personas, cues;
+    int ends = 0;
+    Vision() : eng::Node2D("level") {}
+    void callTag(const std::string& t) override { cues.push_back(t); }
+    void end(double, bool) override { ++ends; }
+    void switchedPersona(const std::string& p) override { personas.push_back(p); }
+};
+
+TEST_F(CharTest, NarratorSpeaksEachLineInItsPersonasVoice) {
+    writeFile("bladebacks",
+              "### c\n#persona:granny\nMind the roots.\n#persona:kid\nThey can't follow me.\n#scene:struggle\n");
+    fake.state.chapter = "c";
+    auto vision = std::make_unique<Vision>();
+    Vision* scene = vision.get();
+    auto* ov = scene->make_child<Overlay>();
+    (void)ov;
+    scene->make_child<Player>();
+    fake.root = scene;
+    tree.root()->add_child(std::move(vision));
+    auto narrator = std::make_unique<characters::PersonaNarrator>();
+    auto* p = narrator.get();
+    scene->add_child(std::move(narrator));
+    step();
+    p->hello();
+    std::map<std::string, std::string> portraitOf;
+    for (int i = 0; i < 3000 && p->view()->active; ++i) {
+        step();
+        const std::string shown = p->view()->shownText();
+        if (!p->view()->typing && !shown.empty() && !p->view()->actionQueued) {
+            portraitOf[shown.substr(0, 4)] = p->view()->portraitSprite()->texture;
+            p->view()->talk(true);
+        }
+    }
+    EXPECT_EQ(portraitOf["Mind"], "Assets/Maps/forest/granny.png");
+    EXPECT_EQ(portraitOf["They"], "Assets/Maps/library/kid.png");
+    EXPECT_EQ(scene->personas, (std::vector<std::string>{"granny", "kid"}));
+    EXPECT_EQ(scene->cues, (std::vector<std::string>{"struggle"}));
+    EXPECT_FALSE(p->view()->active) << "the cue resumes and the chapter ends";
+}
+
+}  // namespace
