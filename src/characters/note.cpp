@@ -6,6 +6,7 @@
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
+#include "level/generator/generated_level.hpp"
 
 namespace characters {
 
@@ -29,6 +30,14 @@ void Note::_ready() {
     v->usesDedicatedTalkButton = true;
     v->setPortrait(PORTRAIT);
     if (!dontDeactivate) readBtn_->visible = false;
+    if (activateOnEntry_) activate();
+}
+
+void Note::applyPlacement(const gen::PlacedObject& o) {
+    dontDeactivate = o.flag("dontDeactivate");
+    alwaysActive = o.flag("alwaysActive");
+    activateOnEntry_ = o.flag("activated");
+    body_->rotation = o.num("bodyRotation", 0.0);
 }
 
 void Note::activate() {

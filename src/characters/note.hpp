@@ -7,7 +7,7 @@
 
 namespace characters {
 
-class Note : public SpeakerBase, public game::NoteApi {
+class Note : public SpeakerBase, public game::NoteApi, public game::PlacedApi {
 public:
     static constexpr const char* PORTRAIT = "Assets/Dialogue/letter_icon.png";
 
@@ -20,6 +20,9 @@ public:
     void hello() override;
     void doneSpeaking() override;
     void callTag(const std::string& tag) override;
+    // "dontDeactivate", "alwaysActive", "activated" (a note without a door),
+    // "bodyRotation".
+    void applyPlacement(const gen::PlacedObject& o) override;
 
     eng::Node2D* readButton() const { return readBtn_.get(); }
 
@@ -33,6 +36,7 @@ protected:
 
 private:
     eng::NodeRef<eng::Node2D> readBtn_;
+    bool activateOnEntry_ = false;
 };
 
 }  // namespace characters

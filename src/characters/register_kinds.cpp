@@ -17,6 +17,8 @@ void registerKinds() {
     game::registerKind("Scenes/shopkeeper", [] {
         auto c = std::make_unique<Character>("shopkeeper", true);
         c->npcID = "shopkeeper";
+        // A shop keeper's talk never ends the level it stands in.
+        c->callDoneSpeaking = false;
         return c;
     });
     game::registerKind("Scenes/prisoner", [] { return std::make_unique<Prisoner>(); });

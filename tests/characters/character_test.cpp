@@ -283,3 +283,29 @@ TEST_F(ShopTest, SayTalksOneLineAndDoesNothingAfter) {
 }
 
 }  // namespace
+
+#include "characters/cultist.hpp"
+#include "characters/register_kinds.hpp"
+#include "game/kinds.hpp"
+
+namespace {
+
+TEST(CharacterKinds, RegisteredUnderTheGeneratorsSceneNames) {
+    characters::registerKinds();
+    for (const char* k : {"Scenes/shopkeeper", "Scenes/prisoner", "Scenes/gamecultist", "Scenes/gamecaretaker",
+                          "Scenes/blade", "Scenes/note", "Scenes/npc", "Scenes/personaNPC"}) {
+        auto n = game::makeKind(k);
+        ASSERT_NE(n, nullptr) << k;
+        EXPECT_EQ(n->get_class(), "NPC") << k;
+    }
+    auto shop = game::makeKind("Scenes/shopkeeper");
+    auto* c = dynamic_cast<Character*>(shop.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->hasShop());
+    EXPECT_EQ(c->npcID, "shopkeeper");
+    EXPECT_FALSE(c->callDoneSpeaking);
+    auto caretaker = game::makeKind("Scenes/gamecaretaker");
+    EXPECT_EQ(dynamic_cast<characters::Cultist*>(caretaker.get())->npcID, "lostcaretaker");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "characters_fixture.hpp"
 #include "game/kinds.hpp"
 #include "game/monster_api.hpp"
+#include "level/generator/generated_level.hpp"
 
 using namespace chartest;
 
@@ -220,6 +221,28 @@ TEST_F(CharTest, NoteOfferedOnlyOnceItsDoorIsOpen) {
     n->playerEntered(player);
     ASSERT_EQ(overlay->hellos.size(), 1u);
     EXPECT_EQ(overlay->hellos[0], n);
+}
+
+TEST_F(CharTest, PlacedNotesReadTheirStartFromThePlacement) {
+    useGameText();
+    fake.state.chapter = "cultistNote";
+    gen::PlacedObject doorless;
+    doorless.set("activated", true);
+    doorless.set("dontDeactivate", true);
+    auto a = std::make_unique<characters::Note>();
+    a->applyPlacement(doorless);
+    auto* free = add(std::move(a));
+    EXPECT_TRUE(free->active) << "a note without a door is readable at once";
+
+    gen::PlacedObject story;
+    story.set("alwaysActive", true);
+    auto b = std::make_unique<characters::Note>();
+    b->applyPlacement(story);
+    auto* placed = add(std::move(b));
+    placed->reset();  // the level's reset after building
+    placed->playerEntered(player);
+    ASSERT_EQ(overlay->hellos.size(), 1u) << "a story entry's note is always readable";
+    EXPECT_TRUE(placed->readButton()->visible);
 }
 
 TEST_F(CharTest, NoteReadsFromItsFirstLineEveryTime) {
