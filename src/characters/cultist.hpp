@@ -23,7 +23,7 @@ public:
     void callTag(const std::string& tag) override;
     void doneSpeaking() override;
     void hidePrisoner() override;
-    void die();
+    void die() override;
     void applyPlacement(const gen::PlacedObject& o) override;
 
     void _ready() override;

@@ -121,7 +121,7 @@ TEST_F(CharTest, CultistDeathLowersTheNextAffinity) {
     auto* c = add(std::make_unique<characters::Cultist>());
     EXPECT_EQ(c->view()->getAffinity(), 0);
     const size_t before = c->view()->model().buffer().size();
-    c->die();
+    game::api<game::TalkerApi>(static_cast<eng::Node*>(c))->die();  // as the start gate's execution
     EXPECT_EQ(fake.state.cultistsSlaughtered, 1);
     EXPECT_EQ(c->view()->getAffinity(), -1);
     c->die();
@@ -148,7 +148,7 @@ TEST_F(CharTest, CultistPleadsInTheDeadEnd) {
     EXPECT_NE(c->body()->get_animation(), "talk") << "no talk idle while pleading";
 }
 
-TEST_F(CharTest, CultistAnimWithoutTheAnimationLeavesTheTalkWaiting) {
+TEST_F(CharTest, CultistAnimWithoutTheAnimationGoesOnWithALog) {
     writeFile("cultist", "### c\n#anim:nosuch\nAfter.\n");
     fake.state.chapter = "c";
     auto* c = add(std::make_unique<characters::Cultist>());
