@@ -1,6 +1,7 @@
 #include "app/game_setup.hpp"
 
 #include "app/engine_test_scene.hpp"
+#include "characters/register_kinds.hpp"
 #include "engine/scene_tree.hpp"
 #include "level/level_scene.hpp"
 #include "menus/menu_scenes.hpp"
@@ -18,6 +19,7 @@ void register_scenes() {
     overlay::registerKinds();     // "Scenes/static", the in-level overlay
     world::registerKinds();       // traps, props, items, effects and ambience
     monsters::registerKinds();    // "Scenes/monsters/...", "Scenes/Soul2"
+    characters::registerKinds();  // the talking kinds: "Scenes/shopkeeper", "Scenes/prisoner", ...
 }
 
 void add_global_nodes(eng::SceneTree& tree) {

@@ -44,6 +44,8 @@ struct TalkerApi {
     virtual bool playerFaces() const { return true; }
     virtual void hidePrisoner() {}
     virtual void reset() {}
+    // The start gate's execution of the spawn room's character.
+    virtual void die() {}
 };
 
 // A note behind a door.

@@ -40,6 +40,10 @@ struct StorySceneApi {
     virtual void hidepointer() {}
     virtual void openDoor() {}
     virtual void switchedPersonas() {}
+    // The persona narrator's new voice, and a named pointer to hide; by
+    // default they fall back on the plain calls.
+    virtual void switchedPersona(const std::string& /*persona*/) { switchedPersonas(); }
+    virtual void hidePointer(const std::string& /*target*/) { hidepointer(); }
     virtual void dartThrown() {}
     // The talk bubble was pressed (story scenes' own hook).
     virtual void helloPressed() {}

@@ -128,6 +128,26 @@ TEST(ContentLint, TagsActionsAndJumps) {
     }
 }
 
+// No dead ends: every chapter speaks at least one visible line, and no
+// choice hangs on an affinity condition (a block takes the condition of the
+// speech line before it, so a conditional line right before a choice would
+// drop the choice, and with it the way on, for some players).
+TEST(ContentLint, NoDeadEnds) {
+    for (const auto& [file, d] : allFiles()) {
+        for (const auto& [key, chapter] : d.chapters()) {
+            if (key.empty() && chapter.empty()) continue;
+            bool speaks = false;
+            for (const dlg::Entry& e : chapter) {
+                if (e.type == dlg::Entry::Type::Npc && !dlg::visibleText(e.text).empty()) speaks = true;
+                if (e.type == dlg::Entry::Type::Choice) {
+                    EXPECT_TRUE(e.cond.empty()) << file << " / " << key << ": a choice under an affinity condition";
+                }
+            }
+            EXPECT_TRUE(speaks) << file << " / " << key << " says nothing";
+        }
+    }
+}
+
 TEST(ContentLint, RequiredChaptersExist) {
     const auto files = allFiles();
     const auto required = listFile("required_chapters.txt");

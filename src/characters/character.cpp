@@ -1,0 +1,535 @@
+#include "characters/character.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.hpp"
+#include "engine/sprite.hpp"
+#include "game/camera_api.hpp"
+#include "game/level_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+#include "game/types.hpp"
+#include "level/generator/generated_level.hpp"
+#include "level/generator/kinds.hpp"
+
+namespace characters {
+
+namespace {
+
+double wrapAngle(double a) {
+    while (a > eng::PI) a -= eng::TAU;
+    while (a < -eng::PI) a += eng::TAU;
+    return a;
+}
+
+}  // namespace
+
+Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(name)) {
+    npcID = "joe";
+    callDoneSpeaking = true;
+    addBodyAnimations({"default", "walk", "talk", "takeout", "stare", "gift"}, "character", {"takeout", "gift"});
+    body_->play("default");
+    body_->animation_finished.connect([this] { bodyAnimationFinished(); }, this);
+    body_->frame_changed.connect(
+        [this] {
+            eng::AnimatedSprite* b = body();
+            if (dead || !b) return;
+            if (b->get_animation() == "takeout" && b->get_frame() == 0) game::services().playSound("artifact");
+            if (b->get_animation() == "gift" && b->get_frame() == 6) {
+                if (auto* m = dynamic_cast<eng::Node2D*>(get_node("marker"))) m->visible = true;
+                game::services().playSound("artifact");
+            }
+        },
+        this);
+    auto* marker = make_child<eng::Node2D>("marker");
+    marker->visible = false;
+    if (!withShop) return;
+    auto* shop = make_child<eng::Node2D>("shop");
+    shop->visible = false;
+    shop->z_index = 100;
+    for (int i = 0; i < SHOP_SLOTS; ++i) {
+        auto* slot = shop->make_child<eng::Node2D>("slot" + std::to_string(i));
+        slot->position = {-120.0 + 120.0 * i, -140};
+        slot->make_child<eng::Sprite>("tex");
+        const char* parts[] = {"name", "desc", "cost"};
+        for (int k = 0; k < 3; ++k) {
+            auto* l = slot->make_child<eng::Label>(parts[k]);
+            l->position = {-50, 30.0 + 16.0 * k};
+            l->set_font_size(k == 1 ? 9 : 12);
+            l->set_size({100, 16});
+        }
+    }
+    auto* caption = shop->make_child<eng::Label>("sanity");
+    caption->position = {-150, -190};
+    caption->set_size({300, 18});
+    shop_ = shop;
+}
+
+void Character::applyPlacement(const gen::PlacedObject& o) {
+    placed_ = true;
+    walkSteps_ = int(o.num("walkTime", FIRST_WALK_MIN)) * STEPS_PER_SECOND;
+    if (const auto* p = o.param("shopItems")) {
+        if (const auto* list = std::get_if<std::vector<std::string>>(p)) {
+            shopItems.clear();
+            for (const std::string& s : *list) shopItems.push_back(std::atoi(s.c_str()));
+        }
+    }
+    if (o.param("zoomOut")) zoomOut = o.flag("zoomOut", true);
+    if (o.param("chapterArrayIndex")) chapterArrayIndex = int(o.num("chapterArrayIndex", -1));
+    if (o.param("freezes")) freezes = o.flag("freezes");
+}
+
+void Character::_ready() {
+    game::Services& s = game::services();
+    if (!placed_) {
+        // A scene's own character: its start-up draws are made here, once.
+        gen::PlacedObject draws;
+        gen::characterEnterDraws(s.rng(game::Stream::Gameplay), draws, hasShop());
+        applyPlacement(draws);
+    }
+    if (!forceChapter.empty()) s.setChapterIfEmpty(forceChapter);
+    dlg_view::DialogueView* v = view();
+    usesDedicatedTalkButton = v->usesDedicatedTalkButton;
+    if (!portrait.empty()) v->setPortrait(portrait);
+    if (auto* autoPlay = get_node("autoPlay")) {
+        if (auto* ap = dynamic_cast<eng::AnimatedSprite*>(autoPlay)) ap->play("auto");
+    }
+    if (facePlayerOnLoad) faceAwayArt(body());
+    v->loadFromFile(npcID);
+    countDefaults();
+    for (int i = 0; i <= 9; ++i)
+        if (auto* p = dynamic_cast<eng::Node2D*>(get_node("position" + std::to_string(i))))
+            waypoints_.push_back(p->get_global_position());
+    fillShop();
+}
+
+void Character::countDefaults() {
+    dlg_view::DialogueView* v = view();
+    int n = 2;
+    while (v->hasChapter("default" + std::to_string(n))) ++n;
+    maxDefaults = std::max(1, n - 1);
+}
+
+std::string Character::chooseChapter() {
+    game::Services& s = game::services();
+    dlg_view::DialogueView* v = view();
+    const std::string c = s.getChapter();
+    std::string chosen;
+    if (done && doneChapter == c && v->hasChapter(c + "-done")) {
+        chosen = c + "-done";
+    } else if (v->hasChapter(c)) {
+        done = false;
+        doneChapter.clear();
+        chosen = c;
+    } else if (!c.empty() && v->hasChapterArray(c)) {
+        done = false;
+        doneChapter.clear();
+        int n = chapterArrayIndex >= 0
+                    ? chapterArrayIndex
+                    : 1 + int(s.rng(game::Stream::Gameplay).randi_below(uint32_t(v->chapterArrayCount(c))));
+        chosen = c + ":" + std::to_string(n);
+    } else if (v->hasChapter(c + "-done")) {
+        chosen = c + "-done";
+    } else {
+        done = false;
+        doneChapter.clear();
+        if (currentDefault > 0) {
+            chosen = "default" + std::to_string(currentDefault);
+        } else {
+            int n = 1 + int(s.rng(game::Stream::Gameplay).randi_below(uint32_t(maxDefaults)));
+            currentDefault = n;
+            chosen = "default" + std::to_string(n);
+        }
+    }
+    currentChapter = c;
+    return chosen;
+}
+
+void Character::hello() {
+    loaded = true;
+    dlg_view::DialogueView* v = view();
+    v->setWidth(LABEL_WIDTH);
+    if (showLeaveButton) v->setUp(true);
+    v->usesDedicatedTalkButton = usesDedicatedTalkButton;
+    v->activeTalker = activeTalker;
+    v->loadFromFile(npcID);
+    v->loadChapter(chooseChapter());
+    lastTalkQueued_ = !v->model().buffer().empty();
+    v->talk();
+    if (zoomInOnTalk) {
+        auto* centre = dynamic_cast<eng::Node2D*>(get_node("center"));
+        game::services().zoomTo(centre ? centre->get_global_position() : get_global_position());
+        if (auto* cam = game::services().camera()) cam->startShifting();
+    }
+}
+
+void Character::say(const std::string& line) {
+    doNothingWhenDone = true;
+    dlg_view::DialogueView* v = view();
+    v->reset();
+    v->setUp(true);
+    v->say(line);
+    lastTalkQueued_ = true;
+    v->talk();
+}
+
+void Character::unqueueAction(bool force) {
+    if (!loaded || (force && currentChapter != game::services().getChapter())) hello();
+    SpeakerBase::unqueueAction(force);
+    if (zoomInOnTalk) {
+        auto* centre = dynamic_cast<eng::Node2D*>(get_node("center"));
+        game::services().zoomTo(centre ? centre->get_global_position() : get_global_position());
+    }
+}
+
+bool Character::resumes(const Tag& t) const {
+    static const char* const kResume[] = {"think", "aff", "animScene", "chapter", "open", "next", "point",
+                                          "hidepointer", "hideportrait", "showportrait", "hidemarker",
+                                          "scene", "zoom", "sound", "wait", "exit"};
+    for (const char* r : kResume)
+        if (t.command == r) return true;
+    // "anim" resumes when the animation ends, which needs the animation.
+    return t.command == "anim" && body()->frames && body()->frames->has_animation(t.value);
+}
+
+void Character::callTag(const std::string& tag) {
+    const Tag t = Tag::split(tag);
+    game::Services& s = game::services();
+    eng::Node* owner = s.getLevel();
+    dlg_view::DialogueView* v = view();
+    if (t.command == "think") {
+        think(t);
+        resumeSoon();
+    } else if (t.command == "ending") {
+        s.game().loyalToBlade = t.value == "blade";
+    } else if (t.command == "shop") {
+        openShop();
+    } else if (t.command == "handoff") {
+        if (!owner) return;
+        for (const auto& child : owner->children()) {
+            auto* other = dynamic_cast<SpeakerBase*>(child.get());
+            if (!other || other == this || other->npcID != t.value) continue;
+            other->currentDefault = currentDefault;
+            other->unqueueAction(true);
+            handedOff.push_back(eng::NodeRef<SpeakerBase>(other));
+            break;
+        }
+    } else if (t.command == "wait") {
+        resumeAfter(t.number());
+    } else if (t.command == "delay") {
+        if (auto* ov = s.overlay()) ov->setPortraitVisibility(false);
+    } else if (t.command == "aff" || t.command == "next" || t.command == "hideportrait" ||
+               t.command == "showportrait") {
+        resumeSoon();
+    } else if (t.command == "anim" || t.command == "animScene") {
+        if (playBody(t.value) && t.command == "anim") waitingAnim_ = t.value;
+        if (t.command == "animScene") resumeSoon();
+    } else if (t.command == "chapter") {
+        s.game().chapter = t.value;
+        resumeSoon();
+    } else if (t.command == "open" || t.command == "point" || t.command == "hidepointer") {
+        if (auto* story = game::api<game::StorySceneApi>(owner)) {
+            if (t.command == "open") story->openDoor();
+            else if (t.command == "point") story->point(t.value);
+            else story->hidePointer(t.value);
+        }
+        resumeSoon();
+    } else if (t.command == "hidemarker") {
+        if (auto* m = dynamic_cast<eng::Node2D*>(get_node("marker"))) m->visible = false;
+        resumeSoon();
+    } else if (t.command == "scene") {
+        if (auto* sc = game::api<game::SceneController>(owner)) sc->callTag(t.value);
+        resumeSoon();
+    } else if (t.command == "end") {
+        if (auto* sc = game::api<game::SceneController>(owner)) sc->end();
+    } else if (t.command == "exit") {
+        v->exit();
+    } else if (t.command == "player") {
+        if (auto* hp = game::api<game::HubPlayerApi>(s.getPlayer())) hp->callTag(t.value);
+    } else if (t.command == "zoom") {
+        s.zoomTo(get_global_position());
+        resumeSoon();
+    } else if (t.command == "sound") {
+        s.playSound(t.value);
+        resumeSoon();
+    }
+}
+
+void Character::bodyAnimationFinished() {
+    eng::AnimatedSprite* b = body();
+    if (dead || !b) return;
+    const std::string a = b->get_animation();
+    if (!waitingAnim_.empty() && a == waitingAnim_) {
+        waitingAnim_.clear();
+        resumeSoon();
+    }
+    if (a == "takeout") {
+        b->play("stare");
+        return;
+    }
+    const auto& anims = b->frames->animations;
+    auto it = anims.find(a);
+    if (defaultToDefault && it != anims.end() && !it->second.loop && a.find("default") == std::string::npos)
+        b->play("default");
+}
+
+void Character::doneSpeaking() {
+    game::Services& s = game::services();
+    done = true;
+    doneChapter = s.getChapter();
+    // A talk that queued nothing (no chapter fits, no default) must not be
+    // greeted again at once, or a passive character would loop.
+    const bool spoke = lastTalkQueued_;
+    lastTalkQueued_ = false;
+    auto* sc = game::api<game::SceneController>(s.getLevel());
+    if (callDoneSpeaking && sc) {
+        sc->doneSpeaking();
+        if (showTalkBtnWhenDone && !doNothingWhenDone && activeTalker && usesDedicatedTalkButton) {
+            if (auto* ov = s.overlay()) ov->hello(this);
+        }
+    }
+    if (showTalkBtnWhenDone && !callDoneSpeaking) {
+        currentDefault = -1;
+        if (!doNothingWhenDone) {
+            if (activeTalker) {
+                if (auto* ov = s.overlay()) ov->hello(this);
+            } else if (spoke) {
+                hello();
+            }
+        }
+    }
+    doNothingWhenDone = false;
+    if (zoomOut) {
+        if (auto* cam = s.camera()) cam->zoomTo(1.0);
+    }
+    if (auto* cam = s.camera()) cam->stopShifting();
+    s.emitEvent("finishedTalking", state::EventKey(npcID), state::EventKey(doneChapter));
+}
+
+void Character::screenShake() {
+    if (auto* cam = game::services().camera()) cam->shake(3.0, 30, 20);
+}
+
+bool Character::boxShown() const {
+    eng::Node2D* b = view()->box();
+    return b && b->visible;
+}
+
+void Character::approached() {
+    game::PlayerApi* p = playerApi();
+    if (p && p->spectral) return;
+    if (activeTalker) {
+        view()->activeTalker = true;
+        if (auto* ov = game::services().overlay()) ov->hello(this);
+    } else {
+        hello();
+    }
+}
+
+void Character::departed() {
+    if (activeTalker) {
+        if (auto* ov = game::services().overlay()) ov->goodbye(this);
+        return;
+    }
+    auto quiet = [](SpeakerBase* c) {
+        c->view()->reset();
+        if (eng::Node2D* b = c->view()->box()) b->visible = false;
+        if (eng::Node2D* t = c->view()->talkButton()) t->visible = false;
+        c->currentDefault = -1;
+    };
+    quiet(this);
+    for (auto& ref : handedOff) {
+        SpeakerBase* c = ref.get();
+        if (!c) continue;
+        quiet(c);
+        c->forgetGreeting();
+        c->view()->changingPort = 0.2;
+    }
+    handedOff.clear();
+}
+
+// ---- patrol and presentation ----------------------------------------------------------------------
+
+void Character::_physics_process(double delta) {
+    SpeakerBase::_physics_process(delta);
+    if (shopFade_ != 0) {
+        eng::Node2D* panel = shop_.get();
+        if (shopFade_ > 0) {
+            --shopFade_;
+            panel->modulate.a = float(1.0 - double(shopFade_) / SHOP_FADE_IN_STEPS);
+        } else {
+            ++shopFade_;
+            panel->modulate.a = float(double(-shopFade_) / SHOP_FADE_OUT_STEPS);
+            if (shopFade_ == 0) panel->visible = false;
+        }
+    }
+    if (dead) return;
+    if (!waypoints_.empty() && !boxShown()) patrol(delta);
+    present(delta);
+}
+
+void Character::turnToward(eng::Vec2 target, double delta) {
+    const double want = (target - get_global_position()).angle() + eng::PI;
+    rotation += wrapAngle(want - rotation) * TURN_RATE * delta;
+}
+
+void Character::patrol(double delta) {
+    game::Services& s = game::services();
+    eng::Rng& rng = s.rng(game::Stream::Gameplay);
+    if (resting_) {
+        if (--restSteps_ <= 0) {
+            resting_ = false;
+            walkSteps_ = (WALK_MIN + int(rng.randi_below(WALK_SPAN))) * STEPS_PER_SECOND;
+        }
+    } else if (--walkSteps_ <= 0) {
+        resting_ = true;
+        restSteps_ = (WALK_MIN + int(rng.randi_below(WALK_SPAN))) * STEPS_PER_SECOND;
+    }
+    ++stepsSinceSkip_;
+    size_t next = (currentWaypoint_ + 1) % waypoints_.size();
+    eng::Vec2 pos = get_global_position();
+    if ((waypoints_[next] - pos).length() < WAYPOINT_REACHED) {
+        currentWaypoint_ = next;
+        next = (next + 1) % waypoints_.size();
+    }
+    const eng::Vec2 target = waypoints_[next];
+    const double dir = (target - pos).angle();
+    int d = int(std::abs(dir + eng::PI - rotation) * 100.0) % 314;
+    const bool turning = d > 35 && d < 300;
+    body()->speed_scale = turning ? TURN_ANIM_SCALE : 1.0;
+    turnToward(target, delta);
+    if (resting_) {
+        body()->play("default");
+        return;
+    }
+    set_global_position(pos + eng::Vec2{std::cos(dir), std::sin(dir)} * (turning ? TURN_SPEED : WALK_SPEED));
+    body()->play("walk");
+}
+
+void Character::present(double delta) {
+    game::Services& s = game::services();
+    eng::AnimatedSprite* b = body();
+    const bool shown = boxShown();
+    if (shown) {
+        if (b->get_animation() == "walk") b->play("default");
+        if (!wasBoxShown_) talkIdleWait_ = 0;
+        if (++talkIdleSteps_ >= talkIdleWait_) {
+            talkIdleSteps_ = 0;
+            talkIdleWait_ = int(s.rng(game::Stream::Cosmetic).randi_below(TALK_IDLE_SPAN_STEPS));
+            b->play(b->frames->has_animation("talk") ? "talk" : "default");
+        }
+        if (!waypoints_.empty()) {
+            if (eng::Node2D* p = playerNode()) turnToward(p->get_global_position(), delta);
+        }
+    }
+    wasBoxShown_ = shown;
+    const double m = std::clamp(maxMod - distanceToPlayer() / BRIGHTNESS_FALLOFF, MIN_BRIGHTNESS, maxMod);
+    modulate = eng::Color{float(m), float(m), float(m), 1.0f};
+    s.setRimLight(litRecently(), this, b, lightRadius, lightStrength);
+}
+
+eng::Color Character::standInColour() const {
+    return hasShop() ? eng::Color{0.75f, 0.6f, 0.2f, 1.0f} : eng::Color{0.5f, 0.55f, 0.6f, 1.0f};
+}
+
+// ---- the shop -------------------------------------------------------------------------------------------
+
+eng::Label* Character::slotLabel(int slot, const std::string& part) const {
+    if (!shop_) return nullptr;
+    return dynamic_cast<eng::Label*>(shop_->get_node("slot" + std::to_string(slot) + "/" + part));
+}
+
+std::string Character::slotText(int slot, const std::string& part) const {
+    eng::Label* l = slotLabel(slot, part);
+    return l ? l->get_text() : std::string();
+}
+
+bool Character::slotShown(int slot) const {
+    auto* n = shop_ ? dynamic_cast<eng::Node2D*>(shop_->get_node("slot" + std::to_string(slot))) : nullptr;
+    return n && n->visible;
+}
+
+bool Character::shopShown() const { return shop_ && shop_->visible; }
+
+void Character::fillShop() {
+    if (!shop_) return;
+    shopInstances_.clear();
+    game::LevelApi* lvl = game::services().level();
+    for (int i = 0; i < SHOP_SLOTS && i < int(shopItems.size()); ++i) {
+        std::unique_ptr<eng::Node> item = lvl ? lvl->getItemFromRand(shopItems[size_t(i)]) : nullptr;
+        auto* pick = game::api<game::PickupApi>(item.get());
+        if (!pick) {
+            eng::log_error("--- SHOP: NO ITEM FOR ID " + std::to_string(shopItems[size_t(i)]) + " ---");
+            shopInstances_.emplace_back();
+            continue;
+        }
+        slotLabel(i, "desc")->set_text(pick->desc);
+        slotLabel(i, "cost")->set_text(std::to_string(pick->cost) + " SANITY");
+        slotLabel(i, "name")->set_text(pick->itemName);
+        if (auto* tex = dynamic_cast<eng::Sprite*>(shop_->get_node("slot" + std::to_string(i) + "/tex")))
+            tex->set_texture(pick->itemTex);
+        // The instance waits, hidden, under the panel until it is bought.
+        if (auto* n2 = dynamic_cast<eng::Node2D*>(item.get())) n2->visible = false;
+        eng::Node* raw = item.get();
+        shop_->get_node("slot" + std::to_string(i))->add_child(std::move(item));
+        shopInstances_.emplace_back(raw);
+    }
+}
+
+std::string Character::sanityCaption() const {
+    game::PlayerApi* p = playerApi();
+    const double s = p ? p->sanity : 0.0;
+    return "SANITY REMAINING: " + std::to_string(int64_t(std::ceil(s)));
+}
+
+void Character::openShop() {
+    if (!shop_) return;
+    dynamic_cast<eng::Label*>(shop_->get_node("sanity"))->set_text(sanityCaption());
+    for (int i = 0; i < SHOP_SLOTS; ++i)
+        if (auto* n = dynamic_cast<eng::Node2D*>(shop_->get_node("slot" + std::to_string(i)))) n->visible = true;
+    game::services().playSound("shopOpen");
+    shop_->visible = true;
+    shop_->modulate.a = 0.0f;
+    shopFade_ = SHOP_FADE_IN_STEPS;
+    if (auto* ov = game::services().overlay()) ov->setPortraitVisibility(false);
+}
+
+void Character::buy(int slot) {
+    if (!shopShown() || slot < 0 || slot >= int(shopInstances_.size())) return;
+    auto* pick = game::api<game::PickupApi>(shopInstances_[size_t(slot)]);
+    if (!pick) return;
+    game::Services& s = game::services();
+    game::LevelApi* lvl = s.level();
+    if (lvl) lvl->dropItem();
+    if (game::PlayerApi* p = playerApi()) {
+        // Not refused when it costs more than he has: his own rules then
+        // hold sanity at 0 and have him caught.
+        p->sanity -= pick->cost;
+        p->sanityCatchUp = true;
+    }
+    std::unique_ptr<eng::Node> bought = lvl ? lvl->getItemFromRand(pick->itemId) : nullptr;
+    if (bought && lvl) {
+        eng::Node* raw = bought.get();
+        if (eng::Node* c = lvl->levelChild("container")) c->add_child(std::move(bought));
+        else shop_->add_child(std::move(bought));
+        lvl->pickedUpItem(raw);
+    }
+    closeShop();
+    if (auto* ov = s.overlay()) {
+        if (auto* item = dynamic_cast<eng::Node2D*>(ov->part("item"))) item->visible = true;
+    }
+    for (int i = 0; i < SHOP_SLOTS; ++i)
+        if (i != slot)
+            if (auto* n = dynamic_cast<eng::Node2D*>(shop_->get_node("slot" + std::to_string(i)))) n->visible = false;
+}
+
+void Character::closeShop() {
+    if (!shop_) return;
+    game::services().playSound("beep-down");
+    view()->exit();
+    shopFade_ = -SHOP_FADE_OUT_STEPS;
+}
+
+}  // namespace characters

@@ -1,0 +1,32 @@
+#include "characters/register_kinds.hpp"
+
+#include <memory>
+
+#include "characters/blade.hpp"
+#include "characters/character.hpp"
+#include "characters/cultist.hpp"
+#include "characters/note.hpp"
+#include "characters/persona_narrator.hpp"
+#include "characters/prisoner.hpp"
+#include "game/kinds.hpp"
+
+namespace characters {
+
+void registerKinds() {
+    game::registerKind("Scenes/npc", [] { return std::make_unique<Character>(); });
+    game::registerKind("Scenes/shopkeeper", [] {
+        auto c = std::make_unique<Character>("shopkeeper", true);
+        c->npcID = "shopkeeper";
+        // A shop keeper's talk never ends the level it stands in.
+        c->callDoneSpeaking = false;
+        return c;
+    });
+    game::registerKind("Scenes/prisoner", [] { return std::make_unique<Prisoner>(); });
+    game::registerKind("Scenes/gamecultist", [] { return std::make_unique<Cultist>("cultist"); });
+    game::registerKind("Scenes/gamecaretaker", [] { return std::make_unique<Cultist>("lostcaretaker"); });
+    game::registerKind("Scenes/blade", [] { return std::make_unique<Blade>(); });
+    game::registerKind("Scenes/note", [] { return std::make_unique<Note>(); });
+    game::registerKind("Scenes/personaNPC", [] { return std::make_unique<PersonaNarrator>(); });
+}
+
+}  // namespace characters

@@ -1,0 +1,158 @@
+#pragma once
+// A small level for the talking kinds: a fake overlay that records its talk
+// bubble, a fake player that can be set dashing, a fake level that hands
+// out item pickups and records purchases, and dialogue files written to a
+// scratch assets folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dialogue_view/view_fixture.hpp"
+#include "engine/files.hpp"
+#include "game/level_api.hpp"
+#include "game/world_api.hpp"
+
+namespace chartest {
+
+using viewtest::kStep;
+
+struct Overlay : viewtest::FakeOverlay {
+    std::vector<eng::Node*> hellos, goodbyes;
+    void hello(eng::Node* n) override {
+        hellos.push_back(n);
+        currentNPC = n;
+    }
+    void goodbye(eng::Node* n) override {
+        goodbyes.push_back(n);
+        if (currentNPC.get() == n) currentNPC.reset();
+    }
+};
+
+struct Player : viewtest::FakePlayer {
+    bool dashing = false;
+    int corrupts = 0;
+    bool is_dashing() const override { return dashing; }
+    void corrupt() override { ++corrupts; }
+};
+
+struct Item : eng::Node2D, game::PickupApi {
+    explicit Item(int id) : eng::Node2D("item") {
+        itemId = id;
+        itemName = "ITEM " + std::to_string(id);
+        desc = "does thing " + std::to_string(id);
+        itemTex = "Assets/items/" + std::to_string(id) + ".png";
+    }
+    void pickup() override {}
+};
+
+struct Level : eng::Node2D, game::LevelApi {
+    std::vector<int> itemsMade;
+    std::vector<eng::NodeRef<eng::Node>> picked;
+    int drops = 0, ends = 0, doneSpeakings = 0;
+    std::vector<std::string> tags;
+    std::vector<eng::Vec2> explodedAt;
+    eng::Node2D* container = nullptr;
+    Level() : eng::Node2D("level") { container = make_child<eng::Node2D>("container"); }
+    void addMonster() override {}
+    void removeMonster() override {}
+    void childDied(eng::Node*) override {}
+    void alert() override {}
+    void addSouls(int, eng::Vec2, int, eng::Vec2) override {}
+    std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id) override {
+        if (!id || *id == 3 || *id == 12 || *id < 0 || *id > 12) return nullptr;
+        itemsMade.push_back(*id);
+        return std::make_unique<Item>(*id);
+    }
+    std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int>) override { return nullptr; }
+    void playerCaught() override {}
+    void bossDefeated() override {}
+    void victory() override {}
+    void slightPause(bool) override {}
+    void reset() override {}
+    void reload() override {}
+    void pickedUpItem(eng::Node* p) override { picked.emplace_back(p); }
+    void useItem() override {}
+    void throwItem(const std::string&) override {}
+    void dropItem() override { ++drops; }
+    void exitAimMode() override {}
+    void enterAimerMode(eng::Node*) override {}
+    void exitAimerMode() override {}
+    void actionButton() override {}
+    void byTrapSwitch(eng::Node*) override {}
+    void leftSwitch() override {}
+    void explode(eng::Vec2 w) override { explodedAt.push_back(w); }
+    void makeDustCloud(eng::Vec2) override {}
+    bool isRegularWall(int) const override { return false; }
+    bool isRoundedCorner(int) const override { return false; }
+    bool any_tile_at_pos(eng::Vec2) const override { return false; }
+    bool door_tile_at_pos(eng::Vec2) const override { return false; }
+    void resetMusic() override {}
+    void resetMusicVolume() override {}
+    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
+    void callTag(const std::string& t) override { tags.push_back(t); }
+    void end(double, bool) override { ++ends; }
+    void doneSpeaking() override { ++doneSpeakings; }
+};
+
+class CharTest : public ::testing::Test {
+protected:
+    FakeServices fake;
+    game::ScopedServices use{fake};
+    eng::SceneTree tree;
+    Level* level = nullptr;
+    Overlay* overlay = nullptr;
+    Player* player = nullptr;
+    std::filesystem::path assets;
+
+    void SetUp() override {
+        assets = std::filesystem::temp_directory_path() /
+                 ("cling_chars_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(assets / "text");
+        eng::files::set_assets_dir(assets.string() + "/");
+        auto lv = std::make_unique<Level>();
+        level = lv.get();
+        overlay = level->make_child<Overlay>();
+        player = level->make_child<Player>();
+        player->position = {400, 400};
+        player->sanity = 100;
+        fake.root = level;
+        tree.root()->add_child(std::move(lv));
+        tree.step();
+    }
+    void TearDown() override {
+        eng::files::set_assets_dir("");
+        std::error_code ec;
+        std::filesystem::remove_all(assets, ec);
+    }
+    // Writes a dialogue file; "\t" in the text are real tabs.
+    void writeFile(const std::string& name, const std::string& text) {
+        std::ofstream(assets / "text" / (name + ".txt"), std::ios::binary) << text;
+    }
+    // Uses the game's own dialogue files.
+    void useGameText() { eng::files::set_assets_dir(std::string(CLING_SOURCE_DIR) + "/Assets/"); }
+    template <typename T>
+    T* add(std::unique_ptr<T> node) {
+        T* raw = node.get();
+        level->add_child(std::move(node));
+        step();
+        return raw;
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            fake.msec += 16;
+            tree.step();
+        }
+    }
+    template <typename F>
+    int stepsUntil(F&& cond, int limit = 3000) {
+        for (int i = 1; i <= limit; ++i) {
+            step();
+            if (cond()) return i;
+        }
+        return -1;
+    }
+};
+
+}  // namespace chartest
