@@ -10,6 +10,8 @@
 #include "game/types.hpp"
 #include "state/global.hpp"
 #include "state/property_lookup.hpp"
+#include "state/story_progress.hpp"
+#include "state/story_road.hpp"
 #include "state/tables.hpp"
 
 namespace game {
@@ -48,9 +50,25 @@ public:
     eng::Node* getLevel() override { return global() ? global()->getLevel() : nullptr; }
     eng::Node* getPlayer() override { return global() ? global()->getPlayer() : nullptr; }
     eng::Node* getCamera() override { return global() ? global()->getCamera() : nullptr; }
+    void forgetCaches() override {
+        if (auto* g = global()) g->forgetCaches();
+    }
+    eng::Node* cachePlayer(eng::Node* player) override {
+        auto* g = global();
+        if (!g) return nullptr;
+        g->cachedPlayer = eng::NodeRef<eng::Node>(player);
+        g->cachedCamera.reset();
+        return g->getCamera();
+    }
 
     void playSound(const std::string& name, double db, double pitch) override {
         if (auto* g = global()) g->playSound(name, db, pitch);
+    }
+    void playBoom() override {
+        if (auto* g = global()) g->playBoom();
+    }
+    void stopSoundPlayers() override {
+        if (auto* g = global()) g->stopSoundPlayers();
     }
     void emitEvent(const std::string& event, const state::EventKey& key, const state::EventKey& key2) override {
         if (auto* g = global()) g->emitEvent(event, key, key2);
@@ -83,13 +101,13 @@ public:
         auto* g = global();
         return g && g->save().ok;
     }
-    void incScriptPointer() override {
-        if (auto* g = global()) g->incScriptPointer();
-    }
-    std::string nextLevel() override { return global() ? global()->nextLevel() : std::string(); }
-    std::string getChapter() override { return global() ? global()->getChapter() : game().chapter; }
+    // The story functions run on the fallback state too, so a scene without
+    // a global node still moves through the story.
+    void incScriptPointer() override { state::incScriptPointer(game(), tables()); }
+    std::string nextLevel() override { return state::builtStoryScene(game(), tables()); }
+    std::string getChapter() override { return state::getChapter(game(), tables()); }
     void setChapterIfEmpty(const std::string& chapter) override {
-        if (auto* g = global()) g->setChapterIfEmpty(chapter);
+        state::setChapterIfEmpty(game(), tables(), chapter);
     }
     void clearDashHistory() override { game().clearDashHistory(); }
 

@@ -104,6 +104,9 @@ struct ThrowableApi {
     virtual ~ThrowableApi() = default;
     bool makeSound = false;
     bool hitWalls = false;
+    // The level spins a thrown copy while it flies.
+    bool rotating = false;
+    double rotationTime = 0.0;
     virtual void makeCollidable() = 0;
     virtual void hitWall() = 0;
     virtual void setTexture(const std::string& tex) = 0;
@@ -138,6 +141,12 @@ struct StoppableApi {
 struct StartableApi {
     virtual ~StartableApi() = default;
     virtual void start() = 0;
+};
+
+// Effects the level sizes to its rooms: the fog rectangle, the grain.
+struct SizedApi {
+    virtual ~SizedApi() = default;
+    virtual void setSize(eng::Vec2 size) = 0;
 };
 
 // Smoke and gas clouds ("Smoke").

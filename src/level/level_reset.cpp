@@ -6,12 +6,14 @@
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
 #include "level/level_impl.hpp"
-#include "level/neighbours.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
 #include "level/start_gate.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "game/world_api.hpp"
+#include "game/services.hpp"
+#include "level/camera_calls.hpp"
+#include "level/level_calls.hpp"
+#include "level/tracks.hpp"
 
 namespace lvl {
 
@@ -29,7 +31,7 @@ void addOnce(NodeList& l, eng::Node* n) {
 void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soulScale) {
     int n = std::min(count, maxSouls);
     for (int i = 0; i < n; ++i) {
-        eng::Node2D* s = nb::createPooled("createSoul", this);
+        eng::Node2D* s = calls::createPooled("createSoul", this);
         if (!s) return;
         s->set_name("soul");
         s->position = location;
@@ -57,11 +59,11 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
     if (save) saveSpot();
     for (auto& t : saveSpotTraps)
         if (auto* r = api<Resettable>(t)) r->reset();
-    if (player::Player* p = getPlayerNode()) {
-        p->dash_time = -1;
-        p->set_global_position(tub->get_global_position());
+    if (game::PlayerApi* p = getPlayerNode()) {
+        p->cancelDash();
+        player->set_global_position(tub->get_global_position());
         p->becomeNothing();
-        if (eng::Node* a = get_node("audio")) audioDB = nb::volumeDb(a);
+        if (eng::Node* a = get_node("audio")) audioDB = track::volumeDb(a);
         savedSlowDrainSanity = p->slowDrainSanity;
         p->slowDrainSanity = false;
     }
@@ -72,7 +74,7 @@ void Level::exitSavePoint() {
     if (!inSaveSpot) return;
     exitingSavePoint = true;
     inSaveSpot = false;
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (p) p->becomeSomething();
     if (SavePoint* tub = currentSavePoint.get()) tub->exitHotTub();
     if (p) p->slowDrainSanity = savedSlowDrainSanity;
@@ -94,9 +96,9 @@ void Level::saveSpot() {
     for (auto& r : playerTraps)
         if (auto* t = api<TrapApi>(r); t && t->active) addOnce(activeTraps, r.get());
     if (eng::Node2D* body = player.get()) playerSavedRot = body->rotation;
-    cameraSavedVertical = nb::vertical(camera.get());
-    cameraSavedZoom = nb::zoom(camera.get());
-    cameraSavedDefZoom = nb::defaultZoom(camera.get());
+    cameraSavedVertical = cam::vertical(camera.get());
+    cameraSavedZoom = cam::zoom(camera.get());
+    cameraSavedDefZoom = cam::defaultZoom(camera.get());
     ogCurrentRoomMonsters = currentRoomMonsters;
     ogTotalLevelMonsters = totalLeveLMonsters;
     if (EndGate* e = endGate.get()) endOpened = e->isOpen;
@@ -123,8 +125,8 @@ void Level::reset() {
 
 void Level::resetDeferred() {
     eng::Node* cam = camera.get();
-    player::Player* p = getPlayerNode();
-    state::GameState& g = nb::game();
+    game::PlayerApi* p = getPlayerNode();
+    state::GameState& g = game::services().game();
 
     // 1-2. What play made goes; explosions and clouds stop.
     for (auto& r : destroyOnReset)
@@ -143,10 +145,10 @@ void Level::resetDeferred() {
     // 3-5.
     fadeInStealth = fadeOutStealth = 0;
     if (eng::Node2D* gr = grain.get(); gr && gr->material) gr->material->set("windStr", 0.5);
-    nb::setSmoothing(cam, false);
-    nb::setAnimating(cam, false);
-    nb::setDefaultZoom(cam, defaultCameraZoom);
-    nb::setZoom(cam, defaultCameraZoom);
+    cam::setSmoothing(cam, false);
+    cam::setAnimating(cam, false);
+    cam::setDefaultZoom(cam, defaultCameraZoom);
+    cam::setZoom(cam, defaultCameraZoom);
     g.comboCount = 0;
     g.endingSanity = 0;
     g.levelTime = 0;
@@ -164,14 +166,14 @@ void Level::resetDeferred() {
             if (auto* so = api<SoulApi>(s)) so->dead = true;
             if (auto* s2 = dynamic_cast<eng::Node2D*>(s)) s2->visible = false;
         }
-    nb::stop(get_node("audio"));
-    if (eng::Node* st = get_node("stealth")) nb::stop(st);
-    nb::stopSoundPlayers();
+    track::stop(get_node("audio"));
+    if (eng::Node* st = get_node("stealth")) track::stop(st);
+    game::services().stopSoundPlayers();
 
     // 10-11.
     if (prisoner && placedPrisoner && resetCount > 1)
         if (auto* c = api<CharacterApi>(prisoner)) c->hidePrisoner();
-    nb::setSmoothing(cam, false);
+    cam::setSmoothing(cam, false);
 
     // 12. Items back as generated.
     for (auto& r : items)
@@ -191,7 +193,7 @@ void Level::resetDeferred() {
         showOverlay(n, false);
 
     // 16-17.
-    nb::play(get_node("music"));
+    track::play(get_node("music"));
     pausedTime = victoryScreen = winScreen = IDLE;
     currentDoor.reset();
     currentDoorOpened.reset();
@@ -243,8 +245,8 @@ void Level::resetDeferred() {
         body->position = state.player_pos;
         body->rotation = state.player_rot;
     }
-    nb::align(cam);
-    nb::setSmoothing(cam, true);
+    cam::align(cam);
+    cam::setSmoothing(cam, true);
     if (p) p->reset();
 
     // 28-29.
@@ -257,10 +259,10 @@ void Level::resetDeferred() {
         if (sg->activateMonsters && sg->ended) activateMonsters();
 
     // 31-32.
-    nb::emitEvent("restart", std::to_string(resetCount - 1),
+    calls::emitEvent("restart", std::to_string(resetCount - 1),
                   causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
     causeOfDeath.clear();
-    if (nb::getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
+    if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
         if (auto* c = api<CharacterApi>(prisoner)) c->hello();
         eng::log_line("RESET COUNT " + std::to_string(resetCount));
     }
@@ -278,17 +280,17 @@ void Level::resetDeferred() {
             body->set_global_position(tub->get_global_position());
             body->rotation = playerSavedRot;
         }
-        nb::setVertical(cam, cameraSavedVertical);
-        nb::setDefaultZoom(cam, cameraSavedDefZoom);
-        nb::setZoom(cam, cameraSavedZoom);
-        nb::align(cam);
-        nb::startIncTimer(cam);
+        cam::setVertical(cam, cameraSavedVertical);
+        cam::setDefaultZoom(cam, cameraSavedDefZoom);
+        cam::setZoom(cam, cameraSavedZoom);
+        cam::align(cam);
+        cam::startIncTimer(cam);
         enterSavePoint(tub, false);
     }
 
     // Hard reload: the scene is built anew and what was restored goes with
     // it. The reload may free this level at once, so it is the last step.
-    if (hardReload || nb::propBool(state::Key::hardReload).value_or(false))
+    if (hardReload || game::services().propBool(state::Key::hardReload).value_or(false))
         if (eng::SceneTree* tree = get_tree()) tree->reload_current_scene();
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "game/services.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/canvas_layer.hpp"
@@ -18,8 +19,8 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "menus/menu_button.hpp"
-#include "menus/menu_links.hpp"
-#include "menus/story_road.hpp"
+#include "menus/menu_calls.hpp"
+#include "state/story_road.hpp"
 #include "menus/stone_backdrop.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"
@@ -246,9 +247,9 @@ void MainMenu::build() {
 }
 
 void MainMenu::_ready() {
-    state::GameState& g = game(this);
+    state::GameState& g = game::services().game();
     // 1-2.
-    clearDashHistory(this);
+    game::services().clearDashHistory();
     g.mode = state::Mode::MainMenu;
     if (MenuButton* d = button("debug2")) d->visible = g.debug;
     // 3.
@@ -286,7 +287,7 @@ void MainMenu::_physics_process(double delta) {
 
     grainTimer += delta;
     if (grainTimer > frame_switch_time) {
-        eng::Rng& r = eng::cosmetic_rng();
+        eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         grain_->material->set("randx", r.randf_range(0.0, grain_bounce));
         grain_->material->set("randy", r.randf_range(0.0, grain_bounce));
         grainTimer = 0.0;
@@ -375,12 +376,12 @@ void MainMenu::playExit() { anim_->play("exit"); }
 
 void MainMenu::onContinue() {
     if (!choosing()) return;
-    state::GameState& g = game(this);
+    state::GameState& g = game::services().game();
     loadGame(this);
-    playBoom(this);
+    game::services().playBoom();
     music_->stop();
     g.mode = state::Mode::Story;
-    target = builtStoryScene(g, tables(this));
+    target = state::builtStoryScene(g, game::services().tables());
     button("newgame")->retire();
     button("arcade")->retire();
     playExit();
@@ -389,7 +390,7 @@ void MainMenu::onContinue() {
 void MainMenu::onNewGame() {
     if (!choosing()) return;
     click_->play();
-    if (game(this).fresh) {
+    if (game::services().game().fresh) {
         onYes();
         button("arcade")->retire();
         return;
@@ -401,8 +402,8 @@ void MainMenu::onNewGame() {
 
 void MainMenu::onYes() {
     if (!choosing()) return;
-    state::GameState& g = game(this);
-    playBoom(this);
+    state::GameState& g = game::services().game();
+    game::services().playBoom();
     music_->stop();
     button("No")->retire();
     resetForNewGame(g);
@@ -426,7 +427,7 @@ void MainMenu::onArcade() {
     button("debug2")->visible = false;
     part("main")->visible = false;
     part("biomes")->visible = true;
-    const std::vector<int>& seen = game(this).seenAreas;
+    const std::vector<int>& seen = game::services().game().seenAreas;
     for (const char* n : {"Area1", "Area2", "Area3", "Area4", "DEBUGJungle"}) {
         int biome = biomeOfButton(n);
         button(n)->visible = std::find(seen.begin(), seen.end(), biome) != seen.end();
@@ -435,7 +436,7 @@ void MainMenu::onArcade() {
 
 void MainMenu::onBiome(int biome) {
     if (!choosing()) return;
-    state::GameState& g = game(this);
+    state::GameState& g = game::services().game();
     g.theme = biome;
     for (const char* n : {"Area1", "Area2", "Area3", "Area4", "DEBUGJungle"}) {
         if (biomeOfButton(n) == biome) continue;
@@ -444,7 +445,7 @@ void MainMenu::onBiome(int biome) {
         b->modulate.a = 0.0f;
     }
     button("back")->disabled = true;
-    playBoom(this);
+    game::services().playBoom();
     music_->stop();
     g.currentSeed.reset();
     g.mode = state::Mode::Arcade;
@@ -457,7 +458,7 @@ void MainMenu::onBack() {
     click_->play();
     part("biomes")->visible = false;
     part("main")->visible = true;
-    button("debug2")->visible = game(this).debug;
+    button("debug2")->visible = game::services().game().debug;
 }
 
 void MainMenu::onDebug() {
@@ -471,14 +472,14 @@ void MainMenu::onDebug() {
     part("main")->visible = false;
     part("new")->visible = false;
     part("biomes")->visible = false;
-    debug->visible = game(this).debug;
+    debug->visible = game::services().game().debug;
     eng::log_line("*******");
 }
 
 void MainMenu::onDebugJump() {
     if (!choosing()) return;
-    state::GameState& g = game(this);
-    const state::Tables& t = tables(this);
+    state::GameState& g = game::services().game();
+    const state::Tables& t = game::services().tables();
     long long n = parseWholeNumber(field_->text);
     // Held within the story, so no lookup ever reads before its first entry.
     long long last = std::max<long long>(0, (long long)t.scripts.size() - 1);
@@ -486,7 +487,7 @@ void MainMenu::onDebugJump() {
     g.scriptPointer = int(std::clamp<long long>(n, 0, last));
     g.firstDeath = true;
     g.firstDeathFinished = true;
-    target = builtStoryScene(g, t);
+    target = state::builtStoryScene(g, t);
     playExit();
 }
 

@@ -3,6 +3,9 @@
 // aiming and throwing.
 #include <cmath>
 
+#include "game/boss_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
@@ -14,15 +17,15 @@
 #include "engine/tile_map.hpp"
 #include "engine/timer.hpp"
 #include "engine/view_scaler.hpp"
-#include "level/level.hpp"
-#include "level/world_api.hpp"
+#include "game/level_api.hpp"
+#include "game/world_api.hpp"
 #include "player/player.hpp"
 #include "player/aim_ray.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
 #include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
-#include "player/links.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
@@ -36,11 +39,11 @@ bool pointerEvent(const eng::InputEvent& e) {
 }
 bool isPress(const eng::InputEvent& e) { return pointerEvent(e) && e.pressed; }
 bool isRelease(const eng::InputEvent& e) { return pointerEvent(e) && !e.pressed; }
-lvl::OverlayApi* overlayOf(lvl::Level* lv) { return lv ? lvl::api<lvl::OverlayApi>(lv->overlay()) : nullptr; }
+game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
 }  // namespace
 
 eng::Vec2 Player::invertPos(eng::Vec2 p) const {
-    if (!links::game().invertControls) return p;
+    if (!game::services().game().invertControls) return p;
     eng::Vec2 o = get_global_position();
     return o + (p - o).rotated(eng::PI);
 }
@@ -48,11 +51,11 @@ eng::Vec2 Player::invertPos(eng::Vec2 p) const {
 void Player::handleFrozenInput(const eng::InputEvent& event) {
     if (dead) {
         if (isPress(event)) {
-            if (lvl::Level* lv = level()) lv->reload();
+            if (game::LevelApi* lv = level()) lv->reload();
         }
         return;
     }
-    if (links::aimerButtonDown(level())) stepAimerDrag(event, false);
+    if (reach::aimerButtonDown(level())) stepAimerDrag(event, false);
 }
 
 void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
@@ -61,19 +64,19 @@ void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
     double x = eng::clamp(107.0 + (event.position.x - aimDownStart->x), -4.5, 218.0);
     if (eng::Node2D* knob = ui("aimer/aimerBtn")) knob->position.x = x;
     swipe_timer = 0.0;
-    if (lvl::Level* lv = level()) links::aimTurret(lv->aimer.get(), (x + 4.5) / 222.5);
+    if (game::LevelApi* lv = level()) reach::aimTurret(lv->aimer.get(), (x + 4.5) / 222.5);
     if (shakeCamera) camera_->shake(0.25, 50, 8);
 }
 
 void Player::handleInput(const eng::InputEvent& event) {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     // 1. a dead player's tap asks the level to end the death screen
     if (dead) {
         if (isPress(event) && lv) lv->reload();
         return;
     }
     // 2. the aimer slider
-    if (links::aimerButtonDown(lv)) {
+    if (reach::aimerButtonDown(lv)) {
         stepAimerDrag(event, true);
         return;
     }
@@ -83,13 +86,13 @@ void Player::handleInput(const eng::InputEvent& event) {
         if (isPress(event) && !timeSlowed && !(j && j->joystick_active)) {
             if (adjustPhysicsSpeed) {
                 if (lv) {
-                    if (auto* boss = lvl::api<lvl::BossApi>(lv->get_node("boss"))) boss->pause();
+                    if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->pause();
                 }
             } else {
-                links::setTimeScale(this, SLOW_TIME_SCALE);
+                reach::setTimeScale(this, SLOW_TIME_SCALE);
             }
             if (lv) {
-                if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->get_node("music"))) music->set_pitch_scale(0.4);
+                if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("music"))) music->set_pitch_scale(0.4);
                 lv->makeMusicLoud();
             }
             slowTime = 0.0;
@@ -187,8 +190,8 @@ void Player::stepSlowTime(double real) {
         float n = float(1.0 - slowTime / 0.13);
         eng::Color grey{n, n, n, 1.0f};
         if (eng::Node2D* f = floorMap_.get()) f->modulate = grey;
-        if (lvl::Level* lv = level()) {
-            if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = grey;
+        if (game::LevelApi* lv = level()) {
+            if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = grey;
         }
     }
     if (slowTime > SLOW_TIME_MAX) {
@@ -205,8 +208,8 @@ void Player::stepSlowTimeLook(double delta) {
         if (f && f->modulate.r < 1.0f) {
             float v = std::min(1.0f, f->modulate.r + float(4.0 * delta));
             f->modulate = {v, v, v, f->modulate.a};
-            if (lvl::Level* lv = level()) {
-                if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = f->modulate;
+            if (game::LevelApi* lv = level()) {
+                if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = f->modulate;
             }
         }
     }
@@ -235,20 +238,20 @@ void Player::stepSlowTimeLook(double delta) {
 
 void Player::resetSpeed() {
     fadeOutSlowTimeBlack = 1.0;
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv) {
-        if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->get_node("music"))) {
+        if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("music"))) {
             music->set_pitch_scale(1.0);
             lv->resetMusicVolume();
-            if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->get_node("staticNoise2"))) {
+            if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise2"))) {
                 double v = n2->get_volume_db();
                 n2->set_volume_db(v + (-30.0 - v) * 0.2);
             }
         }
     }
-    links::setTimeScale(this, 1.0);
+    reach::setTimeScale(this, 1.0);
     if (adjustPhysicsSpeed && lv) {
-        if (auto* boss = lvl::api<lvl::BossApi>(lv->get_node("boss"))) boss->unpause();
+        if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->unpause();
     }
     timeSlowed = false;
 }
@@ -267,17 +270,17 @@ void Player::freezeInput(bool hide, bool affectSanity) {
 
 void Player::unfreezeInput(bool force, bool affectSanity) {
     if (neverUnfreeze) return;
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (force && freeze && !started) {
         if (dashBack && lv) {
-            if (eng::AnimationPlayer* ap = links::startGateAnimation(lv)) ap->play("start2");
+            if (eng::AnimationPlayer* ap = reach::startGateAnimation(lv)) ap->play("start2");
         }
         forceUnfreeze = true;
         started = true;
         if (dashBack) return;
     }
     if (!forceUnfreeze && lv && lv->freezeStart) return;
-    if (freeze && (forceUnfreeze || !links::levelFreezes(this))) {
+    if (freeze && (forceUnfreeze || !reach::levelFreezes(this))) {
         if (affectSanity) slowDrainSanity = ogSlowDrainsSanity;
         freeze = false;
         started = true;
@@ -301,7 +304,7 @@ void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hi
     hitPosition.reset();
     if (allowSlowtimeAgain) slowTimeUp = false;
     hitFlash_->show();
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv) lv->slightPause(slow);
     timeSinceLastHit = 0.0;
     if (slow) {
@@ -318,10 +321,10 @@ void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hi
 
 void Player::destroyedBox() {
     ++boxCombo;
-    auto& g = links::game();
+    auto& g = game::services().game();
     if (boxCombo >= 3 && !g.did5HitCombo) {
         g.did5HitCombo = true;
-        if (lvl::Level* lv = level()) links::say(lv->shopkeeper.get(), "Good. You are coming together.");
+        if (game::LevelApi* lv = level()) reach::say(lv->shopkeeper.get(), "Good. You are coming together.");
     }
 }
 
@@ -377,14 +380,14 @@ void Player::setAimPoint() {
     if (block && block.is_tile) {
         aim_->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
         line_->hide();
-        links::setThrowEnabled(level(), false);
+        reach::setThrowEnabled(level(), false);
     }
 }
 
 void Player::processAimMovement(const eng::InputEvent& event) {
     if (!isPress(event)) return;
-    lvl::Level* lv = level();
-    uint64_t now = links::ticksMsec(this);
+    game::LevelApi* lv = level();
+    uint64_t now = reach::ticksMsec(this);
     uint64_t since = now > lastThrewItemTimestamp ? now - lastThrewItemTimestamp : lastThrewItemTimestamp - now;
     if (since < 200 || throwing || !lv || !lv->aimMode) return;
     if (event.position.y >= eng::view_scaler().view_size_f().y) return;
@@ -397,14 +400,14 @@ void Player::processAimMovement(const eng::InputEvent& event) {
 void Player::_on_timer_timeout() {
     throwing = false;
     throwTimer_->stop();
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (dead || !lv || !lv->aimMode) return;
     aim_->set_global_position(throwEventPos);
     aim_->show();
     auto blocked = [&] {
         aim_->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
         line_->hide();
-        links::setThrowEnabled(lv, false);
+        reach::setThrowEnabled(lv, false);
     };
     if (throwEventPos.distance_to(get_global_position()) > THROW_RANGE) {
         blocked();
@@ -418,7 +421,7 @@ void Player::_on_timer_timeout() {
             return;
         }
     }
-    lastThrewItemTimestamp = links::ticksMsec(this);
+    lastThrewItemTimestamp = reach::ticksMsec(this);
     lv->throwItem();
 }
 

@@ -41,7 +41,7 @@ protected:
         global->game.theme = biome;
         global->game.currentSeed = seed;
     }
-    player::Player* player() const { return level() ? level()->getPlayerNode() : nullptr; }
+    player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
 
     // Opens "proc" and steps until the intro has handed over the controls.
     void openAndPlayIntro() {

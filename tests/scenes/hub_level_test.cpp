@@ -35,7 +35,7 @@ protected:
         global->game.currentSeed = 5151;
         global->tables.areaDefaults[0].set(state::Key::pc, "HubPlayer");
     }
-    player::HubPlayer* walker() const { return level() ? level()->hubPlayer() : nullptr; }
+    player::HubPlayer* walker() const { return level() ? dynamic_cast<player::HubPlayer*>(level()->hubPlayer()) : nullptr; }
     void open() {
         ASSERT_TRUE(tree.change_scene("proc"));
         tree.step();

@@ -10,7 +10,7 @@
 #include "engine/renderer.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
-#include "menu_fixture.hpp"
+#include "menus/menu_fixture.hpp"
 #include "menus/loading_screen.hpp"
 #include "menus/main_menu.hpp"
 #include "test_display.hpp"

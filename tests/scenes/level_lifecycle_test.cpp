@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Death, DeathTap,
 
 TEST_F(Lifecycle, FirstStoryDeathOpensComicAndIsSaved) {
     build();
-    lvl::nb::game().mode = state::Mode::Story;
+    game::services().game().mode = state::Mode::Story;
     steps(2);
     level->playerCaught();
     steps(stepsFor(1.0));
     level->reload();
-    EXPECT_TRUE(lvl::nb::game().firstDeath);
+    EXPECT_TRUE(game::services().game().firstDeath);
     steps(1);
     ASSERT_NE(tree.current_scene(), nullptr);
     EXPECT_EQ(tree.current_scene_name(), "comic");
@@ -83,8 +83,8 @@ TEST_F(Lifecycle, LaterDeathsAndOtherModesResetInPlace) {
     for (auto [mode, first] : {std::pair{state::Mode::Story, true}, std::pair{state::Mode::Arcade, false}}) {
         SCOPED_TRACE(int(mode));
         build();
-        lvl::nb::game().mode = mode;
-        lvl::nb::game().firstDeath = first;
+        game::services().game().mode = mode;
+        game::services().game().firstDeath = first;
         steps(2);
         level->playerCaught();
         steps(stepsFor(5.5));
@@ -137,17 +137,17 @@ TEST_F(Lifecycle, HandMadeResetPutsThePlayerWhereTheLevelPlacedHim) {
 }
 
 TEST_F(Lifecycle, StopMusicFlagIsClearedByStartAndReset) {
-    lvl::nb::game().stopMusic = true;
+    game::services().game().stopMusic = true;
     build();
-    EXPECT_FALSE(lvl::nb::game().stopMusic);
-    lvl::nb::game().stopMusic = true;
+    EXPECT_FALSE(game::services().game().stopMusic);
+    game::services().game().stopMusic = true;
     level->resetDeferred();
-    EXPECT_FALSE(lvl::nb::game().stopMusic);
+    EXPECT_FALSE(game::services().game().stopMusic);
 }
 
 TEST_F(Lifecycle, EndCountdownLeavesForTheNextStoryEntry) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Story;
     g.scriptPointer = 3;
     g.currentLevel = 2;
@@ -162,7 +162,7 @@ TEST_F(Lifecycle, EndCountdownLeavesForTheNextStoryEntry) {
 
 TEST_F(Lifecycle, SlowtimeChapterNotPassedReplaysTheEntry) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Story;
     g.chapter = "slowtime";
     g.scriptPointer = 3;
@@ -176,7 +176,7 @@ TEST_F(Lifecycle, SlowtimeChapterNotPassedReplaysTheEntry) {
 
 TEST_F(Lifecycle, ArcadeEndGoesToScoreAndClearsTheSeed) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Arcade;
     g.currentSeed = 1234;
     steps(2);
@@ -295,7 +295,7 @@ struct FakeSwitch : eng::Node2D, lvl::SwitchApi {
 
 TEST_F(LevelFixture, StoryEndThroughTheLoaderCountsTheLevel) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Story;
     g.scriptPointer = 3;
     g.currentLevel = 2;
@@ -318,12 +318,12 @@ TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
     sw->trapID = 7;  // no list of its own: works the level's traps of its id
     steps(2);
     level->byTrapSwitch(sw);
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "ACTIVATE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "ACTIVATE");
     level->actionButton();
     EXPECT_TRUE(sw->active);
     EXPECT_TRUE(trap->active);
     EXPECT_FALSE(other->active);
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "DEACTIVATE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "DEACTIVATE");
     level->leftSwitch();  // walked away: his switch stays on, the trap goes off
     int n = stepsUntil([&] { return !trap->active; });
     EXPECT_NEAR(n, 60, 1);
@@ -365,14 +365,14 @@ TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
     auto* cam = dynamic_cast<player::LevelCamera*>(level->camera.get());
     ASSERT_NE(cam, nullptr);
     eng::Vec2 start = gate->ogPos;
-    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, gate->defaultZoom.x * 0.5);  // twice as close
+    EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x * 0.5);  // twice as close
     EXPECT_FALSE(gate->ended);
     int n = stepsUntil([&] { return gate->ended; }, 600);
     // The opening fade, the gate's closing and the dash-in.
     EXPECT_NEAR(n, int((lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME) * 60),
                 3);
     EXPECT_EQ(player->position, start);
-    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, gate->defaultZoom.x);
+    EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x);
     EXPECT_TRUE(level->started);
     steps(10);
     EXPECT_EQ(player->position, start);  // no longer held on the figure

@@ -12,17 +12,20 @@
 #include "engine/tile_map.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_overlay.hpp"
 #include "level/level_scene.hpp"
-#include "level/neighbours.hpp"
+#include "game/kinds.hpp"
+#include "game/services.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
-#include "level/world_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/world_api.hpp"
 #include "player/player.hpp"
 
 namespace lvltest {
 
-struct FakeMonster : eng::Node2D, lvl::MonsterApi {
+struct FakeMonster : eng::Node2D, game::MonsterApi {
     FakeMonster() : eng::Node2D("monster") {}
     std::string get_class() const override { return "Monster"; }
     int resets = 0, alerts = 0, activations = 0;
@@ -41,7 +44,7 @@ struct FakeMonster : eng::Node2D, lvl::MonsterApi {
         alerted = true;
         ++alerts;
     }
-    void die(bool = false) override {
+    void die(const game::Kill& = {}) override {
         if (dead) return;
         dead = true;
         if (lvl::Level* l = level()) l->childDied(this);
@@ -58,7 +61,7 @@ struct FakeMonster : eng::Node2D, lvl::MonsterApi {
     }
 };
 
-struct FakePickup : eng::Node2D, lvl::PickupApi {
+struct FakePickup : eng::Node2D, game::PickupApi {
     explicit FakePickup(int id) : eng::Node2D("item") { itemId = id; }
     bool picked = false;
     void pickup() override {
@@ -67,7 +70,7 @@ struct FakePickup : eng::Node2D, lvl::PickupApi {
     }
 };
 
-struct FakeThrowable : eng::Node2D, lvl::ThrowableApi {
+struct FakeThrowable : eng::Node2D, game::ThrowableApi {
     FakeThrowable() : eng::Node2D("thrown") {}
     int wallHits = 0;
     void makeCollidable() override {}
@@ -86,9 +89,9 @@ inline void registerFakeKinds() {
     };
     for (auto [id, scene] : kScenes) {
         int i = id;
-        lvl::nb::registerKind(scene, [i] { return std::unique_ptr<eng::Node>(new FakePickup(i)); });
+        game::registerKind(scene, [i] { return std::unique_ptr<eng::Node>(new FakePickup(i)); });
     }
-    lvl::nb::registerKind("Scenes/items/throwable", [] { return std::unique_ptr<eng::Node>(new FakeThrowable()); });
+    game::registerKind("Scenes/items/throwable", [] { return std::unique_ptr<eng::Node>(new FakeThrowable()); });
 }
 
 // Room A (rows 0..11) above room B (rows 12..23), 14 cells wide; the door
@@ -99,7 +102,7 @@ protected:
     static constexpr int kThreshold = 12;
 
     void SetUp() override {
-        lvl::nb::game() = state::GameState{};
+        game::services().game() = state::GameState{};
         lvl::registerLevelScenes();
         registerFakeKinds();
         eng::SceneRegistry::get().add("comic", [] { return std::make_unique<eng::Node>("comic"); });
@@ -134,7 +137,7 @@ protected:
         level->get_node("torchcontainer")->add_child(std::move(d));
         level->doors.emplace_back(door);
 
-        player = level->getPlayerNode();
+        player = dynamic_cast<player::Player*>(level->getPlayerNode());
         if (!player) player = level->get_node_as<player::Player>("Player");
         player->position = {100, 50};
         setup(*level);

@@ -61,11 +61,11 @@ TEST_F(Rooms, ActionButtonClosesAndReopensASeenRoom) {
     player->freeze = false;
     door->onAreaEntered(player);
     EXPECT_TRUE(shown("actionButton"));
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "CLOSE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "CLOSE");
     level->actionButton();
     stepsUntil([&] { return !door->opened && !door->closing; });
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "OPEN");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "OPEN");
 }
 
 TEST_F(Rooms, ClosingDoorCrushesAMonsterInIt) {
@@ -97,7 +97,7 @@ TEST_F(Rooms, DoorReportWhileFrozenWaitsForTheFreeStep) {
 }
 
 TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     build();
     g.mode = state::Mode::Story;
     g.scriptPointer = 5;
@@ -107,7 +107,7 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     m->die();
     EXPECT_EQ(level->currentRoomMonsters, 0);
     EXPECT_EQ(overlay->flashes, 1);
-    bool green = lvl::nb::propBool(state::Key::useGreenClearScreen).value_or(false);
+    bool green = game::services().propBool(state::Key::useGreenClearScreen).value_or(false);
     EXPECT_EQ(overlay->lastFlashText, green ? "CLEARED" : "");
     int n = stepsUntil([&] { return gate->isOpen; });
     EXPECT_NEAR(n, stepsFor(1.0), 1);
