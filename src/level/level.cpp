@@ -96,13 +96,7 @@ void Level::showOverlay(const std::string& path, bool on) const {
     if (eng::Node2D* n = overlayPart(path)) n->visible = on;
 }
 
-NodeList* Level::poolByName(const std::string& f) {
-    if (f == "impactPool") return &pools.impactPool;
-    if (f == "spritePool") return &pools.spritePool;
-    for (int k = 0; k < state::kPoolKinds; ++k)
-        if (state::poolInfo(state::PoolKind(k)).field == f) return &pools[state::PoolKind(k)];
-    return nullptr;
-}
+NodeList* Level::poolByName(const std::string& f) { return pools.byField(f); }
 
 state::StartGateSync* Level::startGateSequence() { return startGate(); }
 
