@@ -46,3 +46,23 @@ function(cling_tests folder)
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1;CLING_USER_DIR=${CMAKE_BINARY_DIR}/test_user_data")
   endif()
 endfunction()
+
+# cling_layers(target folder allowed...): target's build fails when a file of
+# folder includes a header of a folder not in allowed (cmake/check_layers.cmake).
+function(cling_layers target folder)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  file(GLOB_RECURSE watched CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.hpp ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  string(REPLACE "/" "_" tag "${folder}")
+  set(stamp ${CMAKE_BINARY_DIR}/layers/${tag}.ok)
+  string(REPLACE ";" "," allowed "${ARGN}")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${allowed}" -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+    DEPENDS ${watched} ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+    COMMENT "Checking the includes of ${folder}"
+    VERBATIM)
+  add_custom_target(${target}_layers DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layers)
+endfunction()
