@@ -98,8 +98,6 @@ void Level::showOverlay(const std::string& path, bool on) const {
 
 NodeList* Level::poolByName(const std::string& f) { return pools.byField(f); }
 
-state::StartGateSync* Level::startGateSequence() { return startGate(); }
-
 static OverlayApi* overlayApi(const Level* l) { return api<OverlayApi>(l->overlay()); }
 
 static void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {

@@ -31,7 +31,6 @@
 #include "game/player_api.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
-#include "state/interfaces.hpp"
 #include "state/pools.hpp"
 
 namespace lvl {
@@ -85,8 +84,7 @@ struct StartState {
 
 class Level : public eng::Node2D,
               public game::LevelApi,
-              public state::PoolHolder,
-              public state::StartGateHolder {
+              public state::PoolHolder {
 public:
     Level();
     ~Level() override;
@@ -239,7 +237,6 @@ public:
     void exit() override;
     void doneSpeaking() override;
     void callTag(const std::string& tag) override;
-    state::StartGateSync* startGateSequence() override;
     void childDied(eng::Node* monster) override;
     void bossDefeated() override;
     void victory() override;

@@ -26,6 +26,7 @@ struct Greeter {
 }  // namespace
 
 StartGate::StartGate() : eng::Node2D("beginning") {
+    sayHello = 1000;
     // The gate's picture lies in the wall behind it (+y), so the player who
     // starts on the wall face in front of it stays in view.
     wall_ = make_child<eng::Sprite>("wall");
@@ -134,7 +135,7 @@ void StartGate::start() {
 
 void StartGate::closing() {
     game::services().playSound("scrape");
-    if (shake)
+    if (shakeCamera)
         if (Level* l = level()) cam::shake(l->camera.get(), 1.2, 40, 10);
 }
 
@@ -142,7 +143,7 @@ void StartGate::closed() {
     open_ = false;
     game::services().playSound("boom");
     Level* l = level();
-    if (shake && l) cam::shake(l->camera.get(), 0.5, 30, 20);
+    if (shakeCamera && l) cam::shake(l->camera.get(), 0.5, 30, 20);
     if (!hubWalker() || !l) return;
     // The walker steps out of the gate himself: no dash-in follows.
     if (eng::Node2D* p = l->player.get()) {

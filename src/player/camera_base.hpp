@@ -6,11 +6,10 @@
 #include "engine/camera.hpp"
 #include "game/camera_api.hpp"
 #include "player/camera_shake.hpp"
-#include "state/interfaces.hpp"
 
 namespace player {
 
-class CameraBase : public eng::Camera2D, public game::CameraApi, public state::TalkCamera {
+class CameraBase : public eng::Camera2D, public game::CameraApi {
 public:
     explicit CameraBase(std::string name) : eng::Camera2D(std::move(name)) {}
     std::string get_class() const override { return "Camera2D"; }

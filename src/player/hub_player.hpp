@@ -10,7 +10,6 @@
 #include "engine/kinematic_body.hpp"
 #include "player/joystick.hpp"
 #include "game/player_api.hpp"
-#include "state/interfaces.hpp"
 
 namespace eng {
 class AnimatedSprite;
@@ -24,7 +23,7 @@ namespace player {
 class HubCamera;
 class LightCone;
 
-class HubPlayer : public eng::KinematicBody2D, public game::HubPlayerApi, public state::PlayerView {
+class HubPlayer : public eng::KinematicBody2D, public game::HubPlayerApi {
 public:
     explicit HubPlayer(std::string name = "Player");
     std::string get_class() const override { return "Player"; }
@@ -49,7 +48,6 @@ public:
     bool is_slowTime() const { return false; }
     bool is_walking() const { return false; }
     bool is_dashing() const { return false; }
-    bool isSpectral() const override { return false; }
 
     void setup();
     void freezeInput(bool hideJoystick = false, bool x = true) override;

@@ -7,6 +7,7 @@
 #include "engine/tween.hpp"
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
+#include "player/light_cone.hpp"
 #include "player/reach.hpp"
 #include "player/player.hpp"
 
@@ -113,7 +114,7 @@ void LevelCamera::frame() {
 void LevelCamera::_process(double delta) {
     if (isTweening() && zoom.x != lastSeenZoom_) {
         lastSeenZoom_ = zoom.x;
-        if (auto* cone = dynamic_cast<state::SightConeApi*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
+        if (auto* cone = dynamic_cast<LightCone*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
             cone->scaleVision();
     }
     if (!animating) frame();

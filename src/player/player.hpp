@@ -21,7 +21,6 @@
 #include "player/player_types.hpp"
 #include "player/trail_glow.hpp"
 #include "game/player_api.hpp"
-#include "state/interfaces.hpp"
 
 namespace eng {
 struct InputEvent;
@@ -57,7 +56,7 @@ struct BounceRecord {
     std::optional<eng::Vec2> end;
 };
 
-class Player : public eng::KinematicBody2D, public game::PlayerApi, public state::PlayerView {
+class Player : public eng::KinematicBody2D, public game::PlayerApi {
 public:
     Player();
     ~Player() override;
@@ -225,7 +224,6 @@ public:
     bool is_walking() const override {
         return (walkVelocity != eng::Vec2{} || rotation_time > 0.0) && !dead && !is_dashing();
     }
-    bool isSpectral() const override { return spectral; }
     eng::Vec2 worldPosition() const override { return get_global_position(); }
     double worldRotation() const override { return get_global_rotation(); }
     eng::Vec2 velocity() const override { return walkVelocity; }
