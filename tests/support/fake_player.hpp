@@ -47,5 +47,8 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
     void turnOffLight() override {}
     eng::Vec2 worldPosition() const override { return get_global_position(); }
     double worldRotation() const override { return get_global_rotation(); }
-    void reset() override { ++resets; }
+    void reset() override {
+        ++resets;
+        dead = false;
+    }
 };

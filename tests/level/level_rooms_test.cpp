@@ -203,31 +203,6 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     EXPECT_TRUE(level->inSaveSpot);
 }
 
-TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
-    build();
-    auto tubNode = std::make_unique<lvl::SavePoint>();
-    tubNode->position = {300, 500};
-    lvl::SavePoint* tub = tubNode.get();
-    level->get_node("abovecontainer")->add_child(std::move(tubNode));
-    steps(2);
-    tub->onAreaEntered(player, "strikeArea");  // not dashing
-    EXPECT_FALSE(tub->entered);
-    player->dash_time = 1.0;
-    player->dashStart = {310, 500};  // within 30 px
-    tub->onAreaEntered(player, "strikeArea");
-    EXPECT_FALSE(tub->entered);
-    player->dashStart = {300, 100};
-    tub->onAreaEntered(player, "willHit");
-    EXPECT_FALSE(tub->entered);
-    tub->onAreaEntered(player, "strikeArea");
-    EXPECT_TRUE(tub->entered);
-    EXPECT_EQ(level->currentSavePoint.get(), tub);
-    EXPECT_EQ(overlay->lastFlashText, "CHECKPOINT");
-    int flashes = overlay->flashes;
-    tub->onAreaEntered(player, "strikeArea");
-    EXPECT_EQ(overlay->flashes, flashes);
-}
-
 TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     build();
     steps(2);

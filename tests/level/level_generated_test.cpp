@@ -33,8 +33,7 @@ protected:
         l->levelHadLoader = false;
         level = l.get();
         walls = level->get_node_as<eng::TileMap>("Walls");
-        player = dynamic_cast<player::Player*>(level->getPlayerNode());
-        if (!player) player = level->get_node_as<player::Player>("Player");
+        player = dynamic_cast<decltype(player)>(level->get_node("Player"));
         tree.root()->add_child(std::move(l));
         tree.set_current_scene(level);
         overlay = dynamic_cast<lvl::LevelOverlay*>(level->overlay());
