@@ -283,8 +283,6 @@ bool Global::incScriptPointer() { return state::incScriptPointer(game, tables); 
 void Global::setChapterIfEmpty(const std::string& c) { state::setChapterIfEmpty(game, tables, c); }
 std::string Global::getChapter() const { return state::getChapter(game, tables); }
 std::string Global::nextLevel() const { return state::nextLevel(game, tables); }
-void Global::genLevels() { state::genLevels(game, eng::global_rng(), clockSeed()); }
-int64_t Global::seedLevel() { return state::seedLevel(game, eng::global_rng(), clockSeed()); }
 
 uint64_t Global::clockSeed() {
     return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());

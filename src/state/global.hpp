@@ -93,9 +93,6 @@ public:
     void setChapterIfEmpty(const std::string& c);
     std::string getChapter() const;
     std::string nextLevel() const;
-    void genLevels();
-    // The seed of the level about to be generated; seeds the generation stream.
-    int64_t seedLevel();
     // A seed from the clock, for the draws that start from one.
     static uint64_t clockSeed();
 
