@@ -221,7 +221,7 @@ void Level::throwItem(const std::string& /*sound*/) {
     eng::Vec2 aimPos = aimNode ? aimNode->get_global_position() : player->get_global_position();
     eng::Vec2 fromPos = from ? from->get_global_position() : player->get_global_position();
 
-    // 1. The flying copy.
+    // The flying copy.
     auto node = game::services().makeObject("Scenes/items/throwable");
     auto* copy = dynamic_cast<eng::Node2D*>(node.get());
     if (!copy) return;
@@ -239,7 +239,7 @@ void Level::throwItem(const std::string& /*sound*/) {
         copy->rotation += eng::PI / 2.0;
     }
 
-    // 2. Homing targets.
+    // Homing targets: the live, awake monsters within 500 px.
     homingTargets.clear();
     prevHomingTarget = aimPos;
     homingTime = 0;
@@ -251,12 +251,12 @@ void Level::throwItem(const std::string& /*sound*/) {
                 homingTargets.push_back(r);
         }
 
-    // 3. Destination: a dontStop copy flies on to the wall behind the mark.
+    // Destination: a dontStop copy flies on to the wall behind the mark.
     eng::Vec2 dest = aimPos;
     if (pk->dontStop)
         if (auto hit = calls::rayToWall(this, fromPos, aimPos + (aimPos - fromPos) * 20.0, 262144)) dest = *hit;
 
-    // 4.
+    // The copy is listed for the step to fly.
     ThrownRecord rec;
     rec.item = copy;
     rec.destination = dest;
@@ -265,12 +265,12 @@ void Level::throwItem(const std::string& /*sound*/) {
     rec.source = currentItem;
     thrown.push_back(rec);
 
-    // 5.
+    // One fewer held.
     game::services().playSound("throw");
     pk->count -= 1;
     calls::setText(overlayPart("item/count"), std::to_string(pk->count));
 
-    // 6.
+    // The last one thrown: aiming ends and the slot empties.
     if (pk->count < 1) {
         aimMode = false;
         p->exitAimMode();

@@ -128,7 +128,7 @@ void Level::resetDeferred() {
     game::PlayerApi* p = getPlayerNode();
     state::GameState& g = game::services().game();
 
-    // 1-2. What play made goes; explosions and clouds stop.
+    // What play made goes; explosions and clouds stop.
     for (auto& r : destroyOnReset)
         if (eng::Node* n = r.get()) {
             if (auto* rs = api<Resettable>(n)) rs->reset();
@@ -142,7 +142,7 @@ void Level::resetDeferred() {
             if (auto* s = api<StoppableApi>(r)) s->stop();
     explosions.clear();
 
-    // 3-5.
+    // Music, camera and the run's counters back to the start.
     fadeInStealth = fadeOutStealth = 0;
     if (eng::Node2D* gr = grain.get(); gr && gr->material) gr->material->set("windStr", 0.5);
     cam::setSmoothing(cam, false);
@@ -154,7 +154,7 @@ void Level::resetDeferred() {
     g.levelTime = 0;
     g.stopMusic = false;
 
-    // 6-9.
+    // The counts, the tint and the souls; every sound stops.
     inSaveSpot = false;
     resetCount += 1;
     currentRoomMonsters = ogCurrentRoomMonsters;
@@ -170,18 +170,18 @@ void Level::resetDeferred() {
     if (eng::Node* st = get_node("stealth")) track::stop(st);
     game::services().stopSoundPlayers();
 
-    // 10-11.
+    // A prisoner who was freed hides again.
     if (prisoner && placedPrisoner && resetCount > 1)
         if (auto* c = api<CharacterApi>(prisoner)) c->hidePrisoner();
     cam::setSmoothing(cam, false);
 
-    // 12. Items back as generated.
+    // Items back as generated.
     for (auto& r : items)
         if (eng::Node* n = r.get()) n->queue_free();
     items.clear();
     for (const auto& rec : state.items) genItem(rec.type, rec.position);
 
-    // 13-15.
+    // Timed effects and the drone stop; aiming ends.
     for (auto& e : effects) {
         if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
         if (auto* s = api<StoppableApi>(e.shader.get())) s->stop();
@@ -192,7 +192,7 @@ void Level::resetDeferred() {
     for (const char* n : {"actionButton", "item", "exitTalk", "portrait", "throw", "cancel", "choice1", "choice2"})
         showOverlay(n, false);
 
-    // 16-17.
+    // The music again; every countdown, door, item and switch forgotten.
     track::play(get_node("music"));
     pausedTime = victoryScreen = winScreen = IDLE;
     currentDoor.reset();
@@ -205,19 +205,19 @@ void Level::resetDeferred() {
     untripTrap.reset();
     untripTime = IDLE;
 
-    // 18.
+    // The overlay as at the start.
     showOverlay("deathScreen", false);
     for (const char* n : {"sanity", "sanityRed", "sanityOuter", "hourglass", "sanityLabel", "pause"})
         showOverlay(n, true);
     showOverlay("fps", g.debug);
     for (const char* n : {"msg", "dots", "deathScreen/zavazad", "deathScreen/vozozid"}) showOverlay(n, false);
 
-    // 19-20.
+    // The spawn room's character and the end gate.
     if (auto* c = api<CharacterApi>(prisoner)) c->reset();
     if (EndGate* e = endGate.get())
         if (!endOpened) e->reset();
 
-    // 21. Doors: closed and covered again unless open at the save point.
+    // Doors: closed and covered again unless open at the save point.
     for (auto& r : doors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get()))
             if (!listed(openedDoors, d)) {
@@ -227,7 +227,7 @@ void Level::resetDeferred() {
     for (auto& r : unlockedDoors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) d->unlock(false);
 
-    // 22-23. Monsters, critters, traps, switches, boxes.
+    // Monsters, critters, traps, switches, boxes.
     for (auto& r : monsters)
         if (auto* m = api<MonsterApi>(r); m && !listed(deadMonsters, r.get())) m->reset();
     for (auto& r : activeMonsters)
@@ -239,7 +239,7 @@ void Level::resetDeferred() {
         if (!listed(activeTraps, r.get()))
             if (auto* rs = api<Resettable>(r)) rs->reset();
 
-    // 24-27. The overlay, then the player at his start.
+    // The overlay, then the player at his start.
     if (auto* o = api<OverlayApi>(overlay())) o->reset();
     if (eng::Node2D* body = player.get()) {
         body->position = state.player_pos;
@@ -249,7 +249,7 @@ void Level::resetDeferred() {
     cam::setSmoothing(cam, true);
     if (p) p->reset();
 
-    // 28-29.
+    // Monsters awake at the save point drain sanity again; a gate that woke them wakes them again.
     bool awake = std::any_of(activeMonsters.begin(), activeMonsters.end(), [](const auto& r) {
         MonsterApi* m = api<MonsterApi>(r);
         return m && m->isEnemy && !m->dead;
@@ -258,7 +258,7 @@ void Level::resetDeferred() {
     if (StartGate* sg = startGate())
         if (sg->activateMonsters && sg->ended) activateMonsters();
 
-    // 31-32.
+    // The remark for a restart, and the specter tutorial's greeting again.
     calls::emitEvent("restart", std::to_string(resetCount - 1),
                   causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
     causeOfDeath.clear();
@@ -267,14 +267,14 @@ void Level::resetDeferred() {
         eng::log_line("RESET COUNT " + std::to_string(resetCount));
     }
 
-    // 33.
+    // A room already cleared opens the exit.
     if (currentRoomMonsters == 0)
         if (EndGate* e = endGate.get()) {
             eng::log_line("OPEN END 1");
             e->open(false);
         }
 
-    // 34. Back into the tub, without a new snapshot.
+    // Back into the tub, without a new snapshot.
     if (SavePoint* tub = currentSavePoint.get()) {
         if (eng::Node2D* body = player.get()) {
             body->set_global_position(tub->get_global_position());

@@ -40,7 +40,7 @@ void tint(eng::Node* n, eng::Color c) {
 
 void Level::_physics_process(double delta) {
     eng::SceneTree* tree = get_tree();
-    // 1. Player and camera.
+    // The player and the camera, looked up again once gone.
     if (!player || !camera) {
         game::services().forgetCaches();
         player = get_node_as<eng::Node2D>("Player");
@@ -49,14 +49,14 @@ void Level::_physics_process(double delta) {
     game::PlayerApi* p = getPlayerNode();
     impl_->replacedPlayer.reset();
 
-    // 2. A door report that came while the player was frozen.
+    // A door report that came while the player was frozen.
     if (RoomDoor* d = queueByDoor.get())
         if (p && !p->freeze) byDoor(d, queueByDoorOpened);
 
-    // 3-5. Save-point music and the chase track.
+    // Save-point music and the chase track.
     stepMusic(delta);
 
-    // 6. Flickering lights.
+    // Flickering lights.
     if (!lightsFlicker.value_or(false)) lightsFlicker = game::services().propBool(state::Key::lightsFlicker);
     if (!impl_->animPlayer) {
         for (const auto& c : children())
@@ -80,10 +80,10 @@ void Level::_physics_process(double delta) {
             }
         }
 
-    // 7. Level clock.
+    // The level clock.
     game::services().game().levelTime += delta;
 
-    // 8. Start once the opening fade is over.
+    // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = api<OverlayApi>(overlay());
         if (!o || !o->dotsHiding) {
@@ -92,52 +92,52 @@ void Level::_physics_process(double delta) {
         }
     }
 
-    // 9. A level that came through the loader goes with it.
+    // A level that came through the loader goes with it.
     if (levelHadLoader && tree && !tree->root()->get_node("loading")) {
         queue_free();
         return;
     }
 
-    // 10.
+    // A level left behind does nothing more.
     if (orphaned) return;
 
-    // 11. Debug actions.
+    // Debug actions.
     if (game::services().game().debug) {
         eng::Input& in = eng::Input::get();
         if (p && in.has_action("Death") && in.is_action_pressed("Death")) p->die(game::Kill{true, false, this, true, false});
         if (in.has_action("Skip") && in.is_action_pressed("Skip")) end();
     }
 
-    // 12-13. Thrown items and their trails.
+    // Thrown items and their trails.
     if (!thrown.empty()) stepThrown(delta);
     stepTrails(delta);
 
-    // 14. Shader positions.
+    // Shader positions.
     stepShaders();
 
-    // 15. Timed item effects.
+    // Timed item effects.
     stepEffects(delta);
 
-    // 16. Boss death.
+    // Boss death.
     if (bossDeath > 0.0) stepBossDeath(delta);
 
-    // 17. Self-resetting trap.
+    // The self-resetting trap.
     stepUntrip(delta);
 
-    // 18-19. End countdown.
+    // The end countdown.
     if (stepEndCountdown(delta)) return;
     if (orphaned) return;
 
-    // 20. Hit-stop.
+    // The hit-stop.
     stepHitStop(delta);
 
-    // 21. Death screen.
+    // The death screen.
     if (!isIdle(gameoverScreen)) {
         stepDeathScreen(delta);
         if (orphaned) return;
     }
 
-    // 22. Victory screen.
+    // The victory screen.
     stepVictoryScreen(delta);
 }
 

@@ -248,26 +248,26 @@ void MainMenu::build() {
 
 void MainMenu::_ready() {
     state::GameState& g = game::services().game();
-    // 1-2.
+    // A fresh start: no dashes to replay, the menu's mode.
     game::services().clearDashHistory();
     g.mode = state::Mode::MainMenu;
     if (MenuButton* d = button("debug2")) d->visible = g.debug;
-    // 3.
+    // Black behind everything.
     g.defaultBGColor = {0, 0, 0, 1};
     eng::set_clear_color({0, 0, 0, 1});
-    // 4.
+    // The save record and the story it points into.
     loadGame(this);
     loadScript(this);
-    // 5. The record decides: sound off mutes the bus, sound on lets it be heard.
+    // The record decides: sound off mutes the bus, sound on lets it be heard.
     setMasterMute(!g.soundMode);
-    // 6.
+    // Continue needs a story begun; arcade a biome seen.
     if (g.fresh || g.scriptPointer == 0) button("continue")->visible = false;
     if (g.seenAreas.empty()) button("arcade")->visible = false;
-    // 7.
+    // A tree paused by the last scene runs again; the studio card and the music start.
     if (get_tree()) get_tree()->set_paused(false);
     anim_->play("studio");
     music_->play();
-    // 8.
+    // The fog's green glow.
     eng::Material& fm = *fog_->material;
     fm.set("multiply", 0.0);
     fm.set("red", 0.0);
@@ -276,7 +276,7 @@ void MainMenu::_ready() {
     fm.set("innerGreen", 0.5);
     fm.set("innerBlue", 0.25);
     fm.set("innerRed", 0.0);
-    // 9.
+    // Laid out for the window as it is.
     window_resize();
     eng::log_line("--- MAIN MENU ---");
 }

@@ -165,7 +165,7 @@ void HubPlayer::stepHead() {
 
 void HubPlayer::_physics_process(double delta) {
     eng::Node* s = scene();
-    // 1. the grain follows the walker and the camera
+    // The grain follows the walker and the camera
     if (auto* grain = s ? dynamic_cast<eng::Polygon2D*>(s->get_node("grain")) : nullptr) {
         grain->set_global_position(get_global_position());
         eng::Vec2 c = camera_->get_camera_screen_center();
@@ -177,19 +177,19 @@ void HubPlayer::_physics_process(double delta) {
             grain->uv = grain->polygon;
         }
     }
-    // 2. the light cone's shader
+    // The light cone's shader
     if (auto* mat = vision_->polygon()->material.get()) {
         eng::Vec2 canvas = eng::world_to_view(get_tree(), get_global_position());
         canvas.y += 2.0 * (camera_->get_camera_screen_center().y - get_global_position().y);
         mat->set("player_position", canvas);
     }
-    // 3. no joystick yet
+    // No joystick yet
     Joystick* j = joystick.get();
     if (!j) {
         setup();
         return;
     }
-    // 4. movement
+    // Movement
     eng::Vec2 v = j->joystick_vector;
     if (canMove && v.length() > JOYSTICK_DEADZONE / 2.0) {
         rotation = (-v).angle();
@@ -202,7 +202,7 @@ void HubPlayer::_physics_process(double delta) {
         if (body_->get_animation() != "darts" && body_->get_animation() != "idle") body_->play("idle");
         steps_->stop();
     }
-    // 5. the head
+    // The head
     stepHead();
 }
 

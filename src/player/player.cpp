@@ -544,7 +544,7 @@ void Player::stepParallax() {
 
 void Player::process2(double delta) {
     game::LevelApi* lv = level();
-    // 4. upkeep that runs even while frozen
+    // Upkeep that runs even while frozen
     vision_->z_index = -6;
     if (stuckTo) {
         if (Joystick* j = joystick.get()) j->hide();
@@ -559,10 +559,10 @@ void Player::process2(double delta) {
     if (reach::storyBefore8()) showUi("spectralBtn", false);
     aliveFor += delta;
 
-    // 5. parallax of a stretched wall map
+    // Parallax of a stretched wall map
     stepParallax();
 
-    // 6. the hit flash stays where the strike landed
+    // The hit flash stays where the strike landed
     if (hitFlash_->visible) {
         if (hitPosition) {
             hitFlash_->set_global_position(*hitPosition);
@@ -571,7 +571,7 @@ void Player::process2(double delta) {
         }
     }
 
-    // 7. invisibility and the eye
+    // Invisibility and the eye
     invisibilityCounter -= delta;
     if (eng::Node2D* eye = ui("eye")) {
         bool bodyShown = spriteContainer_->visible || spectralContainer_->visible;
@@ -582,10 +582,10 @@ void Player::process2(double delta) {
         }
     }
 
-    // 8. the rim-light clock
+    // The rim-light clock
     game::services().game().timeSinceRimLightUpdate += delta;
 
-    // 9. kill glow recovery; slow-time noise
+    // Kill glow recovery; slow-time noise
     stepKillGlow(delta);
     if (lv) {
         if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise2"))) {
@@ -598,7 +598,7 @@ void Player::process2(double delta) {
         }
     }
 
-    // 10. the light cone's shader follows the player on the view
+    // The light cone's shader follows the player on the view
     if (dashFrame) {
         dashFrame = false;
     } else if (auto* mat = vision_->polygon()->material.get()) {
@@ -608,20 +608,20 @@ void Player::process2(double delta) {
         mat->set("player_position", canvas);
     }
 
-    // 11. frozen and standing: nothing more
+    // Frozen and standing: nothing more
     if (freeze && !is_dashing()) {
         if (body_->get_animation() != "default" || !body_->is_playing()) body_->play("default");
         return;
     }
 
-    // 12.
+    // Slow time's look, squirts, the shield and the aim trail.
     stepSlowTimeLook(delta);
     stepSquirts();
     stepShield(delta);
     timeAlive += delta;
     trail_->visible = preDash && !dead;
 
-    // 13.
+    // Sanity drains; the dash clock runs and a spent flight lands.
     sanityDrain(delta);
     dash_time -= delta;
     if (flying_ && dash_time <= 0.0 && !dead) {
@@ -637,13 +637,13 @@ void Player::process2(double delta) {
         lastBodyFrame2_ = f2;
     }
 
-    // 14. the aim marker pulses
+    // The aim marker pulses
     if (aim_->visible) {
         double s = 1.0 + std::sin(double(reach::ticksMsec(this)) / 200.0) / 10.0;
         aim_->scale = {s, s};
     }
 
-    // 15.
+    // No drain running: the red tint and the low-sanity tick stop.
     bool drainRunning = spectral || slowDrainSanity || sanityDrainMultiplier > 1.0;
     if (!drainRunning) {
         unMakeRed(1.0);
@@ -653,20 +653,20 @@ void Player::process2(double delta) {
     timeSinceLastHit += delta;
     stepHead(delta);
 
-    // 16. walking input
+    // Walking input
     if (!timeSlowed && rotation_time <= 0.0 && dash_time <= -0.016) get_input(delta);
 
-    // 17. movement
+    // Movement
     stepMovement(delta);
 
-    // 18. scent trail
+    // Scent trail
     if (get_global_position().distance_to(beforeMovePos) > 32.0) {
         beforeMovePos = get_global_position();
         scents.push_back(scentPointer_->get_global_position());
         if (scents.size() > 15) scents.erase(scents.begin());
     }
 
-    // 19. body animations and footsteps
+    // Body animations and footsteps
     stepAnimations(delta);
 }
 

@@ -70,17 +70,17 @@ void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
 
 void Player::handleInput(const eng::InputEvent& event) {
     game::LevelApi* lv = level();
-    // 1. a dead player's tap asks the level to end the death screen
+    // A dead player's tap asks the level to end the death screen
     if (dead) {
         if (isPress(event) && lv) lv->reload();
         return;
     }
-    // 2. the aimer slider
+    // The aimer slider
     if (reach::aimerButtonDown(lv)) {
         stepAimerDrag(event, true);
         return;
     }
-    // 3. slow time: a press during a flight starts it, a tap's release ends it
+    // Slow time: a press during a flight starts it, a tap's release ends it
     if (is_dashing() && !slowTimeUp && pointerEvent(event)) {
         Joystick* j = joystick.get();
         if (isPress(event) && !timeSlowed && !(j && j->joystick_active)) {
@@ -103,22 +103,22 @@ void Player::handleInput(const eng::InputEvent& event) {
             slowTimeUp = true;
         }
     }
-    // 4.
+    // A scene animating the player takes no input.
     if (animating) return;
-    // 5.
+    // Any other input ends an aimed press.
     aimDownStart.reset();
-    // 6. item aiming takes the taps
+    // Item aiming takes the taps
     if (lv && lv->aimMode) {
         processAimMovement(event);
         return;
     }
-    // 7. the right button's release dashes to the pointer
+    // The right button's release dashes to the pointer
     if (event.type == eng::InputEvent::Type::MouseButton && !event.pressed &&
         event.button_index == int(eng::MouseButton::Right)) {
         bouncing = false;
         dash(eng::view_to_world(get_tree(), event.position));
     }
-    // 8. a press starts a followed touch
+    // A press starts a followed touch
     if (isPress(event)) {
         swipe_timer = 0.0;
         preDash = false;
@@ -127,7 +127,7 @@ void Player::handleInput(const eng::InputEvent& event) {
         current_pos = p;
         return;
     }
-    // 9. its release
+    // Its release
     if (isRelease(event) && initial_pos) {
         trail_->hide();
         showTrail(current_pos.value_or(*initial_pos), std::nullopt, initial_pos);
@@ -145,7 +145,7 @@ void Player::handleInput(const eng::InputEvent& event) {
         initial_pos.reset();
         return;
     }
-    // 10. a drag
+    // A drag
     if (event.is_drag() && initial_pos) {
         current_pos = invertPos(event.position);
         showTrail(*current_pos, event.relative, std::nullopt);
