@@ -4,13 +4,13 @@
 
 #include <memory>
 
+#include "app/game_setup.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
-#include "level/level.hpp"
-#include "level/level_scene.hpp"
-#include "app/game_setup.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
+#include "level/level.hpp"
+#include "level/level_scene.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"

@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/game_setup.hpp"
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/scene_tree.hpp"
-#include "app/game_setup.hpp"
 #include "level/level_scene.hpp"
 #include "menus/loading_screen.hpp"
 #include "menus/menu_button.hpp"

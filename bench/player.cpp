@@ -12,10 +12,10 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
 #include "engine/tile_set.hpp"
-#include "level/level.hpp"
-#include "player/joystick.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
+#include "level/level.hpp"
+#include "player/joystick.hpp"
 #include "player/player.hpp"
 
 namespace {

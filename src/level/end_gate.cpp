@@ -4,10 +4,10 @@
 #include "engine/scene_tree.hpp"
 #include "engine/shape.hpp"
 #include "engine/sprite.hpp"
-#include "level/level.hpp"
-#include "level/panel.hpp"
 #include "game/services.hpp"
 #include "level/camera_calls.hpp"
+#include "level/level.hpp"
+#include "level/panel.hpp"
 
 namespace lvl {
 

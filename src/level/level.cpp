@@ -7,13 +7,13 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
 #include "level/start_gate.hpp"
-#include "game/world_api.hpp"
-#include "game/services.hpp"
-#include "level/camera_calls.hpp"
-#include "level/level_calls.hpp"
 #include "level/tracks.hpp"
 
 namespace lvl {

@@ -21,8 +21,6 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/theme.hpp"
 #include "game/boss_api.hpp"
 #include "game/dialogue_api.hpp"
 #include "game/level_api.hpp"
@@ -31,6 +29,8 @@
 #include "game/player_api.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
+#include "level/generator/generated_level.hpp"
+#include "level/generator/theme.hpp"
 #include "state/pools.hpp"
 
 namespace lvl {

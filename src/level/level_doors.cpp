@@ -1,11 +1,11 @@
 // Doors, trap switches, the action button and the monster counts.
 #include "engine/log.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
-#include "level/room_door.hpp"
-#include "game/world_api.hpp"
-#include "game/services.hpp"
 #include "level/level_calls.hpp"
+#include "level/room_door.hpp"
 #include "level/tracks.hpp"
 
 namespace lvl {

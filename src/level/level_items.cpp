@@ -6,12 +6,12 @@
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
-#include "level/level.hpp"
-#include "level/level_impl.hpp"
-#include "game/world_api.hpp"
 #include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
+#include "level/level.hpp"
 #include "level/level_calls.hpp"
+#include "level/level_impl.hpp"
 
 namespace lvl {
 

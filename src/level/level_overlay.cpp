@@ -4,11 +4,11 @@
 
 #include "engine/label.hpp"
 #include "engine/scene_tree.hpp"
-#include "level/level.hpp"
-#include "level/panel.hpp"
 #include "game/services.hpp"
 #include "level/camera_calls.hpp"
+#include "level/level.hpp"
 #include "level/level_calls.hpp"
+#include "level/panel.hpp"
 #include "level/tracks.hpp"
 
 namespace lvl {

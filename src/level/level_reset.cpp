@@ -3,16 +3,16 @@
 
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
 #include "level/start_gate.hpp"
-#include "game/world_api.hpp"
-#include "game/services.hpp"
-#include "level/camera_calls.hpp"
-#include "level/level_calls.hpp"
 #include "level/tracks.hpp"
 
 namespace lvl {

@@ -2,13 +2,13 @@
 
 #include "engine/input.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/kinds.hpp"
 #include "level/end_gate.hpp"
 #include "level/level_overlay.hpp"
 #include "level/panel.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
 #include "level/start_gate.hpp"
-#include "game/kinds.hpp"
 #include "level/tile_maps.hpp"
 #include "level/tracks.hpp"
 

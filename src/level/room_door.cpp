@@ -8,12 +8,12 @@
 #include "engine/rng.hpp"
 #include "engine/shape.hpp"
 #include "engine/timer.hpp"
-#include "level/level.hpp"
-#include "level/panel.hpp"
-#include "game/world_api.hpp"
 #include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
+#include "level/level.hpp"
 #include "level/level_calls.hpp"
+#include "level/panel.hpp"
 #include "level/tile_maps.hpp"
 
 namespace lvl {

@@ -3,10 +3,10 @@
 #include "engine/animated_sprite.hpp"
 #include "engine/area.hpp"
 #include "engine/shape.hpp"
-#include "level/level.hpp"
-#include "game/world_api.hpp"
 #include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
+#include "level/level.hpp"
 
 namespace lvl {
 

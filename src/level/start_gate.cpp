@@ -9,10 +9,10 @@
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
-#include "level/level.hpp"
-#include "game/world_api.hpp"
 #include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
+#include "level/level.hpp"
 #include "level/level_calls.hpp"
 
 namespace lvl {

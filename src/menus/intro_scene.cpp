@@ -11,13 +11,13 @@
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "game/services.hpp"
+#include "game/types.hpp"
 #include "menus/menu_calls.hpp"
 #include "menus/menu_overlay.hpp"
 #include "menus/stone_backdrop.hpp"
-#include "state/story_road.hpp"
 #include "state/global.hpp"
-#include "game/services.hpp"
-#include "game/types.hpp"
+#include "state/story_road.hpp"
 
 namespace menus {
 

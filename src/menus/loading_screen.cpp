@@ -9,10 +9,10 @@
 #include "engine/log.hpp"
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
-#include "menus/menu_button.hpp"
-#include "menus/menu_calls.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
+#include "menus/menu_button.hpp"
+#include "menus/menu_calls.hpp"
 
 namespace menus {
 

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 
-#include "game/services.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/canvas_layer.hpp"
@@ -18,11 +17,12 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "game/services.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_calls.hpp"
-#include "state/story_road.hpp"
 #include "menus/stone_backdrop.hpp"
 #include "state/story_progress.hpp"
+#include "state/story_road.hpp"
 #include "state/tables.hpp"
 
 namespace menus {

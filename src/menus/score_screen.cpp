@@ -9,10 +9,10 @@
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "game/services.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_calls.hpp"
 #include "menus/stone_backdrop.hpp"
-#include "game/services.hpp"
 
 namespace menus {
 

@@ -7,8 +7,8 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "game/level_api.hpp"
-#include "player/reach.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 

@@ -1,4 +1,3 @@
-#include "game/services.hpp"
 #include "player/dash_replay.hpp"
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
+#include "game/services.hpp"
 #include "player/reach.hpp"
 #include "player/trail_glow.hpp"
 

@@ -1,9 +1,9 @@
-#include "game/services.hpp"
 #include "player/hub_camera.hpp"
 
 #include "engine/scene_tree.hpp"
 #include "engine/tween.hpp"
 #include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "player/reach.hpp"
 
 namespace player {

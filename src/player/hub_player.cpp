@@ -1,8 +1,4 @@
-#include "game/services.hpp"
 #include "player/hub_player.hpp"
-
-#include "game/dialogue_api.hpp"
-#include "game/scene_api.hpp"
 
 #include <cmath>
 
@@ -13,6 +9,9 @@
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
+#include "game/dialogue_api.hpp"
+#include "game/scene_api.hpp"
+#include "game/services.hpp"
 #include "player/hub_camera.hpp"
 #include "player/light_cone.hpp"
 #include "player/reach.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/kinematic_body.hpp"
-#include "player/joystick.hpp"
 #include "game/player_api.hpp"
+#include "player/joystick.hpp"
 
 namespace eng {
 class AnimatedSprite;

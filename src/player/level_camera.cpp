@@ -1,4 +1,3 @@
-#include "game/services.hpp"
 #include "player/level_camera.hpp"
 
 #include "engine/rng.hpp"
@@ -7,9 +6,10 @@
 #include "engine/tween.hpp"
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "player/light_cone.hpp"
-#include "player/reach.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 

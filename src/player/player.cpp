@@ -1,7 +1,5 @@
 // The player: children, start-up, restart, tile probes and the order of the
 // per-frame work.
-#include "game/overlay_api.hpp"
-#include "game/services.hpp"
 #include "player/player.hpp"
 
 #include <cmath>
@@ -22,6 +20,9 @@
 #include "engine/tile_map.hpp"
 #include "engine/timer.hpp"
 #include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
@@ -29,9 +30,8 @@
 #include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
-#include "player/reach.hpp"
-#include "game/monster_api.hpp"
 #include "player/player_stand_in.hpp"
+#include "player/reach.hpp"
 #include "player/trail_glow.hpp"
 
 namespace player {

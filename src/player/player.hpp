@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.hpp"
 #include "engine/kinematic_body.hpp"
+#include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/player_api.hpp"
 #include "player/joystick.hpp"
 #include "player/player_types.hpp"
 #include "player/trail_glow.hpp"
-#include "game/player_api.hpp"
 
 namespace eng {
 struct InputEvent;

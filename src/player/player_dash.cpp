@@ -3,8 +3,6 @@
 // and riding a monster.
 #include <cmath>
 
-#include "game/boss_api.hpp"
-#include "game/services.hpp"
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
@@ -14,15 +12,17 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "engine/tile_map.hpp"
+#include "game/boss_api.hpp"
 #include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/services.hpp"
 #include "game/world_api.hpp"
-#include "player/player.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
+#include "player/player.hpp"
 #include "player/reach.hpp"
-#include "game/monster_api.hpp"
 #include "player/trail_glow.hpp"
 
 namespace player {

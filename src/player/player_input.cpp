@@ -3,9 +3,6 @@
 // aiming and throwing.
 #include <cmath>
 
-#include "game/boss_api.hpp"
-#include "game/overlay_api.hpp"
-#include "game/services.hpp"
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
@@ -17,14 +14,17 @@
 #include "engine/tile_map.hpp"
 #include "engine/timer.hpp"
 #include "engine/view_scaler.hpp"
+#include "game/boss_api.hpp"
 #include "game/level_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "game/world_api.hpp"
-#include "player/player.hpp"
 #include "player/aim_ray.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
 #include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
+#include "player/player.hpp"
 #include "player/reach.hpp"
 
 namespace player {

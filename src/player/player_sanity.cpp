@@ -2,8 +2,6 @@
 // ghost form, gas and smoke, blood squirts, the soul pulse and death.
 #include <cmath>
 
-#include "game/overlay_api.hpp"
-#include "game/services.hpp"
 #include "engine/animated_sprite.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/collision_shape.hpp"
@@ -14,6 +12,9 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
@@ -21,9 +22,8 @@
 #include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
-#include "player/reach.hpp"
-#include "game/monster_api.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 #include "player/sanity_pts.hpp"
 #include "player/trail_glow.hpp"
 

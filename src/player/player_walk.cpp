@@ -2,7 +2,6 @@
 // idle head glance.
 #include <cmath>
 
-#include "game/services.hpp"
 #include "engine/animated_sprite.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/input.hpp"
@@ -10,9 +9,10 @@
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
 #include "game/level_api.hpp"
+#include "game/services.hpp"
 #include "player/joystick.hpp"
-#include "player/reach.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 

@@ -1,4 +1,3 @@
-#include "game/services.hpp"
 #include "player/sanity_pts.hpp"
 
 #include <cmath>
@@ -6,6 +5,7 @@
 #include "engine/animation_player.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/rng.hpp"
+#include "game/services.hpp"
 #include "player/reach.hpp"
 
 namespace player {

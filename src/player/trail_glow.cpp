@@ -1,4 +1,3 @@
-#include "game/services.hpp"
 #include "player/trail_glow.hpp"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "engine/particles.hpp"
 #include "engine/polygon_node.hpp"
+#include "game/services.hpp"
 #include "player/reach.hpp"
 
 namespace player {

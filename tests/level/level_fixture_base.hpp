@@ -12,18 +12,18 @@
 
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
+#include "game/kinds.hpp"
+#include "game/monster_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
 #include "level/level_overlay.hpp"
 #include "level/level_scene.hpp"
-#include "game/kinds.hpp"
-#include "game/services.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
-#include "game/monster_api.hpp"
-#include "game/world_api.hpp"
-#include "game/player_api.hpp"
 
 namespace lvltest {
 

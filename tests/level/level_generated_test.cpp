@@ -1,7 +1,7 @@
 // A generated level: the run's cells in the tile maps, its doors, gates and
 // start, and the first reset that its building ends with.
-#include "level_fixture.hpp"
 #include "level/start_gate.hpp"
+#include "level_fixture.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"

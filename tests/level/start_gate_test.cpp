@@ -8,9 +8,9 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
+#include "game/dialogue_api.hpp"
 #include "level/start_gate.hpp"
 #include "level_fixture.hpp"
-#include "game/dialogue_api.hpp"
 #include "state/tables.hpp"
 
 namespace lvltest {

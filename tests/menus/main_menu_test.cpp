@@ -8,8 +8,8 @@
 #include "menu_fixture.hpp"
 #include "menus/intro_scene.hpp"
 #include "menus/main_menu.hpp"
-#include "state/story_road.hpp"
 #include "state/story_progress.hpp"
+#include "state/story_road.hpp"
 
 namespace menustest {
 namespace {

@@ -1,6 +1,6 @@
 // Swipes, dash targeting, the flight and the landing on the fixture room.
-#include "fixture.hpp"
 #include "engine/camera.hpp"
+#include "fixture.hpp"
 #include "player/aim_ray.hpp"
 
 using fixture::angleDiff;

@@ -24,13 +24,13 @@
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
 #include "level/start_gate.hpp"
+#include "level_scene_fixture.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "player/trail_glow.hpp"
 #include "state/global.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
-#include "level_scene_fixture.hpp"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "level/level_scene.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
+#include "level_scene_fixture.hpp"
 #include "player/hub_camera.hpp"
 #include "player/hub_player.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "state/global.hpp"
-#include "level_scene_fixture.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // button, adding the level beside itself, and a load that fails.
 #include "engine/canvas_layer.hpp"
 #include "engine/resource_loader.hpp"
-#include "menus/menu_fixture.hpp"
 #include "menus/loading_screen.hpp"
+#include "menus/menu_fixture.hpp"
 #include "player/dash_replay.hpp"
 
 namespace menustest {

@@ -5,10 +5,10 @@
 #include "engine/input.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
+#include "game/services.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
 #include "player/joystick.hpp"
-#include "game/services.hpp"
 #include "player/player.hpp"
 
 namespace {
