@@ -14,6 +14,7 @@
 #include "game/services.hpp"
 #include "game/world_api.hpp"
 #include "state/global.hpp"
+#include "support/global_fixture.hpp"
 #include "support/fake_player.hpp"
 
 using namespace state;
@@ -62,17 +63,6 @@ struct Cam : eng::Camera2D, game::CameraApi {
 struct Lit : eng::Node, game::LitObject {
     int pings = 0;
     void inLight() override { ++pings; }
-};
-
-class GlobalFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        g = &installGlobal(tree);
-        g->saveDir = ::testing::TempDir() + "cling_global_services_test_" + std::to_string(::getpid());
-    }
-    eng::Node* addLevel(const std::string& name = "level") { return tree.root()->make_child<eng::Node2D>(name); }
-    eng::SceneTree tree;
-    Global* g = nullptr;
 };
 
 TEST_F(GlobalFixture, RimLight) {

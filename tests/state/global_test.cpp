@@ -8,6 +8,7 @@
 #include "engine/camera.hpp"
 #include "engine/scene_tree.hpp"
 #include "state/global.hpp"
+#include "support/global_fixture.hpp"
 
 using namespace state;
 
@@ -19,17 +20,6 @@ struct Player : eng::Node2D {
 };
 struct Cam : eng::Camera2D {
     explicit Cam(std::string n = "camera") : eng::Camera2D(std::move(n)) {}
-};
-
-class GlobalFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        g = &installGlobal(tree);
-        g->saveDir = ::testing::TempDir() + "cling_global_test_" + std::to_string(::getpid());
-    }
-    eng::Node* addLevel(const std::string& name = "level") { return tree.root()->make_child<eng::Node2D>(name); }
-    eng::SceneTree tree;
-    Global* g = nullptr;
 };
 
 TEST_F(GlobalFixture, InstalledOnceAtRootGlobalWithTablesBuilt) {
