@@ -7,7 +7,20 @@
 namespace lvl::cam {
 
 namespace {
-game::CameraApi* api(eng::Node* cam) { return game::api<game::CameraApi>(cam); }
+// The camera's interface, looked up once per camera node (a cast across the
+// hierarchy at every call would cost the level's step).
+game::CameraApi* api(eng::Node* cam) {
+    static const eng::Node* last = nullptr;
+    static uint64_t lastGen = 0;
+    static game::CameraApi* lastApi = nullptr;
+    if (!cam) return nullptr;
+    if (cam != last || cam->generation() != lastGen) {
+        last = cam;
+        lastGen = cam->generation();
+        lastApi = game::api<game::CameraApi>(cam);
+    }
+    return lastApi;
+}
 eng::Camera2D* c2(eng::Node* cam) { return dynamic_cast<eng::Camera2D*>(cam); }
 }  // namespace
 

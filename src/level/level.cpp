@@ -27,9 +27,27 @@ Level::~Level() = default;
 
 // ---- lookups ------------------------------------------------------------------------
 
-game::PlayerApi* Level::getPlayerNode() const { return game::api<game::PlayerApi>(player.get()); }
+void Level::seePlayer() const {
+    // The interfaces are looked up once per player node: a cast across the
+    // hierarchy costs more than the step can spare at every call.
+    eng::Node2D* n = player.get();
+    uint64_t gen = n ? n->generation() : 0;
+    if (n == seenPlayer_ && gen == seenPlayerGen_) return;
+    seenPlayer_ = n;
+    seenPlayerGen_ = gen;
+    playerApi_ = game::api<game::PlayerApi>(n);
+    hubPlayerApi_ = game::api<game::HubPlayerApi>(n);
+}
 
-game::HubPlayerApi* Level::hubPlayer() const { return game::api<game::HubPlayerApi>(player.get()); }
+game::PlayerApi* Level::getPlayerNode() const {
+    seePlayer();
+    return playerApi_;
+}
+
+game::HubPlayerApi* Level::hubPlayer() const {
+    seePlayer();
+    return hubPlayerApi_;
+}
 
 eng::Node2D* Level::playerBody() const { return getPlayerNode() ? player.get() : nullptr; }
 

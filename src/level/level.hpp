@@ -358,6 +358,12 @@ private:
     void useHubWalker();
     void setHubCameraLimits(const gen::GeneratedLevel& g);
     void emptySlot();
+    // The player node last seen and its interfaces.
+    void seePlayer() const;
+    mutable const eng::Node* seenPlayer_ = nullptr;
+    mutable uint64_t seenPlayerGen_ = 0;
+    mutable game::PlayerApi* playerApi_ = nullptr;
+    mutable game::HubPlayerApi* hubPlayerApi_ = nullptr;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -269,6 +269,7 @@ void Level::stepTrails(double delta) {
 
 void Level::stepShaders() {
     game::PlayerApi* p = getPlayerNode();
+    eng::Node2D* body = p ? player.get() : nullptr;  // the action player as a node
     eng::Node* cam = camera.get();
     eng::Vec2 centre = cam::screenCenter(cam);
     double z = lastCameraZoom > 0.0 ? lastCameraZoom : 1.0;
@@ -276,13 +277,13 @@ void Level::stepShaders() {
     if (walls && walls->material) {
         if (!usesHubPlayer) {
             if (p && !impl_->bladePos) {
-                impl_->bladePos = player->get_node_as<eng::Node2D>("SpriteContainer/bladePos");
-                impl_->spriteContainer = player->get_node_as<eng::Node2D>("SpriteContainer");
+                impl_->bladePos = body->get_node_as<eng::Node2D>("SpriteContainer/bladePos");
+                impl_->spriteContainer = body->get_node_as<eng::Node2D>("SpriteContainer");
             }
             eng::Vec2 t{-1, -1};
             eng::Node2D* bp = impl_->bladePos.get();
             eng::Node2D* sc = impl_->spriteContainer.get();
-            if (p && bp && sc && player->visible && sc->visible) {
+            if (p && bp && sc && body->visible && sc->visible) {
                 eng::Vec2 view = calls::viewSize();
                 eng::Vec2 world = bp->get_global_position();
                 eng::Vec2 screen = cam::worldToScreen(cam, world);
@@ -305,11 +306,11 @@ void Level::stepShaders() {
     }
     if (walls && walls->material) walls->material->set("zoom", defZoom);
     if (eng::Node2D* f = fog.get(); f && p) {
-        f->position = player->position - impl_->fogRectSize * 0.5;
+        f->position = body->position - impl_->fogRectSize * 0.5;
         if (f->material && fogSize.x != 0.0 && fogSize.y != 0.0)
-            f->material->set("glob_pos", eng::Vec2{player->position.x / fogSize.x, player->position.y / fogSize.y});
+            f->material->set("glob_pos", eng::Vec2{body->position.x / fogSize.x, body->position.y / fogSize.y});
     }
-    if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, player->position.y};
+    if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
     if (eng::Node2D* g = grain.get()) {
         if (centerGrain && p && !p->dashFrame2) {
             if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
