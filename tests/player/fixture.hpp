@@ -23,7 +23,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "player/fake_level.hpp"
+#include "support/fake_level.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
 #include "player/player.hpp"
@@ -228,7 +228,7 @@ protected:
     player::Player* player = nullptr;
 };
 
-using Room = RoomOf<FakeLevel>;
+using Room = RoomOf<::FakeLevel>;
 
 inline double angleDiff(double a, double b) { return std::fabs(eng::wrap_angle(a - b)); }
 

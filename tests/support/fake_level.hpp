@@ -1,7 +1,7 @@
 #pragma once
-// A level as the player sees one: the level interface over a plain node, the
-// layers and pools the player reaches by name, biome 0's tiles, and counts
-// of what the player asked of it.
+// A level for tests of its neighbours: the level interface over a plain
+// node, the layers and pools reached by name, a theme of the biome given,
+// and counts of what was asked of it.
 #include <memory>
 #include <string>
 
@@ -9,8 +9,6 @@
 #include "game/level_api.hpp"
 #include "level/generator/theme.hpp"
 #include "state/pools.hpp"
-
-namespace fixture {
 
 class FakeLevel : public eng::Node2D, public game::LevelApi, public state::PoolHolder {
 public:
@@ -74,4 +72,3 @@ public:
     eng::Node* levelChild(const std::string& path) override { return get_node(path); }
 };
 
-}  // namespace fixture
