@@ -58,7 +58,6 @@ struct PlayerApi {
     bool dashFrame2 = false;
     // Where the last dash struck, while its hit effects play.
     std::optional<eng::Vec2> hitPosition;
-    int combo = 0;
 
     // ---- death, catching and hits ----------------------------------------------------------------
     virtual void die(const Kill& k = {}) = 0;

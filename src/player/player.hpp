@@ -134,6 +134,7 @@ public:
     std::optional<eng::Vec2> lastCheckedTile;
     eng::NodeRef<TrailGlow> trailGlow;
     eng::NodeRef<eng::Node2D> impact;
+    int combo = 0;
     int boxCombo = 0;
     eng::NodeRef<eng::Node2D> futureStuckTo;
     eng::NodeRef<eng::Node2D> unstickOnLandOrDash;
