@@ -4,25 +4,26 @@
 
 #include <memory>
 
+#include "app/game_setup.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/monster_api.hpp"
+#include "game/services.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
-#include "level/neighbours.hpp"
-#include "level/world_api.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"
 
 namespace {
 
-struct BenchMonster : eng::Node2D, lvl::MonsterApi {
+struct BenchMonster : eng::Node2D, game::MonsterApi {
     BenchMonster() : eng::Node2D("monster") {}
     std::string get_class() const override { return "Monster"; }
     void activate() override { active = !dead; }
     void deactivate() override { active = false; }
     void alert() override { alerted = true; }
-    void die(bool) override { dead = true; }
+    void die(const game::Kill&) override { dead = true; }
     void reset() override { dead = alerted = active = false; }
 };
 
@@ -51,9 +52,10 @@ int averageEntry() {
 
 void BM_LevelStep(benchmark::State& st) {
     eng::set_log_sink([](const std::string&) {});
+    cling::register_kinds();
     lvl::registerLevelScenes();
     eng::SceneTree tree;
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g = state::GameState{};
     g.mode = state::Mode::Story;
     g.scriptPointer = averageEntry();

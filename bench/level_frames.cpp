@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/game_setup.hpp"
 #include "engine/camera.hpp"
 #include "engine/log.hpp"
 #include "engine/renderer.hpp"
@@ -31,7 +32,6 @@
 #include "engine/tile_map.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
-#include "level/neighbours.hpp"
 #include "menus/loading_screen.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_scenes.hpp"
@@ -75,7 +75,9 @@ struct BuiltLevel {
     lvl::Level* level = nullptr;
 
     explicit BuiltLevel(int rooms) {
-        lvl::registerLevelScenes();
+        cling::register_kinds();
+        cling::register_kinds();
+    lvl::registerLevelScenes();
         state::Global& g = state::installGlobal(tree);
         g.saveDir = scratchDir() / "user";
         g.playStandIns = false;
@@ -200,6 +202,7 @@ void BM_LoadingScreenFrames(benchmark::State& st) {
     eng::set_log_sink([](const std::string&) {});
     fs::path dir = scratchDir();
     menus::registerMenuScenes();
+    cling::register_kinds();
     lvl::registerLevelScenes();
     FrameTimes ft;
     double stepWorst = 0, addFrame = 0;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/game_setup.hpp"
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/scene_tree.hpp"
@@ -70,6 +71,7 @@ BENCHMARK(BM_StartupToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)-
 void BM_LoadingFrames(benchmark::State& state) {
     fs::path dir = scratch();
     menus::registerMenuScenes();
+    cling::register_kinds();
     lvl::registerLevelScenes();
     const int dashes = int(state.range(0));
     double loadMs = 0, replayMax = 0, addMs = 0, addFrames = 0;
@@ -91,7 +93,8 @@ void BM_LoadingFrames(benchmark::State& state) {
         auto started = std::chrono::steady_clock::now();
         while (!screen->addedLevel && frames < 20000) {
             bool hadLevel = screen->level != nullptr;
-            bool replaying = !screen->dashHistory()->done;
+            auto* replay = dynamic_cast<player::DashHistoryReplay*>(screen->dashHistory());
+            bool replaying = replay && !replay->done;
             auto t0 = std::chrono::steady_clock::now();
             tree.step();
             double ms = msSince(t0);

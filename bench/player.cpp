@@ -12,16 +12,16 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
 #include "engine/tile_set.hpp"
+#include "game/monster_api.hpp"
+#include "game/services.hpp"
 #include "level/level.hpp"
 #include "player/joystick.hpp"
-#include "player/links.hpp"
-#include "player/monster_hooks.hpp"
 #include "player/player.hpp"
 
 namespace {
 
 // A monster that dies under the dash and gets up again at the landing.
-class BenchMonster : public eng::Node2D, public player::MonsterHooks {
+class BenchMonster : public eng::Node2D, public game::MonsterApi {
 public:
     BenchMonster() : eng::Node2D("monster") {
         auto* a = make_child<eng::Area2D>("area");
@@ -42,7 +42,7 @@ public:
     void activate() override {}
     void deactivate() override {}
     void alert() override {}
-    void die(bool) override { dead = true; }
+    void die(const game::Kill&) override { dead = true; }
     void reset() override { dead = false; }
     void dashDone() override {
         aboutToDie = false;
@@ -132,7 +132,7 @@ void BM_PlayerStepDashing(benchmark::State& state) {
         if (s.p->is_dashing()) ++dashingSteps;
     }
     state.counters["dashing_share"] = double(dashingSteps) / double(state.iterations());
-    state.counters["kills_combo_sum"] = double(player::links::game().comboCount);
+    state.counters["kills_combo_sum"] = double(game::services().game().comboCount);
 }
 BENCHMARK(BM_PlayerStepDashing)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

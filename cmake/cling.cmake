@@ -5,6 +5,9 @@ set(CLING_ALL_LIBS "")
 # is a library of its own and is left out of the others.
 function(cling_library name folders)
   set(srcs "")
+  # Files that a library of their own already holds (cling_engine_core,
+  # cling_state_core) are left out of the folder's.
+  get_property(taken GLOBAL PROPERTY CLING_TAKEN_SOURCES)
   foreach(folder ${folders})
     if(folder STREQUAL "src/level/generator")
       file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
@@ -14,6 +17,9 @@ function(cling_library name folders)
     endif()
     list(APPEND srcs ${f})
   endforeach()
+  if(taken AND srcs)
+    list(REMOVE_ITEM srcs ${taken})
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -27,6 +33,21 @@ function(cling_library name folders)
     target_link_libraries(${name} PUBLIC ${real_deps})
     set(CLING_ALL_LIBS ${name} ${CLING_ALL_LIBS} PARENT_SCOPE)
   endif()
+endfunction()
+
+# cling_core_library(name folder "file.cpp;..." deps...): a library of those
+# files of the folder alone; the folder's own library leaves them out.
+function(cling_core_library name folder files)
+  set(srcs "")
+  foreach(f ${files})
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/${folder}/${f})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY CLING_TAKEN_SOURCES ${srcs})
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PUBLIC CLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  set(CLING_ALL_LIBS ${CLING_ALL_LIBS} ${name} PARENT_SCOPE)
 endfunction()
 
 # cling_tests(folder deps...): one GoogleTest program for tests/<folder>.
@@ -45,4 +66,24 @@ function(cling_tests folder)
     gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1;CLING_USER_DIR=${CMAKE_BINARY_DIR}/test_user_data")
   endif()
+endfunction()
+
+# cling_layers(target folder allowed...): target's build fails when a file of
+# folder includes a header of a folder not in allowed (cmake/check_layers.cmake).
+function(cling_layers target folder)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  file(GLOB_RECURSE watched CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.hpp ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  string(REPLACE "/" "_" tag "${folder}")
+  set(stamp ${CMAKE_BINARY_DIR}/layers/${tag}.ok)
+  string(REPLACE ";" "," allowed "${ARGN}")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${allowed}" -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+    DEPENDS ${watched} ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+    COMMENT "Checking the includes of ${folder}"
+    VERBATIM)
+  add_custom_target(${target}_layers DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layers)
 endfunction()

@@ -3,16 +3,30 @@
 #include "app/engine_test_scene.hpp"
 #include "characters/register_kinds.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/kinds.hpp"
 #include "level/level_scene.hpp"
 #include "menus/menu_scenes.hpp"
 #include "monsters/register_kinds.hpp"
 #include "overlay/overlay.hpp"
+#include "player/dash_replay.hpp"
+#include "player/hub_player.hpp"
+#include "player/joystick.hpp"
+#include "player/player.hpp"
 #include "state/global.hpp"
 #include "world/world_kinds.hpp"
 
 namespace cling {
 
+void register_kinds() {
+    // The action player brings his own camera.
+    game::registerKind("Scenes/Player", [] { return std::make_unique<player::Player>(); });
+    game::registerKind("Scenes/HubPlayer", [] { return std::make_unique<player::HubPlayer>("Player"); });
+    game::registerKind("Scenes/Joystick", [] { return std::make_unique<player::Joystick>("Joystick"); });
+    game::registerKind("Scenes/dashHistory", [] { return std::make_unique<player::DashHistoryReplay>("dashHistory"); });
+}
+
 void register_scenes() {
+    register_kinds();
     register_engine_test_scene();
     lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
     menus::registerMenuScenes();  // "mainmenu", "intro", "loading", "score"

@@ -6,8 +6,12 @@ class SceneTree;
 }
 
 namespace cling {
-// Registers every scene the game opens by name.
+// Registers every scene the game opens by name, and every node kind one
+// subsystem makes of another's (register_kinds).
 void register_scenes();
+// The kinds made across subsystems by scene name: the players, the
+// joystick, the dash replay.
+void register_kinds();
 // Adds the nodes that live beside every scene ("/root/global", ...).
 void add_global_nodes(eng::SceneTree& tree);
 }  // namespace cling

@@ -19,7 +19,6 @@
 #include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "state/interfaces.hpp"
 
 namespace dlg_view {
 
@@ -340,7 +339,6 @@ void DialogueView::exit() {
     typing = false;
     active = talking = false;
     if (o) o->doneSpeaking();
-    else if (auto* old = dynamic_cast<state::SceneController*>(get_parent())) old->doneSpeaking();
 }
 
 void DialogueView::reset() {
@@ -364,8 +362,6 @@ void DialogueView::callTag(const std::string& tag) {
     if (o) {
         o->callTag(tag);
         if (!actionLine || o->answersTag(tag)) return;
-    } else if (auto* old = dynamic_cast<state::SceneController*>(get_parent())) {
-        old->callTag(tag);
     }
     if (!actionLine) return;
     // Nobody will resume this conversation: go on by ourselves.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/grid_growth.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/scene_tree.hpp"
 
@@ -32,35 +33,14 @@ void TileMap::set_collision_layer_bit(int bit, bool on) {
 }
 
 void TileMap::grow(int x, int y) {
-    int nx0, ny0, nx1, ny1;
-    if (w_ == 0) {
-        nx0 = x - 16;
-        ny0 = y - 16;
-        nx1 = x + 16;
-        ny1 = y + 16;
-    } else {
-        nx0 = std::min(x0_, x);
-        ny0 = std::min(y0_, y);
-        nx1 = std::max(x0_ + w_, x + 1);
-        ny1 = std::max(y0_ + h_, y + 1);
-        // Half again on each side that grew, so growing stays amortised.
-        if (nx0 < x0_) nx0 -= std::max(16, w_ / 2);
-        if (ny0 < y0_) ny0 -= std::max(16, h_ / 2);
-        if (nx1 > x0_ + w_) nx1 += std::max(16, w_ / 2);
-        if (ny1 > y0_ + h_) ny1 += std::max(16, h_ / 2);
-    }
-    int nw = nx1 - nx0, nh = ny1 - ny0;
-    std::vector<Cell> nc(size_t(nw) * size_t(nh));
-    for (int yy = 0; yy < h_; ++yy) {
-        size_t from = size_t(yy) * size_t(w_);
-        size_t to = size_t(yy + y0_ - ny0) * size_t(nw) + size_t(x0_ - nx0);
-        std::copy_n(cells_.begin() + long(from), w_, nc.begin() + long(to));
-    }
-    cells_.swap(nc);
-    x0_ = nx0;
-    y0_ = ny0;
-    w_ = nw;
-    h_ = nh;
+    // 16 cells round the first one; at least 16 more on a side that grows.
+    constexpr GridGrowth kGrowth{16, 16, 16, 16, 16, 16};
+    GridBounds b{x0_, y0_, w_, h_};
+    regrid(cells_, b, grownBounds(b, x, y, kGrowth));
+    x0_ = b.x0;
+    y0_ = b.y0;
+    w_ = b.w;
+    h_ = b.h;
     solid_.clear();  // rebuilt at its next use
 }
 

@@ -11,6 +11,7 @@
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
 #include "game/scene_api.hpp"
+#include "game/types.hpp"
 #include "level/generator/theme.hpp"
 #include "state/pools.hpp"
 
@@ -42,6 +43,13 @@ struct LevelApi : SceneController {
     NodeList explosions;      // fired pooled explosions
     NodeList items;           // pickups on the ground and player-placed turrets
     std::vector<EffectRecord> effects;
+    NodeList bumpers;         // the walls a dash bounces off
+
+    // The held item, and whether the player is aiming a throw of it.
+    eng::NodeRef<eng::Node2D> currentItem;
+    bool aimMode = false;
+    // The level's light colour, when it has its own.
+    std::optional<eng::Color> lightColor;
 
     int currentRoomMonsters = 0;
     int totalLeveLMonsters = 0;
@@ -69,6 +77,11 @@ struct LevelApi : SceneController {
 
     // ---- death, restart and the end ------------------------------------------------------
     virtual void playerCaught() = 0;
+    // The player died of that cause (a fall, a burn, a saw, an explosion).
+    virtual void playerCaught(const Kill& how) {
+        (void)how;
+        playerCaught();
+    }
     virtual void bossDefeated() = 0;
     virtual void victory() = 0;
     virtual void slightPause(bool slow = true) = 0;
@@ -101,6 +114,15 @@ struct LevelApi : SceneController {
     // "abovecontainer", "abovecontainer2", "decos", "torchcontainer", "music",
     // "stealth", "grain", "beginning", "rain", "drone", "boss".
     virtual eng::Node* levelChild(const std::string& path) = 0;
+
+    // ---- what the player asks besides ---------------------------------------------------------
+    // The pool of that field name ("trailGlowPool", "souls", ...), or null.
+    virtual NodeList* poolByName(const std::string& /*field*/) { return nullptr; }
+    // The light follows the camera's zoom (1: the default).
+    virtual void updateLightSize(double /*scale*/) {}
+    virtual void exitSavePoint() {}
+    // Slow time lifts the music.
+    virtual void makeMusicLoud() {}
 };
 
 // A room door ("Door"): locked while its room holds live monsters.
@@ -113,6 +135,8 @@ struct DoorApi {
     virtual void addMonster() = 0;
     virtual void removeMonster() = 0;
     virtual bool isOpen() const = 0;
+    // One of the player's areas (or a ghost passing through) entered it.
+    virtual void onAreaEntered(eng::Node* /*who*/) {}
 };
 
 // The start gate, the level's child "beginning".

@@ -9,11 +9,12 @@
 #include "engine/node.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/types.hpp"
+#include "game/world_api.hpp"
 
 namespace game {
 
-struct MonsterApi {
-    virtual ~MonsterApi() = default;
+// A level reset restores it (Resettable::reset).
+struct MonsterApi : Resettable {
 
     // ---- fields the level's loops and the killers read ------------------------------------------
     bool dead = false;
@@ -44,7 +45,6 @@ struct MonsterApi {
     // ---- lifecycle -----------------------------------------------------------------------------------
     virtual void activate() = 0;
     virtual void deactivate() = 0;
-    virtual void reset() = 0;
     virtual void rebirth() {}
     virtual void stopPatroling() {}
     virtual void alert() = 0;

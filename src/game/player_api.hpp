@@ -2,13 +2,16 @@
 // What every subsystem may ask of the player of levels (the scene root's
 // child "Player", kind "Player") and of the walking player of hub scenes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/math.hpp"
 #include "engine/node.hpp"
+#include "engine/node2d.hpp"
 #include "game/types.hpp"
+#include "state/game_state.hpp"
 
 namespace game {
 
@@ -32,9 +35,11 @@ struct PlayerApi {
     // Millisecond clock at the start of his run of dashes / his latest dash; 0: none yet.
     uint64_t dashHash = 0;
     uint64_t currentDashHash = 0;
-    eng::Vec2 dashTarget, dashStart;
+    // Where the current dash flies to; none between dashes.
+    std::optional<eng::Vec2> dashTarget;
+    eng::Vec2 dashStart;
     std::vector<eng::Vec2> scents;  // oldest first, at most 15
-    eng::NodeRef<eng::Node> stuckTo, unstickTo;
+    eng::NodeRef<eng::Node2D> stuckTo, unstickTo;
     double timeAlive = 0.0;
     double timeSinceLastHit = 0.0;
     bool freeze = false;
@@ -46,6 +51,14 @@ struct PlayerApi {
     bool dashBack = true;
     bool adjustPhysicsSpeed = false;
     int onGrate = 0;  // grates under him: each grate's area counts him in and out
+    // The room door a ghost passed through, entered when he takes form again.
+    eng::NodeRef<eng::Node> spectralDoor;
+    double invisibilityCounter = 0.0;
+    // Set for the frame a dash begins; the level clears dashFrame2.
+    bool dashFrame = false;
+    bool dashFrame2 = false;
+    // Where the last dash struck, while its hit effects play.
+    std::optional<eng::Vec2> hitPosition;
 
     // ---- death, catching and hits ----------------------------------------------------------------
     virtual void die(const Kill& k = {}) = 0;
@@ -84,6 +97,23 @@ struct PlayerApi {
     virtual eng::Vec2 bodyPoint() const { return worldPosition(); }
     // Lifts the red tint of a sanity catch.
     virtual void unMakeRed(double /*seconds*/) {}
+
+    // ---- what the level asks of him ---------------------------------------------------------------
+    virtual void reset() {}
+    virtual void resetSpeed() {}
+    virtual void enterAimMode(bool /*place*/ = false) {}
+    virtual void exitAimMode() {}
+    virtual void setAimPoint() {}
+    virtual void showSanityPts(double /*pts*/, bool /*inc*/ = true) {}
+    virtual void shieldUp() {}
+    // The ghost form's hiding and return.
+    virtual void becomeNothing() {}
+    virtual void becomeSomething() {}
+    virtual void exitSpectralMode(bool /*resetAnim*/ = true, bool /*force*/ = false) {}
+    // Ends the current dash where he is.
+    virtual void cancelDash() {}
+    // His cones of sight follow the camera's zoom.
+    virtual void scaleVision(double /*zoom*/) {}
 };
 
 // The walking player of hub scenes.
@@ -91,10 +121,35 @@ struct HubPlayerApi {
     virtual ~HubPlayerApi() = default;
     bool canMove = true;
     bool showJoystick = true;
-    virtual void freezeInput() = 0;
-    virtual void unfreezeInput() = 0;
+    // How far his camera may look (a generated level widens them to its layout).
+    double cameraLimitLeft = -515, cameraLimitRight = 515, cameraLimitTop = -675, cameraLimitBottom = 675;
+    virtual void freezeInput(bool hideJoystick = false, bool sanity = true) = 0;
+    virtual void unfreezeInput(bool force = true) = 0;
     virtual void callTag(const std::string& tag) = 0;
     virtual void throwDart() {}
+};
+
+// The replay of the last level's dashes that the loading screen shows
+// ("Scenes/dashHistory").
+struct DashReplayApi {
+    virtual ~DashReplayApi() = default;
+    using History = std::vector<std::vector<state::DashRecord>>;
+    // False while it plays; the owner sets it false to start it.
+    bool done = true;
+    // Told once, a while after the replay ended.
+    std::function<void()> onDone;
+    virtual void setHistory(History h) = 0;
+    // Fits the recorded points into the view.
+    virtual void fit() = 0;
+    // Silences it (the level is added over it).
+    virtual void stopSound() {}
+};
+
+// The overlay's joystick, as a scene that swaps its player lets go of the old one.
+struct JoystickApi {
+    virtual ~JoystickApi() = default;
+    // Events stop going to the player that held it.
+    virtual void clearRouter() = 0;
 };
 
 // The overlay's aim bar, as the player drives a placed turret with it.

@@ -55,6 +55,10 @@ public:
     virtual eng::Node* getLevel() = 0;
     virtual eng::Node* getPlayer() = 0;
     virtual eng::Node* getCamera() = 0;
+    // Forgets the cached level, player and camera (a scene starts or its player changes).
+    virtual void forgetCaches() {}
+    // Makes the node the cached player; answers the camera then found (or null).
+    virtual eng::Node* cachePlayer(eng::Node* /*player*/) { return nullptr; }
     LevelApi* level();
     PlayerApi* player();
     CameraApi* camera();
@@ -63,6 +67,10 @@ public:
 
     // ---- sound and remarks ---------------------------------------------------------
     virtual void playSound(const std::string& name, double db = 1.0, double pitch = 1.0) = 0;
+    // The deep boom of a level's start and of the menus' big moments.
+    virtual void playBoom() {}
+    // Stops every playing one-shot sound.
+    virtual void stopSoundPlayers() {}
     // Nothing in arcade mode.
     virtual void emitEvent(const std::string& event, const state::EventKey& key = {},
                            const state::EventKey& key2 = {}) = 0;

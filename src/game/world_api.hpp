@@ -125,6 +125,9 @@ struct ThrowableApi {
     virtual ~ThrowableApi() = default;
     bool makeSound = false;
     bool hitWalls = false;
+    // The level spins a thrown copy while it flies.
+    bool rotating = false;
+    double rotationTime = 0.0;
     virtual void makeCollidable() = 0;
     virtual void hitWall() = 0;
     virtual void setTexture(const std::string& tex) = 0;
@@ -195,6 +198,12 @@ struct GrainApi {
     virtual double applyForeground(const std::string& /*foreground*/, double xP) { return xP; }
     // The layer's corners at (-size / 2, size / 2).
     virtual void setSize(eng::Vec2 /*size*/) {}
+};
+
+// Effects the level sizes to its rooms: the fog rectangle, the grain.
+struct SizedApi {
+    virtual ~SizedApi() = default;
+    virtual void setSize(eng::Vec2 size) = 0;
 };
 
 // Smoke and gas clouds ("Smoke").

@@ -4,8 +4,9 @@
 #include "engine/scene_tree.hpp"
 #include "engine/shape.hpp"
 #include "engine/sprite.hpp"
+#include "game/services.hpp"
+#include "level/camera_calls.hpp"
 #include "level/level.hpp"
-#include "level/neighbours.hpp"
 #include "level/panel.hpp"
 
 namespace lvl {
@@ -71,8 +72,8 @@ void EndGate::openNow() {
     glow_->visible = true;
     if (auto* x = get_node_as<eng::Node2D>("particles")) x->visible = true;
     if (playMusic) {
-        nb::playSound("scrape");
-        if (Level* l = currentLevel(this)) nb::shake(l->camera.get(), 2.5, 40, 10);
+        game::services().playSound("scrape");
+        if (Level* l = currentLevel(this)) cam::shake(l->camera.get(), 2.5, 40, 10);
     }
     isOpen = true;
     triggerOn_ = true;
@@ -98,7 +99,7 @@ void EndGate::onPlayerAreaEntered(eng::Node* player) {
     if (isOpen) {
         ending = true;
         if (Level* l = currentLevel(this)) l->end(0.25, false);
-        nb::playBoom();
+        game::services().playBoom();
     } else {
         showLocked(true);
     }
@@ -130,7 +131,7 @@ void EndGate::_physics_process(double delta) {
         camOffset_ -= delta;
         if (camOffset_ <= 0.0) {
             camOffset_ += CAM_OFFSET_EVERY;
-            if (Level* l = currentLevel(this)) nb::setUseCamOffset(l->camera.get(), false);
+            if (Level* l = currentLevel(this)) cam::setUseCamOffset(l->camera.get(), false);
         }
     }
 }

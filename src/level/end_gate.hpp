@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/node2d.hpp"
+#include "game/level_api.hpp"
 
 namespace eng {
 class Area2D;
@@ -13,7 +14,7 @@ class Timer;
 
 namespace lvl {
 
-class EndGate : public eng::Node2D {
+class EndGate : public eng::Node2D, public game::EndGateApi {
 public:
     EndGate();
     std::string get_class() const override { return "EndGate"; }
@@ -21,15 +22,16 @@ public:
     static constexpr double OPEN_DELAY = 1.0;
     static constexpr double CAM_OFFSET_EVERY = 2.6;
 
-    // The gate is open (the flag; the operation open() opens it).
-    bool isOpen = false;
+    // The gate is open: the interface's flag `open`, named apart from the
+    // operation open() that opens it.
+    bool& isOpen = game::EndGateApi::open;
     bool ending = false;
     bool playMusic = true;
 
-    void reset();
+    void reset() override;
     void setWallTexture(const std::string& tex);
     void open(bool pm = true);
-    void openImmediately();
+    void openImmediately() override;
     // The trigger area: the player's areas, his body, anything leaving.
     void onPlayerAreaEntered(eng::Node* player);
     void onBodyEntered(eng::Node* player);

@@ -6,42 +6,94 @@
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/tile_map.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
-#include "level/neighbours.hpp"
 #include "level/start_gate.hpp"
-#include "level/world_api.hpp"
-#include "player/hub_player.hpp"
-#include "player/light_cone.hpp"
-#include "player/player.hpp"
+#include "level/tracks.hpp"
 
 namespace lvl {
 
 Level::Level() : eng::Node2D("level"), impl_(std::make_unique<Impl>()) {
     // The first flicker comes a few seconds in; later waits are longer.
-    timeForNextFlicker = double(eng::cosmetic_rng().randi_range(0, 9));
+    timeForNextFlicker = double(game::services().rng(game::Stream::Cosmetic).randi_range(0, 9));
 }
 
 Level::~Level() = default;
 
 // ---- lookups ------------------------------------------------------------------------
 
-player::Player* Level::getPlayerNode() const { return dynamic_cast<player::Player*>(player.get()); }
+void Level::seePlayer() const {
+    // The interfaces are looked up once per player node: a cast across the
+    // hierarchy costs more than the step can spare at every call.
+    eng::Node2D* n = player.get();
+    uint64_t gen = n ? n->generation() : 0;
+    if (n == seenPlayer_ && gen == seenPlayerGen_) return;
+    seenPlayer_ = n;
+    seenPlayerGen_ = gen;
+    playerApi_ = game::api<game::PlayerApi>(n);
+    hubPlayerApi_ = game::api<game::HubPlayerApi>(n);
+}
 
-player::HubPlayer* Level::hubPlayer() const { return dynamic_cast<player::HubPlayer*>(player.get()); }
+game::PlayerApi* Level::getPlayerNode() const {
+    seePlayer();
+    return playerApi_;
+}
+
+game::HubPlayerApi* Level::hubPlayer() const {
+    seePlayer();
+    return hubPlayerApi_;
+}
+
+eng::Node2D* Level::playerBody() const { return getPlayerNode() ? player.get() : nullptr; }
 
 void Level::freezePlayer(bool hideJoystick, bool x) {
-    if (player::Player* p = getPlayerNode())
+    if (game::PlayerApi* p = getPlayerNode())
         p->freezeInput(hideJoystick, x);
-    else if (player::HubPlayer* h = hubPlayer())
+    else if (game::HubPlayerApi* h = hubPlayer())
         h->freezeInput(hideJoystick, x);
 }
 
 void Level::unfreezePlayer(bool forced, bool x) {
-    if (player::Player* p = getPlayerNode())
+    if (game::PlayerApi* p = getPlayerNode())
         p->unfreezeInput(forced, x);
-    else if (player::HubPlayer* h = hubPlayer())
+    else if (game::HubPlayerApi* h = hubPlayer())
         h->unfreezeInput(forced);
+}
+
+bool Level::isRegularWall(int tile) const { return theme.isRegularWall(tile); }
+bool Level::isRoundedCorner(int tile) const { return theme.isRoundedCorner(tile); }
+
+namespace {
+int wallCellAt(const eng::Node2D* walls, eng::Vec2 world) {
+    auto* m = dynamic_cast<const eng::TileMap*>(walls);
+    if (!m) return -1;
+    eng::Vec2i c = m->global_to_map(world);
+    return m->get_cell(c.x, c.y);
+}
+}  // namespace
+
+bool Level::any_tile_at_pos(eng::Vec2 world) const {
+    const eng::Node2D* w = wallMap.get() ? wallMap.get() : get_node_as<eng::Node2D>("Walls");
+    return wallCellAt(w, world) >= 0;
+}
+bool Level::door_tile_at_pos(eng::Vec2 world) const {
+    const eng::Node2D* w = wallMap.get() ? wallMap.get() : get_node_as<eng::Node2D>("Walls");
+    return theme.isDoorTile(wallCellAt(w, world));
+}
+
+eng::Node* Level::levelChild(const std::string& path) {
+    // The start gate of a generated level stands in a container, not under the root.
+    if (path.rfind("beginning", 0) == 0 && (path.size() == 9 || path[9] == '/')) {
+        StartGate* g = startGate();
+        if (!g || path.size() == 9) return g;
+        return g->get_node(path.substr(10));
+    }
+    return get_node(path);
 }
 
 StartGate* Level::startGate() const {
@@ -62,15 +114,7 @@ void Level::showOverlay(const std::string& path, bool on) const {
     if (eng::Node2D* n = overlayPart(path)) n->visible = on;
 }
 
-NodeList* Level::poolByName(const std::string& f) {
-    if (f == "impactPool") return &pools.impactPool;
-    if (f == "spritePool") return &pools.spritePool;
-    for (int k = 0; k < state::kPoolKinds; ++k)
-        if (state::poolInfo(state::PoolKind(k)).field == f) return &pools[state::PoolKind(k)];
-    return nullptr;
-}
-
-state::StartGateSync* Level::startGateSequence() { return startGate(); }
+NodeList* Level::poolByName(const std::string& f) { return pools.byField(f); }
 
 static OverlayApi* overlayApi(const Level* l) { return api<OverlayApi>(l->overlay()); }
 
@@ -85,13 +129,13 @@ static void setParam(eng::Node* n, const std::string& key, std::variant<double, 
 
 void Level::_ready() {
     eng::log_line("--- GETTING LEVEL READY ---");
-    if (!chapterIfNull.empty()) nb::setChapterIfEmpty(chapterIfNull);
+    if (!chapterIfNull.empty()) game::services().setChapterIfEmpty(chapterIfNull);
 
-    nb::forgetCaches();
+    game::services().forgetCaches();
     // Opened as the scene itself (not added beside the loading screen): there
     // is no loader to leave with, or the level would free itself at once.
     if (eng::SceneTree* tree = get_tree(); tree && tree->current_scene() == this) levelHadLoader = false;
-    state::GameState& g = nb::game();
+    state::GameState& g = game::services().game();
     g.comboCount = 0;
     g.endingSanity = 0;
     g.levelTime = 0;
@@ -125,10 +169,10 @@ void Level::_ready() {
     if (fog) resizeFog(fogSize);
 
     if (get_tree()) get_tree()->set_paused(false);
-    if (player::Player* p = getPlayerNode()) {
+    if (game::PlayerApi* p = getPlayerNode()) {
         p->sanity = 100;
         p->maxSanity = 100;
-        if (player::LightCone* v = p->vision()) v->scaleVision(nb::defaultZoom(get_node("Player/camera")).x);
+        p->scaleVision(cam::defaultZoom(get_node("Player/camera")).x);
     }
     if (eng::Node2D* body = player.get()) {
         if (!handMadeStart) impl_->readyPlayerPos = body->position;
@@ -167,15 +211,15 @@ void Level::_ready() {
 
 void Level::finish() {
     if (forceTheme >= 0) loadTheme(forceTheme);
-    nb::play(get_node("music"));
-    if (eng::Node* n = get_node("staticNoise")) nb::play(n);
-    if (eng::Node* n = get_node("staticNoise2")) nb::play(n);
+    track::play(get_node("music"));
+    if (eng::Node* n = get_node("staticNoise")) track::play(n);
+    if (eng::Node* n = get_node("staticNoise2")) track::play(n);
     if (OverlayApi* o = overlayApi(this)) o->hideDots();
     if (StartGate* g = startGate()) g->prepare();
-    nb::saveGame();
-    if (rain && nb::propBool(state::Key::rains).value_or(false))
+    game::services().save();
+    if (rain && game::services().propBool(state::Key::rains).value_or(false))
         if (auto* r = dynamic_cast<StartableApi*>(rain.get())) r->start();
-    nb::setCenterCamera(camera.get(), centerCamera);
+    cam::setCenterCamera(camera.get(), centerCamera);
 }
 
 // ---- ending --------------------------------------------------------------------------
@@ -184,10 +228,10 @@ void Level::end(double addTime, bool mute) {
     muteNoise = mute;
     showOverlay("exitTalk", false);
     freezePlayer();
-    nb::setSmoothing(camera.get(), false);
+    cam::setSmoothing(camera.get(), false);
     winScreen = WIN_TIME + addTime;
     eng::log_line("ENDING ON " + std::to_string(winScreen));
-    if (player::Player* p = getPlayerNode()) p->resetSpeed();
+    if (game::PlayerApi* p = getPlayerNode()) p->resetSpeed();
     if (EndGate* e = endGate.get())
         if (eng::Node2D* body = player.get(); e->ending && body) body->visible = false;
 }
@@ -213,7 +257,7 @@ void Level::leaveLevel() {
     orphaned = true;
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
-    state::GameState& g = nb::game();
+    state::GameState& g = game::services().game();
 
     // Each way out ends with the scene change, which may free this level at once.
     if (exiting) {
@@ -223,7 +267,7 @@ void Level::leaveLevel() {
     }
     if (g.mode == state::Mode::Arcade) {
         g.currentSeed.reset();
-        if (player::Player* p = getPlayerNode()) g.endingSanity = p->sanity;
+        if (game::PlayerApi* p = getPlayerNode()) g.endingSanity = p->sanity;
         queue_free();
         tree->change_scene("score");
         return;
@@ -237,11 +281,11 @@ void Level::leaveLevel() {
     }
 
     eng::log_line("****** NEXT LEVEL ******");
-    bool passed = !(nb::getChapter() == "slowtime" && !(g.usedTimeSlow && g.did5HitCombo));
+    bool passed = !(game::services().getChapter() == "slowtime" && !(g.usedTimeSlow && g.did5HitCombo));
     if (passed) {
         bool hasLoader = tree->root()->get_node("loading") != nullptr;
         if (hasLoader && g.mode == state::Mode::Story) g.currentLevel = g.currentLevel.value_or(0) + 1;
-        nb::incScriptPointer();
+        game::services().incScriptPointer();
     }
     eng::log_line("****** NEXT LEVEL 2******");
     // Outside a step each free happens at once, so the list is taken first.
@@ -253,9 +297,9 @@ void Level::leaveLevel() {
     }
     for (auto& r : leaving)
         if (eng::Node* n = r.get()) n->queue_free();
-    nb::forgetCaches();
+    game::services().forgetCaches();
     eng::log_line("****** NEXT LEVEL 3 ******");
-    tree->change_scene(nb::nextLevel());
+    tree->change_scene(game::services().nextLevel());
 }
 
 // ---- victory and the boss ---------------------------------------------------------------
@@ -267,8 +311,8 @@ void Level::victory() {
     showOverlay("victoryScreen", true);
     for (const char* n : {"fps", "doorlocked", "pause", "item", "actionButton", "deathScreen"}) showOverlay(n, false);
     if (OverlayApi* o = overlayApi(this)) o->showGlitch(true);
-    nb::stop(get_node("music"));
-    nb::playSound("victory");
+    track::stop(get_node("music"));
+    game::services().playSound("victory");
 }
 
 void Level::bossDefeated() {
@@ -276,33 +320,34 @@ void Level::bossDefeated() {
     bossDeath = BOSSDEATHTIME;
     bossDeathTick = BOSSDEATHTIME;
     impl_->bossDeathSoundPlayed = false;
-    nb::stop(get_node("music"));
-    if (player::Player* p = getPlayerNode()) {
+    track::stop(get_node("music"));
+    if (game::PlayerApi* p = getPlayerNode()) {
         p->slowDrainSanity = false;
         p->doNothingOnKill = true;
         p->noMovement = true;
         p->freezeInput();
     }
-    nb::playSound("longscream");
+    game::services().playSound("longscream");
 }
 
 // ---- death ------------------------------------------------------------------------------
 
-void Level::playerCaught(bool fall, bool burn, bool saw, bool explode) {
+void Level::playerCaught(const game::Kill& how) {
+    const bool fall = how.fall, burn = how.burn, saw = how.saw, explode = how.explode;
     if (bossDeath > 0.0) return;
     if (!isIdle(gameoverScreen)) return;
     resetTime();
     if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
     gameoverScreen = DEATH_TIME;
     impl_->vozozidShown = impl_->zavazadShown = false;
-    defaultCameraZoom = nb::defaultZoom(camera.get());
-    nb::setAnimating(camera.get(), true);
+    defaultCameraZoom = cam::defaultZoom(camera.get());
+    cam::setAnimating(camera.get(), true);
     if (OverlayApi* o = overlayApi(this)) o->exitDialogue();
     for (const char* n : {"choice1", "choice2", "hello"}) showOverlay(n, false);
-    player::Player* p = getPlayerNode();
-    if (p) p->z_index = -2;
-    nb::resetCamera(camera.get());
-    nb::shake(camera.get(), DEATH_TIME, 40, 3);
+    game::PlayerApi* p = getPlayerNode();
+    if (eng::Node2D* body = playerBody()) body->z_index = -2;
+    cam::resetCamera(camera.get());
+    cam::shake(camera.get(), DEATH_TIME, 40, 3);
     showOverlay("talk", false);
     showOverlay("deathScreen", true);
     for (const char* n : {"fps", "doorlocked", "pause", "sanity", "sanityRed", "sanityOuter", "hourglass",
@@ -311,9 +356,9 @@ void Level::playerCaught(bool fall, bool burn, bool saw, bool explode) {
     if (OverlayApi* o = overlayApi(this)) o->showGlitch(true);
     if (!fall && !burn && !saw && !explode) {
         // Caught by sight or out of sanity: the level kills the player itself.
-        if (p) p->die(false, false, nullptr, false, false, false);
-        nb::playSound("insane");
-        nb::playSound("scream");
+        if (p) p->die(game::Kill{});
+        game::services().playSound("insane");
+        game::services().playSound("scream");
     }
 }
 
@@ -325,11 +370,11 @@ void Level::reload() {
 void Level::deathOutcome() {
     // Taken once: a tap and the running-out in one step must not reset twice.
     gameoverScreen = IDLE;
-    state::GameState& g = nb::game();
-    bool hard = hardReload || nb::propBool(state::Key::hardReload).value_or(false);
+    state::GameState& g = game::services().game();
+    bool hard = hardReload || game::services().propBool(state::Key::hardReload).value_or(false);
     if (!g.firstDeath && g.mode == state::Mode::Story && !hard) {
         g.firstDeath = true;
-        nb::saveGame();
+        game::services().save();
         if (!eng::SceneRegistry::get().has("comic")) {
             // The comic pages come with the story scenes; until then the level restarts here.
             std::fprintf(stderr, "--- SCENE NOT BUILT YET: comic (resetting in place) ---\n");
@@ -356,18 +401,18 @@ void Level::alert() {
         any = true;
     }
     if (!any) return;
-    nb::stop(get_node("music"));
+    track::stop(get_node("music"));
     fadeOutStealth = 0;
     fadeInStealth = 1;
     if (eng::Node* s = get_node("stealth")) {
-        nb::setVolumeDb(s, -20);
-        nb::play(s);
+        track::setVolumeDb(s, -20);
+        track::play(s);
     }
-    nb::playSound("alert");
+    game::services().playSound("alert");
 }
 
 void Level::explode(eng::Vec2 pos) {
-    eng::Node2D* e = nb::createPooled("createExplosion", this);
+    eng::Node2D* e = calls::createPooled("createExplosion", this);
     if (!e) return;
     e->set_name("explosion");
     e->position = pos;
@@ -392,42 +437,42 @@ void Level::resetTime() {
 
 void Level::resetMusic() {
     eng::Node* m = get_node("music");
-    if (m && !nb::isPlaying(m)) nb::play(m);
+    if (m && !track::isPlaying(m)) track::play(m);
     fadeOutStealth = 2;
     fadeInStealth = 0;
 }
 
 void Level::stopMusic() {
     for (const char* n : {"audio", "music", "staticNoise", "flicker", "staticNoise2"})
-        if (eng::Node* t = get_node(n)) nb::stop(t);
+        if (eng::Node* t = get_node(n)) track::stop(t);
     for (const char* n : {"Player/audio", "Player/corrupt", "Player/tick"})
-        if (eng::Node* t = get_node(n)) nb::stop(t);
-    nb::stopSoundPlayers();
+        if (eng::Node* t = get_node(n)) track::stop(t);
+    game::services().stopSoundPlayers();
 }
 
 void Level::resetMusicVolume() {
-    if (eng::Node* m = get_node("music")) nb::setVolumeDb(m, musicDB);
+    if (eng::Node* m = get_node("music")) track::setVolumeDb(m, musicDB);
 }
 
 void Level::makeMusicLoud() {
-    if (eng::Node* m = get_node("music")) nb::setVolumeDb(m, slowMusicDB);
+    if (eng::Node* m = get_node("music")) track::setVolumeDb(m, slowMusicDB);
 }
 
 void Level::lowerVolumeOnTrack(eng::Node* track, double delta) {
-    if (!track || !nb::isPlaying(track)) return;
-    double db = nb::volumeDb(track) - 10.0 * delta;
-    nb::setVolumeDb(track, db);
-    if (db < -50.0) nb::stop(track);
+    if (!track || !track::isPlaying(track)) return;
+    double db = track::volumeDb(track) - 10.0 * delta;
+    track::setVolumeDb(track, db);
+    if (db < -50.0) track::stop(track);
 }
 
 void Level::raiseVolumeOnTrack(eng::Node* track, double delta, double db) {
     if (!track) return;
-    if (!nb::isPlaying(track)) {
-        nb::setVolumeDb(track, -50.0);
-        nb::play(track);
+    if (!track::isPlaying(track)) {
+        track::setVolumeDb(track, -50.0);
+        track::play(track);
     }
-    double v = nb::volumeDb(track);
-    if (v < db) nb::setVolumeDb(track, std::min(db, v + 10.0 * delta));
+    double v = track::volumeDb(track);
+    if (v < db) track::setVolumeDb(track, std::min(db, v + 10.0 * delta));
 }
 
 // ---- fog ---------------------------------------------------------------------------------
@@ -437,7 +482,7 @@ void Level::updateLightSize(double scale) { resizeFog(fogSize * scale); }
 void Level::resizeFog(eng::Vec2 size) {
     eng::Node2D* f = fog.get();
     if (!f) return;
-    double camY = nb::propReal(state::Key::camYOffset).value_or(0.0);
+    double camY = game::services().propReal(state::Key::camYOffset).value_or(0.0);
     eng::Vec2 s{size.x, size.y - camY};
     if (auto* r = dynamic_cast<SizedApi*>(f)) r->setSize(s);
     impl_->fogRectSize = s;

@@ -9,8 +9,9 @@
 // items, throwing, aim modes), level_doors.cpp (doors, switches, the action
 // button, the monster counts), level_reset.cpp (souls, save points, the
 // reset) and level_proc.cpp (the generated level's start-up, biome looks).
-// The level reaches its neighbours through neighbours.hpp and the things in
-// it through world_api.hpp.
+// The level reaches the running game through game::services(), the player
+// and its camera through their interfaces, and the things in it through
+// game/world_api.hpp and game/monster_api.hpp.
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,15 +21,17 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/boss_api.hpp"
+#include "game/dialogue_api.hpp"
+#include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
+#include "game/types.hpp"
+#include "game/world_api.hpp"
 #include "level/generator/generated_level.hpp"
 #include "level/generator/theme.hpp"
-#include "state/interfaces.hpp"
 #include "state/pools.hpp"
-
-namespace player {
-class Player;
-class HubPlayer;
-}
 
 namespace lvl {
 
@@ -37,14 +40,31 @@ class StartGate;
 class EndGate;
 class SavePoint;
 
-// Ordered lists of nodes: the registries and the effect pools.
-using NodeList = state::Pool;
-
-// Equal copies of the player's enumerations.
-enum class ORIENTATION { South, West, North, East };
-enum class POINTING { Up, Down, Left, Right, None };
-enum class CORNER { UpLeft, UpRight, DownLeft, DownRight, None };
-enum class DIRECTION { Vertical, Horizontal, Unknown };
+// The floor's names the level's files use unqualified.
+using game::api;
+using game::BossApi;
+using game::ExplosionApi;
+using game::MonsterApi;
+using game::OverlayApi;
+using game::PickupApi;
+using game::PlacedApi;
+using game::SizedApi;
+using game::SoulApi;
+using game::SplatterApi;
+using game::StartableApi;
+using game::StoppableApi;
+using game::SwitchApi;
+using game::ThrowableApi;
+using game::TrapApi;
+using game::TurretApi;
+using CharacterApi = game::TalkerApi;
+using game::Resettable;
+using game::NodeList;
+using game::EffectRecord;
+using game::CORNER;
+using game::DIRECTION;
+using game::ORIENTATION;
+using game::POINTING;
 
 // A copy of a held item in flight.
 struct ThrownRecord {
@@ -55,15 +75,6 @@ struct ThrownRecord {
     eng::NodeRef<eng::Node2D> source;  // the held pickup it was thrown from
 };
 
-// A timed item effect: smoke, a flash ripple, invisibility.
-struct EffectRecord {
-    double time = 0.0;
-    double remove = 100.0;  // 100 until it expires, then the seconds left before it is dropped
-    std::string effect;     // "invisibility" or ""
-    eng::NodeRef<eng::Node> particle;
-    eng::NodeRef<eng::Node> shader;
-};
-
 // The start of the level as the generator wrote it.
 struct StartState {
     eng::Vec2 player_pos;
@@ -72,9 +83,8 @@ struct StartState {
 };
 
 class Level : public eng::Node2D,
-              public state::PoolHolder,
-              public state::SceneController,
-              public state::StartGateHolder {
+              public game::LevelApi,
+              public state::PoolHolder {
 public:
     Level();
     ~Level() override;
@@ -85,12 +95,9 @@ public:
 
     // ---- exported -----------------------------------------------------------
     bool procgen = false;
-    bool hardReload = false;
     bool levelHadLoader = true;
-    bool freezeStart = false;
     int forceTheme = -1;
     bool centerGrain = true;
-    std::optional<eng::Color> lightColor;
     std::string sceneName = "proc";
     std::string chapterIfNull;
     bool centerCamera = false;
@@ -116,7 +123,6 @@ public:
     double gameoverScreen = IDLE;
     double pausedTime = IDLE;
     double untripTime = IDLE;
-    double bossDeath = 0.0;
     double bossDeathTick = 0.0;
     double fadeInStealth = 0.0;
     double fadeOutStealth = 0.0;
@@ -126,8 +132,6 @@ public:
     bool orphaned = false;
     bool started = false;
     bool muteNoise = true;
-    bool aimMode = false;
-    bool isGameplay = true;
     bool usesHubPlayer = false;
 
     // ---- references -----------------------------------------------------------
@@ -143,19 +147,16 @@ public:
     eng::NodeRef<EndGate> endGate;  // the exit gate ("end"; the operation end() shares the name)
     eng::NodeRef<eng::Node> prisoner;
     bool placedPrisoner = false;
-    eng::NodeRef<eng::Node> shopkeeper;
     std::string directNav;
 
     eng::Vec2 defaultCameraZoom{1.0, 1.0};
     double lastCameraZoom = 1.0;
     double xP = 500.0;
     int resetCount = 0;
-    std::string causeOfDeath;
 
     // ---- registries ---------------------------------------------------------
-    NodeList monsters, traps, playerTraps, saveSpotTraps, switches, boxes, items, doors, rats, explosions,
-        destroyOnReset, bumpers;
-    std::vector<EffectRecord> effects;
+    // (monsters, boxes, traps, doors, items and the rest are the interface's)
+    NodeList rats;
     std::vector<ThrownRecord> thrown;
     NodeList trails;
     NodeList homingTargets;
@@ -184,17 +185,13 @@ public:
     // The soul pool.
     NodeList& souls = pools.souls();
     // The pool of that field name ("smokePool", "souls", ...), or null.
-    NodeList* poolByName(const std::string& field);
+    NodeList* poolByName(const std::string& field) override;
 
     // ---- theme ----------------------------------------------------------------
-    gen::ThemeRecord theme;
     int currentTheme = 0;
 
     // ---- held items -----------------------------------------------------------
-    eng::NodeRef<eng::Node2D> currentItem;
-    eng::NodeRef<eng::Node2D> bufferedItem;
     bool actionBtnShown = false;
-    eng::NodeRef<eng::Node2D> aimer;
 
     // ---- doors, switches, counts -----------------------------------------------
     eng::NodeRef<RoomDoor> currentDoor;
@@ -203,8 +200,6 @@ public:
     bool queueByDoorOpened = false;
     eng::NodeRef<eng::Node> currentSwitch;
     eng::NodeRef<eng::Node> untripTrap;
-    int currentRoomMonsters = 0;
-    int totalLeveLMonsters = 0;
 
     // ---- save points and the snapshot ------------------------------------------
     StartState state;
@@ -242,23 +237,23 @@ public:
     void exit() override;
     void doneSpeaking() override;
     void callTag(const std::string& tag) override;
-    state::StartGateSync* startGateSequence() override;
-    void childDied(eng::Node* monster);
-    void bossDefeated();
-    void victory();
-    void playerCaught(bool fall = false, bool burn = false, bool saw = false, bool explode = false);
-    void reload();
-    void alert();
-    void explode(eng::Vec2 pos);
-    void slightPause(bool slowTime = true);
+    void childDied(eng::Node* monster) override;
+    void bossDefeated() override;
+    void victory() override;
+    void playerCaught() override { playerCaught(game::Kill{}); }
+    void playerCaught(const game::Kill& how) override;
+    void reload() override;
+    void alert() override;
+    void explode(eng::Vec2 pos) override;
+    void slightPause(bool slowTime = true) override;
     void resetTime();
-    void resetMusic();
+    void resetMusic() override;
     void stopMusic();
-    void resetMusicVolume();
-    void makeMusicLoud();
+    void resetMusicVolume() override;
+    void makeMusicLoud() override;
     void lowerVolumeOnTrack(eng::Node* track, double delta);
     void raiseVolumeOnTrack(eng::Node* track, double delta, double db);
-    void updateLightSize(double scale);
+    void updateLightSize(double scale) override;
     void resizeFog(eng::Vec2 size);
     void setThemeVars(int t);
     void loadTheme(int t);
@@ -267,23 +262,26 @@ public:
     void _physics_process(double delta) override;
 
     // ---- held items (level_items.cpp) ------------------------------------------
-    void pickedUpItem(eng::Node2D* item);
-    void useItem();
-    void throwItem();
+    void pickedUpItem(eng::Node* item) override;
+    void useItem() override;
+    void throwItem(const std::string& sound = "") override;
     void throwInPlace();
-    void dropItem();
+    void dropItem() override;
     // thrownAs: the id of the copy that landed; fromHeld: its pickup is still the held one.
     void throwItemFinished(int thrownAs = -1, bool fromHeld = true);
-    void makeDustCloud(eng::Vec2 position);
+    void makeDustCloud(eng::Vec2 position) override;
     void placePlayerFlameThrower();
     void enterAimMode();
-    void exitAimMode();
-    void enterAimerMode(eng::Node2D* turret);
-    void exitAimerMode();
+    void exitAimMode() override;
+    void enterAimerMode(eng::Node* turret) override;
+    void exitAimerMode() override;
     // The item catalogue: an id's pickup scene, or a weighted pick from the
     // level's item odds (id < 0); "" for an id without a scene.
-    std::string getItemFromRand(int id = -1);
-    std::string getPremiumItemFromRand(int index = -1);
+    std::string itemSceneFromRand(int id = -1);
+    std::string premiumItemSceneFromRand(int index = -1);
+    // The pickup node of those scenes (none for an id without one).
+    std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id = std::nullopt) override;
+    std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int> id = std::nullopt) override;
     // A pickup of that id at a position, under "container", listed in `items`.
     eng::Node2D* genItem(int id, eng::Vec2 position);
 
@@ -291,20 +289,20 @@ public:
     void byDoor(RoomDoor* door, bool opened);
     void byLockedDoor();
     void leftDoor();
-    void byTrapSwitch(eng::Node* sw);
-    void leftSwitch();
-    void actionButton();
-    void addMonster();
-    void removeMonster();
+    void byTrapSwitch(eng::Node* sw) override;
+    void leftSwitch() override;
+    void actionButton() override;
+    void addMonster() override;
+    void removeMonster() override;
     void activateMonsters();
 
     // ---- souls, save points, reset (level_reset.cpp) ------------------------------
-    void addSouls(int count, eng::Vec2 location, int maxSouls = 10, eng::Vec2 soulScale = {1.0, 1.0});
+    void addSouls(int count, eng::Vec2 location, int maxSouls = 10, eng::Vec2 soulScale = {1.0, 1.0}) override;
     void removeSoul(eng::Node* soul);
     void enterSavePoint(SavePoint* tub, bool save = true);
-    void exitSavePoint();
+    void exitSavePoint() override;
     void saveSpot();
-    void reset();
+    void reset() override;
     void resetDeferred();
 
     // ---- overlay seam ------------------------------------------------------------
@@ -316,8 +314,10 @@ public:
     // ---- helpers --------------------------------------------------------------------
     // The action player; none while the hub walker plays the level, so what
     // only the action player can do (dash, items, sanity) is skipped then.
-    player::Player* getPlayerNode() const;
-    player::HubPlayer* hubPlayer() const;
+    game::PlayerApi* getPlayerNode() const;
+    game::HubPlayerApi* hubPlayer() const;
+    // The action player as a node (none while the hub walker plays).
+    eng::Node2D* playerBody() const;
     // Input off and on for either kind of player.
     void freezePlayer(bool hideJoystick = false, bool x = true);
     void unfreezePlayer(bool forced = true, bool x = true);
@@ -325,6 +325,13 @@ public:
     StartGate* startGate() const;
     // The level's child layer by name ("container", "abovecontainer", ...).
     eng::Node2D* layer(const std::string& name) const;
+
+    // ---- tiles and children as other kinds ask for them ------------------------------
+    bool isRegularWall(int tile) const override;
+    bool isRoundedCorner(int tile) const override;
+    bool any_tile_at_pos(eng::Vec2 world) const override;
+    bool door_tile_at_pos(eng::Vec2 world) const override;
+    eng::Node* levelChild(const std::string& path) override;
 
 private:
     bool isIdle(double v) const { return v == IDLE; }
@@ -351,6 +358,12 @@ private:
     void useHubWalker();
     void setHubCameraLimits(const gen::GeneratedLevel& g);
     void emptySlot();
+    // The player node last seen and its interfaces.
+    void seePlayer() const;
+    mutable const eng::Node* seenPlayer_ = nullptr;
+    mutable uint64_t seenPlayerGen_ = 0;
+    mutable game::PlayerApi* playerApi_ = nullptr;
+    mutable game::HubPlayerApi* hubPlayerApi_ = nullptr;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,11 +1,12 @@
 // Doors, trap switches, the action button and the monster counts.
 #include "engine/log.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
-#include "level/neighbours.hpp"
+#include "level/level_calls.hpp"
 #include "level/room_door.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "level/tracks.hpp"
 
 namespace lvl {
 
@@ -19,7 +20,7 @@ void Level::openDoorAndWake(RoomDoor* door) {
 
 void Level::byDoor(RoomDoor* door, bool opened) {
     if (!door) return;
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (p && p->freeze) {
         queueByDoor = door;
         queueByDoorOpened = opened;
@@ -32,9 +33,9 @@ void Level::byDoor(RoomDoor* door, bool opened) {
     showOverlay("doorlocked", false);
     eng::Node* label = overlayPart("actionButton/label");
     if (opened) {
-        nb::setText(label, "CLOSE");
+        calls::setText(label, "CLOSE");
     } else if (!door->coverShown()) {
-        nb::setText(label, "OPEN");
+        calls::setText(label, "OPEN");
     } else {
         // The room behind has never been seen: open it at once and wake it.
         showOverlay("actionButton", false);
@@ -44,7 +45,7 @@ void Level::byDoor(RoomDoor* door, bool opened) {
 }
 
 void Level::byLockedDoor() {
-    nb::playSound("deny");
+    game::services().playSound("deny");
     showOverlay("actionButton", false);
     showOverlay("doorlocked", true);
 }
@@ -60,7 +61,7 @@ void Level::byTrapSwitch(eng::Node* sw) {
     if (!s) return;
     currentSwitch = sw;
     showOverlay("actionButton", true);
-    nb::setText(overlayPart("actionButton/label"), s->active ? "DEACTIVATE" : "ACTIVATE");
+    calls::setText(overlayPart("actionButton/label"), s->active ? "DEACTIVATE" : "ACTIVATE");
 }
 
 void Level::leftSwitch() {
@@ -100,7 +101,7 @@ void Level::switchTraps(eng::Node* sw, bool on) {
 }
 
 void Level::actionButton() {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (!player || (p && p->dead)) return;
     if (RoomDoor* d = currentDoor.get()) {
         showOverlay("actionButton", false);
@@ -117,8 +118,8 @@ void Level::actionButton() {
                 s->activate();
             else
                 s->unactivate();
-            nb::setText(overlayPart("actionButton/label"), on ? "DEACTIVATE" : "ACTIVATE");
-            nb::playSound("lever");
+            calls::setText(overlayPart("actionButton/label"), on ? "DEACTIVATE" : "ACTIVATE");
+            game::services().playSound("lever");
             switchTraps(sw, on);
         }
     }
@@ -134,25 +135,25 @@ void Level::removeMonster() {
     totalLeveLMonsters -= 1;
     if (currentRoomMonsters > 0) return;
     eng::log_line("SLOW6");
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (p) p->slowDrainSanity = false;
     EndGate* e = endGate.get();
     if (!e) return;
     if (auto* o = api<OverlayApi>(overlay())) {
-        if (nb::propBool(state::Key::useGreenClearScreen).value_or(false))
+        if (game::services().propBool(state::Key::useGreenClearScreen).value_or(false))
             o->greenflash();
         else
             o->greenflash("", eng::Color{1, 0, 0, 1});
     }
     if (p) p->unMakeRed(1.0);
-    nb::emitEvent("levelFinished");
+    calls::emitEvent("levelFinished");
     eng::log_line("OPEN END 3");
     e->open();
-    nb::stop(get_node("music"));
+    track::stop(get_node("music"));
 }
 
 void Level::activateMonsters() {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (!monsters.empty() && p) p->slowDrainSanity = true;
     for (auto& m : monsters)
         if (auto* mon = api<MonsterApi>(m)) mon->activate();

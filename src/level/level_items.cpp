@@ -6,11 +6,12 @@
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/level.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
-#include "level/neighbours.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
 
 namespace lvl {
 
@@ -38,13 +39,13 @@ PickupApi* pickupOf(const eng::NodeRef<eng::Node2D>& r) { return api<PickupApi>(
 
 // ---- catalogue ----------------------------------------------------------------------
 
-std::string Level::getItemFromRand(int id) {
+std::string Level::itemSceneFromRand(int id) {
     if (id < 0) {
-        std::vector<state::ItemOdds> odds = nb::itemOdds();
+        std::vector<state::ItemOdds> odds = calls::itemOdds();
         if (odds.empty()) return {};
         double sum = 0.0;
         for (const auto& o : odds) sum += o.odds;
-        double roll = eng::global_rng().randf() * sum;
+        double roll = game::services().rng(game::Stream::Generation).randf() * sum;
         double run = 0.0;
         id = odds.back().item;
         for (const auto& o : odds) {
@@ -60,17 +61,27 @@ std::string Level::getItemFromRand(int id) {
     return {};
 }
 
-std::string Level::getPremiumItemFromRand(int index) {
-    if (index < 0) index = int(eng::global_rng().randi_below(5));
+std::string Level::premiumItemSceneFromRand(int index) {
+    if (index < 0) index = int(game::services().rng(game::Stream::Generation).randi_below(5));
     for (const auto& e : kPremium)
         if (e.id == index) return e.scene;
     return {};
 }
 
+std::unique_ptr<eng::Node> Level::getItemFromRand(std::optional<int> id) {
+    std::string scene = itemSceneFromRand(id.value_or(-1));
+    return scene.empty() ? nullptr : game::services().makeObject(scene);
+}
+
+std::unique_ptr<eng::Node> Level::getPremiumItemFromRand(std::optional<int> id) {
+    std::string scene = premiumItemSceneFromRand(id.value_or(-1));
+    return scene.empty() ? nullptr : game::services().makeObject(scene);
+}
+
 eng::Node2D* Level::genItem(int id, eng::Vec2 position) {
-    std::string scene = getItemFromRand(id);
+    std::string scene = itemSceneFromRand(id);
     if (scene.empty()) return nullptr;
-    auto node = nb::makeObject(scene);
+    auto node = game::services().makeObject(scene);
     auto* n2 = dynamic_cast<eng::Node2D*>(node.get());
     if (!n2) return nullptr;
     n2->set_name("item");
@@ -85,7 +96,8 @@ eng::Node2D* Level::genItem(int id, eng::Vec2 position) {
 
 // ---- the slot ----------------------------------------------------------------------
 
-void Level::pickedUpItem(eng::Node2D* item) {
+void Level::pickedUpItem(eng::Node* pickedNode) {
+    auto* item = dynamic_cast<eng::Node2D*>(pickedNode);
     auto* pk = api<PickupApi>(item);
     if (!pk) return;
     if (currentItem) {
@@ -95,16 +107,16 @@ void Level::pickedUpItem(eng::Node2D* item) {
     if (auto* slot = overlayPart("item")) {
         slot->visible = true;
         if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk->itemTex;
-        nb::setText(overlayPart("item/Label"), pk->itemName);
+        calls::setText(overlayPart("item/Label"), pk->itemName);
         if (auto* cnt = overlayPart("item/count")) {
             cnt->visible = pk->count > 1;
-            if (pk->count > 1) nb::setText(cnt, std::to_string(pk->count));
+            if (pk->count > 1) calls::setText(cnt, std::to_string(pk->count));
         }
     }
     pk->pickup();
     pk->freeTouchArea();
     currentItem = item;
-    nb::playSound("item");
+    game::services().playSound("item");
 }
 
 void Level::emptySlot() {
@@ -121,12 +133,12 @@ void Level::emptySlot() {
 }
 
 void Level::useItem() {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (!p || p->dead) return;
-    nb::shake(camera.get(), 0.15, 20, 10, false);
+    cam::shake(camera.get(), 0.15, 20, 10, false);
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
-    nb::emitEvent("usedItem", std::to_string(pk->itemId));
+    calls::emitEvent("usedItem", std::to_string(pk->itemId));
     switch (pk->itemId) {
         case 0: case 1: case 4: case 5: case 8: case 10: case 99:
             enterAimMode();
@@ -139,11 +151,11 @@ void Level::useItem() {
             effects.push_back(e);
             p->invisible = true;
             p->invisibilityCounter = 5;
-            nb::playSound("smoke");
+            game::services().playSound("smoke");
             break;
         }
         case 3:
-            nb::playSound("swallow");
+            game::services().playSound("swallow");
             p->sanity = p->maxSanity;
             p->showSanityPts(100, true);
             break;
@@ -155,7 +167,7 @@ void Level::useItem() {
             return;
         case 7:
             p->shieldUp();
-            nb::playSound("smoke");
+            game::services().playSound("smoke");
             break;
         case 9: case 12:
             throwInPlace();
@@ -171,7 +183,7 @@ void Level::useItem() {
 
 void Level::enterAimMode() {
     aimMode = true;
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (p) p->enterAimMode();
     showOverlay("Joystick", false);
     eng::Node2D* ab = overlayPart("actionButton");
@@ -179,14 +191,14 @@ void Level::enterAimMode() {
     showOverlay("actionButton", false);
     showOverlay("hello", false);
     showOverlay("item", false);
-    nb::setText(overlayPart("throw/label"), "THROW");
+    calls::setText(overlayPart("throw/label"), "THROW");
     showOverlay("cancel", true);
 }
 
 void Level::exitAimMode() {
     if (!aimMode) return;
     aimMode = false;
-    if (player::Player* p = getPlayerNode()) p->exitAimMode();
+    if (game::PlayerApi* p = getPlayerNode()) p->exitAimMode();
     showOverlay("Joystick", true);
     showOverlay("actionButton", actionBtnShown);
     showOverlay("item", true);
@@ -194,8 +206,8 @@ void Level::exitAimMode() {
     showOverlay("cancel", false);
 }
 
-void Level::throwItem() {
-    player::Player* p = getPlayerNode();
+void Level::throwItem(const std::string& /*sound*/) {
+    game::PlayerApi* p = getPlayerNode();
     if (!p || p->dead) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
@@ -204,13 +216,13 @@ void Level::throwItem() {
         return;
     }
     eng::log_line("THROW");
-    auto* aimNode = p->get_node_as<eng::Node2D>("aim");
-    auto* from = p->get_node_as<eng::Node2D>("aimVision");
-    eng::Vec2 aimPos = aimNode ? aimNode->get_global_position() : p->get_global_position();
-    eng::Vec2 fromPos = from ? from->get_global_position() : p->get_global_position();
+    auto* aimNode = player->get_node_as<eng::Node2D>("aim");
+    auto* from = player->get_node_as<eng::Node2D>("aimVision");
+    eng::Vec2 aimPos = aimNode ? aimNode->get_global_position() : player->get_global_position();
+    eng::Vec2 fromPos = from ? from->get_global_position() : player->get_global_position();
 
-    // 1. The flying copy.
-    auto node = nb::makeObject("Scenes/items/throwable");
+    // The flying copy.
+    auto node = game::services().makeObject("Scenes/items/throwable");
     auto* copy = dynamic_cast<eng::Node2D*>(node.get());
     if (!copy) return;
     copy->set_name("thrown");
@@ -222,12 +234,12 @@ void Level::throwItem() {
     }
     copy->position = fromPos;
     add_child(std::move(node));
-    if (p->is_inside_tree()) {
+    if (player->is_inside_tree()) {
         copy->look_at(aimPos);
         copy->rotation += eng::PI / 2.0;
     }
 
-    // 2. Homing targets.
+    // Homing targets: the live, awake monsters within 500 px.
     homingTargets.clear();
     prevHomingTarget = aimPos;
     homingTime = 0;
@@ -235,16 +247,16 @@ void Level::throwItem() {
         for (auto& r : monsters) {
             MonsterApi* m = api<MonsterApi>(r);
             auto* mn = dynamic_cast<eng::Node2D*>(r.get());
-            if (m && mn && m->active && !m->dead && mn->position.distance_to(p->position) < 500.0)
+            if (m && mn && m->active && !m->dead && mn->position.distance_to(player->position) < 500.0)
                 homingTargets.push_back(r);
         }
 
-    // 3. Destination: a dontStop copy flies on to the wall behind the mark.
+    // Destination: a dontStop copy flies on to the wall behind the mark.
     eng::Vec2 dest = aimPos;
     if (pk->dontStop)
-        if (auto hit = nb::rayToWall(this, fromPos, aimPos + (aimPos - fromPos) * 20.0, 262144)) dest = *hit;
+        if (auto hit = calls::rayToWall(this, fromPos, aimPos + (aimPos - fromPos) * 20.0, 262144)) dest = *hit;
 
-    // 4.
+    // The copy is listed for the step to fly.
     ThrownRecord rec;
     rec.item = copy;
     rec.destination = dest;
@@ -253,12 +265,12 @@ void Level::throwItem() {
     rec.source = currentItem;
     thrown.push_back(rec);
 
-    // 5.
-    nb::playSound("throw");
+    // One fewer held.
+    game::services().playSound("throw");
     pk->count -= 1;
-    nb::setText(overlayPart("item/count"), std::to_string(pk->count));
+    calls::setText(overlayPart("item/count"), std::to_string(pk->count));
 
-    // 6.
+    // The last one thrown: aiming ends and the slot empties.
     if (pk->count < 1) {
         aimMode = false;
         p->exitAimMode();
@@ -270,7 +282,7 @@ void Level::throwItem() {
 }
 
 void Level::throwItemFinished(int thrownAs, bool fromHeld) {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (!p || p->dead) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
@@ -278,13 +290,13 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
     // takes the effect of the item it was thrown as, not of a later pickup,
     // and leaves that pickup in the slot.
     int id = fromHeld || thrownAs < 0 ? pk->itemId : thrownAs;
-    auto* aimNode = p->get_node_as<eng::Node2D>("aim");
-    eng::Vec2 at = aimNode ? aimNode->get_global_position() : p->get_global_position();
+    auto* aimNode = player->get_node_as<eng::Node2D>("aim");
+    eng::Vec2 at = aimNode ? aimNode->get_global_position() : player->get_global_position();
     eng::Node* cam = camera.get();
     switch (id) {
         case 0:
-            nb::shake(cam, 0.3, 20, 20, false);
-            if (eng::Node2D* s = nb::createPooled("createSmoke", this)) {
+            cam::shake(cam, 0.3, 20, 20, false);
+            if (eng::Node2D* s = calls::createPooled("createSmoke", this)) {
                 s->position = at;
                 if (auto* st = dynamic_cast<StartableApi*>(s)) st->start();
                 EffectRecord e;
@@ -293,11 +305,11 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 e.shader = s;
                 effects.push_back(e);
             }
-            nb::playSound("smoke");
+            game::services().playSound("smoke");
             break;
         case 1:
-            nb::shake(cam, 0.3, 20, 20, false);
-            if (eng::Node2D* r = nb::createPooled("createFlashbang", this)) {
+            cam::shake(cam, 0.3, 20, 20, false);
+            if (eng::Node2D* r = calls::createPooled("createFlashbang", this)) {
                 r->position = at;
                 r->z_index = 11;
                 r->visible = true;
@@ -309,9 +321,9 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 e.particle = r;
                 effects.push_back(e);
             }
-            nb::playSound("smoke");
+            game::services().playSound("smoke");
             makeDustCloud(at);
-            nb::shake(cam, 10, 40, 3);
+            cam::shake(cam, 10, 40, 3);
             break;
         case 4:
             explode(at);
@@ -320,11 +332,11 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
             placePlayerFlameThrower();
             break;
         case 99:
-            if (auto corpse = nb::makeObject("Scenes/snailCorpse")) {
+            if (auto corpse = game::services().makeObject("Scenes/snailCorpse")) {
                 auto* c = dynamic_cast<eng::Node2D*>(corpse.get());
                 if (c) {
                     c->position = at;
-                    c->rotation = eng::gameplay_rng().randf_range(0.0, eng::TAU);
+                    c->rotation = game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU);
                 }
                 eng::Node* parent = layer("container");
                 eng::Node* raw = (parent ? parent : this)->add_child(std::move(corpse));
@@ -342,14 +354,14 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
 
 void Level::throwInPlace() {
     exitAimMode();
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     PickupApi* pk = pickupOf(currentItem);
     if (!p || !pk) return;
-    auto node = nb::makeObject(pk->itemId == 12 ? "Scenes/gattlinggun" : "Scenes/beamtrapplayer");
+    auto node = game::services().makeObject(pk->itemId == 12 ? "Scenes/gattlinggun" : "Scenes/beamtrapplayer");
     if (auto* t = dynamic_cast<eng::Node2D*>(node.get())) {
         t->set_name("beams");
-        auto* dp = p->get_node_as<eng::Node2D>("itemDropPointer");
-        t->position = dp ? dp->get_global_position() : p->get_global_position();
+        auto* dp = player->get_node_as<eng::Node2D>("itemDropPointer");
+        t->position = dp ? dp->get_global_position() : player->get_global_position();
         if (auto* tu = dynamic_cast<TurretApi*>(t)) {
             tu->playerActivated = true;
             tu->rotates = false;
@@ -357,19 +369,19 @@ void Level::throwInPlace() {
             tu->unactivate();
         }
         if (auto* spr = t->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
-        t->look_at(p->get_global_position());
+        t->look_at(player->get_global_position());
         t->rotation += eng::PI;
         if (auto* tu = dynamic_cast<TurretApi*>(t)) tu->playDrop();
         eng::Node* parent = layer("abovecontainer");
         (parent ? parent : this)->add_child(std::move(node));
         items.emplace_back(t);
     }
-    nb::playSound("thud");
+    game::services().playSound("thud");
     emptySlot();
 }
 
 void Level::dropItem() {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (!p || p->dead) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) {
@@ -379,19 +391,19 @@ void Level::dropItem() {
         }
         return;
     }
-    nb::playSound("thud");
-    const char* pointer = nb::defaultZoom(camera.get()).x > 1.1 ? "itemPointer2" : "itemPointer";
-    auto* dp = p->get_node_as<eng::Node2D>(pointer);
-    eng::Vec2 at = dp ? dp->get_global_position() : p->get_global_position();
+    game::services().playSound("thud");
+    const char* pointer = cam::defaultZoom(camera.get()).x > 1.1 ? "itemPointer2" : "itemPointer";
+    auto* dp = player->get_node_as<eng::Node2D>(pointer);
+    eng::Vec2 at = dp ? dp->get_global_position() : player->get_global_position();
     if (eng::Node2D* dropped = genItem(pk->itemId, at)) {
         if (auto* dk = api<PickupApi>(dropped)) dk->count = pk->count;
-        dropped->scale = nb::defaultZoom(camera.get());
+        dropped->scale = cam::defaultZoom(camera.get());
     }
     emptySlot();
 }
 
 void Level::makeDustCloud(eng::Vec2 position) {
-    eng::Node2D* d = nb::createPooled("createDustCloud", this);
+    eng::Node2D* d = calls::createPooled("createDustCloud", this);
     if (!d) return;
     d->set_name("dust");
     d->position = position;
@@ -399,11 +411,11 @@ void Level::makeDustCloud(eng::Vec2 position) {
 }
 
 void Level::placePlayerFlameThrower() {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (!p) return;
-    auto* aimNode = p->get_node_as<eng::Node2D>("aim");
-    eng::Vec2 at = aimNode ? aimNode->get_global_position() : p->get_global_position();
-    if (auto node = nb::makeObject("Scenes/rotatingflame")) {
+    auto* aimNode = player->get_node_as<eng::Node2D>("aim");
+    eng::Vec2 at = aimNode ? aimNode->get_global_position() : player->get_global_position();
+    if (auto node = game::services().makeObject("Scenes/rotatingflame")) {
         auto* f = dynamic_cast<eng::Node2D*>(node.get());
         if (f) {
             f->set_name("beams");
@@ -413,18 +425,19 @@ void Level::placePlayerFlameThrower() {
         eng::Node* raw = (parent ? parent : this)->add_child(std::move(node));
         if (auto* st = dynamic_cast<StartableApi*>(raw)) st->start();
         if (f) {
-            f->look_at(p->get_global_position());
+            f->look_at(player->get_global_position());
             f->rotation -= eng::PI / 2.0;
             if (auto* tu = dynamic_cast<TurretApi*>(f)) tu->playDrop();
             items.emplace_back(f);
         }
     }
-    nb::playSound("thud");
+    game::services().playSound("thud");
     makeDustCloud(at);
-    nb::shake(camera.get(), 0.3, 20, 20, false);
+    cam::shake(camera.get(), 0.3, 20, 20, false);
 }
 
-void Level::enterAimerMode(eng::Node2D* turret) {
+void Level::enterAimerMode(eng::Node* turretNode) {
+    auto* turret = dynamic_cast<eng::Node2D*>(turretNode);
     aimer = turret;
     showOverlay("aimer", true);
     showOverlay("actionButton", false);

@@ -4,9 +4,12 @@
 
 #include "engine/label.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/services.hpp"
+#include "level/camera_calls.hpp"
 #include "level/level.hpp"
-#include "level/neighbours.hpp"
+#include "level/level_calls.hpp"
 #include "level/panel.hpp"
+#include "level/tracks.hpp"
 
 namespace lvl {
 
@@ -75,20 +78,20 @@ void LevelOverlay::startFlash(const std::string& text, eng::Color c) {
 
 void LevelOverlay::greenflash(const std::string& text, eng::Color colour) {
     startFlash(text, colour);
-    nb::playSound("boom");
-    nb::playSound("totem");
+    game::services().playSound("boom");
+    game::services().playSound("totem");
     if (Level* l = owningLevel(this)) l->resetMusic();
-    if (text == "CLEARED" && nb::propBool(state::Key::showClearedRoomText).value_or(false)) nb::emitEvent("cleared");
+    if (text == "CLEARED" && game::services().propBool(state::Key::showClearedRoomText).value_or(false)) calls::emitEvent("cleared");
 }
 
 void LevelOverlay::redflash() {
     startFlash("CORRUPTED", {1, 0, 0, 1});
-    nb::playSound("boom");
+    game::services().playSound("boom");
 }
 
 void LevelOverlay::shortGreenFlash() {
     startFlash("", {0, 1, 0.5f, 1});
-    if (Level* l = owningLevel(this)) nb::shake(l->camera.get(), 0.35, 5, 5, false);
+    if (Level* l = owningLevel(this)) cam::shake(l->camera.get(), 0.35, 5, 5, false);
 }
 
 void LevelOverlay::flash() { startFlash("", {1, 1, 1, 1}); }
@@ -109,7 +112,7 @@ void LevelOverlay::hideDots() {
     dots_->visible = true;
     dots_->modulate.a = 1;
     if (Level* l = owningLevel(this))
-        if (eng::Node* m = l->get_node("music")) nb::setVolumeDb(m, -20);
+        if (eng::Node* m = l->get_node("music")) track::setVolumeDb(m, -20);
 }
 
 void LevelOverlay::showGlitch(bool flicker) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/canvas_layer.hpp"
-#include "level/world_api.hpp"
+#include "game/overlay_api.hpp"
 
 namespace eng {
 class Label;
@@ -17,7 +17,7 @@ namespace lvl {
 
 class Panel;
 
-class LevelOverlay : public eng::CanvasLayer, public OverlayApi {
+class LevelOverlay : public eng::CanvasLayer, public game::OverlayApi {
 public:
     LevelOverlay();
     static constexpr double DOTS_TIME = 2.0;
@@ -33,6 +33,10 @@ public:
     void exitDialogue() override;
     void incCombo(double c, const std::string& text = "COMBO") override;
     void reset() override;
+    // The stand-in has no remarks to match.
+    void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
+    void playerSpeak(const std::string&, double) override {}
+    eng::Node* part(const std::string& path) override { return get_node(path); }
 
     // The last flash: its text and colour, and how many were shown.
     std::string lastFlashText;

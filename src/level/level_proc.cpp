@@ -5,23 +5,24 @@
 #include <chrono>
 #include <set>
 
+#include "engine/camera.hpp"
 #include "engine/log.hpp"
 #include "engine/renderer.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/generator/generator.hpp"
 #include "level/level.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
-#include "level/neighbours.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
 #include "level/start_gate.hpp"
-#include "level/world_api.hpp"
-#include "player/hub_camera.hpp"
-#include "player/hub_player.hpp"
-#include "player/joystick.hpp"
-#include "player/player.hpp"
+#include "level/tile_maps.hpp"
+#include "level/tracks.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"
 
@@ -86,15 +87,15 @@ void Level::loadTheme(int t) {
         setParam(w, "green", double(lk.bg.g));
         setParam(w, "blue", double(lk.bg.b));
     }
-    nb::game().defaultBGColor = lk.bg;
+    game::services().game().defaultBGColor = lk.bg;
     eng::set_clear_color(lk.bg);
     if (t == 2) slowMusicDB = 1;
     setThemeVars(t);
     eng::Node* music = get_node("music");
-    if (auto m = nb::propText(state::Key::music); m && !m->empty() && music) nb::setStream(music, *m);
-    if (auto db = nb::propReal(state::Key::musicDB)) {
+    if (auto m = game::services().propText(state::Key::music); m && !m->empty() && music) track::setStream(music, *m);
+    if (auto db = game::services().propReal(state::Key::musicDB)) {
         musicDB = *db;
-        if (music) nb::setVolumeDb(music, *db);
+        if (music) track::setVolumeDb(music, *db);
     }
 }
 
@@ -102,26 +103,28 @@ void Level::useHubWalker() {
     usesHubPlayer = true;
     // The action player leaves the tree now; his node is dropped on the
     // level's first step.
+    std::unique_ptr<eng::Node> made = game::services().makeObject("Scenes/HubPlayer");
+    auto* walker = dynamic_cast<eng::Node2D*>(made.get());
+    if (!walker) return;
     if (eng::Node* old = get_node("Player")) impl_->replacedPlayer = remove_child(old);
-    auto made = std::make_unique<player::HubPlayer>("Player");
-    player::HubPlayer* walker = made.get();
+    walker->set_name("Player");
     walker->modulate = eng::Color{1, 1, 1, 1};
     add_child(std::move(made));
     // Drawn under the overlays and the fog, as the action player was.
     constexpr int kPlayerIndex = 6;
     if (walker->get_parent() == this) move_child(walker, std::min(kPlayerIndex, get_child_count() - 1));
     player = walker;
-    eng::Node* cam = nb::cachePlayer(walker);
+    eng::Node* cam = game::services().cachePlayer(walker);
     camera = cam ? dynamic_cast<eng::Node2D*>(cam) : nullptr;
-    if (!camera) camera = walker->camera();
+    if (!camera) camera = walker->get_node_as<eng::Node2D>("camera");
     for (const char* n : {"Walls", "torchcontainer"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->scale = {1.0, 1.0};
     // The walker reads the overlay's real joystick; an overlay that still
     // has only the drawn stand-in gets one in its place.
     if (eng::Node* ov = overlay()) {
         eng::Node* found = ov->get_node("Joystick");
-        if (auto* j = dynamic_cast<player::Joystick*>(found)) {
-            j->router.reset();
+        if (auto* j = game::api<game::JoystickApi>(found)) {
+            j->clearRouter();
         } else {
             eng::Vec2 at{300.0, 638.0};
             if (auto* stand = dynamic_cast<eng::Node2D*>(found)) {
@@ -129,22 +132,24 @@ void Level::useHubWalker() {
                 stand->set_name("JoystickStandIn");
                 stand->hide();
             }
-            auto js = std::make_unique<player::Joystick>("Joystick");
-            js->position = at;
-            ov->add_child(std::move(js));
+            if (auto js = game::services().makeObject("Scenes/Joystick")) {
+                js->set_name("Joystick");
+                if (auto* j2 = dynamic_cast<eng::Node2D*>(js.get())) j2->position = at;
+                ov->add_child(std::move(js));
+            }
         }
     }
 }
 
 void Level::setHubCameraLimits(const gen::GeneratedLevel& g) {
-    player::HubPlayer* walker = hubPlayer();
+    game::HubPlayerApi* walker = hubPlayer();
     if (!walker) return;
     // Free up and down; left and right to the widened layout's bounds.
     walker->cameraLimitLeft = 32.0 * g.farthestLeft + 176.0;
     walker->cameraLimitTop = -999999.0;
     walker->cameraLimitRight = 32.0 * g.farthestRight - 144.0;
     walker->cameraLimitBottom = 999999.0;
-    if (player::HubCamera* c = walker->camera()) {
+    if (auto* c = dynamic_cast<eng::Camera2D*>(player->get_node("camera"))) {
         c->limit_left = int(walker->cameraLimitLeft);
         c->limit_top = int(walker->cameraLimitTop);
         c->limit_right = int(walker->cameraLimitRight);
@@ -161,29 +166,29 @@ std::string hex64(uint64_t v) {
 }  // namespace
 
 void Level::proc() {
-    state::GameState& g = nb::game();
-    nb::setSmoothing(camera.get(), false);
+    state::GameState& g = game::services().game();
+    cam::setSmoothing(camera.get(), false);
     for (const char* n : {"Floor", "Walls", "Fog", "abovecontainer", "torchcontainer", "container", "static"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = true;
 
     gen::GenContext ctx;
-    ctx.tables = &nb::levelTables();
+    ctx.tables = &game::services().tables();
     ctx.lookup = g;
-    ctx.chapter = nb::getChapter();
+    ctx.chapter = game::services().getChapter();
     ctx.slowTimeAttempts = g.slowTimeAttempts;
     ctx.sceneHardReload = hardReload;
     // Arcade keeps its seed until the level is won; story takes the level seed.
     uint64_t clock = get_tree() ? get_tree()->get_ticks_msec() : 0;
     if (g.mode == state::Mode::Arcade && !g.currentSeed)
         clock ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    uint32_t seed = uint32_t(state::seedLevel(g, eng::global_rng(), clock));
+    uint32_t seed = uint32_t(state::seedLevel(g, game::services().rng(game::Stream::Generation), clock));
     gen::GeneratedLevel lv = gen::generate(ctx, seed);
     // The same figures levelgen prints, so a level seen in play can be found again.
     eng::log_line("--- GENERATED LEVEL: seed " + std::to_string(seed) + " digest " + hex64(lv.digest()) + " draws " +
                   std::to_string(lv.draws) + " ---");
     // The record names another player kind: the hub walker plays the level.
     if (lv.usesHubPlayer) useHubWalker();
-    nb::setSmoothing(camera.get(), false);
+    cam::setSmoothing(camera.get(), false);
     if (eng::Node2D* body = player.get()) body->visible = true;
     g.currentRoom = lv.currentRoomAfter;
     g.randomRoomTheme = lv.randomRoomThemeAfter;
@@ -196,12 +201,12 @@ void Level::proc() {
     loadTheme(lv.biome);
     applyGenerated(lv);
     setHubCameraLimits(lv);
-    if (player::Player* p = getPlayerNode()) {
+    if (game::PlayerApi* p = getPlayerNode()) {
         p->sanity = 100;
         p->maxSanity = 100;
     }
-    if (!hardReload && !nb::propBool(state::Key::hardReload).value_or(false)) resetDeferred();
-    nb::emitEvent("loadBiome", std::to_string(lv.biome));
+    if (!hardReload && !game::services().propBool(state::Key::hardReload).value_or(false)) resetDeferred();
+    calls::emitEvent("loadBiome", std::to_string(lv.biome));
     if (currentRoomMonsters == 0)
         if (EndGate* e = endGate.get()) e->open(false);
 }
@@ -211,9 +216,9 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
     usesHubPlayer = usesHubPlayer || g.usesHubPlayer;
     comeFromDirection = g.comeFromDirection;
     rooms = g.currentRoomAfter;
-    nb::writeGrid(wallMap.get(), g.walls);
-    nb::writeGrid(floorMap.get(), g.floor);
-    nb::writeGrid(deathMap.get(), g.death);
+    tiles::writeGrid(wallMap.get(), g.walls);
+    tiles::writeGrid(floorMap.get(), g.floor);
+    tiles::writeGrid(deathMap.get(), g.death);
 
     state.player_pos = g.player_pos;
     state.player_rot = g.player_rot;
@@ -223,7 +228,7 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
     std::set<std::string> missing;
     for (size_t i = 0; i < g.objects.size(); ++i) {
         const gen::PlacedObject& o = g.objects[i];
-        auto node = nb::hasKind(o.kind) ? nb::makeObject(o.kind) : nullptr;
+        auto node = game::services().hasKind(o.kind) ? game::services().makeObject(o.kind) : nullptr;
         if (!node) {
             missing.insert(o.kind);
             continue;

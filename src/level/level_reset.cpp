@@ -3,15 +3,17 @@
 
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
-#include "level/neighbours.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
 #include "level/start_gate.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "level/tracks.hpp"
 
 namespace lvl {
 
@@ -29,7 +31,7 @@ void addOnce(NodeList& l, eng::Node* n) {
 void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soulScale) {
     int n = std::min(count, maxSouls);
     for (int i = 0; i < n; ++i) {
-        eng::Node2D* s = nb::createPooled("createSoul", this);
+        eng::Node2D* s = calls::createPooled("createSoul", this);
         if (!s) return;
         s->set_name("soul");
         s->position = location;
@@ -57,11 +59,11 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
     if (save) saveSpot();
     for (auto& t : saveSpotTraps)
         if (auto* r = api<Resettable>(t)) r->reset();
-    if (player::Player* p = getPlayerNode()) {
-        p->dash_time = -1;
-        p->set_global_position(tub->get_global_position());
+    if (game::PlayerApi* p = getPlayerNode()) {
+        p->cancelDash();
+        player->set_global_position(tub->get_global_position());
         p->becomeNothing();
-        if (eng::Node* a = get_node("audio")) audioDB = nb::volumeDb(a);
+        if (eng::Node* a = get_node("audio")) audioDB = track::volumeDb(a);
         savedSlowDrainSanity = p->slowDrainSanity;
         p->slowDrainSanity = false;
     }
@@ -72,7 +74,7 @@ void Level::exitSavePoint() {
     if (!inSaveSpot) return;
     exitingSavePoint = true;
     inSaveSpot = false;
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (p) p->becomeSomething();
     if (SavePoint* tub = currentSavePoint.get()) tub->exitHotTub();
     if (p) p->slowDrainSanity = savedSlowDrainSanity;
@@ -94,9 +96,9 @@ void Level::saveSpot() {
     for (auto& r : playerTraps)
         if (auto* t = api<TrapApi>(r); t && t->active) addOnce(activeTraps, r.get());
     if (eng::Node2D* body = player.get()) playerSavedRot = body->rotation;
-    cameraSavedVertical = nb::vertical(camera.get());
-    cameraSavedZoom = nb::zoom(camera.get());
-    cameraSavedDefZoom = nb::defaultZoom(camera.get());
+    cameraSavedVertical = cam::vertical(camera.get());
+    cameraSavedZoom = cam::zoom(camera.get());
+    cameraSavedDefZoom = cam::defaultZoom(camera.get());
     ogCurrentRoomMonsters = currentRoomMonsters;
     ogTotalLevelMonsters = totalLeveLMonsters;
     if (EndGate* e = endGate.get()) endOpened = e->isOpen;
@@ -123,10 +125,10 @@ void Level::reset() {
 
 void Level::resetDeferred() {
     eng::Node* cam = camera.get();
-    player::Player* p = getPlayerNode();
-    state::GameState& g = nb::game();
+    game::PlayerApi* p = getPlayerNode();
+    state::GameState& g = game::services().game();
 
-    // 1-2. What play made goes; explosions and clouds stop.
+    // What play made goes; explosions and clouds stop.
     for (auto& r : destroyOnReset)
         if (eng::Node* n = r.get()) {
             if (auto* rs = api<Resettable>(n)) rs->reset();
@@ -140,19 +142,19 @@ void Level::resetDeferred() {
             if (auto* s = api<StoppableApi>(r)) s->stop();
     explosions.clear();
 
-    // 3-5.
+    // Music, camera and the run's counters back to the start.
     fadeInStealth = fadeOutStealth = 0;
     if (eng::Node2D* gr = grain.get(); gr && gr->material) gr->material->set("windStr", 0.5);
-    nb::setSmoothing(cam, false);
-    nb::setAnimating(cam, false);
-    nb::setDefaultZoom(cam, defaultCameraZoom);
-    nb::setZoom(cam, defaultCameraZoom);
+    cam::setSmoothing(cam, false);
+    cam::setAnimating(cam, false);
+    cam::setDefaultZoom(cam, defaultCameraZoom);
+    cam::setZoom(cam, defaultCameraZoom);
     g.comboCount = 0;
     g.endingSanity = 0;
     g.levelTime = 0;
     g.stopMusic = false;
 
-    // 6-9.
+    // The counts, the tint and the souls; every sound stops.
     inSaveSpot = false;
     resetCount += 1;
     currentRoomMonsters = ogCurrentRoomMonsters;
@@ -164,22 +166,22 @@ void Level::resetDeferred() {
             if (auto* so = api<SoulApi>(s)) so->dead = true;
             if (auto* s2 = dynamic_cast<eng::Node2D*>(s)) s2->visible = false;
         }
-    nb::stop(get_node("audio"));
-    if (eng::Node* st = get_node("stealth")) nb::stop(st);
-    nb::stopSoundPlayers();
+    track::stop(get_node("audio"));
+    if (eng::Node* st = get_node("stealth")) track::stop(st);
+    game::services().stopSoundPlayers();
 
-    // 10-11.
+    // A prisoner who was freed hides again.
     if (prisoner && placedPrisoner && resetCount > 1)
         if (auto* c = api<CharacterApi>(prisoner)) c->hidePrisoner();
-    nb::setSmoothing(cam, false);
+    cam::setSmoothing(cam, false);
 
-    // 12. Items back as generated.
+    // Items back as generated.
     for (auto& r : items)
         if (eng::Node* n = r.get()) n->queue_free();
     items.clear();
     for (const auto& rec : state.items) genItem(rec.type, rec.position);
 
-    // 13-15.
+    // Timed effects and the drone stop; aiming ends.
     for (auto& e : effects) {
         if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
         if (auto* s = api<StoppableApi>(e.shader.get())) s->stop();
@@ -190,8 +192,8 @@ void Level::resetDeferred() {
     for (const char* n : {"actionButton", "item", "exitTalk", "portrait", "throw", "cancel", "choice1", "choice2"})
         showOverlay(n, false);
 
-    // 16-17.
-    nb::play(get_node("music"));
+    // The music again; every countdown, door, item and switch forgotten.
+    track::play(get_node("music"));
     pausedTime = victoryScreen = winScreen = IDLE;
     currentDoor.reset();
     currentDoorOpened.reset();
@@ -203,19 +205,19 @@ void Level::resetDeferred() {
     untripTrap.reset();
     untripTime = IDLE;
 
-    // 18.
+    // The overlay as at the start.
     showOverlay("deathScreen", false);
     for (const char* n : {"sanity", "sanityRed", "sanityOuter", "hourglass", "sanityLabel", "pause"})
         showOverlay(n, true);
     showOverlay("fps", g.debug);
     for (const char* n : {"msg", "dots", "deathScreen/zavazad", "deathScreen/vozozid"}) showOverlay(n, false);
 
-    // 19-20.
+    // The spawn room's character and the end gate.
     if (auto* c = api<CharacterApi>(prisoner)) c->reset();
     if (EndGate* e = endGate.get())
         if (!endOpened) e->reset();
 
-    // 21. Doors: closed and covered again unless open at the save point.
+    // Doors: closed and covered again unless open at the save point.
     for (auto& r : doors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get()))
             if (!listed(openedDoors, d)) {
@@ -225,7 +227,7 @@ void Level::resetDeferred() {
     for (auto& r : unlockedDoors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) d->unlock(false);
 
-    // 22-23. Monsters, critters, traps, switches, boxes.
+    // Monsters, critters, traps, switches, boxes.
     for (auto& r : monsters)
         if (auto* m = api<MonsterApi>(r); m && !listed(deadMonsters, r.get())) m->reset();
     for (auto& r : activeMonsters)
@@ -237,17 +239,17 @@ void Level::resetDeferred() {
         if (!listed(activeTraps, r.get()))
             if (auto* rs = api<Resettable>(r)) rs->reset();
 
-    // 24-27. The overlay, then the player at his start.
+    // The overlay, then the player at his start.
     if (auto* o = api<OverlayApi>(overlay())) o->reset();
     if (eng::Node2D* body = player.get()) {
         body->position = state.player_pos;
         body->rotation = state.player_rot;
     }
-    nb::align(cam);
-    nb::setSmoothing(cam, true);
+    cam::align(cam);
+    cam::setSmoothing(cam, true);
     if (p) p->reset();
 
-    // 28-29.
+    // Monsters awake at the save point drain sanity again; a gate that woke them wakes them again.
     bool awake = std::any_of(activeMonsters.begin(), activeMonsters.end(), [](const auto& r) {
         MonsterApi* m = api<MonsterApi>(r);
         return m && m->isEnemy && !m->dead;
@@ -256,39 +258,39 @@ void Level::resetDeferred() {
     if (StartGate* sg = startGate())
         if (sg->activateMonsters && sg->ended) activateMonsters();
 
-    // 31-32.
-    nb::emitEvent("restart", std::to_string(resetCount - 1),
+    // The remark for a restart, and the specter tutorial's greeting again.
+    calls::emitEvent("restart", std::to_string(resetCount - 1),
                   causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
     causeOfDeath.clear();
-    if (nb::getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
+    if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
         if (auto* c = api<CharacterApi>(prisoner)) c->hello();
         eng::log_line("RESET COUNT " + std::to_string(resetCount));
     }
 
-    // 33.
+    // A room already cleared opens the exit.
     if (currentRoomMonsters == 0)
         if (EndGate* e = endGate.get()) {
             eng::log_line("OPEN END 1");
             e->open(false);
         }
 
-    // 34. Back into the tub, without a new snapshot.
+    // Back into the tub, without a new snapshot.
     if (SavePoint* tub = currentSavePoint.get()) {
         if (eng::Node2D* body = player.get()) {
             body->set_global_position(tub->get_global_position());
             body->rotation = playerSavedRot;
         }
-        nb::setVertical(cam, cameraSavedVertical);
-        nb::setDefaultZoom(cam, cameraSavedDefZoom);
-        nb::setZoom(cam, cameraSavedZoom);
-        nb::align(cam);
-        nb::startIncTimer(cam);
+        cam::setVertical(cam, cameraSavedVertical);
+        cam::setDefaultZoom(cam, cameraSavedDefZoom);
+        cam::setZoom(cam, cameraSavedZoom);
+        cam::align(cam);
+        cam::startIncTimer(cam);
         enterSavePoint(tub, false);
     }
 
     // Hard reload: the scene is built anew and what was restored goes with
     // it. The reload may free this level at once, so it is the last step.
-    if (hardReload || nb::propBool(state::Key::hardReload).value_or(false))
+    if (hardReload || game::services().propBool(state::Key::hardReload).value_or(false))
         if (eng::SceneTree* tree = get_tree()) tree->reload_current_scene();
 }
 

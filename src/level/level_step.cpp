@@ -11,14 +11,16 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
+#include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
-#include "level/neighbours.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "level/tracks.hpp"
 
 namespace lvl {
 
@@ -38,24 +40,24 @@ void tint(eng::Node* n, eng::Color c) {
 
 void Level::_physics_process(double delta) {
     eng::SceneTree* tree = get_tree();
-    // 1. Player and camera.
+    // The player and the camera, looked up again once gone.
     if (!player || !camera) {
-        nb::forgetCaches();
+        game::services().forgetCaches();
         player = get_node_as<eng::Node2D>("Player");
         camera = get_node_as<eng::Node2D>("Player/camera");
     }
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     impl_->replacedPlayer.reset();
 
-    // 2. A door report that came while the player was frozen.
+    // A door report that came while the player was frozen.
     if (RoomDoor* d = queueByDoor.get())
         if (p && !p->freeze) byDoor(d, queueByDoorOpened);
 
-    // 3-5. Save-point music and the chase track.
+    // Save-point music and the chase track.
     stepMusic(delta);
 
-    // 6. Flickering lights.
-    if (!lightsFlicker.value_or(false)) lightsFlicker = nb::propBool(state::Key::lightsFlicker);
+    // Flickering lights.
+    if (!lightsFlicker.value_or(false)) lightsFlicker = game::services().propBool(state::Key::lightsFlicker);
     if (!impl_->animPlayer) {
         for (const auto& c : children())
             if (dynamic_cast<eng::AnimationPlayer*>(c.get())) {
@@ -68,9 +70,9 @@ void Level::_physics_process(double delta) {
             timeSinceLastFlicker += delta;
             if (timeSinceLastFlicker > timeForNextFlicker) {
                 timeSinceLastFlicker = 0;
-                timeForNextFlicker = double(eng::cosmetic_rng().randi_range(10, 69));
+                timeForNextFlicker = double(game::services().rng(game::Stream::Cosmetic).randi_range(10, 69));
                 ap->play("flicker");
-                if (eng::Node* fs = get_node("flicker")) nb::play(fs);
+                if (eng::Node* fs = get_node("flicker")) track::play(fs);
             }
             if (p && p->is_slowTime()) {
                 ap->stop();
@@ -78,10 +80,10 @@ void Level::_physics_process(double delta) {
             }
         }
 
-    // 7. Level clock.
-    nb::game().levelTime += delta;
+    // The level clock.
+    game::services().game().levelTime += delta;
 
-    // 8. Start once the opening fade is over.
+    // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = api<OverlayApi>(overlay());
         if (!o || !o->dotsHiding) {
@@ -90,52 +92,52 @@ void Level::_physics_process(double delta) {
         }
     }
 
-    // 9. A level that came through the loader goes with it.
+    // A level that came through the loader goes with it.
     if (levelHadLoader && tree && !tree->root()->get_node("loading")) {
         queue_free();
         return;
     }
 
-    // 10.
+    // A level left behind does nothing more.
     if (orphaned) return;
 
-    // 11. Debug actions.
-    if (nb::game().debug) {
+    // Debug actions.
+    if (game::services().game().debug) {
         eng::Input& in = eng::Input::get();
-        if (p && in.has_action("Death") && in.is_action_pressed("Death")) p->die(true, false, this, true, false);
+        if (p && in.has_action("Death") && in.is_action_pressed("Death")) p->die(game::Kill{true, false, this, true, false});
         if (in.has_action("Skip") && in.is_action_pressed("Skip")) end();
     }
 
-    // 12-13. Thrown items and their trails.
+    // Thrown items and their trails.
     if (!thrown.empty()) stepThrown(delta);
     stepTrails(delta);
 
-    // 14. Shader positions.
+    // Shader positions.
     stepShaders();
 
-    // 15. Timed item effects.
+    // Timed item effects.
     stepEffects(delta);
 
-    // 16. Boss death.
+    // Boss death.
     if (bossDeath > 0.0) stepBossDeath(delta);
 
-    // 17. Self-resetting trap.
+    // The self-resetting trap.
     stepUntrip(delta);
 
-    // 18-19. End countdown.
+    // The end countdown.
     if (stepEndCountdown(delta)) return;
     if (orphaned) return;
 
-    // 20. Hit-stop.
+    // The hit-stop.
     stepHitStop(delta);
 
-    // 21. Death screen.
+    // The death screen.
     if (!isIdle(gameoverScreen)) {
         stepDeathScreen(delta);
         if (orphaned) return;
     }
 
-    // 22. Victory screen.
+    // The victory screen.
     stepVictoryScreen(delta);
 }
 
@@ -148,9 +150,9 @@ void Level::stepMusic(double delta) {
         lowerVolumeOnTrack(music, delta);
         lowerVolumeOnTrack(n1, delta);
         lowerVolumeOnTrack(n2, delta);
-        if (save && !nb::isPlaying(save)) {
-            nb::setVolumeDb(save, 0.0);
-            nb::play(save, 2.0);
+        if (save && !track::isPlaying(save)) {
+            track::setVolumeDb(save, 0.0);
+            track::play(save, 2.0);
         }
     } else if (exitingSavePoint) {
         raiseVolumeOnTrack(music, delta, audioDB);
@@ -163,16 +165,16 @@ void Level::stepMusic(double delta) {
     if (fadeInStealth > 0.0) {
         fadeInStealth -= delta;
         if (stealth) {
-            double db = nb::volumeDb(stealth) + 20.0 * delta;
+            double db = track::volumeDb(stealth) + 20.0 * delta;
             if (fadeInStealth <= 0.0 || db > 0.0) db = 0.0;
-            nb::setVolumeDb(stealth, db);
+            track::setVolumeDb(stealth, db);
         }
     }
     if (fadeOutStealth > 0.0) {
         fadeOutStealth -= delta;
         if (stealth) {
-            nb::setVolumeDb(stealth, nb::volumeDb(stealth) - 10.0 * delta);
-            if (fadeOutStealth <= 0.0) nb::stop(stealth);
+            track::setVolumeDb(stealth, track::volumeDb(stealth) - 10.0 * delta);
+            if (fadeOutStealth <= 0.0) track::stop(stealth);
         }
     }
 }
@@ -266,24 +268,25 @@ void Level::stepTrails(double delta) {
 }
 
 void Level::stepShaders() {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
+    eng::Node2D* body = p ? player.get() : nullptr;  // the action player as a node
     eng::Node* cam = camera.get();
-    eng::Vec2 centre = nb::screenCenter(cam);
+    eng::Vec2 centre = cam::screenCenter(cam);
     double z = lastCameraZoom > 0.0 ? lastCameraZoom : 1.0;
     eng::Node2D* walls = wallMap.get();
     if (walls && walls->material) {
         if (!usesHubPlayer) {
             if (p && !impl_->bladePos) {
-                impl_->bladePos = p->get_node_as<eng::Node2D>("SpriteContainer/bladePos");
-                impl_->spriteContainer = p->get_node_as<eng::Node2D>("SpriteContainer");
+                impl_->bladePos = body->get_node_as<eng::Node2D>("SpriteContainer/bladePos");
+                impl_->spriteContainer = body->get_node_as<eng::Node2D>("SpriteContainer");
             }
             eng::Vec2 t{-1, -1};
             eng::Node2D* bp = impl_->bladePos.get();
             eng::Node2D* sc = impl_->spriteContainer.get();
-            if (p && bp && sc && p->visible && sc->visible) {
-                eng::Vec2 view = nb::viewSize();
+            if (p && bp && sc && body->visible && sc->visible) {
+                eng::Vec2 view = calls::viewSize();
                 eng::Vec2 world = bp->get_global_position();
-                eng::Vec2 screen = nb::worldToScreen(cam, world);
+                eng::Vec2 screen = cam::worldToScreen(cam, world);
                 if (view.x > 0 && view.y > 0)
                     t = {screen.x / view.x, (screen.y - 2.0 * (world.y - centre.y)) / view.y};
             }
@@ -296,18 +299,18 @@ void Level::stepShaders() {
             walls->material->set("glob_pos2", eng::Vec2{-9999, -9999});
         }
     }
-    double defZoom = nb::defaultZoom(cam).x;
+    double defZoom = cam::defaultZoom(cam).x;
     if (eng::Node2D* fl = floorMap.get(); fl && fl->material) {
         fl->material->set("zoom", defZoom);
         fl->material->set("glob_pos", eng::Vec2{centre.x / (1200.0 * z), centre.y / (2000.0 * z)});
     }
     if (walls && walls->material) walls->material->set("zoom", defZoom);
     if (eng::Node2D* f = fog.get(); f && p) {
-        f->position = p->position - impl_->fogRectSize * 0.5;
+        f->position = body->position - impl_->fogRectSize * 0.5;
         if (f->material && fogSize.x != 0.0 && fogSize.y != 0.0)
-            f->material->set("glob_pos", eng::Vec2{p->position.x / fogSize.x, p->position.y / fogSize.y});
+            f->material->set("glob_pos", eng::Vec2{body->position.x / fogSize.x, body->position.y / fogSize.y});
     }
-    if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, p->position.y};
+    if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
     if (eng::Node2D* g = grain.get()) {
         if (centerGrain && p && !p->dashFrame2) {
             if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
@@ -327,7 +330,7 @@ void Level::stepShaders() {
 }
 
 void Level::stepEffects(double delta) {
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     std::vector<EffectRecord> kept;
     kept.reserve(effects.size());
     for (EffectRecord& e : effects) {
@@ -338,7 +341,7 @@ void Level::stepEffects(double delta) {
                     if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
             } else if (e.effect == "invisibility" && p) {
                 if (!p->spectral) p->invisible = false;
-                p->modulate = eng::Color{};
+                player->modulate = eng::Color{};
             }
             e.remove = 4.0;
         } else if (e.remove >= 0.0 && e.remove <= 99.0) {
@@ -359,30 +362,30 @@ void Level::stepBossDeath(double delta) {
     eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
     if (!impl_->bossDeathSoundPlayed && bossDeath < BOSSDEATHTIME - 1.5) {
         impl_->bossDeathSoundPlayed = true;
-        nb::playSound("bossdeath", 10);
+        game::services().playSound("bossdeath", 10);
     }
     if (bossDeathTick >= bossDeath) {
-        bossDeathTick = bossDeath - eng::cosmetic_rng().randf_range(0.2, 0.4);
+        bossDeathTick = bossDeath - game::services().rng(game::Stream::Cosmetic).randf_range(0.2, 0.4);
         if (auto* o = api<OverlayApi>(overlay())) o->showGlitch(true);
-        if (auto splat = nb::makeObject("Scenes/splatter")) {
+        if (auto splat = game::services().makeObject("Scenes/splatter")) {
             auto* s = dynamic_cast<eng::Node2D*>(splat.get());
             if (auto* sp = dynamic_cast<SplatterApi*>(splat.get())) {
                 sp->speed = 1;
-                sp->splatterDistance = double(eng::cosmetic_rng().randi_range(500, 799));
+                sp->splatterDistance = double(game::services().rng(game::Stream::Cosmetic).randi_range(500, 799));
                 sp->splatterMin = 256;
-                sp->recalcSpeeds = true;
+                sp->recalcSpeeds();
                 sp->noDirection = true;
             }
             if (s) {
-                s->rotation = eng::cosmetic_rng().randf_range(0.0, eng::PI);
+                s->rotation = game::services().rng(game::Stream::Cosmetic).randf_range(0.0, eng::PI);
                 s->z_index = 0;
                 s->position = bossPos;
             }
             eng::Node* raw = add_child(std::move(splat));
             if (auto* sp = dynamic_cast<SplatterApi*>(raw)) sp->splatter(false);
         }
-        nb::playSound("gore");
-        nb::shake(camera.get(), 0.3, 30, 10);
+        game::services().playSound("gore");
+        cam::shake(camera.get(), 0.3, 30, 10);
     }
     bossDeath -= delta;
 
@@ -397,27 +400,27 @@ void Level::stepBossDeath(double delta) {
         for (int i = 2; i <= 10; ++i)
             if (eng::Node* x = get_node("bossSlimes" + std::to_string(i))) darkened.push_back(x);
     }
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (bossDeath <= 0.0) {
         addSouls(100, bossPos, 100, {2, 2});
         for (eng::Node* x : darkened) tint(x, eng::Color{});
-        nb::setDefaultZoom(camera.get(), {2, 2});
-        nb::setZoom(camera.get(), {2, 2});
-        if (p) p->modulate = eng::Color{};
+        cam::setDefaultZoom(camera.get(), {2, 2});
+        cam::setZoom(camera.get(), {2, 2});
+        if (p) player->modulate = eng::Color{};
         if (boss) boss->visible = false;
         if (auto* o = api<OverlayApi>(overlay())) o->flash();
         bossDeath = 0.0;
         victory();
     } else {
-        nb::setAnimating(camera.get(), true);
+        cam::setAnimating(camera.get(), true);
         if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) c->set_global_position(bossPos);
-        eng::Vec2 z = nb::zoom(camera.get());
+        eng::Vec2 z = cam::zoom(camera.get());
         eng::Vec2 nz = z.lerp({0.5, 0.5}, 0.2 * delta);
-        nb::setDefaultZoom(camera.get(), nz);
-        nb::setZoom(camera.get(), nz);
+        cam::setDefaultZoom(camera.get(), nz);
+        cam::setZoom(camera.get(), nz);
         float m = float(eng::clamp(1.0 - (BOSSDEATHTIME - bossDeath) / 2.0, 0.0, 1.0));
         for (eng::Node* x : darkened) tint(x, eng::Color{m, m, m, 1});
-        if (p) p->modulate = eng::Color{m, m, m, 1};
+        if (p) player->modulate = eng::Color{m, m, m, 1};
         if (boss) boss->modulate = eng::Color{};
     }
 }
@@ -429,7 +432,7 @@ void Level::stepUntrip(double delta) {
     untripTime = IDLE;
     if (auto* t = api<TrapApi>(untripTrap)) t->unactivate();
     if (auto* s = api<SwitchApi>(currentSwitch)) s->unactivate();
-    if (auto* lbl = overlayPart("actionButton/label")) nb::setText(lbl, "ACTIVATE");
+    if (auto* lbl = overlayPart("actionButton/label")) calls::setText(lbl, "ACTIVATE");
 }
 
 bool Level::stepEndCountdown(double delta) {
@@ -455,12 +458,12 @@ void Level::stepHitStop(double delta) {
     else if (scale > 0.0)
         pausedTime -= delta / scale;
     if (pausedTime > 0.0) return;
-    player::Player* p = getPlayerNode();
+    game::PlayerApi* p = getPlayerNode();
     if (!p || !p->is_slowTime()) resetTime();
     showOverlay("kill", false);
     if (p) {
         p->hitPosition.reset();
-        if (auto* hit = p->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
+        if (auto* hit = player->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
     }
     pausedTime = IDLE;
 }
@@ -480,27 +483,27 @@ void Level::stepDeathScreen(double delta) {
     if (gameoverScreen < 2.0 && !impl_->vozozidShown) {
         impl_->vozozidShown = true;
         showOverlay("deathScreen/vozozid", true);
-        nb::playSound("boom");
+        game::services().playSound("boom");
     }
     if (gameoverScreen < 1.0 && !impl_->zavazadShown) {
         impl_->zavazadShown = true;
         showOverlay("deathScreen/zavazad", true);
-        nb::playSound("boom");
+        game::services().playSound("boom");
     }
     // The world turns red; the player's tint outweighs it. The divisor runs
     // to zero as the screen ends, so it is held off it.
     double alpha = eng::clamp((DEATH_TIME - gameoverScreen) / DEATH_TIME, 0.0, 1.0);
     modulate = eng::Color{1, float(1 - alpha), float(1 - alpha), 1};
     double inv = 1.0 / std::max(1.0 - alpha, 0.05);
-    if (player::Player* p = getPlayerNode()) {
-        p->z_index = 5;
-        p->modulate = eng::Color{float(1.0 / (1.0 + 0.5 * alpha)), float(inv), float(inv), 1};
+    if (getPlayerNode()) {
+        player->z_index = 5;
+        player->modulate = eng::Color{float(1.0 / (1.0 + 0.5 * alpha)), float(inv), float(inv), 1};
         double zf = 1.0 - (DEATH_TIME - std::max(gameoverScreen, 0.0)) / (3.0 * DEATH_TIME);
-        nb::setDefaultZoom(camera.get(), {zf, zf});
-        nb::setZoom(camera.get(), {zf, zf});
+        cam::setDefaultZoom(camera.get(), {zf, zf});
+        cam::setZoom(camera.get(), {zf, zf});
         if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) {
             eng::Vec2 cp = c->get_global_position();
-            c->set_global_position(cp.lerp(p->get_global_position(), 0.04));
+            c->set_global_position(cp.lerp(player->get_global_position(), 0.04));
         }
     }
 }
@@ -508,8 +511,8 @@ void Level::stepDeathScreen(double delta) {
 void Level::stepVictoryScreen(double delta) {
     if (isIdle(victoryScreen)) return;
     if (victoryScreen <= 0.0) {
-        nb::stop(get_node("audio"));
-        nb::stop(get_node("music"));
+        track::stop(get_node("audio"));
+        track::stop(get_node("music"));
         if (auto* v = overlayPart("victoryScreen")) v->modulate = eng::Color{0, 0, 0, 1};
         victoryScreen = IDLE;
         end();
@@ -519,7 +522,7 @@ void Level::stepVictoryScreen(double delta) {
     if (VICTORY_TIME - victoryScreen > 1.0 && !impl_->conqueredShown) {
         impl_->conqueredShown = true;
         showOverlay("victoryScreen/conquered", true);
-        nb::playSound("boom");
+        game::services().playSound("boom");
     }
     if (auto* v = overlayPart("victoryScreen")) {
         float a = float(std::min(1.0, 2.0 * (VICTORY_TIME - victoryScreen) / VICTORY_TIME));

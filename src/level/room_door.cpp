@@ -8,11 +8,13 @@
 #include "engine/rng.hpp"
 #include "engine/shape.hpp"
 #include "engine/timer.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/level.hpp"
-#include "level/neighbours.hpp"
+#include "level/level_calls.hpp"
 #include "level/panel.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "level/tile_maps.hpp"
 
 namespace lvl {
 
@@ -22,8 +24,8 @@ constexpr eng::Color kUnlocked{0.0f, 1.6f, 0.8f, 1.0f};
 constexpr double kCell = 32.0;
 constexpr eng::Vec2 kMid{48.0, 16.0};
 
-player::Player* asPlayer(eng::Node* n) {
-    return n && n->get_class() == "Player" ? dynamic_cast<player::Player*>(n) : nullptr;
+game::PlayerApi* asPlayer(eng::Node* n) {
+    return n && n->get_class() == "Player" ? game::api<game::PlayerApi>(n) : nullptr;
 }
 // The player of either kind (the action player or the hub walker).
 eng::Node2D* asBody(eng::Node* n) {
@@ -102,12 +104,12 @@ bool RoomDoor::coverShown() const { return black_ && black_->visible; }
 
 eng::Color RoomDoor::lockLightColour() const { return button_ ? button_->modulate : eng::Color{}; }
 
-eng::Vec2i RoomDoor::world_to_map(eng::Vec2 position) const { return nb::worldToMap(wallMap(), position); }
+eng::Vec2i RoomDoor::world_to_map(eng::Vec2 position) const { return tiles::worldToMap(wallMap(), position); }
 
 void RoomDoor::_ready() {
     sparkle_ = true;
     unlock(false);
-    eng::Color bg = nb::game().defaultBGColor;
+    eng::Color bg = game::services().game().defaultBGColor;
     for (eng::Node2D* n : {black_, threshold_}) {
         if (!n->material) n->material = std::make_shared<eng::Material>();
         n->material->set("red", double(bg.r));
@@ -130,15 +132,15 @@ void RoomDoor::readCells() {
     eng::Node* map = wallMap();
     auto cellOf = [&](const char* mark) {
         auto* m = get_node_as<eng::Node2D>(mark);
-        return nb::worldToMap(map, m ? m->get_global_position() : get_global_position());
+        return tiles::worldToMap(map, m ? m->get_global_position() : get_global_position());
     };
     lPos = cellOf("left");
     mPos = cellOf("door");
     rPos = cellOf("right");
-    gen::Cell l = nb::getCell(map, lPos);
+    gen::Cell l = tiles::getCell(map, lPos);
     lIndex = l.id;
-    mIndex = nb::getCell(map, mPos).id;
-    rIndex = nb::getCell(map, rPos).id;
+    mIndex = tiles::getCell(map, mPos).id;
+    rIndex = tiles::getCell(map, rPos).id;
     isXFlipped = l.flipX();
     isYFlipped = l.flipY();
     isTransposed = l.transpose();
@@ -147,9 +149,9 @@ void RoomDoor::readCells() {
 void RoomDoor::restoreCells() {
     eng::Node* map = wallMap();
     uint8_t f = gen::cellFlags(isXFlipped, isYFlipped, isTransposed);
-    nb::setCell(map, lPos, lIndex, f);
-    nb::setCell(map, mPos, mIndex, f);
-    nb::setCell(map, rPos, rIndex, f);
+    tiles::setCell(map, lPos, lIndex, f);
+    tiles::setCell(map, mPos, mIndex, f);
+    tiles::setCell(map, rPos, rIndex, f);
 }
 
 void RoomDoor::setup() { readCells(); }
@@ -169,12 +171,12 @@ void RoomDoor::removeMonster() {
     Level* l = level();
     if (l)
         if (auto* o = api<OverlayApi>(l->overlay())) {
-            if (nb::propBool(state::Key::useGreenClearScreen).value_or(false))
+            if (game::services().propBool(state::Key::useGreenClearScreen).value_or(false))
                 o->greenflash();
             else
                 o->greenflash("", eng::Color{1, 0, 0, 1});
         }
-    if (player::Player* p = l ? l->getPlayerNode() : nullptr) {
+    if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) {
         p->unMakeRed(1.0);
         p->slowDrainSanity = false;
     }
@@ -192,8 +194,8 @@ void RoomDoor::unlock(bool withSound) {
     locked = false;
     button_->modulate = kUnlocked;
     if (withSound) {
-        nb::playSound("unlock");
-        nb::emitEvent("unlockDoor", std::to_string(roomNumber));
+        game::services().playSound("unlock");
+        calls::emitEvent("unlockDoor", std::to_string(roomNumber));
     }
     if (inLockArea)
         if (Level* l = level()) l->byDoor(this, opened);
@@ -210,16 +212,16 @@ void RoomDoor::open() {
         openTimer_->start();
         if (inCamZone && l) l->exitAimMode();
         if (l) l->freezePlayer(false, false);
-        nb::playSound("slam");
-        if (l) nb::shake(l->camera.get(), 0.15, 30, 30, false);
+        game::services().playSound("slam");
+        if (l) cam::shake(l->camera.get(), 0.15, 30, 30, false);
         openedSinceLock = true;
     }
-    nb::playSound("door");
+    game::services().playSound("door");
     readCells();
     eng::Node* map = wallMap();
-    for (eng::Vec2i c : {lPos, mPos, rPos}) nb::setCell(map, c, -1);
+    for (eng::Vec2i c : {lPos, mPos, rPos}) tiles::setCell(map, c, -1);
     opening = true;
-    nb::emitEvent("openDoor", std::to_string(roomNumber));
+    calls::emitEvent("openDoor", std::to_string(roomNumber));
     anim_->play("open");
     if (inCamZone) {
         if (!openTimer_->is_stopped())
@@ -234,7 +236,7 @@ void RoomDoor::onOpenTimer() {
     if (l) l->unfreezePlayer(true, false);
     if (!inCamZone || !l) return;
     l->byDoor(this, opened);
-    if (doorLeftRight) nb::zoomTo(l->camera.get(), 1.4);
+    if (doorLeftRight) cam::zoomTo(l->camera.get(), 1.4);
     if (incNoMatterWhat) {
         incNoMatterWhat = false;
         inc();
@@ -243,7 +245,7 @@ void RoomDoor::onOpenTimer() {
 
 void RoomDoor::onOpenFinished() {
     opened = true;
-    if (Level* l = level()) nb::shake(l->camera.get(), 0.15, 20, 5, false);
+    if (Level* l = level()) cam::shake(l->camera.get(), 0.15, 20, 5, false);
     black_->visible = threshold_->visible = false;
     if (inLockArea)
         if (Level* l = level()) l->byDoor(this, true);
@@ -252,14 +254,14 @@ void RoomDoor::onOpenFinished() {
 void RoomDoor::close() {
     anim_->play("close");
     closing = true;
-    nb::playSound("door");
+    game::services().playSound("door");
 }
 
 void RoomDoor::onCloseFinished() {
     opened = false;
     closing = false;
     Level* l = level();
-    if (l) nb::shake(l->camera.get(), 0.15, 20, 5, false);
+    if (l) cam::shake(l->camera.get(), 0.15, 20, 5, false);
     if (inLockArea && l) l->byDoor(this, false);
     leaf_->position.x = kMid.x;
     restoreCells();
@@ -270,8 +272,8 @@ void RoomDoor::onCrushEntered(eng::Node* thing) {
     auto* m = api<MonsterApi>(thing);
     if (!m) return;
     Level* l = level();
-    if (player::Player* p = l ? l->getPlayerNode() : nullptr) p->sanityBoost = true;
-    m->die(true);
+    if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) p->sanityBoost = true;
+    m->die(game::Kill{true});
 }
 
 // ---- the player at the door ------------------------------------------------------------
@@ -287,7 +289,7 @@ void RoomDoor::report() {
 
 void RoomDoor::onAreaEntered(eng::Node* who) {
     if (!asBody(who)) return;
-    player::Player* p = asPlayer(who);
+    game::PlayerApi* p = asPlayer(who);
     if (p && p->spectral) {
         eng::log_line("SPEC");
         p->spectralDoor = this;
@@ -304,7 +306,7 @@ void RoomDoor::onAreaEntered(eng::Node* who) {
 void RoomDoor::onAreaExited(eng::Node* who) {
     eng::Node2D* body = asBody(who);
     if (!body) return;
-    player::Player* p = asPlayer(who);
+    game::PlayerApi* p = asPlayer(who);
     // The player has several areas: he has left only when none is inside.
     for (eng::Node* c : {get_node("lockArea")})
         if (auto* a = dynamic_cast<eng::Area2D*>(c))
@@ -317,14 +319,14 @@ void RoomDoor::onAreaExited(eng::Node* who) {
 }
 
 void RoomDoor::onBodyEntered(eng::Node* who) {
-    player::Player* p = asPlayer(who);
+    game::PlayerApi* p = asPlayer(who);
     if (!asBody(who) || (p && p->spectral)) return;
     inLockArea = true;
     report();
 }
 
 void RoomDoor::onBodyExited(eng::Node* who) {
-    player::Player* p = asPlayer(who);
+    game::PlayerApi* p = asPlayer(who);
     if (!asBody(who) || (p && p->spectral)) return;
     onAreaExited(who);
 }
@@ -346,7 +348,7 @@ void RoomDoor::onCamZoneEntered(eng::Node* who) {
     inCamZone = true;
     Level* l = level();
     bool openish = opened || opening;
-    if (openish && !locked && doorLeftRight && l) nb::zoomTo(l->camera.get(), 1.4);
+    if (openish && !locked && doorLeftRight && l) cam::zoomTo(l->camera.get(), 1.4);
     if (openish) inc();
 }
 
@@ -354,7 +356,7 @@ void RoomDoor::onCamZoneExited(eng::Node* who) {
     eng::Node2D* p = asBody(who);
     Level* l = level();
     if (!p || !l) return;
-    nb::zoomout(l->camera.get());
+    cam::zoomout(l->camera.get());
     inCamZone = false;
     if (!inced) return;
     inced = false;
@@ -388,7 +390,7 @@ void RoomDoor::inc() {
 }
 
 void RoomDoor::incCam(double amount) {
-    if (Level* l = level()) nb::incVertical(l->camera.get(), amount);
+    if (Level* l = level()) cam::incVertical(l->camera.get(), amount);
 }
 
 // ---- restart ------------------------------------------------------------------------------
@@ -416,7 +418,7 @@ void RoomDoor::reset() {
 void RoomDoor::_physics_process(double delta) {
     aliveFor += delta;
     if (Level* l = level(); l && black_->material) {
-        eng::Vec2 c = nb::screenCenter(l->camera.get());
+        eng::Vec2 c = cam::screenCenter(l->camera.get());
         double z = l->lastCameraZoom > 0 ? l->lastCameraZoom : 1.0;
         black_->material->set("glob_pos2", eng::Vec2{c.x / (1200.0 * z), c.y / (900.0 * z)});
     }
@@ -432,9 +434,9 @@ void RoomDoor::_physics_process(double delta) {
     if (flicker && !locked) {
         flashTime -= delta;
         if (flashTime <= 0.0) {
-            float c = float(eng::cosmetic_rng().randf_range(0.0, 1.3));
+            float c = float(game::services().rng(game::Stream::Cosmetic).randf_range(0.0, 1.3));
             button_->modulate = eng::Color{0, c, std::min(std::max(c / 1.5f, 0.0f), 0.8f), 1};
-            flashTime = eng::cosmetic_rng().randf_range(0.05, 0.1);
+            flashTime = game::services().rng(game::Stream::Cosmetic).randf_range(0.05, 0.1);
         }
     }
     stepPending(delta);

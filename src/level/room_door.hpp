@@ -8,6 +8,7 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/level_api.hpp"
 
 namespace eng {
 class Area2D;
@@ -19,9 +20,9 @@ namespace lvl {
 
 class Level;
 
-class RoomDoor : public eng::Node2D {
+class RoomDoor : public eng::Node2D, public game::DoorApi {
 public:
-    enum class ORIENTATION { South, West, North, East };
+    using ORIENTATION = game::ORIENTATION;
 
     RoomDoor();
     std::string get_class() const override { return "Door"; }
@@ -36,14 +37,10 @@ public:
     int roomNumber = -1;
     ORIENTATION lastRoomOrient = ORIENTATION::North;
     bool doorLeftRight = false;
-    std::vector<eng::NodeRef<eng::Node>> hiddenMonsters;
-    std::vector<eng::NodeRef<eng::Node>> playerTraps;
-    eng::NodeRef<eng::Node> note;
     eng::NodeRef<RoomDoor> brother;
     bool flicker = false;
     int monsterCount = 0;
     int ogMonsterCount = 0;
-    bool locked = false;
     bool ogLocked = false;
     double doorUnlockTimer = 100.0;
     bool opening = false;
@@ -68,15 +65,16 @@ public:
 
     void setup();
     void setupBlack();
-    void addMonster();
-    void removeMonster();
+    void addMonster() override;
+    void removeMonster() override;
+    bool isOpen() const override { return opened; }
     void lock();
     void unlock(bool withSound = false);
     void open();
     void close();
     void reset();
     // The player reached the door (his areas or body entered the lock area).
-    void onAreaEntered(eng::Node* player);
+    void onAreaEntered(eng::Node* player) override;
     void onAreaExited(eng::Node* player);
     void onBodyEntered(eng::Node* player);
     void onBodyExited(eng::Node* player);

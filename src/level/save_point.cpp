@@ -3,10 +3,10 @@
 #include "engine/animated_sprite.hpp"
 #include "engine/area.hpp"
 #include "engine/shape.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/level.hpp"
-#include "level/neighbours.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
 
 namespace lvl {
 
@@ -41,7 +41,7 @@ bool SavePoint::occupied() const { return bather_->visible; }
 
 void SavePoint::onAreaEntered(eng::Node* owner, const std::string& areaName) {
     if (entered || !owner || owner->name() != "Player") return;
-    auto* p = dynamic_cast<player::Player*>(owner);
+    auto* p = game::api<game::PlayerApi>(owner);
     if (!p || !p->is_dashing() || p->dead) return;
     if (areaName == "willHit" || areaName == "willHitShort") return;
     if (p->dashStart.distance_to(get_global_position()) <= MIN_DASH_DISTANCE) return;
@@ -49,9 +49,9 @@ void SavePoint::onAreaEntered(eng::Node* owner, const std::string& areaName) {
     for (eng::Node* n = get_parent(); n && !l; n = n->get_parent()) l = dynamic_cast<Level*>(n);
     if (!l) return;
     l->enterSavePoint(this);
-    nb::shake(l->camera.get(), 1.0, 30, 30);
+    cam::shake(l->camera.get(), 1.0, 30, 30);
     if (auto* o = api<OverlayApi>(l->overlay())) o->greenflash("CHECKPOINT");
-    nb::playSound("splash");
+    game::services().playSound("splash");
     entered = true;
 }
 

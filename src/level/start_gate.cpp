@@ -9,10 +9,11 @@
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
+#include "level/camera_calls.hpp"
 #include "level/level.hpp"
-#include "level/neighbours.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "level/level_calls.hpp"
 
 namespace lvl {
 
@@ -25,6 +26,7 @@ struct Greeter {
 }  // namespace
 
 StartGate::StartGate() : eng::Node2D("beginning") {
+    sayHello = 1000;
     // The gate's picture lies in the wall behind it (+y), so the player who
     // starts on the wall face in front of it stays in view.
     wall_ = make_child<eng::Sprite>("wall");
@@ -45,7 +47,7 @@ StartGate::StartGate() : eng::Node2D("beginning") {
                 dashWhenDone = false;
                 anim_->play("start2");
             } else if (!dashWhenDone && figure_->get_frame() == 19) {
-                nb::playSound("powerup");
+                game::services().playSound("powerup");
             }
         },
         this);
@@ -97,12 +99,12 @@ void StartGate::prepare() {
     }
     eng::Node* cam = l->camera.get();
     if (animateCamera) {
-        defaultZoom = nb::defaultZoom(cam);
-        nb::setAnimating(cam, true);
-        if (!nb::isTweening(cam)) {
+        defaultZoom = cam::defaultZoom(cam);
+        cam::setAnimating(cam, true);
+        if (!cam::isTweening(cam)) {
             eng::log_line("SETTING ZOOM *******");
-            nb::setDefaultZoom(cam, defaultZoom * 0.5);
-            nb::setZoom(cam, defaultZoom * 0.5);
+            cam::setDefaultZoom(cam, defaultZoom * 0.5);
+            cam::setZoom(cam, defaultZoom * 0.5);
         }
     }
     if (comingBack()) {
@@ -114,7 +116,7 @@ void StartGate::prepare() {
 }
 
 bool StartGate::comingBack() const {
-    return !nb::propText(state::Key::bladebackLevel).value_or("").empty() && nb::game().comingBackFromBladeback;
+    return !game::services().propText(state::Key::bladebackLevel).value_or("").empty() && game::services().game().comingBackFromBladeback;
 }
 
 void StartGate::start() {
@@ -123,25 +125,25 @@ void StartGate::start() {
         // Back from a vision: the departure plays backwards, then the dash-in.
         figure_->play("bladeintro", true);
         dashWhenDone = true;
-        nb::game().comingBackFromBladeback = false;
+        game::services().game().comingBackFromBladeback = false;
         return;
     }
-    std::string anim = nb::propText(state::Key::startAnim).value_or("start");
+    std::string anim = game::services().propText(state::Key::startAnim).value_or("start");
     if (!anim_->has_animation(anim)) anim = "start";
     anim_->play(anim);
 }
 
 void StartGate::closing() {
-    nb::playSound("scrape");
-    if (shake)
-        if (Level* l = level()) nb::shake(l->camera.get(), 1.2, 40, 10);
+    game::services().playSound("scrape");
+    if (shakeCamera)
+        if (Level* l = level()) cam::shake(l->camera.get(), 1.2, 40, 10);
 }
 
 void StartGate::closed() {
     open_ = false;
-    nb::playSound("boom");
+    game::services().playSound("boom");
     Level* l = level();
-    if (shake && l) nb::shake(l->camera.get(), 0.5, 30, 20);
+    if (shakeCamera && l) cam::shake(l->camera.get(), 0.5, 30, 20);
     if (!hubWalker() || !l) return;
     // The walker steps out of the gate himself: no dash-in follows.
     if (eng::Node2D* p = l->player.get()) {
@@ -177,24 +179,24 @@ void StartGate::preDash(bool inPlayStart2) {
             if (std::string(path).find("sknpc") != std::string::npos) sayHello = 1;
             break;
         }
-    bool hasBlade = nb::propBool(state::Key::hasBlade).value_or(false);
+    bool hasBlade = game::services().propBool(state::Key::hasBlade).value_or(false);
     if (ch) {
         npc = ch;
         if (hasBlade) sayHello = 1;
         anim_->stop();
-        auto* talker = dynamic_cast<state::TalkerApi*>(ch);
+        auto* talker = dynamic_cast<game::TalkerApi*>(ch);
         rotatingPlayer = !talker || talker->playerFaces();
         end();
         if (hasBlade) {
             // The blade presents itself in the figure's hands.
-            nb::playSound("alien");
+            game::services().playSound("alien");
             figure_->play("present");
             figure_->set_frame(0);
             if (auto* spr = figure_->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
         }
         ran = true;
     }
-    std::string vision = nb::propText(state::Key::bladebackLevel).value_or("");
+    std::string vision = game::services().propText(state::Key::bladebackLevel).value_or("");
     if (!vision.empty()) {
         bladebackIntro = 0;
         anim_->stop();
@@ -214,7 +216,7 @@ void StartGate::preDash(bool inPlayStart2) {
 
 void StartGate::dash() {
     eng::log_line("DASH");
-    nb::playSound("dash");
+    game::services().playSound("dash");
     dashing = true;
     if (syncPlayer)
         if (Level* l = level())
@@ -233,7 +235,7 @@ void StartGate::showPlayer() {
     p->rotation = eng::PI / 2.0 + rotOffset;
     p->visible = true;
     if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = true;
-    if (!hub) nb::playSound("hit");
+    if (!hub) game::services().playSound("hit");
 }
 
 void StartGate::end() {
@@ -243,11 +245,11 @@ void StartGate::end() {
     ended = true;
     eng::Node* cam = l->camera.get();
     if (animateCamera) {
-        nb::setSmoothing(cam, true);
-        nb::setAnimating(cam, false);
-        if (!nb::isTweening(cam)) {
-            nb::setDefaultZoom(cam, defaultZoom);
-            nb::setZoom(cam, defaultZoom);
+        cam::setSmoothing(cam, true);
+        cam::setAnimating(cam, false);
+        if (!cam::isTweening(cam)) {
+            cam::setDefaultZoom(cam, defaultZoom);
+            cam::setZoom(cam, defaultZoom);
         }
     }
     // The intro is over: from now on he can be seen and hit.
@@ -260,16 +262,16 @@ void StartGate::end() {
         }
     }
     l->unfreezePlayer(false);
-    nb::emitEvent("endLevelIntro");
+    calls::emitEvent("endLevelIntro");
     if (sayHello >= 0) {
         if (eng::Node* ownNode = l->get_node("npc")) {
             if (auto* own = api<CharacterApi>(ownNode))
                 own->hello();
-            else if (auto* t = dynamic_cast<state::TalkerApi*>(ownNode))
+            else if (auto* t = dynamic_cast<game::TalkerApi*>(ownNode))
                 t->hello();
         } else if (npc) {
             auto* c = api<CharacterApi>(npc.get());
-            auto* talker = dynamic_cast<state::TalkerApi*>(npc.get());
+            auto* talker = dynamic_cast<game::TalkerApi*>(npc.get());
             if (c || talker) {
                 eng::log_line("SAY HELLO");
                 if (c)
@@ -288,8 +290,8 @@ void StartGate::end() {
 void StartGate::execute() { anim_->play("execute"); }
 
 void StartGate::executeNPC() {
-    nb::playSound("sword1");
-    if (auto* m = api<MonsterApi>(npc.get())) m->die(true);
+    game::services().playSound("sword1");
+    if (auto* m = api<MonsterApi>(npc.get())) m->die(game::Kill{true});
 }
 
 void StartGate::_physics_process(double delta) {
@@ -307,7 +309,7 @@ void StartGate::_physics_process(double delta) {
         bladebackIntro += delta;
         if (bladebackIntro > 3.0) {
             bladebackIntro = 99.0;
-            l->directNav = nb::propText(state::Key::bladebackLevel).value_or("");
+            l->directNav = game::services().propText(state::Key::bladebackLevel).value_or("");
             l->end();
             return;
         }
@@ -317,10 +319,10 @@ void StartGate::_physics_process(double delta) {
             c = eng::Color{std::max(0.0f, c.r - d), std::max(0.0f, c.g - d), std::max(0.0f, c.b - d), c.a};
         }
         eng::Node* cam = l->camera.get();
-        if (!nb::isTweening(cam)) {
-            eng::Vec2 z = nb::zoom(cam) - eng::Vec2{0.2, 0.2} * delta;
-            nb::setZoom(cam, z);
-            nb::setDefaultZoom(cam, z);
+        if (!cam::isTweening(cam)) {
+            eng::Vec2 z = cam::zoom(cam) - eng::Vec2{0.2, 0.2} * delta;
+            cam::setZoom(cam, z);
+            cam::setDefaultZoom(cam, z);
             float d = float(0.35 * delta);
             for (const char* n : {"Walls", "Floor", "container", "decos"})
                 if (auto* x = l->get_node_as<eng::Node2D>(n))
@@ -354,12 +356,12 @@ void StartGate::_physics_process(double delta) {
     }
     if (syncPlayer && p) {
         eng::Node* cam = l->camera.get();
-        nb::setSmoothing(cam, false);
-        if (animateCamera && !nb::isTweening(cam)) {
-            eng::Vec2 z = nb::zoom(cam);
+        cam::setSmoothing(cam, false);
+        if (animateCamera && !cam::isTweening(cam)) {
+            eng::Vec2 z = cam::zoom(cam);
             double nz = std::min(defaultZoom.x, z.x + 0.2 * delta);
-            nb::setZoom(cam, {nz, nz});
-            nb::setDefaultZoom(cam, {nz, nz});
+            cam::setZoom(cam, {nz, nz});
+            cam::setDefaultZoom(cam, {nz, nz});
         }
         eng::Vec2 at = figure_->get_global_position();
         // The walker stands clear of the gate's leaf.

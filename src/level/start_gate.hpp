@@ -9,7 +9,7 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
-#include "state/interfaces.hpp"
+#include "game/level_api.hpp"
 
 namespace eng {
 class AnimationPlayer;
@@ -20,7 +20,7 @@ namespace lvl {
 
 class Level;
 
-class StartGate : public eng::Node2D, public state::StartGateSync {
+class StartGate : public eng::Node2D, public game::StartGateApi {
 public:
     StartGate();
     std::string get_class() const override { return "StartGate"; }
@@ -40,7 +40,7 @@ public:
     double rotOffset = 0.0;
     bool useHubPlayer = false;
     bool activateMonsters = false;
-    bool shake = true;
+    bool shakeCamera = true;  // the gate's closing shakes the camera
     bool ended = false;
     eng::Vec2 defaultZoom{1.0, 1.0};
     eng::Vec2 ogPos;
@@ -50,7 +50,7 @@ public:
     double bladebackIntro = -1.0;
     bool dashWhenDone = false;
     eng::NodeRef<eng::Node> npc;
-    int sayHello = 1000;
+    // sayHello (the interface's) counts down to the spawn room's greeting; idle at 1000.
 
     bool sequenceEnded() const override { return ended; }
 

@@ -11,11 +11,13 @@
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
-#include "menus/menu_links.hpp"
+#include "game/services.hpp"
+#include "game/types.hpp"
+#include "menus/menu_calls.hpp"
 #include "menus/menu_overlay.hpp"
 #include "menus/stone_backdrop.hpp"
-#include "menus/story_road.hpp"
 #include "state/global.hpp"
+#include "state/story_road.hpp"
 
 namespace menus {
 
@@ -153,8 +155,8 @@ void IntroDialogue::endTalk() {
     talking_ = false;
     finished_ = true;
     box_->visible = false;
-    if (state::Global* g = global(this)) g->resetZoom();
-    if (auto* owner = dynamic_cast<state::SceneController*>(get_parent())) owner->doneSpeaking();
+    game::services().resetZoom();
+    if (auto* owner = game::api<game::SceneController>(get_parent())) owner->doneSpeaking();
 }
 
 void IntroDialogue::_input(const eng::InputEvent& e) {
@@ -201,7 +203,7 @@ IntroScene::IntroScene() : eng::Node2D("introlevel") {
 
 void IntroScene::_ready() {
     eng::set_clear_color({0, 0, 0, 1});
-    game(this).defaultBGColor = {0, 0, 0, 1};
+    game::services().game().defaultBGColor = {0, 0, 0, 1};
     dialogue_->loadFromFile("player");
     dialogue_->loadChapter("intro");
     overlay_->hideDots();
@@ -212,6 +214,6 @@ void IntroScene::startTimer_timeout() { dialogue_->talk(); }
 
 void IntroScene::doneSpeaking() { end_->start(); }
 
-void IntroScene::endTimer_timeout() { openStoryScene(get_tree(), this); }
+void IntroScene::endTimer_timeout() { state::openStoryScene(get_tree(), game::services().game(), game::services().tables()); }
 
 }  // namespace menus

@@ -10,7 +10,7 @@
 
 #include "engine/canvas_layer.hpp"
 #include "engine/node2d.hpp"
-#include "state/interfaces.hpp"
+#include "game/scene_api.hpp"
 
 namespace eng {
 class Label;
@@ -25,7 +25,7 @@ class MenuOverlay;
 // tap finishes the line being typed, or moves on once it is whole, and a
 // whole line moves on by itself after a while. At the end of the chapter it
 // calls doneSpeaking on its owner (the scene root).
-class IntroDialogue : public eng::CanvasLayer, public state::DialogueApi {
+class IntroDialogue : public eng::CanvasLayer {
 public:
     IntroDialogue();
     std::string get_class() const override { return "IntroDialogue"; }
@@ -34,9 +34,9 @@ public:
     static constexpr double HOLD_TIME = 1.6;          // s a whole line stays before moving on
     static constexpr double HOLD_PER_CHAR = 0.025;    // and this much more per character
 
-    void loadFromFile(const std::string& file) override;
-    void loadChapter(const std::string& chapter) override;
-    void talk() override;
+    void loadFromFile(const std::string& file);
+    void loadChapter(const std::string& chapter);
+    void talk();
 
     const std::vector<std::string>& lines() const { return lines_; }
     int lineIndex() const { return index_; }
@@ -66,7 +66,7 @@ private:
     eng::Node2D* more_ = nullptr;
 };
 
-class IntroScene : public eng::Node2D, public state::SceneController {
+class IntroScene : public eng::Node2D, public game::SceneController {
 public:
     IntroScene();
     std::string get_class() const override { return "IntroScene"; }

@@ -9,9 +9,10 @@
 #include "engine/log.hpp"
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
 #include "menus/menu_button.hpp"
-#include "menus/menu_links.hpp"
-#include "player/dash_replay.hpp"
+#include "menus/menu_calls.hpp"
 
 namespace menus {
 
@@ -44,22 +45,30 @@ public:
 
 LoadingScreen::LoadingScreen() : eng::Node2D("loading") {
     canvas_ = make_child<eng::CanvasLayer>("canvas", 1);
-    auto r = std::make_unique<player::DashHistoryReplay>("dashHistory");
-    replay_ = r.get();
-    canvas_->add_child(std::move(r));
+    std::unique_ptr<eng::Node> r = game::services().makeObject("Scenes/dashHistory");
+    replayNode_ = dynamic_cast<eng::Node2D*>(r.get());
+    replay_ = game::api<game::DashReplayApi>(r.get());
+    if (replayNode_ && replay_) {
+        replayNode_->set_name("dashHistory");
+        canvas_->add_child(std::move(r));
+    } else {
+        replayNode_ = nullptr;
+        replay_ = nullptr;
+    }
     continue_ = canvas_->make_child<MenuButton>("continue", eng::Rect2{-100, -28, 200, 56}, "CONTINUE");
     continue_->visible = false;
     continue_->pressed.connect([this] { addLevel(); }, this);
     anim_ = canvas_->make_child<LoadingMark>();
-    replay_->onDone = [ref = eng::NodeRef<LoadingScreen>(this)] {
-        if (LoadingScreen* s = ref.get()) s->dashHistoryDone();
-    };
+    if (replay_)
+        replay_->onDone = [ref = eng::NodeRef<LoadingScreen>(this)] {
+            if (LoadingScreen* s = ref.get()) s->dashHistoryDone();
+        };
 }
 
 void LoadingScreen::_ready() {
     eng::log_line("**** LOADING *****");
     busVolume = masterDb();
-    game(this).defaultBGColor = {0, 0, 0, 1};
+    game::services().game().defaultBGColor = {0, 0, 0, 1};
     eng::set_clear_color({0, 0, 0, 1});
 
     if (eng::SceneTree* tree = get_tree()) {
@@ -80,10 +89,12 @@ void LoadingScreen::_ready() {
     set_process(true);
 
     // The replay reads the history of the level just left.
-    replay_->setHistory(game(this).dashHistory);
-    replay_->fit();
+    if (replay_) {
+        replay_->setHistory(game::services().game().dashHistory);
+        replay_->fit();
+    }
     eng::log_line("***** END LOADING READY *****");
-    replay_->done = false;
+    if (replay_) replay_->done = false;
 }
 
 void LoadingScreen::_process(double delta) {
@@ -108,7 +119,7 @@ void LoadingScreen::_process(double delta) {
     }
     if (level && loadingTime > 0.0 && loadingTime < LATEST_ADD) {
         anim_->visible = false;
-        if (!replay_->done) {
+        if (replay_ && !replay_->done) {
             continue_->visible = true;
         } else if (!continue_->visible) {
             loadingTime = LATEST_ADD + 1.0;
@@ -127,9 +138,11 @@ void LoadingScreen::addLevel() {
     eng::log_line("ADDING LEVEL");
     setMasterDb(busVolume);
     continue_->visible = false;
-    replay_->visible = false;
-    replay_->scratch()->stop();
-    clearDashHistory(this);
+    if (replay_) {
+        replayNode_->visible = false;
+        replay_->stopSound();
+    }
+    game::services().clearDashHistory();
     canvas_->visible = false;
     eng::Node* raw = level.get();
     if (eng::SceneTree* tree = get_tree())

@@ -19,8 +19,8 @@
 namespace eng {
 class CanvasLayer;
 }
-namespace player {
-class DashHistoryReplay;
+namespace game {
+struct DashReplayApi;
 }
 
 namespace menus {
@@ -53,7 +53,8 @@ public:
     // The continue button's press: adds the level.
     void addLevel();
 
-    player::DashHistoryReplay* dashHistory() const { return replay_; }
+    // The dash replay ("Scenes/dashHistory"); null when that kind is not registered.
+    eng::Node2D* dashHistory() const { return replayNode_; }
     MenuButton* continueButton() const { return continue_; }
     eng::Node2D* loadingAnimation() const { return anim_; }
     eng::CanvasLayer* canvas() const { return canvas_; }
@@ -62,7 +63,8 @@ private:
     void fail(std::string why);
 
     eng::CanvasLayer* canvas_ = nullptr;
-    player::DashHistoryReplay* replay_ = nullptr;
+    eng::Node2D* replayNode_ = nullptr;
+    game::DashReplayApi* replay_ = nullptr;
     MenuButton* continue_ = nullptr;
     eng::Node2D* anim_ = nullptr;
 };

@@ -17,11 +17,12 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "game/services.hpp"
 #include "menus/menu_button.hpp"
-#include "menus/menu_links.hpp"
-#include "menus/story_road.hpp"
+#include "menus/menu_calls.hpp"
 #include "menus/stone_backdrop.hpp"
 #include "state/story_progress.hpp"
+#include "state/story_road.hpp"
 #include "state/tables.hpp"
 
 namespace menus {
@@ -246,27 +247,27 @@ void MainMenu::build() {
 }
 
 void MainMenu::_ready() {
-    state::GameState& g = game(this);
-    // 1-2.
-    clearDashHistory(this);
+    state::GameState& g = game::services().game();
+    // A fresh start: no dashes to replay, the menu's mode.
+    game::services().clearDashHistory();
     g.mode = state::Mode::MainMenu;
     if (MenuButton* d = button("debug2")) d->visible = g.debug;
-    // 3.
+    // Black behind everything.
     g.defaultBGColor = {0, 0, 0, 1};
     eng::set_clear_color({0, 0, 0, 1});
-    // 4.
+    // The save record and the story it points into.
     loadGame(this);
     loadScript(this);
-    // 5. The record decides: sound off mutes the bus, sound on lets it be heard.
+    // The record decides: sound off mutes the bus, sound on lets it be heard.
     setMasterMute(!g.soundMode);
-    // 6.
+    // Continue needs a story begun; arcade a biome seen.
     if (g.fresh || g.scriptPointer == 0) button("continue")->visible = false;
     if (g.seenAreas.empty()) button("arcade")->visible = false;
-    // 7.
+    // A tree paused by the last scene runs again; the studio card and the music start.
     if (get_tree()) get_tree()->set_paused(false);
     anim_->play("studio");
     music_->play();
-    // 8.
+    // The fog's green glow.
     eng::Material& fm = *fog_->material;
     fm.set("multiply", 0.0);
     fm.set("red", 0.0);
@@ -275,7 +276,7 @@ void MainMenu::_ready() {
     fm.set("innerGreen", 0.5);
     fm.set("innerBlue", 0.25);
     fm.set("innerRed", 0.0);
-    // 9.
+    // Laid out for the window as it is.
     window_resize();
     eng::log_line("--- MAIN MENU ---");
 }
@@ -286,7 +287,7 @@ void MainMenu::_physics_process(double delta) {
 
     grainTimer += delta;
     if (grainTimer > frame_switch_time) {
-        eng::Rng& r = eng::cosmetic_rng();
+        eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         grain_->material->set("randx", r.randf_range(0.0, grain_bounce));
         grain_->material->set("randy", r.randf_range(0.0, grain_bounce));
         grainTimer = 0.0;
@@ -375,12 +376,12 @@ void MainMenu::playExit() { anim_->play("exit"); }
 
 void MainMenu::onContinue() {
     if (!choosing()) return;
-    state::GameState& g = game(this);
+    state::GameState& g = game::services().game();
     loadGame(this);
-    playBoom(this);
+    game::services().playBoom();
     music_->stop();
     g.mode = state::Mode::Story;
-    target = builtStoryScene(g, tables(this));
+    target = state::builtStoryScene(g, game::services().tables());
     button("newgame")->retire();
     button("arcade")->retire();
     playExit();
@@ -389,7 +390,7 @@ void MainMenu::onContinue() {
 void MainMenu::onNewGame() {
     if (!choosing()) return;
     click_->play();
-    if (game(this).fresh) {
+    if (game::services().game().fresh) {
         onYes();
         button("arcade")->retire();
         return;
@@ -401,8 +402,8 @@ void MainMenu::onNewGame() {
 
 void MainMenu::onYes() {
     if (!choosing()) return;
-    state::GameState& g = game(this);
-    playBoom(this);
+    state::GameState& g = game::services().game();
+    game::services().playBoom();
     music_->stop();
     button("No")->retire();
     resetForNewGame(g);
@@ -426,7 +427,7 @@ void MainMenu::onArcade() {
     button("debug2")->visible = false;
     part("main")->visible = false;
     part("biomes")->visible = true;
-    const std::vector<int>& seen = game(this).seenAreas;
+    const std::vector<int>& seen = game::services().game().seenAreas;
     for (const char* n : {"Area1", "Area2", "Area3", "Area4", "DEBUGJungle"}) {
         int biome = biomeOfButton(n);
         button(n)->visible = std::find(seen.begin(), seen.end(), biome) != seen.end();
@@ -435,7 +436,7 @@ void MainMenu::onArcade() {
 
 void MainMenu::onBiome(int biome) {
     if (!choosing()) return;
-    state::GameState& g = game(this);
+    state::GameState& g = game::services().game();
     g.theme = biome;
     for (const char* n : {"Area1", "Area2", "Area3", "Area4", "DEBUGJungle"}) {
         if (biomeOfButton(n) == biome) continue;
@@ -444,7 +445,7 @@ void MainMenu::onBiome(int biome) {
         b->modulate.a = 0.0f;
     }
     button("back")->disabled = true;
-    playBoom(this);
+    game::services().playBoom();
     music_->stop();
     g.currentSeed.reset();
     g.mode = state::Mode::Arcade;
@@ -457,7 +458,7 @@ void MainMenu::onBack() {
     click_->play();
     part("biomes")->visible = false;
     part("main")->visible = true;
-    button("debug2")->visible = game(this).debug;
+    button("debug2")->visible = game::services().game().debug;
 }
 
 void MainMenu::onDebug() {
@@ -471,14 +472,14 @@ void MainMenu::onDebug() {
     part("main")->visible = false;
     part("new")->visible = false;
     part("biomes")->visible = false;
-    debug->visible = game(this).debug;
+    debug->visible = game::services().game().debug;
     eng::log_line("*******");
 }
 
 void MainMenu::onDebugJump() {
     if (!choosing()) return;
-    state::GameState& g = game(this);
-    const state::Tables& t = tables(this);
+    state::GameState& g = game::services().game();
+    const state::Tables& t = game::services().tables();
     long long n = parseWholeNumber(field_->text);
     // Held within the story, so no lookup ever reads before its first entry.
     long long last = std::max<long long>(0, (long long)t.scripts.size() - 1);
@@ -486,7 +487,7 @@ void MainMenu::onDebugJump() {
     g.scriptPointer = int(std::clamp<long long>(n, 0, last));
     g.firstDeath = true;
     g.firstDeathFinished = true;
-    target = builtStoryScene(g, t);
+    target = state::builtStoryScene(g, t);
     playExit();
 }
 

@@ -5,8 +5,7 @@
 
 #include "engine/node2d.hpp"
 #include "engine/scene_tree.hpp"
-#include "menus/menu_links.hpp"
-#include "state/interfaces.hpp"
+#include "menus/menu_calls.hpp"
 
 namespace menus {
 
@@ -94,7 +93,6 @@ void MenuOverlay::_physics_process(double delta) {
     if (dotsShowing) {
         dotsShowing = false;
         if (auto* l = dynamic_cast<DotsListener*>(owner)) l->dotsShown();
-        else if (auto* s = dynamic_cast<state::StorySceneApi*>(owner)) s->dotsShown();
     } else {
         dotsHiding = false;
         if (d) d->visible = false;

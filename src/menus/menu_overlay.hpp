@@ -8,16 +8,13 @@
 #include <string>
 
 #include "engine/canvas_layer.hpp"
+#include "game/scene_api.hpp"
 
 namespace menus {
 
 // What the overlay calls on its owner (the scene root) at the end of a fade,
 // when the owner has it.
-struct DotsListener {
-    virtual ~DotsListener() = default;
-    virtual void dotsShown() {}
-    virtual void dotsHidden() {}
-};
+using DotsListener = game::TransitionListener;
 
 class MenuOverlay : public eng::CanvasLayer {
 public:

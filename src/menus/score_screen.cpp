@@ -9,8 +9,9 @@
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "game/services.hpp"
 #include "menus/menu_button.hpp"
-#include "menus/menu_links.hpp"
+#include "menus/menu_calls.hpp"
 #include "menus/stone_backdrop.hpp"
 
 namespace menus {
@@ -134,7 +135,7 @@ eng::Label* ScoreScreen::label(const std::string& name) const {
 }
 
 void ScoreScreen::_ready() {
-    state::GameState& g = game(this);
+    state::GameState& g = game::services().game();
     if (get_tree()) get_tree()->set_paused(false);
     eng::set_clear_color({0, 0, 0, 1});
     for (const char* p : kScoreHiddenParts) overlay_->setPartVisible(p, false);
@@ -170,7 +171,7 @@ void ScoreScreen::_physics_process(double delta) {
             if (shown[i] >= target[i]) continue;
             shown[i] = countStep(shown[i], target[i]);
             ++beeps;
-            playSound(this, "beep", BEEP_DB);
+            game::services().playSound("beep", BEEP_DB);
             refreshLabels();
             label("score")->set_text(std::to_string(shownTotal()));
             break;
@@ -192,20 +193,20 @@ void ScoreScreen::dotsShown() {
     if (get_tree() && !get_tree()->change_scene("loading")) eng::log_error("--- SCENE \"loading\" COULD NOT BE OPENED ---");
 }
 
-void ScoreScreen::boom() { playSound(this, "boom"); }
+void ScoreScreen::boom() { game::services().playSound("boom"); }
 
 void ScoreScreen::onContinue() {
     if (overlay_->dotsShowing || leaving) return;
     leaving = true;
     highlight_->visible = true;
     continue_->picture = false;
-    playSound(this, "lever");
+    game::services().playSound("lever");
     overlay_->showDots(true);
     highlightTimer_->start();
 }
 
 void ScoreScreen::highlightTimer_timeout() { highlight_->visible = false; }
 
-void ScoreScreen::onAnimationFinished(const std::string&) { playSound(this, "boom", -20.0); }
+void ScoreScreen::onAnimationFinished(const std::string&) { game::services().playSound("boom", -20.0); }
 
 }  // namespace menus

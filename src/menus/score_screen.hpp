@@ -13,7 +13,6 @@
 
 #include "engine/node2d.hpp"
 #include "menus/menu_overlay.hpp"
-#include "state/interfaces.hpp"
 
 namespace eng {
 class AnimationPlayer;
@@ -41,7 +40,7 @@ LevelScores scoresFor(double levelTime, double comboCount, double endingSanity);
 // below, else +10 while more than 10 below, else +1.
 int64_t countStep(int64_t value, int64_t target);
 
-class ScoreScreen : public eng::Node2D, public state::StorySceneApi, public DotsListener {
+class ScoreScreen : public eng::Node2D, public DotsListener {
 public:
     ScoreScreen();
     std::string get_class() const override { return "ScoreScreen"; }

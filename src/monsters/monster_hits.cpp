@@ -178,7 +178,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             if (knockBackTime > 0.0 && b && b->material) b->material->set("hit", 1.0);
             ogrot = rotation;
             if (settings.facePlayerOnDeath) {
-                double turn = to_local(p->dashTarget).angle() + eng::PI / 2.0;
+                double turn = to_local(p->dashTarget.value_or(p->worldPosition())).angle() + eng::PI / 2.0;
                 rotation += turn;
                 if (eng::Node2D* base = child2d("base")) base->rotation = turn;
             }
@@ -186,7 +186,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             if (settings.hasBloodCape) p->squirt();
             if (splat) {
                 splat->noDirection = false;
-                if (auto* sn = dynamic_cast<eng::Node2D*>(splatter_.get())) sn->look_at(p->dashTarget);
+                if (auto* sn = dynamic_cast<eng::Node2D*>(splatter_.get())) sn->look_at(p->dashTarget.value_or(p->worldPosition()));
             }
         }
         if (splat) splat->splatter();
@@ -246,7 +246,7 @@ void Monster::gunShot(eng::Vec2 /*from*/) {
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->z_index = -4;
                 n2->position = get_global_position();
-                if (game::PlayerApi* p = player()) n2->rotation = (p->dashTarget - n2->position).angle();
+                if (game::PlayerApi* p = player()) n2->rotation = (p->dashTarget.value_or(p->worldPosition()) - n2->position).angle();
             }
             eng::Node* lv = s.getLevel();
             eng::Node* raw = lv ? lv->add_child(std::move(node)) : nullptr;

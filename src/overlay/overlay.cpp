@@ -341,7 +341,6 @@ OverlayButton* Overlay::button(const std::string& path) const { return get_node_
 
 void Overlay::updateCameraPos(eng::Vec2 pos) {
     if (auto* d = dynamic_cast<game::DustLayerApi*>(get_node("dust"))) d->updateCameraPos(pos);
-    else if (auto* s = dynamic_cast<state::DustLayerApi*>(get_node("dust"))) s->updateCameraPos(pos);
 }
 
 void Overlay::setCaption(const std::string& path, const std::string& text) {

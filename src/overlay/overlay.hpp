@@ -19,7 +19,6 @@
 #include "engine/node2d.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
-#include "state/interfaces.hpp"
 #include "state/player_messages.hpp"
 
 namespace eng {
@@ -52,8 +51,6 @@ struct OverlayLayout {
 class Overlay : public eng::CanvasLayer,
                 public game::OverlayApi,
                 public game::AimerOverlayApi,
-                public state::OverlayRelay,
-                public state::DustLayerApi,
                 public game::DustLayerApi {
 public:
     Overlay();

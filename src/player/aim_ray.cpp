@@ -6,9 +6,9 @@
 #include "engine/ray_cast.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
-#include "level/level.hpp"
-#include "player/links.hpp"
+#include "game/level_api.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
@@ -37,7 +37,7 @@ AimRay::AimRay(std::string name, int id) : eng::Node2D(std::move(name)), trailID
 
 bool AimRay::cast() {
     ray_->clear_exceptions();
-    if (auto* p = dynamic_cast<Player*>(links::level(this) ? links::level(this)->getPlayerNode() : nullptr))
+    if (auto* p = dynamic_cast<Player*>(reach::levelChild(this, "Player")))
         ray_->add_exception(p);
     // Only the wall cells count: a body on a shared layer is passed through.
     for (int i = 0; i < 4; ++i) {
@@ -51,8 +51,7 @@ bool AimRay::cast() {
 
 void AimRay::offCenterRay() {
     ray_->position = {};
-    auto* lv = links::level(this);
-    Player* p = lv ? lv->getPlayerNode() : nullptr;
+    auto* p = dynamic_cast<Player*>(reach::levelChild(this, "Player"));
     if (!p || p->adjustPhysicsSpeed) return;
     if (!p->any_tile_at_pos(ray_->get_global_position())) return;
     eng::Vec2 alt = altStart_->get_global_position();
@@ -96,7 +95,7 @@ void AimRay::snapshot(bool force, double delta) {
         offCenterRay();
         hit = cast();
     } else {
-        updated += eng::safe_div(delta, links::timeScale(this), 0.0);
+        updated += eng::safe_div(delta, reach::timeScale(this), 0.0);
         hit = ray_->is_colliding() && ray_->is_tile_hit();
     }
 
@@ -123,7 +122,7 @@ void AimRay::snapshot(bool force, double delta) {
         marker_->rotation = (-collisionNormal).angle() - rotation - eng::PI / 2.0 - owner->rotation;
     }
 
-    auto* lv = links::level(this);
+    auto* lv = reach::level(this);
     eng::Node2D* bumper = nullptr;
     if (lv) {
         eng::Vec2 hp = point.round();
@@ -144,7 +143,7 @@ void AimRay::snapshot(bool force, double delta) {
         if (!trail && lv) {
             auto next = std::make_unique<AimRay>("trail" + std::to_string(trailID + 1), trailID + 1);
             trail = next.get();
-            lv->add_child(std::move(next));
+            reach::levelNode(lv)->add_child(std::move(next));
         }
         eng::Vec2 face = bumper->get_global_position();
         if (auto* fp = dynamic_cast<eng::Node2D*>(bumper->get_node("image/facePoint"))) face = fp->get_global_position();
@@ -163,7 +162,7 @@ void AimRay::snapshot(bool force, double delta) {
 void AimRay::_physics_process(double delta) {
     if (AimRay* next = trail.get()) next->hide();
     if (is_visible_in_tree()) {
-        double ts = links::timeScale(this);
+        double ts = reach::timeScale(this);
         if (ts > 0.0) timeSinceVisible = std::min(0.25, timeSinceVisible + delta / ts);
         snapshot(true, delta);
         gradientOffset += eng::safe_div(delta, ts, 0.0) * 0.4;

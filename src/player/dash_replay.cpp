@@ -9,7 +9,8 @@
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
-#include "player/links.hpp"
+#include "game/services.hpp"
+#include "player/reach.hpp"
 #include "player/trail_glow.hpp"
 
 namespace player {
@@ -25,7 +26,7 @@ DashHistoryReplay::DashHistoryReplay(std::string name) : eng::Node2D(std::move(n
 }
 
 void DashHistoryReplay::_ready() {
-    if (!ownHistory_) history_ = links::game().dashHistory;
+    if (!ownHistory_) history_ = game::services().game().dashHistory;
     eng::Vec2 v = eng::view_scaler().view_size_f();
     if (v.x > 0 && v.y > 0) viewSize = v;
     fit();
@@ -149,7 +150,7 @@ void DashHistoryReplay::_process(double delta) {
     }
     if (!scratch_->is_playing()) {
         eng::Audio::get().set_bus_volume_db("Master", 0.0);
-        eng::Rng& r = links::cosmetic();
+        eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         int n = 1 + int(r.randi_below(5));
         scratch_->set_stream("Assets/Sounds/scratch" + std::to_string(n) + ".wav");
         scratch_->set_volume_db(-2.0);
@@ -166,6 +167,10 @@ void DashHistoryReplay::_process(double delta) {
     g->activate();
     trailGlow = g;
     lastEnd = b;
+}
+
+void DashHistoryReplay::stopSound() {
+    if (scratch_) scratch_->stop();
 }
 
 }  // namespace player

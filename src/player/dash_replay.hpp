@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/node2d.hpp"
+#include "game/player_api.hpp"
 #include "state/game_state.hpp"
 
 namespace eng {
@@ -24,18 +25,16 @@ namespace player {
 
 class TrailGlow;
 
-class DashHistoryReplay : public eng::Node2D {
+class DashHistoryReplay : public eng::Node2D, public game::DashReplayApi {
 public:
     explicit DashHistoryReplay(std::string name = "dashHistory");
     std::string get_class() const override { return "dashHistory"; }
 
-    using History = std::vector<std::vector<state::DashRecord>>;
 
     static constexpr double FIT = 400.0;       // the wide pattern's width
     static constexpr double TALL_FIT = 600.0;  // the tall pattern's height
     static constexpr double REPORT_AFTER = 4.5;
 
-    bool done = true;
     double timePerDash = 0.1;
     double timeOnDash = 0.0;
     int currentDashReset = 0;
@@ -52,18 +51,18 @@ public:
     eng::Vec2 viewSize{416.0, 825.0};
 
     // The history to replay; by default the global dash history, read on ready.
-    void setHistory(History h) {
+    void setHistory(History h) override {
         history_ = std::move(h);
         ownHistory_ = true;
     }
     const History& history() const { return history_; }
-    // Told once, 4.5 s after the replay ended (the owner's dashHistoryDone).
-    std::function<void()> onDone;
+    // onDone is told once, 4.5 s after the replay ended (the owner's dashHistoryDone).
 
     void _ready() override;
     void _process(double delta) override;
     // Fits the recorded points into the view.
-    void fit();
+    void fit() override;
+    void stopSound() override;
     // A world point of the history drawn on the view.
     eng::Vec2 fitted(eng::Vec2 world) const;
     void makeAllTrailsRed();

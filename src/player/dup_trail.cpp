@@ -2,19 +2,19 @@
 
 #include "engine/collision_object.hpp"
 #include "engine/sprite.hpp"
-#include "level/level.hpp"
-#include "player/links.hpp"
+#include "game/level_api.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
 void DupTrail::_physics_process(double delta) {
-    double ts = links::timeScale(this);
-    if (ts > 0.0) clock += links::realDelta(this, delta);
+    double ts = reach::timeScale(this);
+    if (ts > 0.0) clock += reach::realDelta(this, delta);
 
     eng::Sprite* og = original_.get();
     if (on && og && clock > COPY_EVERY) {
         clock = 0.0;
-        eng::Node* holder = links::level(this);
+        eng::Node* holder = reach::levelNode(reach::level(this));
         if (!holder) holder = get_parent();
         if (holder) {
             auto copy = std::make_unique<eng::Sprite>("trail", og->texture);

@@ -2,11 +2,13 @@
 
 #include "engine/scene_tree.hpp"
 #include "engine/tween.hpp"
-#include "player/links.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
-HubCamera::HubCamera(std::string name) : eng::Camera2D(std::move(name)) {
+HubCamera::HubCamera(std::string name) : CameraBase(std::move(name)) {
     tween_ = make_child<eng::Tween>("tween");
     tween_->process_callback = eng::ProcessCallback::Physics;
     set_current(true);
@@ -14,7 +16,7 @@ HubCamera::HubCamera(std::string name) : eng::Camera2D(std::move(name)) {
 
 void HubCamera::zoomTo(double z, double /*t*/) {
     // The zoom eases toward its default every step (see below).
-    if (zoom.x != z) defaultZoom = {z, z};
+    if (zoom.x != z) baseZoom = {z, z};
 }
 
 void HubCamera::resetPosition(double t) {
@@ -23,10 +25,10 @@ void HubCamera::resetPosition(double t) {
     tween_->start();
 }
 
-bool HubCamera::shake(double duration, double frequency, double amplitude, bool /*x*/) {
+bool HubCamera::shake(double duration, double frequency, double amplitude, bool /*vibrate*/, bool /*force*/) {
     if (shakeState.running()) return false;
     smoothing_enabled = false;
-    shakeState.start(duration, frequency, amplitude, offset, links::cosmetic());
+    shakeState.start(duration, frequency, amplitude, offset, game::services().rng(game::Stream::Cosmetic));
     return true;
 }
 
@@ -34,25 +36,25 @@ void HubCamera::_physics_process(double delta) {
     if (centerCamera && get_parent()) {
         if (auto* c = dynamic_cast<eng::Node2D*>(get_parent()->get_node("centerPos"))) set_global_position(c->get_global_position());
     }
-    if (zoom != defaultZoom) {
+    if (zoom != baseZoom) {
         double k = std::min(1.0, 1.0 * delta);
-        zoom = zoom + (defaultZoom - zoom) * k;
+        zoom = zoom + (baseZoom - zoom) * k;
     }
     // The scene's overlay dust layer follows what the camera shows.
     eng::Node* walker = get_parent();
     eng::Node* scene = walker ? walker->get_parent() : nullptr;
     if (scene) {
-        if (auto* dust = dynamic_cast<state::DustLayerApi*>(scene->get_node("static"))) dust->updateCameraPos(get_camera_screen_center());
+        if (auto* dust = dynamic_cast<game::DustLayerApi*>(scene->get_node("static"))) dust->updateCameraPos(get_camera_screen_center());
     }
     if (!shakeState.running()) {
         if (shifting) {
-            drift.step(links::ticksMsec(this), delta, 35.0, offset, links::cosmetic());
+            drift.step(reach::ticksMsec(this), delta, 35.0, offset, game::services().rng(game::Stream::Cosmetic));
         } else {
             offset = {};
         }
         return;
     }
-    shakeState.step(delta, delta, false, offset, links::cosmetic());
+    shakeState.step(delta, delta, false, offset, game::services().rng(game::Stream::Cosmetic));
 }
 
 }  // namespace player

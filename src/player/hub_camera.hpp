@@ -4,9 +4,7 @@
 // step time, and can stand on its owner's "centerPos".
 #include <string>
 
-#include "engine/camera.hpp"
-#include "player/camera_shake.hpp"
-#include "state/interfaces.hpp"
+#include "player/camera_base.hpp"
 
 namespace eng {
 class Tween;
@@ -14,34 +12,16 @@ class Tween;
 
 namespace player {
 
-class HubCamera : public eng::Camera2D, public state::TalkCamera {
+class HubCamera : public CameraBase {
 public:
     explicit HubCamera(std::string name = "camera");
-    std::string get_class() const override { return "Camera2D"; }
-
-    eng::Vec2 defaultZoom{1.0, 1.0};
-    bool shifting = false;
-    bool centerCamera = false;
-    bool animating = false;  // written by the talk zoom, not read here
-    ShakeState shakeState;
-    DriftState drift;
-
+    // animating is written by the talk zoom, not read here.
     void zoomTo(double z, double t = 0.5) override;
     void resetPosition(double t = 0.5) override;
     bool hasResetPosition() const override { return true; }
-    bool isTweening() const { return false; }
-    void startShifting() { shifting = true; }
-    void stopShifting() { shifting = false; }
-    bool shake(double duration, double frequency, double amplitude, bool x = true);
-
-    bool isAnimating() const override { return animating; }
-    void setAnimating(bool on) override { animating = on; }
-    void setTalkSmoothing(bool on, double speed) override {
-        smoothing_enabled = on;
-        smoothing_speed = speed;
-    }
-    double currentZoom() const override { return zoom.x; }
-    void moveTo(eng::Vec2 world) override { set_global_position(world); }
+    bool isTweening() const override { return false; }
+    // A shake in step time; refused while one runs, forced or not.
+    bool shake(double duration, double frequency, double amplitude, bool vibrate = true, bool force = false) override;
 
     void _physics_process(double delta) override;
 

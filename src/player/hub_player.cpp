@@ -9,9 +9,12 @@
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
+#include "game/dialogue_api.hpp"
+#include "game/scene_api.hpp"
+#include "game/services.hpp"
 #include "player/hub_camera.hpp"
 #include "player/light_cone.hpp"
-#include "player/links.hpp"
+#include "player/reach.hpp"
 #include "state/global.hpp"
 
 namespace player {
@@ -111,10 +114,10 @@ void HubPlayer::onBodyFrame() {
     const std::string& a = body_->get_animation();
     int f = body_->get_frame();
     if (a == "darts" && f == 3) {
-        if (auto* bedroom = dynamic_cast<state::BedroomApi*>(scene())) bedroom->dartThrown();
+        if (auto* bedroom = game::api<game::StorySceneApi>(scene())) bedroom->dartThrown();
     }
     if (a == "walk" && (f == 2 || f == 6)) {
-        links::playSound("footstep" + std::to_string(links::cosmetic().randi_below(3)));
+        game::services().playSound("footstep" + std::to_string(game::services().rng(game::Stream::Cosmetic).randi_below(3)));
     }
 }
 
@@ -136,9 +139,9 @@ void HubPlayer::stepHead() {
     double best = 0.0;
     eng::Vec2 here = body_->get_global_position();
     auto consider = [&](eng::Node* n) {
-        auto* t = dynamic_cast<state::TalkerApi*>(n);
+        auto* t = game::api<game::TalkerApi>(n);
         auto* n2 = dynamic_cast<eng::Node2D*>(n);
-        if (!t || !n2 || n->get_class() != state::kind::NPC || !t->playerLooksAt) return;
+        if (!t || !n2 || n->get_class() != game::kind::NPC || !t->playerLooksAt) return;
         double d = n2->get_global_position().distance_to(here);
         if (!nearest || d < best) {
             nearest = n2;
@@ -161,31 +164,31 @@ void HubPlayer::stepHead() {
 
 void HubPlayer::_physics_process(double delta) {
     eng::Node* s = scene();
-    // 1. the grain follows the walker and the camera
+    // The grain follows the walker and the camera
     if (auto* grain = s ? dynamic_cast<eng::Polygon2D*>(s->get_node("grain")) : nullptr) {
         grain->set_global_position(get_global_position());
         eng::Vec2 c = camera_->get_camera_screen_center();
         if (grain->material) grain->material->set("glob_pos", eng::Vec2{c.x / 1200.0, c.y / 2000.0});
-        double z = camera_->defaultZoom.x;
+        double z = camera_->baseZoom.x;
         if (z != lastGrainZoom_) {
             lastGrainZoom_ = z;
             grain->polygon = {{-600 * z, -1000 * z}, {600 * z, -1000 * z}, {600 * z, 1000 * z}, {-600 * z, 1000 * z}};
             grain->uv = grain->polygon;
         }
     }
-    // 2. the light cone's shader
+    // The light cone's shader
     if (auto* mat = vision_->polygon()->material.get()) {
         eng::Vec2 canvas = eng::world_to_view(get_tree(), get_global_position());
         canvas.y += 2.0 * (camera_->get_camera_screen_center().y - get_global_position().y);
         mat->set("player_position", canvas);
     }
-    // 3. no joystick yet
+    // No joystick yet
     Joystick* j = joystick.get();
     if (!j) {
         setup();
         return;
     }
-    // 4. movement
+    // Movement
     eng::Vec2 v = j->joystick_vector;
     if (canMove && v.length() > JOYSTICK_DEADZONE / 2.0) {
         rotation = (-v).angle();
@@ -198,7 +201,7 @@ void HubPlayer::_physics_process(double delta) {
         if (body_->get_animation() != "darts" && body_->get_animation() != "idle") body_->play("idle");
         steps_->stop();
     }
-    // 5. the head
+    // The head
     stepHead();
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/kinematic_body.hpp"
+#include "game/player_api.hpp"
 #include "player/joystick.hpp"
-#include "state/interfaces.hpp"
 
 namespace eng {
 class AnimatedSprite;
@@ -23,7 +23,7 @@ namespace player {
 class HubCamera;
 class LightCone;
 
-class HubPlayer : public eng::KinematicBody2D, public state::PlayerView {
+class HubPlayer : public eng::KinematicBody2D, public game::HubPlayerApi {
 public:
     explicit HubPlayer(std::string name = "Player");
     std::string get_class() const override { return "Player"; }
@@ -33,9 +33,6 @@ public:
     static constexpr double PLAYER_WALL_OFFSET = -1.0;
 
     int speed = 100;
-    double cameraLimitLeft = -515, cameraLimitRight = 515, cameraLimitTop = -675, cameraLimitBottom = 675;
-    bool canMove = true;
-    bool showJoystick = true;
     bool specialAnimPlaying = false;
     eng::NodeRef<Joystick> joystick;
 
@@ -51,13 +48,12 @@ public:
     bool is_slowTime() const { return false; }
     bool is_walking() const { return false; }
     bool is_dashing() const { return false; }
-    bool isSpectral() const override { return false; }
 
     void setup();
-    void freezeInput(bool hideJoystick = false, bool x = true);
-    void unfreezeInput(bool i = true);
-    void callTag(const std::string& tag);
-    void throwDart();
+    void freezeInput(bool hideJoystick = false, bool x = true) override;
+    void unfreezeInput(bool i = true) override;
+    void callTag(const std::string& tag) override;
+    void throwDart() override;
 
     void _ready() override;
     void _physics_process(double delta) override;

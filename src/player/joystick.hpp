@@ -12,6 +12,7 @@
 
 #include "engine/node2d.hpp"
 #include "engine/signal.hpp"
+#include "game/player_api.hpp"
 
 namespace eng {
 struct InputEvent;
@@ -20,7 +21,7 @@ class Sprite;
 
 namespace player {
 
-class Joystick : public eng::Node2D {
+class Joystick : public eng::Node2D, public game::JoystickApi {
 public:
     explicit Joystick(std::string name = "Joystick");
     std::string get_class() const override { return "Joystick"; }
@@ -43,6 +44,7 @@ public:
     // While set (the player), events reach the joystick through its router,
     // which hands each one over before acting on it itself.
     eng::NodeRef<eng::Node> router;
+    void clearRouter() override { router.reset(); }
 
     eng::Signal<> Joystick_Updated;
     eng::Signal<> Joystick_End;

@@ -4,13 +4,16 @@
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
 #include "engine/tween.hpp"
-#include "level/level.hpp"
-#include "player/links.hpp"
+#include "game/level_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
+#include "player/light_cone.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
-LevelCamera::LevelCamera(std::string name) : eng::Camera2D(std::move(name)) {
+LevelCamera::LevelCamera(std::string name) : CameraBase(std::move(name)) {
     tween_ = make_child<eng::Tween>("tween");
     timer_ = make_child<eng::Timer>("timer");
     timer_->one_shot = true;
@@ -42,7 +45,7 @@ void LevelCamera::zoomout(double t) {
     if (dontInc || doNotZoom) return;
     // A zoom of exactly 1 is left alone even when the default differs.
     if (zoom.x == 1.0 || !playerAlive()) return;
-    tween_->interpolate_vec2([this](eng::Vec2 v) { zoom = v; }, zoom, defaultZoom, t, eng::Trans::Linear,
+    tween_->interpolate_vec2([this](eng::Vec2 v) { zoom = v; }, zoom, baseZoom, t, eng::Trans::Linear,
                              eng::Ease::InOut, 0.0, this, "zoom");
     tween_->start();
 }
@@ -68,7 +71,7 @@ void LevelCamera::startIncTimer() {
 bool LevelCamera::shake(double duration, double frequency, double amplitude, bool /*vibrate*/, bool force) {
     if (!force && (isTweening() || shakeState.running())) return false;
     smoothing_enabled = false;
-    shakeState.start(duration, frequency, amplitude, offset, links::cosmetic());
+    shakeState.start(duration, frequency, amplitude, offset, game::services().rng(game::Stream::Cosmetic));
     return true;
 }
 
@@ -83,7 +86,7 @@ void LevelCamera::resetCam() {
     shakeState.clear();
     centerCamera = false;
     vertical = 0.0;
-    defaultZoom = {1.0, 1.0};
+    baseZoom = {1.0, 1.0};
     animating = false;
     smooth = true;
 }
@@ -93,7 +96,7 @@ eng::Vec2 LevelCamera::framedPosition() const {
     if (centerCamera) return {x, CENTRE_Y};
     double y = 0.0;
     if (auto* p = dynamic_cast<eng::Node2D*>(get_parent())) y = p->get_global_position().y;
-    if (useCamOffset) y += links::camYOffset().value_or(0);
+    if (useCamOffset) y += reach::camYOffset().value_or(0);
     return {x, y};
 }
 
@@ -102,16 +105,16 @@ void LevelCamera::frame() {
     set_global_position(framedPosition());
     // Rotation of the player must not turn the view.
     set_global_rotation(0.0);
-    if (auto* lv = links::level(this)) {
-        if (auto* dust = dynamic_cast<state::DustLayerApi*>(lv->overlay())) dust->updateCameraPos(get_smoothed_position());
-        if (zoom != defaultZoom) lv->updateLightSize(eng::safe_div(zoom.x, defaultZoom.x, 1.0));
+    if (auto* lv = reach::level(this)) {
+        if (auto* dust = game::api<game::DustLayerApi>(lv->levelChild("static"))) dust->updateCameraPos(get_smoothed_position());
+        if (zoom != baseZoom) lv->updateLightSize(eng::safe_div(zoom.x, baseZoom.x, 1.0));
     }
 }
 
 void LevelCamera::_process(double delta) {
     if (isTweening() && zoom.x != lastSeenZoom_) {
         lastSeenZoom_ = zoom.x;
-        if (auto* cone = dynamic_cast<state::SightConeApi*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
+        if (auto* cone = dynamic_cast<LightCone*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
             cone->scaleVision();
     }
     if (!animating) frame();
@@ -125,10 +128,10 @@ void LevelCamera::_process(double delta) {
     if (!smoothing_enabled && smoothOffFor_ < 1.0) reset_smoothing();
 
     // Shakes and drift keep their pace in slow time.
-    double real = links::realDelta(this, delta);
+    double real = reach::realDelta(this, delta);
     if (!shakeState.running()) {
         if (shifting) {
-            drift.step(links::ticksMsec(this), real, 45.0, offset, links::cosmetic());
+            drift.step(reach::ticksMsec(this), real, 45.0, offset, game::services().rng(game::Stream::Cosmetic));
         } else {
             offset = {};
             auto* p = dynamic_cast<Player*>(get_parent());
@@ -138,7 +141,7 @@ void LevelCamera::_process(double delta) {
     }
     // The countdown counts frames: a shake lasts the same number of frames
     // whatever the time scale.
-    shakeState.step(real, 0.01666, true, offset, links::cosmetic());
+    shakeState.step(real, 0.01666, true, offset, game::services().rng(game::Stream::Cosmetic));
 }
 
 }  // namespace player

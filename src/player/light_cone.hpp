@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/node2d.hpp"
-#include "state/interfaces.hpp"
 
 namespace eng {
 class Polygon2D;
@@ -14,7 +13,7 @@ class Polygon2D;
 
 namespace player {
 
-class LightCone : public eng::Node2D, public state::SightConeApi {
+class LightCone : public eng::Node2D {
 public:
     explicit LightCone(std::string name, double radius = 260.0, double halfAngle = 1.1);
     std::string get_class() const override { return "Vision"; }
@@ -24,12 +23,13 @@ public:
     double ogMaxDistance = -1.0;  // the distance when first scaled
     double halfAngle = 1.1;
 
-    void activate() override;
-    void deactivate() override;
-    void scaleVision() override;
+    void activate();
+    void deactivate();
+    // Scales to the current zoom of the player's camera.
+    void scaleVision();
     // Back to the first scaled distance, and the shader's distance against
     // the camera's zoom.
-    void scaleVision(double cameraZoom = 1.0);
+    void scaleVision(double cameraZoom);
     eng::Polygon2D* polygon() const { return polygon_; }
 
 private:

@@ -19,7 +19,10 @@
 #include "engine/sprite.hpp"
 #include "engine/tile_map.hpp"
 #include "engine/timer.hpp"
-#include "level/level.hpp"
+#include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
@@ -27,9 +30,8 @@
 #include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
-#include "player/links.hpp"
-#include "player/monster_hooks.hpp"
 #include "player/player_stand_in.hpp"
+#include "player/reach.hpp"
 #include "player/trail_glow.hpp"
 
 namespace player {
@@ -224,26 +226,27 @@ void Player::build() {
 
 eng::Node2D* Player::marker(const std::string& name) const { return dynamic_cast<eng::Node2D*>(get_node(name)); }
 
-lvl::Level* Player::level() const {
-    if (lvl::Level* lv = level_.get()) return lv;
-    lvl::Level* lv = links::level(this);
-    const_cast<Player*>(this)->level_ = lv;
+game::LevelApi* Player::level() const {
+    if (level_ && levelNode_.get()) return level_;
+    game::LevelApi* lv = reach::level(this);
+    auto* self = const_cast<Player*>(this);
+    self->level_ = lv;
+    self->levelNode_ = eng::NodeRef<eng::Node>(reach::levelNode(lv));
     return lv;
 }
 
 eng::TileMap* Player::wallMap() const {
     if (eng::TileMap* m = wallMap_.get()) return m;
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (!lv) return nullptr;
-    auto* m = dynamic_cast<eng::TileMap*>(lv->wallMap.get());
-    if (!m) m = dynamic_cast<eng::TileMap*>(lv->get_node("Walls"));
+    auto* m = dynamic_cast<eng::TileMap*>(lv->levelChild("Walls"));
     const_cast<Player*>(this)->wallMap_ = m;
     return m;
 }
 
 eng::Node2D* Player::ui(const std::string& path) const {
-    lvl::Level* lv = level();
-    return lv ? lv->overlayPart(path) : nullptr;
+    game::LevelApi* lv = level();
+    return lv ? reach::overlayPart(lv, path) : nullptr;
 }
 
 void Player::showUi(const std::string& path, bool on) const {
@@ -251,20 +254,29 @@ void Player::showUi(const std::string& path, bool on) const {
 }
 
 void Player::showSpectralButton(bool on) const {
-    if (on && links::storyBefore8()) on = false;
+    if (on && reach::storyBefore8()) on = false;
     showUi("spectralBtn", on);
 }
 
-bool Player::playerLightOn() const { return links::game().playerLight; }
+bool Player::playerLightOn() const { return game::services().game().playerLight; }
+
+eng::Vec2 Player::bodyPoint() const {
+    return bodyPointer_ ? bodyPointer_->get_global_position() : get_global_position();
+}
+
+void Player::scaleVision(double zoom) {
+    if (vision_) vision_->scaleVision(zoom);
+}
 
 void Player::takeLevelRefs() {
-    level_.reset();
+    level_ = nullptr;
+    levelNode_.reset();
     wallMap_.reset();
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (!lv) return;
     wallMap();
-    floorMap_ = lv->floorMap.get() ? lv->floorMap.get() : dynamic_cast<eng::Node2D*>(lv->get_node("Floor"));
-    eng::Node* overlay = lv->overlay();
+    floorMap_ = dynamic_cast<eng::Node2D*>(lv->levelChild("Floor"));
+    eng::Node* overlay = lv->levelChild("static");
     eng::Node* found = overlay ? overlay->get_node("Joystick") : nullptr;
     if (auto* j = dynamic_cast<Joystick*>(found)) {
         joystick = j;
@@ -292,7 +304,7 @@ void Player::_ready() {
     aimVision_->polygon()->material.reset();
     aimVision_->polygon()->color = {0.0f, 1.0f, 0.0f, 0.3f};
     aimVision_->deactivate();
-    if (links::storyBefore8()) hasSpectralSkill = false;
+    if (reach::storyBefore8()) hasSpectralSkill = false;
     if (playerLightOn()) {
         vision_->activate();
     } else {
@@ -321,14 +333,14 @@ void Player::flip(double dir) { spriteContainer_->scale.y *= dir; }
 
 void Player::reset() {
     eng::log_line("PLAYER RESET");
-    links::game().addDashReset();
+    game::services().game().addDashReset();
     exitSpectralMode();
     showSpectralButton(!spectral && hasSpectralSkill);
     tbdExecuted.clear();
     said30sanity = said20sanity = said10sanity = false;
     invisibilityCounter = 0.0;
-    if (lvl::Level* lv = level()) {
-        for (auto& ref : lv->trailGlowPool) {
+    if (game::NodeList* pool = level() ? level()->poolByName("trailGlowPool") : nullptr) {
+        for (auto& ref : *pool) {
             if (auto* g = dynamic_cast<TrailGlow*>(ref.get())) g->deactivate();
         }
     }
@@ -337,14 +349,14 @@ void Player::reset() {
     scents.clear();
     inSmokeCount = 0;
     camera_->smoothing_enabled = false;
-    if (started) links::playBoom();
+    if (started) game::services().playBoom();
     if (Joystick* j = joystick.get()) {
         j->kill();
         j->show();
     }
     if (eng::Node2D* s = splatter_.get()) s->hide();
 
-    body_->material->set("blood", links::cosmetic().randf());
+    body_->material->set("blood", game::services().rng(game::Stream::Cosmetic).randf());
     body_->material->set("intensity", 1.0);
     head_->material->set("intensity", 1.0);
     sanityDrainMultiplier = 1.0;
@@ -378,7 +390,7 @@ void Player::reset() {
     dash_mult = 15.0;
     swipe_timer = 10.0;
     head_rot_cooldown = 4.0;
-    velocity = {};
+    walkVelocity = {};
     dashTarget = eng::Vec2{};
     originalDashTarget = {};
     dashStart = {};
@@ -420,8 +432,8 @@ void Player::reset() {
         corrupt();
     } else {
         if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 0.0);
-        if (lvl::Level* lv = level()) {
-            if (auto* wall = dynamic_cast<eng::Node2D*>(lv->get_node("beginning/wall")); wall && wall->material)
+        if (game::LevelApi* lv = level()) {
+            if (auto* wall = dynamic_cast<eng::Node2D*>(reach::levelNode(lv)->get_node("beginning/wall")); wall && wall->material)
                 wall->material->set("corrupt", 0.0);
         }
         body_->material->set("corrupt", 0.0);
@@ -430,8 +442,8 @@ void Player::reset() {
 
 void Player::corrupt() {
     corruptSound_->play();
-    if (lvl::Level* lv = level()) {
-        if (auto* o = lvl::api<lvl::OverlayApi>(lv->overlay())) o->redflash();
+    if (game::LevelApi* lv = level()) {
+        if (auto* o = game::api<game::OverlayApi>(lv->levelChild("static"))) o->redflash();
     }
     if (auto* s = dynamic_cast<eng::Sprite*>(ui("sanityOuter")))
         s->texture = "Assets/UI/corrupted_stuff/bg_sanity_corrupted.png";
@@ -462,7 +474,7 @@ int Player::cellIdAt(eng::Vec2 pos, uint8_t* flags) const {
 }
 
 bool Player::tile_at_pos(eng::Vec2 pos) const {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (!lv) return false;
     int id = cellIdAt(pos);
     return id >= 0 && id != lv->theme.BLACK;
@@ -501,7 +513,7 @@ void Player::_physics_process(double delta) {
         process2(delta);
         return;
     }
-    double real = links::realDelta(this, delta);
+    double real = reach::realDelta(this, delta);
     swipe_timer += real;
     if (timeSlowed) {
         stepSlowTime(real);
@@ -517,13 +529,13 @@ void Player::stepParallax() {
     double before = m->position.y;
     m->position.y = -s * camera_->get_camera_screen_center().y;
     double change = m->position.y - before;
-    if (lvl::Level* lv = level()) {
+    if (game::LevelApi* lv = level()) {
         for (auto& ref : lv->monsters) {
-            auto* mon = dynamic_cast<MonsterHooks*>(ref.get());
+            auto* mon = dynamic_cast<game::MonsterApi*>(ref.get());
             auto* n = dynamic_cast<eng::Node2D*>(ref.get());
             if (mon && n && mon->moveWithParallax && !mon->dead && mon->active) n->position.y += change;
         }
-        if (auto* tc = dynamic_cast<eng::Node2D*>(lv->get_node("torchcontainer"))) {
+        if (auto* tc = dynamic_cast<eng::Node2D*>(lv->levelChild("torchcontainer"))) {
             if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;
             tc->position.y = m->position.y;
         }
@@ -531,8 +543,8 @@ void Player::stepParallax() {
 }
 
 void Player::process2(double delta) {
-    lvl::Level* lv = level();
-    // 4. upkeep that runs even while frozen
+    game::LevelApi* lv = level();
+    // Upkeep that runs even while frozen
     vision_->z_index = -6;
     if (stuckTo) {
         if (Joystick* j = joystick.get()) j->hide();
@@ -544,13 +556,13 @@ void Player::process2(double delta) {
                     !is_dashing();
         if (show) showUi("item", true);
     }
-    if (links::storyBefore8()) showUi("spectralBtn", false);
+    if (reach::storyBefore8()) showUi("spectralBtn", false);
     aliveFor += delta;
 
-    // 5. parallax of a stretched wall map
+    // Parallax of a stretched wall map
     stepParallax();
 
-    // 6. the hit flash stays where the strike landed
+    // The hit flash stays where the strike landed
     if (hitFlash_->visible) {
         if (hitPosition) {
             hitFlash_->set_global_position(*hitPosition);
@@ -559,7 +571,7 @@ void Player::process2(double delta) {
         }
     }
 
-    // 7. invisibility and the eye
+    // Invisibility and the eye
     invisibilityCounter -= delta;
     if (eng::Node2D* eye = ui("eye")) {
         bool bodyShown = spriteContainer_->visible || spectralContainer_->visible;
@@ -570,13 +582,13 @@ void Player::process2(double delta) {
         }
     }
 
-    // 8. the rim-light clock
-    links::game().timeSinceRimLightUpdate += delta;
+    // The rim-light clock
+    game::services().game().timeSinceRimLightUpdate += delta;
 
-    // 9. kill glow recovery; slow-time noise
+    // Kill glow recovery; slow-time noise
     stepKillGlow(delta);
     if (lv) {
-        if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->get_node("staticNoise2"))) {
+        if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise2"))) {
             double v = n2->get_volume_db();
             if (timeSlowed && is_dashing()) {
                 n2->set_volume_db(v + (-15.0 - v) * 0.1);
@@ -586,30 +598,30 @@ void Player::process2(double delta) {
         }
     }
 
-    // 10. the light cone's shader follows the player on the view
+    // The light cone's shader follows the player on the view
     if (dashFrame) {
         dashFrame = false;
     } else if (auto* mat = vision_->polygon()->material.get()) {
         eng::Vec2 canvas = eng::world_to_view(get_tree(), get_global_position());
-        double zx = camera_->defaultZoom.x != 0.0 ? camera_->defaultZoom.x : 1.0;
+        double zx = camera_->baseZoom.x != 0.0 ? camera_->baseZoom.x : 1.0;
         canvas.y += (2.0 / zx) * (camera_->get_camera_screen_center().y - get_global_position().y);
         mat->set("player_position", canvas);
     }
 
-    // 11. frozen and standing: nothing more
+    // Frozen and standing: nothing more
     if (freeze && !is_dashing()) {
         if (body_->get_animation() != "default" || !body_->is_playing()) body_->play("default");
         return;
     }
 
-    // 12.
+    // Slow time's look, squirts, the shield and the aim trail.
     stepSlowTimeLook(delta);
     stepSquirts();
     stepShield(delta);
     timeAlive += delta;
     trail_->visible = preDash && !dead;
 
-    // 13.
+    // Sanity drains; the dash clock runs and a spent flight lands.
     sanityDrain(delta);
     dash_time -= delta;
     if (flying_ && dash_time <= 0.0 && !dead) {
@@ -621,17 +633,17 @@ void Player::process2(double delta) {
     updateMeter(delta);
     if (dead) {
         bool f2 = body_->get_frame() == 2;
-        if (f2 && !lastBodyFrame2_) links::playSound("thud");
+        if (f2 && !lastBodyFrame2_) game::services().playSound("thud");
         lastBodyFrame2_ = f2;
     }
 
-    // 14. the aim marker pulses
+    // The aim marker pulses
     if (aim_->visible) {
-        double s = 1.0 + std::sin(double(links::ticksMsec(this)) / 200.0) / 10.0;
+        double s = 1.0 + std::sin(double(reach::ticksMsec(this)) / 200.0) / 10.0;
         aim_->scale = {s, s};
     }
 
-    // 15.
+    // No drain running: the red tint and the low-sanity tick stop.
     bool drainRunning = spectral || slowDrainSanity || sanityDrainMultiplier > 1.0;
     if (!drainRunning) {
         unMakeRed(1.0);
@@ -641,20 +653,20 @@ void Player::process2(double delta) {
     timeSinceLastHit += delta;
     stepHead(delta);
 
-    // 16. walking input
+    // Walking input
     if (!timeSlowed && rotation_time <= 0.0 && dash_time <= -0.016) get_input(delta);
 
-    // 17. movement
+    // Movement
     stepMovement(delta);
 
-    // 18. scent trail
+    // Scent trail
     if (get_global_position().distance_to(beforeMovePos) > 32.0) {
         beforeMovePos = get_global_position();
         scents.push_back(scentPointer_->get_global_position());
         if (scents.size() > 15) scents.erase(scents.begin());
     }
 
-    // 19. body animations and footsteps
+    // Body animations and footsteps
     stepAnimations(delta);
 }
 
@@ -668,7 +680,7 @@ void Player::stepMovement(double delta) {
         stepRide();
     } else if (moved) {
         if (!noMovement) {
-            velocity = move_and_slide(velocity, {}, 4, delta);
+            walkVelocity = move_and_slide(walkVelocity, {}, 4, delta);
             timeSinceLastRotate += 0.1;
         }
     }

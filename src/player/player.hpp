@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.hpp"
 #include "engine/kinematic_body.hpp"
+#include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/player_api.hpp"
 #include "player/joystick.hpp"
 #include "player/player_types.hpp"
 #include "player/trail_glow.hpp"
-#include "state/interfaces.hpp"
 
 namespace eng {
 struct InputEvent;
@@ -33,8 +33,8 @@ class Particles2D;
 class AudioPlayer;
 class Timer;
 }  // namespace eng
-namespace lvl {
-class Level;
+namespace game {
+struct LevelApi;
 }
 
 namespace player {
@@ -56,7 +56,7 @@ struct BounceRecord {
     std::optional<eng::Vec2> end;
 };
 
-class Player : public eng::KinematicBody2D, public state::PlayerView {
+class Player : public eng::KinematicBody2D, public game::PlayerApi {
 public:
     Player();
     ~Player() override;
@@ -67,8 +67,6 @@ public:
 
     // ---- tuning --------------------------------------------------------
     int speed = 160;                   // walking speed, px/s; the dash flies at speed * dash_mult
-    bool neverUnfreeze = false;        // input is never given back
-    bool adjustPhysicsSpeed = false;   // slow time pauses the boss instead of the engine
     bool explodeOnSanityDeath = false; // every non-burn death becomes an explosion
     static constexpr double JOYSTICK_DEADZONE = 0.4;  // applied halved
     double DASH_MAX = 20.0;            // longest flight, s
@@ -79,43 +77,21 @@ public:
     double head_rot_cooldown = 4.0;
 
     // ---- sanity ---------------------------------------------------------
-    double sanity = 0.0;
-    double maxSanity = 0.0;
-    bool slowDrainSanity = false;
-    bool ogSlowDrainsSanity = false;
     double sanityDrainMultiplier = 1.0;
-    bool sanityBoost = false;
-    bool sanityCatchUp = false;
-    bool inSight = false;
-    eng::NodeRef<eng::Node> inSightMonster;
     double inSightFrames = 0.0;
     bool said30sanity = false, said20sanity = false, said10sanity = false;
     bool playedTicToc = false;
-    bool doNothingOnKill = false;
 
     // ---- life states ----------------------------------------------------
-    bool dead = false;
-    bool spectral = false;
     bool hasSpectralSkill = true;
-    eng::NodeRef<eng::Node> spectralDoor;
-    bool shielded = false;
     double shieldCountDown = 0.0;
-    bool corrupted = false;
-    bool invisible = false;
-    double invisibilityCounter = 0.0;
     bool transparant = false;
     int inSmokeCount = 0;
     double aliveFor = 0.0;
-    double timeAlive = 0.0;
     std::vector<eng::NodeRef<eng::Node>> tbdExecuted;
 
     // ---- input and freeze -----------------------------------------------
-    bool freeze = false;
     bool started = false;
-    bool forceUnfreeze = false;
-    bool dashBack = true;
-    bool animating = false;
-    bool noMovement = false;
     bool preDash = false;
     std::optional<eng::Vec2> initial_pos;
     std::optional<eng::Vec2> current_pos;
@@ -131,7 +107,7 @@ public:
     bool bouncing = false;
 
     // ---- walking ----------------------------------------------------------
-    eng::Vec2 velocity;
+    eng::Vec2 walkVelocity;  // along the wall, px/s
     eng::Vec2 target;
     eng::Vec2 ogposition;
     double targetRot = 0.0;
@@ -147,32 +123,21 @@ public:
     bool moved = false;
     bool didMove = false;
     eng::Vec2 beforeMovePos;
-    std::vector<eng::Vec2> scents;  // at most 15, oldest first
 
     // ---- dash -------------------------------------------------------------
     double dash_time = 0.0;
-    std::optional<eng::Vec2> dashTarget;
     eng::Vec2 originalDashTarget;
-    eng::Vec2 dashStart;
     double final_rot = 0.0;
     POINTING afterDashPoint = POINTING::None;
-    uint64_t dashHash = 0;
-    uint64_t currentDashHash = 0;
     int dashRecursion = 0;
     std::vector<BounceRecord> foundBumpers;
     std::optional<eng::Vec2> lastCheckedTile;
     eng::NodeRef<TrailGlow> trailGlow;
     eng::NodeRef<eng::Node2D> impact;
-    double timeSinceLastHit = 0.0;
     int combo = 0;
     int boxCombo = 0;
-    eng::NodeRef<eng::Node2D> stuckTo;
     eng::NodeRef<eng::Node2D> futureStuckTo;
     eng::NodeRef<eng::Node2D> unstickOnLandOrDash;
-    eng::NodeRef<eng::Node2D> unstickTo;  // always empty; visions compare it
-    bool dashFrame = false;
-    bool dashFrame2 = false;  // cleared by the level
-    std::optional<eng::Vec2> hitPosition;
 
     // ---- other --------------------------------------------------------------
     bool patrolRotating = false;
@@ -185,11 +150,11 @@ public:
     void _ready() override;
     void _physics_process(double delta) override;
     void _input(const eng::InputEvent& event) override;
-    void reset();
-    void turnOnLight();
-    void turnOffLight();
-    void resetJoystick();
-    void corrupt();
+    void reset() override;
+    void turnOnLight() override;
+    void turnOffLight() override;
+    void resetJoystick() override;
+    void corrupt() override;
     void flip(double dir);
     // Tile probes against the level's wall map and theme.
     bool tile_at_pos(eng::Vec2 pos) const;
@@ -221,57 +186,66 @@ public:
                                                           double offset = PLAYER_WALL_OFFSET);
     std::optional<eng::Vec2> get_player_pos_from_tile_pos2(eng::Vec2 pos, POINTING point = POINTING::None,
                                                            double offset = PLAYER_WALL_OFFSET);
-    bool willHitEnemy(eng::Node* enemy, double visionscale = 1.0);
+    bool willHitEnemy(eng::Node* enemy, double visionscale);
+    bool willHitEnemy(eng::Node* enemy) const override {
+        return const_cast<Player*>(this)->willHitEnemy(enemy, 1.0);
+    }
     void dashHit();
     bool checkSafety(bool safe, eng::Vec2 ogBpPos);
     void stick();
 
     // ---- kills, sanity, ghost form, death (player_sanity.cpp) ---------------
-    void killed(eng::Node* monster);
-    void execute(eng::Node* monster);
-    void showSanityPts(double pts, bool inc = true);
-    void drainSanity();
-    void shieldUp();
+    void killed(eng::Node* monster) override;
+    void execute(eng::Node* monster) override;
+    void showSanityPts(double pts, bool inc = true) override;
+    void drainSanity() override;
+    void shieldUp() override;
     void shieldDown();
-    void enterSpectralMode();
+    void enterSpectralMode() override;
     void finishSpectralMode();
-    void exitSpectralMode(bool resetAnim = true, bool force = false);
-    void becomeNothing();
-    void becomeSomething();
-    void inGas();
-    void outGas();
-    void inSmoke();
-    void outSmoke();
+    void exitSpectralMode(bool resetAnim = true, bool force = false) override;
+    void becomeNothing() override;
+    void becomeSomething() override;
+    void inGas() override;
+    void outGas() override;
+    void inSmoke() override;
+    void outSmoke() override;
     void makeRed(double a);
-    void unMakeRed(double a);
-    void squirt();
-    void pulse();
-    void die(bool force = false, bool fall = false, eng::Node* trap = nullptr, bool burn = false, bool saw = false,
+    void unMakeRed(double a) override;
+    void squirt() override;
+    void pulse() override;
+    void die(const game::Kill& k = {}) override { die(k.force, k.fall, k.trap, k.burn, k.saw, k.explode); }
+    void die(bool force, bool fall = false, eng::Node* trap = nullptr, bool burn = false, bool saw = false,
              bool explode = false);
     void _on_body_animation_finished();
     void _on_body_frame_changed();
-    bool is_dashing() const { return dash_time > 0.0 && !dead; }
-    bool is_turning() const { return rotation_time > 0.0 && !dead; }
-    bool is_slowTime() const { return timeSlowed; }
-    bool isSpectral() const override { return spectral; }
-    bool is_walking() const {
-        return (velocity != eng::Vec2{} || rotation_time > 0.0) && !dead && !is_dashing();
+    bool is_dashing() const override { return dash_time > 0.0 && !dead; }
+    bool is_turning() const override { return rotation_time > 0.0 && !dead; }
+    bool is_slowTime() const override { return timeSlowed; }
+    bool is_walking() const override {
+        return (walkVelocity != eng::Vec2{} || rotation_time > 0.0) && !dead && !is_dashing();
     }
+    eng::Vec2 worldPosition() const override { return get_global_position(); }
+    double worldRotation() const override { return get_global_rotation(); }
+    eng::Vec2 velocity() const override { return walkVelocity; }
+    eng::Vec2 bodyPoint() const override;
+    void scaleVision(double zoom) override;
+    void cancelDash() override { dash_time = -1; }
 
     // ---- input (player_input.cpp) -------------------------------------------
     void handleFrozenInput(const eng::InputEvent& event);
     void handleInput(const eng::InputEvent& event);
     void showTrail(eng::Vec2 current, std::optional<eng::Vec2> relative, std::optional<eng::Vec2> initial);
     eng::Vec2 invertPos(eng::Vec2 p) const;
-    void resetSpeed();
-    void freezeInput(bool hideUi = true, bool affectSanity = true);
-    void unfreezeInput(bool force = true, bool affectSanity = true);
-    void hideUI(bool hideJoystick = false);
-    void hit(bool slowTime = true, bool allowSlowtimeAgain = true, std::optional<eng::Vec2> hitPos = std::nullopt);
-    void destroyedBox();
-    void enterAimMode(bool place = false);
-    void exitAimMode();
-    void setAimPoint();
+    void resetSpeed() override;
+    void freezeInput(bool hideUi = true, bool affectSanity = true) override;
+    void unfreezeInput(bool force = true, bool affectSanity = true) override;
+    void hideUI(bool hideJoystick = false) override;
+    void hit(bool slowTime = true, bool allowSlowtimeAgain = true, std::optional<eng::Vec2> hitPos = std::nullopt) override;
+    void destroyedBox() override;
+    void enterAimMode(bool place = false) override;
+    void exitAimMode() override;
+    void setAimPoint() override;
     void processAimMovement(const eng::InputEvent& event);
     void _on_timer_timeout();
 
@@ -290,7 +264,7 @@ public:
     eng::Area2D* strikeArea() const { return strikeArea_; }
     eng::Area2D* detectable() const { return detectable_; }
     eng::AudioPlayer* tickSound() const { return tick_; }
-    lvl::Level* level() const;
+    game::LevelApi* level() const;
     eng::TileMap* wallMap() const;
 
     // The sanity meter as last drawn: the green bar's and the red lag bar's
@@ -348,7 +322,8 @@ private:
     bool tickPlaying_ = false;   // the low-sanity tick started in this low phase
     bool lastBodyFrame2_ = false;
     double levelTintM_ = 1.0;
-    eng::NodeRef<lvl::Level> level_;
+    eng::NodeRef<eng::Node> levelNode_;
+    game::LevelApi* level_ = nullptr;  // levelNode_'s interface while it lives
     eng::NodeRef<eng::TileMap> wallMap_;
     eng::NodeRef<eng::Node2D> floorMap_;
     eng::NodeRef<eng::Node2D> splatter_;

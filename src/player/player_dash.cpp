@@ -12,15 +12,17 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "engine/tile_map.hpp"
-#include "level/level.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "game/boss_api.hpp"
+#include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
-#include "player/links.hpp"
-#include "player/monster_hooks.hpp"
+#include "player/player.hpp"
+#include "player/reach.hpp"
 #include "player/trail_glow.hpp"
 
 namespace player {
@@ -37,7 +39,7 @@ eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
 }  // namespace
 
 bool Player::willHitEnemy(eng::Node* enemy, double /*visionscale*/) {
-    auto* m = dynamic_cast<MonsterHooks*>(enemy);
+    auto* m = dynamic_cast<game::MonsterApi*>(enemy);
     bool hit = m && m->aboutToDie;
     eng::log_line(std::string("CHECKING IF HIT ") + (hit ? "true" : "false"));
     return hit;
@@ -45,13 +47,13 @@ bool Player::willHitEnemy(eng::Node* enemy, double /*visionscale*/) {
 
 void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional<eng::Vec2> dashFrom,
                   std::optional<eng::Vec2> dashTo, bool dashWhenBouncing) {
-    if (timeSlowed) links::game().usedTimeSlow = true;
+    if (timeSlowed) game::services().game().usedTimeSlow = true;
     if (noMovement && !timeSlowed) return;
 
     dashFrame = true;
     dashFrame2 = true;
     futureStuckTo.reset();
-    if (auto* m = dynamic_cast<MonsterHooks*>(unstickOnLandOrDash.get())) m->unstuck();
+    if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) m->unstuck();
     unstickOnLandOrDash.reset();
     if (stuckTo) {
         unstickOnLandOrDash = stuckTo;
@@ -93,7 +95,7 @@ void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional
         } else if (!timeSlowed && !spectral && dashTarget->distance_to(here) < 32.0) {
             refused = true;
         } else if (inWall) {
-            lvl::Level* lv = level();
+            game::LevelApi* lv = level();
             int id = cellIdAt(*inWall);
             if (id < 0 || (lv && id == lv->theme.BLACK)) refused = true;
         }
@@ -154,7 +156,7 @@ std::optional<eng::Vec2> Player::tile_at_direction(eng::Vec2 aimed, bool /*stick
                 auto* mon = dynamic_cast<eng::Node2D*>(owner);
                 if (mon) {
                     futureStuckTo = mon;
-                    if (auto* mh = dynamic_cast<MonsterHooks*>(mon)) mh->stick();
+                    if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
                     showUi("item", false);
                     auto* sp = dynamic_cast<eng::Node2D*>(mon->get_node("stuckPos"));
                     return sp ? sp->get_global_position() : mon->get_global_position();
@@ -202,7 +204,7 @@ std::optional<eng::Vec2> Player::tile_at_direction(eng::Vec2 aimed, bool /*stick
 
 std::optional<eng::Vec2> Player::get_player_pos_from_tile_pos(eng::Vec2 pos, POINTING point, double offset) {
     afterDashPoint = point;
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (!lv) return std::nullopt;
     const gen::ThemeRecord& th = lv->theme;
     uint8_t flags = 0;
@@ -336,20 +338,20 @@ void Player::emitHeldGlow() {
 }
 
 void Player::beginFlight(bool freshDash) {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     exitSpectralMode();
-    links::playSound("dash");
+    game::services().playSound("dash");
 
-    uint64_t m = links::ticksMsec(this);
+    uint64_t m = reach::ticksMsec(this);
     currentDashHash = m;
     if (!timeSlowed) {
         dashHash = m;
-        if (auto* ridden = dynamic_cast<MonsterHooks*>(unstickOnLandOrDash.get())) ridden->stuckDashHash = m;
+        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) ridden->stuckDashHash = m;
     }
-    if (auto* next = dynamic_cast<MonsterHooks*>(futureStuckTo.get())) next->stuckDashHash = m;
+    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo.get())) next->stuckDashHash = m;
 
     if (freshDash && lv) {
-        if (eng::Node2D* imp = links::createPooled("createWallImpact", lv)) {
+        if (eng::Node2D* imp = reach::createPooled("createWallImpact", reach::levelNode(lv))) {
             imp->set_name("impact");
             imp->set_global_position(get_global_position());
             if (auto* as = dynamic_cast<eng::AnimatedSprite*>(imp)) as->set_frame(0);
@@ -360,9 +362,9 @@ void Player::beginFlight(bool freshDash) {
     }
 
     spriteTrail_->turnOn();
-    links::setTimeScale(this, 1.0);
+    reach::setTimeScale(this, 1.0);
     if (adjustPhysicsSpeed && lv) {
-        if (auto* boss = lvl::api<lvl::BossApi>(lv->get_node("boss"))) boss->unpause();
+        if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->unpause();
     }
     slowTimeUp = timeSlowed;
     if (lv) lv->exitSavePoint();
@@ -385,7 +387,7 @@ void Player::beginFlight(bool freshDash) {
     emitHeldGlow();
     trailGlow.reset();
     if (lv) {
-        if (auto* g = dynamic_cast<TrailGlow*>(links::createPooled("createTrailGlow", lv))) {
+        if (auto* g = dynamic_cast<TrailGlow*>(reach::createPooled("createTrailGlow", reach::levelNode(lv)))) {
             g->set_global_position(get_global_position());
             g->look_at(*dashTarget);
             g->activate();
@@ -401,7 +403,7 @@ void Player::stepFlight(double delta) {
     if (dist > 32.0 && dist > v * delta) {
         if (timeSlowed && adjustPhysicsSpeed) return;
         eng::Vec2 dir = (originalDashTarget - here).normalized();
-        velocity = move_and_slide(dir * (0.9666 * v), {}, 4, delta);
+        walkVelocity = move_and_slide(dir * (0.9666 * v), {}, 4, delta);
         body_->hide();
         head_->hide();
         dashSprite_->show();
@@ -424,9 +426,9 @@ void Player::dashHit() {
                 face = fp->get_global_position();
             originalDashTarget.x += face.x > originalDashTarget.x ? 0.001 : -0.001;
             if (eng::AnimationPlayer* ap = animationPlayerOf(bumper)) ap->play("bounce");
-            links::playSound("bounce");
-            lvl::Level* lv = level();
-            eng::Node2D* imp = lv ? links::createPooled("createWallImpact", lv) : nullptr;
+            game::services().playSound("bounce");
+            game::LevelApi* lv = level();
+            eng::Node2D* imp = lv ? reach::createPooled("createWallImpact", reach::levelNode(lv)) : nullptr;
             if (imp) {
                 imp->set_name("impact");
                 imp->set_global_position(face);
@@ -452,14 +454,14 @@ void Player::dashHit() {
 }
 
 void Player::land() {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     flying_ = false;
     foundBumpers.clear();
     spriteTrail_->turnOff();
-    links::playSound("dashhit");
+    game::services().playSound("dashhit");
     setStrikeLayers(false);
 
-    links::game().comboCount += combo;
+    game::services().game().comboCount += combo;
     emitHeldGlow();
     trailGlow.reset();
     combo = 0;
@@ -474,7 +476,7 @@ void Player::land() {
     dustEffect_->restart();
     effect_->set_emitting(false);
 
-    velocity = {};
+    walkVelocity = {};
     dash_time = 0.0;
     rotation_time = 0.0;
     if (dashTarget) {
@@ -487,15 +489,15 @@ void Player::land() {
 
     if (eng::Node* door = spectralDoor.get()) {
         // The ghost passed through this door: it is entered now.
-        links::enterDoor(door, this);
+        reach::enterDoor(door, this);
         spectralDoor.reset();
     }
 
     if (lv) {
         for (auto& ref : lv->monsters) {
-            if (auto* m = dynamic_cast<MonsterHooks*>(ref.get())) m->dashDone();
+            if (auto* m = dynamic_cast<game::MonsterApi*>(ref.get())) m->dashDone();
         }
-        if (auto* boss = lvl::api<lvl::BossApi>(lv->get_node("boss"))) boss->dashDone();
+        if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->dashDone();
     }
 
     if (!stuckTo) {
@@ -567,7 +569,7 @@ void Player::land() {
         if (Joystick* j = joystick.get()) j->show();
         showSpectralButton(!spectral && hasSpectralSkill);
     }
-    if (links::storyBefore8()) showUi("spectralBtn", false);
+    if (reach::storyBefore8()) showUi("spectralBtn", false);
     body_->show();
     head_->show();
     dashSprite_->hide();
@@ -588,21 +590,21 @@ bool Player::checkSafety(bool safe, eng::Vec2 P) {
 }
 
 void Player::stick() {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     bool hasItem = lv && lv->currentItem;
-    if (auto* m = dynamic_cast<MonsterHooks*>(unstickOnLandOrDash.get())) {
+    if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) {
         m->unstuck();
         if (hasItem) showUi("item", true);
     }
     unstickOnLandOrDash.reset();
-    if (auto* m = dynamic_cast<MonsterHooks*>(stuckTo.get())) {
+    if (auto* m = dynamic_cast<game::MonsterApi*>(stuckTo.get())) {
         m->unstuck();
         if (hasItem) showUi("item", true);
     }
     stuckTo.reset();
     if (eng::Node2D* next = futureStuckTo.get()) {
         stuckTo = next;
-        if (auto* m = dynamic_cast<MonsterHooks*>(next)) m->stick();
+        if (auto* m = dynamic_cast<game::MonsterApi*>(next)) m->stick();
         futureStuckTo.reset();
         if (hasItem) showUi("item", false);
     }

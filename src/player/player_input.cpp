@@ -14,15 +14,18 @@
 #include "engine/tile_map.hpp"
 #include "engine/timer.hpp"
 #include "engine/view_scaler.hpp"
-#include "level/level.hpp"
-#include "level/world_api.hpp"
-#include "player/player.hpp"
+#include "game/boss_api.hpp"
+#include "game/level_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
 #include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
-#include "player/links.hpp"
+#include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
@@ -36,11 +39,11 @@ bool pointerEvent(const eng::InputEvent& e) {
 }
 bool isPress(const eng::InputEvent& e) { return pointerEvent(e) && e.pressed; }
 bool isRelease(const eng::InputEvent& e) { return pointerEvent(e) && !e.pressed; }
-lvl::OverlayApi* overlayOf(lvl::Level* lv) { return lv ? lvl::api<lvl::OverlayApi>(lv->overlay()) : nullptr; }
+game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
 }  // namespace
 
 eng::Vec2 Player::invertPos(eng::Vec2 p) const {
-    if (!links::game().invertControls) return p;
+    if (!game::services().game().invertControls) return p;
     eng::Vec2 o = get_global_position();
     return o + (p - o).rotated(eng::PI);
 }
@@ -48,11 +51,11 @@ eng::Vec2 Player::invertPos(eng::Vec2 p) const {
 void Player::handleFrozenInput(const eng::InputEvent& event) {
     if (dead) {
         if (isPress(event)) {
-            if (lvl::Level* lv = level()) lv->reload();
+            if (game::LevelApi* lv = level()) lv->reload();
         }
         return;
     }
-    if (links::aimerButtonDown(level())) stepAimerDrag(event, false);
+    if (reach::aimerButtonDown(level())) stepAimerDrag(event, false);
 }
 
 void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
@@ -61,35 +64,35 @@ void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
     double x = eng::clamp(107.0 + (event.position.x - aimDownStart->x), -4.5, 218.0);
     if (eng::Node2D* knob = ui("aimer/aimerBtn")) knob->position.x = x;
     swipe_timer = 0.0;
-    if (lvl::Level* lv = level()) links::aimTurret(lv->aimer.get(), (x + 4.5) / 222.5);
+    if (game::LevelApi* lv = level()) reach::aimTurret(lv->aimer.get(), (x + 4.5) / 222.5);
     if (shakeCamera) camera_->shake(0.25, 50, 8);
 }
 
 void Player::handleInput(const eng::InputEvent& event) {
-    lvl::Level* lv = level();
-    // 1. a dead player's tap asks the level to end the death screen
+    game::LevelApi* lv = level();
+    // A dead player's tap asks the level to end the death screen
     if (dead) {
         if (isPress(event) && lv) lv->reload();
         return;
     }
-    // 2. the aimer slider
-    if (links::aimerButtonDown(lv)) {
+    // The aimer slider
+    if (reach::aimerButtonDown(lv)) {
         stepAimerDrag(event, true);
         return;
     }
-    // 3. slow time: a press during a flight starts it, a tap's release ends it
+    // Slow time: a press during a flight starts it, a tap's release ends it
     if (is_dashing() && !slowTimeUp && pointerEvent(event)) {
         Joystick* j = joystick.get();
         if (isPress(event) && !timeSlowed && !(j && j->joystick_active)) {
             if (adjustPhysicsSpeed) {
                 if (lv) {
-                    if (auto* boss = lvl::api<lvl::BossApi>(lv->get_node("boss"))) boss->pause();
+                    if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->pause();
                 }
             } else {
-                links::setTimeScale(this, SLOW_TIME_SCALE);
+                reach::setTimeScale(this, SLOW_TIME_SCALE);
             }
             if (lv) {
-                if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->get_node("music"))) music->set_pitch_scale(0.4);
+                if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("music"))) music->set_pitch_scale(0.4);
                 lv->makeMusicLoud();
             }
             slowTime = 0.0;
@@ -100,22 +103,22 @@ void Player::handleInput(const eng::InputEvent& event) {
             slowTimeUp = true;
         }
     }
-    // 4.
+    // A scene animating the player takes no input.
     if (animating) return;
-    // 5.
+    // Any other input ends an aimed press.
     aimDownStart.reset();
-    // 6. item aiming takes the taps
+    // Item aiming takes the taps
     if (lv && lv->aimMode) {
         processAimMovement(event);
         return;
     }
-    // 7. the right button's release dashes to the pointer
+    // The right button's release dashes to the pointer
     if (event.type == eng::InputEvent::Type::MouseButton && !event.pressed &&
         event.button_index == int(eng::MouseButton::Right)) {
         bouncing = false;
         dash(eng::view_to_world(get_tree(), event.position));
     }
-    // 8. a press starts a followed touch
+    // A press starts a followed touch
     if (isPress(event)) {
         swipe_timer = 0.0;
         preDash = false;
@@ -124,7 +127,7 @@ void Player::handleInput(const eng::InputEvent& event) {
         current_pos = p;
         return;
     }
-    // 9. its release
+    // Its release
     if (isRelease(event) && initial_pos) {
         trail_->hide();
         showTrail(current_pos.value_or(*initial_pos), std::nullopt, initial_pos);
@@ -142,7 +145,7 @@ void Player::handleInput(const eng::InputEvent& event) {
         initial_pos.reset();
         return;
     }
-    // 10. a drag
+    // A drag
     if (event.is_drag() && initial_pos) {
         current_pos = invertPos(event.position);
         showTrail(*current_pos, event.relative, std::nullopt);
@@ -187,8 +190,8 @@ void Player::stepSlowTime(double real) {
         float n = float(1.0 - slowTime / 0.13);
         eng::Color grey{n, n, n, 1.0f};
         if (eng::Node2D* f = floorMap_.get()) f->modulate = grey;
-        if (lvl::Level* lv = level()) {
-            if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = grey;
+        if (game::LevelApi* lv = level()) {
+            if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = grey;
         }
     }
     if (slowTime > SLOW_TIME_MAX) {
@@ -205,8 +208,8 @@ void Player::stepSlowTimeLook(double delta) {
         if (f && f->modulate.r < 1.0f) {
             float v = std::min(1.0f, f->modulate.r + float(4.0 * delta));
             f->modulate = {v, v, v, f->modulate.a};
-            if (lvl::Level* lv = level()) {
-                if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = f->modulate;
+            if (game::LevelApi* lv = level()) {
+                if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = f->modulate;
             }
         }
     }
@@ -235,20 +238,20 @@ void Player::stepSlowTimeLook(double delta) {
 
 void Player::resetSpeed() {
     fadeOutSlowTimeBlack = 1.0;
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv) {
-        if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->get_node("music"))) {
+        if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("music"))) {
             music->set_pitch_scale(1.0);
             lv->resetMusicVolume();
-            if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->get_node("staticNoise2"))) {
+            if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise2"))) {
                 double v = n2->get_volume_db();
                 n2->set_volume_db(v + (-30.0 - v) * 0.2);
             }
         }
     }
-    links::setTimeScale(this, 1.0);
+    reach::setTimeScale(this, 1.0);
     if (adjustPhysicsSpeed && lv) {
-        if (auto* boss = lvl::api<lvl::BossApi>(lv->get_node("boss"))) boss->unpause();
+        if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->unpause();
     }
     timeSlowed = false;
 }
@@ -267,17 +270,17 @@ void Player::freezeInput(bool hide, bool affectSanity) {
 
 void Player::unfreezeInput(bool force, bool affectSanity) {
     if (neverUnfreeze) return;
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (force && freeze && !started) {
         if (dashBack && lv) {
-            if (eng::AnimationPlayer* ap = links::startGateAnimation(lv)) ap->play("start2");
+            if (eng::AnimationPlayer* ap = reach::startGateAnimation(lv)) ap->play("start2");
         }
         forceUnfreeze = true;
         started = true;
         if (dashBack) return;
     }
     if (!forceUnfreeze && lv && lv->freezeStart) return;
-    if (freeze && (forceUnfreeze || !links::levelFreezes(this))) {
+    if (freeze && (forceUnfreeze || !reach::levelFreezes(this))) {
         if (affectSanity) slowDrainSanity = ogSlowDrainsSanity;
         freeze = false;
         started = true;
@@ -301,7 +304,7 @@ void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hi
     hitPosition.reset();
     if (allowSlowtimeAgain) slowTimeUp = false;
     hitFlash_->show();
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv) lv->slightPause(slow);
     timeSinceLastHit = 0.0;
     if (slow) {
@@ -318,10 +321,10 @@ void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hi
 
 void Player::destroyedBox() {
     ++boxCombo;
-    auto& g = links::game();
+    auto& g = game::services().game();
     if (boxCombo >= 3 && !g.did5HitCombo) {
         g.did5HitCombo = true;
-        if (lvl::Level* lv = level()) links::say(lv->shopkeeper.get(), "Good. You are coming together.");
+        if (game::LevelApi* lv = level()) reach::say(lv->shopkeeper.get(), "Good. You are coming together.");
     }
 }
 
@@ -377,14 +380,14 @@ void Player::setAimPoint() {
     if (block && block.is_tile) {
         aim_->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
         line_->hide();
-        links::setThrowEnabled(level(), false);
+        reach::setThrowEnabled(level(), false);
     }
 }
 
 void Player::processAimMovement(const eng::InputEvent& event) {
     if (!isPress(event)) return;
-    lvl::Level* lv = level();
-    uint64_t now = links::ticksMsec(this);
+    game::LevelApi* lv = level();
+    uint64_t now = reach::ticksMsec(this);
     uint64_t since = now > lastThrewItemTimestamp ? now - lastThrewItemTimestamp : lastThrewItemTimestamp - now;
     if (since < 200 || throwing || !lv || !lv->aimMode) return;
     if (event.position.y >= eng::view_scaler().view_size_f().y) return;
@@ -397,14 +400,14 @@ void Player::processAimMovement(const eng::InputEvent& event) {
 void Player::_on_timer_timeout() {
     throwing = false;
     throwTimer_->stop();
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (dead || !lv || !lv->aimMode) return;
     aim_->set_global_position(throwEventPos);
     aim_->show();
     auto blocked = [&] {
         aim_->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
         line_->hide();
-        links::setThrowEnabled(lv, false);
+        reach::setThrowEnabled(lv, false);
     };
     if (throwEventPos.distance_to(get_global_position()) > THROW_RANGE) {
         blocked();
@@ -418,7 +421,7 @@ void Player::_on_timer_timeout() {
             return;
         }
     }
-    lastThrewItemTimestamp = links::ticksMsec(this);
+    lastThrewItemTimestamp = reach::ticksMsec(this);
     lv->throwItem();
 }
 

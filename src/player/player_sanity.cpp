@@ -11,7 +11,10 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
-#include "level/level.hpp"
+#include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
@@ -19,16 +22,15 @@
 #include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
-#include "player/links.hpp"
-#include "player/monster_hooks.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 #include "player/sanity_pts.hpp"
 #include "player/trail_glow.hpp"
 
 namespace player {
 
 namespace {
-lvl::OverlayApi* overlayOf(lvl::Level* lv) { return lv ? lvl::api<lvl::OverlayApi>(lv->overlay()) : nullptr; }
+game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
 
 // The gain of the n-th kill of one dash from the second on: 3 x floor(n^2 / 2).
 int comboGain(int n) { return 3 * ((n * n) / 2); }
@@ -37,7 +39,7 @@ int comboGain(int n) { return 3 * ((n * n) / 2); }
 // ---- kills --------------------------------------------------------------------
 
 void Player::killed(eng::Node* monster) {
-    auto* mh = dynamic_cast<MonsterHooks*>(monster);
+    auto* mh = dynamic_cast<game::MonsterApi*>(monster);
     if (doNothingOnKill || (mh && mh->doNothingOnKill)) return;
     int gain = (sanityBoost || (mh && mh->sanityBoost)) ? 10 : 1;
     sanityBoost = false;
@@ -51,11 +53,11 @@ void Player::killed(eng::Node* monster) {
     }
     sanity += gain;
 
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (auto* m2 = dynamic_cast<eng::Node2D*>(monster)) {
         if (mh) mh->spawnSouls(gain);
         if (lv) {
-            if (auto* pts = dynamic_cast<SanityPts*>(links::createPooled("createSanityPts", lv))) {
+            if (auto* pts = dynamic_cast<SanityPts*>(reach::createPooled("createSanityPts", reach::levelNode(lv)))) {
                 pts->reset();
                 pts->show();
                 pts->set_name("sanity");
@@ -70,16 +72,16 @@ void Player::killed(eng::Node* monster) {
             head_->material->set("intensity", in);
         }
     }
-    if (combo > 1 && links::showComboText()) {
+    if (combo > 1 && reach::showComboText()) {
         if (auto* o = overlayOf(lv)) o->incCombo(combo);
     }
-    links::emitEvent("combo", std::to_string(dashing ? combo : 0));
+    reach::emitEvent("combo", std::to_string(dashing ? combo : 0));
     sanity = std::min(sanity, maxSanity);
 
     if (lv) {
         bool anyAlert = false;
         for (auto& ref : lv->monsters) {
-            auto* m = dynamic_cast<lvl::MonsterApi*>(ref.get());
+            auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
             if (m && m->active && m->alerted && !m->dead) {
                 anyAlert = true;
                 break;
@@ -98,14 +100,14 @@ void Player::stepKillGlow(double delta) {
         head_->material->set("intensity", in);
     } else {
         checkIntensity = false;
-        body_->material->set("blood", links::cosmetic().randf());
+        body_->material->set("blood", game::services().rng(game::Stream::Cosmetic).randf());
         body_->material->set("intensity", 1.0);
         head_->material->set("intensity", 1.0);
     }
 }
 
 void Player::execute(eng::Node* monster) {
-    auto* mh = dynamic_cast<MonsterHooks*>(monster);
+    auto* mh = dynamic_cast<game::MonsterApi*>(monster);
     if (dead || stuckTo || futureStuckTo || spectral) return;
     if (mh && mh->ogHP > 1) return;
     tbdExecuted.push_back(monster);
@@ -120,15 +122,15 @@ void Player::execute(eng::Node* monster) {
 void Player::_on_body_frame_changed() {
     if (body_->get_animation() != "execute" || body_->get_frame() != 5) return;
     if (dead || stuckTo || futureStuckTo || spectral) return;
-    links::playSound("sword1");
+    game::services().playSound("sword1");
     hit();
     eng::Vec2 here = get_global_position();
     auto victims = tbdExecuted;
     tbdExecuted.clear();
     for (auto& ref : victims) {
         auto* n = dynamic_cast<eng::Node2D*>(ref.get());
-        auto* m = dynamic_cast<lvl::MonsterApi*>(ref.get());
-        if (n && m && n->get_global_position().distance_to(here) <= 90.0) m->die(true);
+        auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
+        if (n && m && n->get_global_position().distance_to(here) <= 90.0) m->die(game::Kill{true});
     }
 }
 
@@ -144,9 +146,9 @@ void Player::_on_body_animation_finished() {
 }
 
 void Player::showSanityPts(double pts, bool inc) {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (!lv) return;
-    if (auto* p = dynamic_cast<SanityPts*>(links::createPooled("createSanityPts", lv))) {
+    if (auto* p = dynamic_cast<SanityPts*>(reach::createPooled("createSanityPts", reach::levelNode(lv)))) {
         p->reset();
         p->set_name("sanity");
         p->show();
@@ -160,7 +162,7 @@ void Player::showSanityPts(double pts, bool inc) {
 
 void Player::drainSanity() {
     eng::log_line("DRAIN SANITY " + std::to_string(aliveFor));
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if ((lv && lv->bossDeath > 0.0) || aliveFor < 0.5 || corrupted) return;
     if (shielded) {
         shieldDown();
@@ -174,7 +176,7 @@ void Player::shieldUp() {
     shielded = true;
     shieldCountDown = 0.0;
     shieldParticle_->restart();
-    links::playSound("shield", 5.0);
+    game::services().playSound("shield", 5.0);
     body_->material->set("enabled", 1.0);
     camera_->shake(1.0, 30, 30);
 }
@@ -183,7 +185,7 @@ void Player::shieldDown() {
     inSight = false;
     if (shielded && shieldCountDown <= 0.0) {
         shieldCountDown = 1.0;
-        links::playSound("wub");
+        game::services().playSound("wub");
     }
 }
 
@@ -224,25 +226,25 @@ void Player::sanityDrain(double delta) {
     if (!corrupted && sanityDrainMultiplier <= 1.0) {
         if (sanity > 28.0 && sanity <= 30.0 && !said30sanity) {
             said30sanity = true;
-            links::emitEvent("sanity", std::string("below30"));
+            reach::emitEvent("sanity", std::string("below30"));
         } else if (sanity > 18.0 && sanity <= 20.0 && !said20sanity) {
             said20sanity = true;
-            links::emitEvent("sanity", std::string("below20"));
+            reach::emitEvent("sanity", std::string("below20"));
         } else if (sanity > 8.0 && sanity <= 10.0 && !said10sanity) {
             said10sanity = true;
-            links::emitEvent("sanity", std::string("below10"));
+            reach::emitEvent("sanity", std::string("below10"));
         }
     }
 
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (sanityDrainMultiplier > 1.0) {
         float m = float(sanity / 100.0);
-        if (lv) lv->modulate = {1.0f, m, m, 1.0f};
-        if (links::ticksMsec(this) % 20 == 0) {
+        if (lv) reach::levelNode(lv)->modulate = {1.0f, m, m, 1.0f};
+        if (reach::ticksMsec(this) % 20 == 0) {
             if (auto* o = overlayOf(lv)) o->showGlitch(true);
         }
     } else if (!dead && lv) {
-        lv->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+        reach::levelNode(lv)->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     }
     sanity = std::max(0.0, sanity);
 }
@@ -286,7 +288,7 @@ void Player::updateMeter(double delta) {
     }
 
     if (sanity <= 0.0) {
-        if (lvl::Level* lv = level()) {
+        if (game::LevelApi* lv = level()) {
             exitSpectralMode(false);
             lv->playerCaught();
         }
@@ -311,7 +313,7 @@ void Player::enterSpectralMode() {
     body_->set_frame(0);
     head_->hide();
     body_->play("spectral");
-    links::playSound("transform");
+    game::services().playSound("transform");
     if (Joystick* j = joystick.get()) j->hide();
     showUi("spectralBtn", false);
 }
@@ -333,7 +335,7 @@ void Player::finishSpectralMode() {
 
 void Player::exitSpectralMode(bool resetAnim, bool force) {
     if (resetAnim) body_->play("default");
-    if (spectral) links::playSound("ghostsigh");
+    if (spectral) game::services().playSound("ghostsigh");
     if (spectral || force) {
         becomeSomething();
         spectral = false;
@@ -353,11 +355,11 @@ void Player::becomeNothing() {
     showUi("spectralBtn", false);
     showUi("item", false);
     spriteContainer_->hide();
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv) {
         eng::Color c = lv->lightColor.value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
         if (eng::Node2D* f = floorMap_.get()) f->modulate = c;
-        if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = c;
+        if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = c;
     }
     vision_->deactivate();
     invisible = true;
@@ -367,10 +369,10 @@ void Player::becomeNothing() {
 
 void Player::becomeSomething() {
     if (playerLightOn()) vision_->activate();
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv) {
         if (eng::Node2D* f = floorMap_.get()) f->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
-        if (auto* d = dynamic_cast<eng::Node2D*>(lv->get_node("decos"))) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     }
     invisible = false;
     spriteContainer_->show();
@@ -407,7 +409,7 @@ void Player::squirt() {
     squirt2_->position = {44.0 * squirt1_->scale.x, 40.0 * squirt1_->scale.y};
     squirtPosition = squirt1_->get_global_position();
     squirtPosition2 = squirt2_->get_global_position();
-    eng::Rng& r = links::cosmetic();
+    eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
     int a = int(r.randi_below(4));
     int b = a;
     while (b == a) b = int(r.randi_below(4));
@@ -440,7 +442,7 @@ void Player::pulse() {
 // ---- death ----------------------------------------------------------------------------------
 
 void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv && lv->bossDeath > 0.0) return;
     if (aliveFor < 0.5) return;
     if (corrupted && sanity > 0.0 && !saw && !burn && !explode) return;
@@ -471,12 +473,12 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     showUi("hello", false);
 
     if (burn || fall || saw || explode) {
-        if (lv) lv->playerCaught(fall, burn, saw, explode);
+        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode});
     }
 
     move_and_slide({0.0, 0.0}, {}, 1, 0.0);
     if (auto* m = inSightMonster.get()) {
-        auto* mh = dynamic_cast<MonsterHooks*>(m);
+        auto* mh = dynamic_cast<game::MonsterApi*>(m);
         if (mh && m->get_class() == "Monster" && mh->turnsOnDeath) mh->facePlayer();
     }
 
@@ -493,15 +495,15 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
 
     if (burn) {
         body_->play("burn");
-        links::playSound("thud");
-        links::playSound("yell_01");
+        game::services().playSound("thud");
+        game::services().playSound("yell_01");
     } else if (explode) {
         body_->play("explode");
-        links::playSound("splatgore");
+        game::services().playSound("splatgore");
     } else if (saw) {
         body_->play("saw");
-        links::playSound("splatgore");
-        links::playSound("yell_01");
+        game::services().playSound("splatgore");
+        game::services().playSound("yell_01");
     } else {
         body_->play("predie");
     }
@@ -510,7 +512,7 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
         // The player's own splatter, made once and reused.
         eng::Node2D* s = splatter_.get();
         if (!s) {
-            if ((s = links::createSplatter(lv))) splatter_ = s;
+            if ((s = reach::makeSplatter(lv))) splatter_ = s;
         }
         if (s) {
             s->z_index = -1;

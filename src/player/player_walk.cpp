@@ -8,10 +8,11 @@
 #include "engine/particles.hpp"
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
-#include "level/level.hpp"
+#include "game/level_api.hpp"
+#include "game/services.hpp"
 #include "player/joystick.hpp"
-#include "player/links.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
@@ -71,7 +72,7 @@ void Player::get_input(double delta) {
     if (rotation_time > 0.0) return;
     moved = false;
     didMove = false;
-    velocity = {};
+    walkVelocity = {};
     rotation_dir = 0.0;
     target = position;
 
@@ -102,12 +103,12 @@ void Player::get_input(double delta) {
         processMovement(more, true);
     }
     if (moved && rotation_time <= 0.0 && dash_time <= 0.0) {
-        velocity = velocity.normalized() * double(speed);
+        walkVelocity = walkVelocity.normalized() * double(speed);
     }
 }
 
 void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst) {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     if (lv && lv->aimMode) return;
     if (dirs.empty() || rotation_time > 0.0) return;
     pointing = dirs;
@@ -131,7 +132,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                     if (inside == CORNER::DownLeft) set_rot(1, 1, -1, ORIENTATION::North, POINTING::Right, setLastEst);
                     else if (inside == CORNER::DownRight) set_rot(-1, 1, 1, ORIENTATION::North, POINTING::Left, setLastEst);
                     else {
-                        velocity.y += 1.0;
+                        walkVelocity.y += 1.0;
                         moved = true;
                         if (!is_pointed_down()) flip(-1);
                     }
@@ -147,7 +148,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                     if (inside == CORNER::UpRight) set_rot(-1, -1, -1, ORIENTATION::South, POINTING::Left, setLastEst);
                     else if (inside == CORNER::UpLeft) set_rot(1, -1, 1, ORIENTATION::South, POINTING::Right, setLastEst);
                     else {
-                        velocity.y -= 1.0;
+                        walkVelocity.y -= 1.0;
                         moved = true;
                         if (is_pointed_down()) flip(-1);
                     }
@@ -163,7 +164,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                     if (inside == CORNER::DownRight) set_rot(1, -1, -1, ORIENTATION::West, POINTING::Up, setLastEst);
                     else if (inside == CORNER::UpRight) set_rot(1, 1, 1, ORIENTATION::West, POINTING::Down, setLastEst);
                     else {
-                        velocity.x += 1.0;
+                        walkVelocity.x += 1.0;
                         moved = true;
                         if (!is_pointed_right()) flip(-1);
                     }
@@ -179,7 +180,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                     if (inside == CORNER::DownLeft) set_rot(-1, -1, 1, ORIENTATION::East, POINTING::Up, setLastEst);
                     else if (inside == CORNER::UpLeft) set_rot(-1, 1, -1, ORIENTATION::East, POINTING::Down, setLastEst);
                     else {
-                        velocity.x -= 1.0;
+                        walkVelocity.x -= 1.0;
                         moved = true;
                         if (is_pointed_right()) flip(-1);
                     }
@@ -251,9 +252,9 @@ void Player::spectralInput(double delta) {
     eng::Vec2 v = j->joystick_vector;
     bool collided = false;
     if (v.length() > JOYSTICK_DEADZONE / 2.0) {
-        velocity = v.normalized() * double(speed);
-        if (auto hit = move_and_collide(velocity.rotated(eng::PI) * delta)) collided = true;
-        rotation = velocity.angle();
+        walkVelocity = v.normalized() * double(speed);
+        if (auto hit = move_and_collide(walkVelocity.rotated(eng::PI) * delta)) collided = true;
+        rotation = walkVelocity.angle();
     }
     if (collided) {
         if (ghostSprite_->scale.y > 0.75) {
@@ -267,7 +268,7 @@ void Player::spectralInput(double delta) {
 }
 
 void Player::stepHead(double delta) {
-    lvl::Level* lv = level();
+    game::LevelApi* lv = level();
     eng::Node2D* aimer = lv ? lv->aimer.get() : nullptr;
     if (aimer && aimer->is_visible_in_tree()) {
         double x = 107.0;
@@ -280,7 +281,7 @@ void Player::stepHead(double delta) {
     if (head_rot_cooldown <= 0.0) {
         head_rot_cooldown = 4.0;
         head_rot_time = 0.5;
-        head_rot = -eng::PI / 2.0 * links::cosmetic().randf();
+        head_rot = -eng::PI / 2.0 * game::services().rng(game::Stream::Cosmetic).randf();
         head_rot_start = head_->rotation;
     }
     if (head_rot_time > 0.0) {
@@ -292,8 +293,8 @@ void Player::stepHead(double delta) {
 void Player::stepAnimations(double delta) {
     walkEffect_->set_emitting(false);
     shadow_->hide();
-    lvl::Level* lv = level();
-    auto* noise = lv ? dynamic_cast<eng::AudioPlayer*>(lv->get_node("staticNoise")) : nullptr;
+    game::LevelApi* lv = level();
+    auto* noise = lv ? dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise")) : nullptr;
     const std::string& anim = body_->get_animation();
     if (is_walking()) {
         shadow_->show();

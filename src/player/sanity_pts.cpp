@@ -5,7 +5,8 @@
 #include "engine/animation_player.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/rng.hpp"
-#include "player/links.hpp"
+#include "game/services.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
@@ -16,8 +17,8 @@ SanityPts::SanityPts(std::string name) : eng::Node2D(std::move(name)) {
     a.add_track([this](double v) { modulate.a = float(v); }, {{0.0, 1.0}, {0.6 * RISE_TIME, 1.0}, {RISE_TIME, 0.0}});
     anim_->animation_finished.connect([this](const std::string&) { hide(); }, this);
     // Drawn once per popup, so the follow offset stays the same for its life.
-    randX = int(links::cosmetic().randi_range(-40, 39));
-    randY = int(links::cosmetic().randi_range(-40, 39));
+    randX = int(game::services().rng(game::Stream::Cosmetic).randi_range(-40, 39));
+    randY = int(game::services().rng(game::Stream::Cosmetic).randi_range(-40, 39));
     z_index = 20;
     visible = false;
 }

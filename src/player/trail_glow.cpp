@@ -5,7 +5,8 @@
 
 #include "engine/particles.hpp"
 #include "engine/polygon_node.hpp"
-#include "player/links.hpp"
+#include "game/services.hpp"
+#include "player/reach.hpp"
 
 namespace player {
 
@@ -70,7 +71,7 @@ void TrailGlow::emit() {
         if (recorder) {
             recorder(*start, *end);
         } else {
-            links::game().addDashPoint(*start, *end);
+            game::services().game().addDashPoint(*start, *end);
         }
     }
     if (active && !particles_->is_emitting()) particles_->restart();

@@ -14,7 +14,6 @@
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
-#include "state/interfaces.hpp"
 #include "state/story_progress.hpp"
 
 namespace state {
@@ -64,12 +63,6 @@ eng::Node* childNamed(const eng::Node* parent, const char* name) {
 bool usable(const eng::NodeRef<eng::Node>& r) {
     eng::Node* n = r.get();
     return n && n->is_inside_tree() && !n->is_queued_for_deletion();
-}
-
-std::string fmtPoint(eng::Vec2 p) {
-    char b[64];
-    std::snprintf(b, sizeof b, "(%g, %g)", p.x, p.y);
-    return b;
 }
 
 }  // namespace
@@ -240,103 +233,6 @@ void Global::stopSoundPlayers() {
         if (eng::AudioPlayer* p = r.get(); p && p->is_playing()) p->stop();
 }
 
-// --- light and camera ---
-
-bool Global::hasLight(eng::Node* o) {
-    if (auto* lit = dynamic_cast<LitObject*>(o)) lit->inLight();
-    if (game.playerLight) return true;
-    auto* pv = dynamic_cast<PlayerView*>(getPlayer());
-    return pv && pv->isSpectral();
-}
-
-void Global::setRimLight(bool active, eng::Node2D* root, eng::Node2D* body, double width, double intensity,
-                         double maxDistance) {
-    if (!(game.timeSinceRimLightUpdate == 0.0 || game.timeSinceRimLightUpdate >= 0.1)) return;
-    game.timeSinceRimLightUpdate = 0.0;
-    if (!body || !body->material) return;
-    eng::Material& mat = *body->material;
-    auto* player = dynamic_cast<eng::Node2D*>(getPlayer());
-    if (active && root && player && hasLight(this)) {
-        const eng::Vec2 from = root->get_global_position();
-        const eng::Vec2 to = player->get_global_position();
-        const double d = (to - from).length();
-        if (d < maxDistance) {
-            const double m = d > 0.0 ? std::clamp(maxDistance / d, 1.0, 2.0) : 2.0;
-            double a = eng::rad2deg(angle_to_angle(root->get_global_rotation(), (to - from).angle()));
-            if (a >= 180.0) a -= 360.0;
-            const double aa = std::abs(a);
-            const double x = (a > -90.0 && a < 90.0) ? (90.0 - aa) / 90.0 : -(aa - 90.0) / 90.0;
-            const double y = (a > 0.0 && a < 180.0) ? (90.0 - std::abs(a - 90.0)) / 90.0
-                                                    : -(90.0 - std::abs(aa - 90.0)) / 90.0;
-            mat.set("enabled", 1.0);
-            mat.set("direction", eng::Vec2{1.3 * x, 1.3 * y});
-            mat.set("intensity", intensity * m);
-            mat.set("width", width * (2.0 * m - 2.0));
-            return;
-        }
-    }
-    mat.set("enabled", 0.0);
-}
-
-void Global::zoomTo(eng::Vec2 pos) {
-    eng::log_line("ZOOM TO " + fmtPoint(pos));
-    eng::Vec2 target = pos;
-    if (auto* p = dynamic_cast<eng::Node2D*>(getPlayer())) target = (pos + p->get_global_position()) * 0.5;
-    shouldReset = true;
-    rememberedSync_.reset();
-    if (auto* holder = dynamic_cast<StartGateHolder*>(getLevel())) {
-        if (StartGateSync* gate = holder->startGateSequence()) {
-            rememberedSync_ = gate->syncPlayer;
-            gate->syncPlayer = false;
-            gate->syncPosition = true;
-        }
-    }
-    if (auto* cam = dynamic_cast<TalkCamera*>(getCamera())) {
-        cam->setTalkSmoothing(true, 1.0);
-        rememberedAnimating_ = cam->isAnimating();
-        cam->setAnimating(true);
-        if (cam->currentZoom() != 0.85) cam->zoomTo(0.85, 2.0);
-        cam->moveTo(target);
-    }
-}
-
-void Global::resetZoom() {
-    if (!shouldReset) return;
-    shouldReset = false;
-    if (auto* holder = dynamic_cast<StartGateHolder*>(getLevel())) {
-        StartGateSync* gate = holder->startGateSequence();
-        if (gate && !gate->sequenceEnded() && rememberedSync_.value_or(false)) {
-            gate->syncPlayer = true;
-            gate->syncPosition = false;
-        }
-    }
-    if (auto* cam = dynamic_cast<TalkCamera*>(getCamera())) {
-        cam->setAnimating(rememberedAnimating_);
-        cam->zoomTo(1.0, 1.0);
-        if (cam->hasResetPosition()) cam->resetPosition(1.0);
-    }
-}
-
-// --- overlay relays ---
-
-static OverlayRelay* overlayOf(eng::Node* level) {
-    if (!level) return nullptr;
-    for (const auto& c : level->children())
-        if (c->get_name() == "static") return dynamic_cast<OverlayRelay*>(c.get());
-    return nullptr;
-}
-
-void Global::playerSpeak(const std::string& message, double delay) {
-    if (OverlayRelay* o = overlayOf(getLevel())) o->playerSpeak(message, delay);
-}
-
-void Global::emitEvent(const std::string& event, const EventKey& key, const EventKey& key2, std::optional<int>) {
-    eng::log_line("EMIT EVENT " + event);
-    if (game.mode == Mode::Arcade) return;
-    eng::log_line("CALLING STATID");
-    if (OverlayRelay* o = overlayOf(getLevel())) o->emitEvent(event, key, key2);
-}
-
 // --- utilities ---
 
 void Global::reparent(eng::Node* child, eng::Node* new_parent) {
@@ -391,8 +287,6 @@ bool Global::incScriptPointer() { return state::incScriptPointer(game, tables); 
 void Global::setChapterIfEmpty(const std::string& c) { state::setChapterIfEmpty(game, tables, c); }
 std::string Global::getChapter() const { return state::getChapter(game, tables); }
 std::string Global::nextLevel() const { return state::nextLevel(game, tables); }
-void Global::genLevels() { state::genLevels(game, eng::global_rng(), clockSeed()); }
-int64_t Global::seedLevel() { return state::seedLevel(game, eng::global_rng(), clockSeed()); }
 
 uint64_t Global::clockSeed() {
     return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());

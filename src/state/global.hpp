@@ -1,10 +1,10 @@
 #pragma once
-// The global service object, "/root/global": made before the first scene,
-// never freed. It holds the running state (GameState) and the level tables,
-// answers the current level, player and camera, plays named one-shot
-// sounds, drives rim light and the talk zoom, relays the player's remarks
-// and game events to the overlay, hands out pooled effects, and reads and
-// writes the save record.
+// The global node, "/root/global": made before the first scene, never
+// freed. It holds the running state (GameState) and the level tables,
+// answers the current level, player and camera nodes, plays named one-shot
+// sounds, hands out pooled effects, and reads and writes the save record.
+// What needs the game's interfaces (rim light, the talk zoom, the overlay's
+// remarks) is game::services()', built over this node.
 //
 //     state::Global* g = state::Global::current();   // or Global::of(node)
 //     g->game.scriptPointer ...; g->lookup().getRoomsForLevel();
@@ -71,18 +71,9 @@ public:
     // without its sound assets still sounds; false plays nothing for them.
     bool playStandIns = true;
 
-    // --- light and camera ---
-    void setRimLight(bool active, eng::Node2D* root, eng::Node2D* body, double width, double intensity,
-                     double maxDistance = 300.0);
-    bool hasLight(eng::Node* o);
-    void zoomTo(eng::Vec2 pos);
-    void resetZoom();
+    // --- the talk zoom ---
+    // Set while a talk zoom waits to be undone (game::services().resetZoom).
     bool shouldReset = false;
-
-    // --- overlay relays ---
-    void playerSpeak(const std::string& message, double delay);
-    void emitEvent(const std::string& event, const EventKey& key = {}, const EventKey& key2 = {},
-                   std::optional<int> room = std::nullopt);
 
     // --- dash history ---
     void addDashPoint(eng::Vec2 s, eng::Vec2 e) { game.addDashPoint(s, e); }
@@ -102,9 +93,6 @@ public:
     void setChapterIfEmpty(const std::string& c);
     std::string getChapter() const;
     std::string nextLevel() const;
-    void genLevels();
-    // The seed of the level about to be generated; seeds the generation stream.
-    int64_t seedLevel();
     // A seed from the clock, for the draws that start from one.
     static uint64_t clockSeed();
 
@@ -134,8 +122,6 @@ public:
 private:
     eng::AudioPlayer* newSoundPlayer();
     eng::NodeRef<eng::AudioPlayer> boomPlayer_;
-    std::optional<bool> rememberedSync_;
-    bool rememberedAnimating_ = false;
 };
 
 // Adds the global node under the tree's root when it is not there yet.

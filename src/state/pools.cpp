@@ -98,4 +98,12 @@ eng::Node* createPooledInstance(int size, eng::Node* par, Pool& pool, const Node
     return node;
 }
 
+Pool* PoolSet::byField(const std::string& f) {
+    if (f == "impactPool") return &impactPool;
+    if (f == "spritePool") return &spritePool;
+    for (int k = 0; k < kPoolKinds; ++k)
+        if (poolInfo(PoolKind(k)).field == f) return &(*this)[PoolKind(k)];
+    return nullptr;
+}
+
 }  // namespace state

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/node.hpp"
@@ -52,6 +53,8 @@ struct PoolSet {
     const Pool& operator[](PoolKind k) const { return pools[size_t(k)]; }
     // The level's soul list.
     Pool& souls() { return (*this)[PoolKind::Soul]; }
+    // The pool of that field name ("smokePool", "souls", "impactPool", ...), or null.
+    Pool* byField(const std::string& field);
 };
 
 // Implemented by the level node and the hub scene root.

@@ -1,7 +1,7 @@
 // A generated level: the run's cells in the tile maps, its doors, gates and
 // start, and the first reset that its building ends with.
-#include "level_fixture.hpp"
 #include "level/start_gate.hpp"
+#include "level_fixture.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"
@@ -25,7 +25,7 @@ int generatedEntry(int rooms) {
 class Generated : public LevelFixture {
 protected:
     void buildGenerated(int entry) {
-        auto& g = lvl::nb::game();
+        auto& g = game::services().game();
         g.mode = state::Mode::Story;
         g.scriptPointer = entry;
         g.gameSeed = 777;
@@ -33,8 +33,7 @@ protected:
         l->levelHadLoader = false;
         level = l.get();
         walls = level->get_node_as<eng::TileMap>("Walls");
-        player = level->getPlayerNode();
-        if (!player) player = level->get_node_as<player::Player>("Player");
+        player = dynamic_cast<decltype(player)>(level->get_node("Player"));
         tree.root()->add_child(std::move(l));
         tree.set_current_scene(level);
         overlay = dynamic_cast<lvl::LevelOverlay*>(level->overlay());
@@ -70,7 +69,7 @@ TEST_F(Generated, SameSeedSameCells) {
     for (auto c : cells) ids.push_back(walls->get_cellv(c));
     level->queue_free();
     tree.step();
-    lvl::nb::game() = state::GameState{};
+    game::services().game() = state::GameState{};
     buildGenerated(entry);
     auto cells2 = walls->get_used_cells();
     ASSERT_EQ(cells.size(), cells2.size());

@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Death, DeathTap,
 
 TEST_F(Lifecycle, FirstStoryDeathOpensComicAndIsSaved) {
     build();
-    lvl::nb::game().mode = state::Mode::Story;
+    game::services().game().mode = state::Mode::Story;
     steps(2);
     level->playerCaught();
     steps(stepsFor(1.0));
     level->reload();
-    EXPECT_TRUE(lvl::nb::game().firstDeath);
+    EXPECT_TRUE(game::services().game().firstDeath);
     steps(1);
     ASSERT_NE(tree.current_scene(), nullptr);
     EXPECT_EQ(tree.current_scene_name(), "comic");
@@ -83,8 +83,8 @@ TEST_F(Lifecycle, LaterDeathsAndOtherModesResetInPlace) {
     for (auto [mode, first] : {std::pair{state::Mode::Story, true}, std::pair{state::Mode::Arcade, false}}) {
         SCOPED_TRACE(int(mode));
         build();
-        lvl::nb::game().mode = mode;
-        lvl::nb::game().firstDeath = first;
+        game::services().game().mode = mode;
+        game::services().game().firstDeath = first;
         steps(2);
         level->playerCaught();
         steps(stepsFor(5.5));
@@ -137,17 +137,17 @@ TEST_F(Lifecycle, HandMadeResetPutsThePlayerWhereTheLevelPlacedHim) {
 }
 
 TEST_F(Lifecycle, StopMusicFlagIsClearedByStartAndReset) {
-    lvl::nb::game().stopMusic = true;
+    game::services().game().stopMusic = true;
     build();
-    EXPECT_FALSE(lvl::nb::game().stopMusic);
-    lvl::nb::game().stopMusic = true;
+    EXPECT_FALSE(game::services().game().stopMusic);
+    game::services().game().stopMusic = true;
     level->resetDeferred();
-    EXPECT_FALSE(lvl::nb::game().stopMusic);
+    EXPECT_FALSE(game::services().game().stopMusic);
 }
 
 TEST_F(Lifecycle, EndCountdownLeavesForTheNextStoryEntry) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Story;
     g.scriptPointer = 3;
     g.currentLevel = 2;
@@ -162,7 +162,7 @@ TEST_F(Lifecycle, EndCountdownLeavesForTheNextStoryEntry) {
 
 TEST_F(Lifecycle, SlowtimeChapterNotPassedReplaysTheEntry) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Story;
     g.chapter = "slowtime";
     g.scriptPointer = 3;
@@ -176,7 +176,7 @@ TEST_F(Lifecycle, SlowtimeChapterNotPassedReplaysTheEntry) {
 
 TEST_F(Lifecycle, ArcadeEndGoesToScoreAndClearsTheSeed) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Arcade;
     g.currentSeed = 1234;
     steps(2);
@@ -218,28 +218,6 @@ TEST_F(Lifecycle, DotsShowOnceInTheLastSecondsOfTheCountdown) {
         if (lvl::Level* l = levelRef.get()) l->queue_free();
         steps(1);
     }
-}
-
-TEST_F(Lifecycle, HitStopRunsInRealTimeAndRespectsSlowTime) {
-    build();
-    steps(2);
-    level->slightPause(true);
-    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
-    int n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
-    EXPECT_NEAR(n, stepsFor(0.25), 1);
-    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
-
-    // Started without slow time, it runs a quarter second of frame time.
-    level->slightPause(false);
-    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
-    n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
-    EXPECT_NEAR(n, stepsFor(0.25), 1);
-
-    // Ending while the player's slow time is on leaves the slow scale.
-    level->slightPause(true);
-    player->timeSlowed = true;
-    stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
-    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
 }
 
 TEST_F(Lifecycle, VictoryScreenFadesInAndEnds) {
@@ -295,7 +273,7 @@ struct FakeSwitch : eng::Node2D, lvl::SwitchApi {
 
 TEST_F(LevelFixture, StoryEndThroughTheLoaderCountsTheLevel) {
     build();
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     g.mode = state::Mode::Story;
     g.scriptPointer = 3;
     g.currentLevel = 2;
@@ -318,12 +296,12 @@ TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
     sw->trapID = 7;  // no list of its own: works the level's traps of its id
     steps(2);
     level->byTrapSwitch(sw);
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "ACTIVATE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "ACTIVATE");
     level->actionButton();
     EXPECT_TRUE(sw->active);
     EXPECT_TRUE(trap->active);
     EXPECT_FALSE(other->active);
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "DEACTIVATE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "DEACTIVATE");
     level->leftSwitch();  // walked away: his switch stays on, the trap goes off
     int n = stepsUntil([&] { return !trap->active; });
     EXPECT_NEAR(n, 60, 1);
@@ -343,39 +321,6 @@ TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     int n = stepsUntil([&] { return level->victoryScreen != lvl::Level::IDLE; });
     EXPECT_NEAR(n, 300, 2);
     EXPECT_FALSE(level->get_node_as<eng::Node2D>("boss")->visible);
-}
-
-}  // namespace
-}  // namespace lvltest
-
-#include "level/start_gate.hpp"
-#include "player/level_camera.hpp"
-
-namespace lvltest {
-namespace {
-
-TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
-    lvl::StartGate* gate = nullptr;
-    build([&](lvl::Level& l) {
-        auto g = std::make_unique<lvl::StartGate>();
-        g->position = {192, 700};
-        gate = g.get();
-        l.add_child(std::move(g));
-    });
-    auto* cam = dynamic_cast<player::LevelCamera*>(level->camera.get());
-    ASSERT_NE(cam, nullptr);
-    eng::Vec2 start = gate->ogPos;
-    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, gate->defaultZoom.x * 0.5);  // twice as close
-    EXPECT_FALSE(gate->ended);
-    int n = stepsUntil([&] { return gate->ended; }, 600);
-    // The opening fade, the gate's closing and the dash-in.
-    EXPECT_NEAR(n, int((lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME) * 60),
-                3);
-    EXPECT_EQ(player->position, start);
-    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, gate->defaultZoom.x);
-    EXPECT_TRUE(level->started);
-    steps(10);
-    EXPECT_EQ(player->position, start);  // no longer held on the figure
 }
 
 }  // namespace

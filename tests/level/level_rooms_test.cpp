@@ -61,11 +61,11 @@ TEST_F(Rooms, ActionButtonClosesAndReopensASeenRoom) {
     player->freeze = false;
     door->onAreaEntered(player);
     EXPECT_TRUE(shown("actionButton"));
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "CLOSE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "CLOSE");
     level->actionButton();
     stepsUntil([&] { return !door->opened && !door->closing; });
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
-    EXPECT_EQ(lvl::nb::getText(level->overlayPart("actionButton/label")), "OPEN");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "OPEN");
 }
 
 TEST_F(Rooms, ClosingDoorCrushesAMonsterInIt) {
@@ -97,7 +97,7 @@ TEST_F(Rooms, DoorReportWhileFrozenWaitsForTheFreeStep) {
 }
 
 TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
-    auto& g = lvl::nb::game();
+    auto& g = game::services().game();
     build();
     g.mode = state::Mode::Story;
     g.scriptPointer = 5;
@@ -107,7 +107,7 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     m->die();
     EXPECT_EQ(level->currentRoomMonsters, 0);
     EXPECT_EQ(overlay->flashes, 1);
-    bool green = lvl::nb::propBool(state::Key::useGreenClearScreen).value_or(false);
+    bool green = game::services().propBool(state::Key::useGreenClearScreen).value_or(false);
     EXPECT_EQ(overlay->lastFlashText, green ? "CLEARED" : "");
     int n = stepsUntil([&] { return gate->isOpen; });
     EXPECT_NEAR(n, stepsFor(1.0), 1);
@@ -201,31 +201,6 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(player->get_global_position(), tub->get_global_position());
     EXPECT_TRUE(level->inSaveSpot);
-}
-
-TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
-    build();
-    auto tubNode = std::make_unique<lvl::SavePoint>();
-    tubNode->position = {300, 500};
-    lvl::SavePoint* tub = tubNode.get();
-    level->get_node("abovecontainer")->add_child(std::move(tubNode));
-    steps(2);
-    tub->onAreaEntered(player, "strikeArea");  // not dashing
-    EXPECT_FALSE(tub->entered);
-    player->dash_time = 1.0;
-    player->dashStart = {310, 500};  // within 30 px
-    tub->onAreaEntered(player, "strikeArea");
-    EXPECT_FALSE(tub->entered);
-    player->dashStart = {300, 100};
-    tub->onAreaEntered(player, "willHit");
-    EXPECT_FALSE(tub->entered);
-    tub->onAreaEntered(player, "strikeArea");
-    EXPECT_TRUE(tub->entered);
-    EXPECT_EQ(level->currentSavePoint.get(), tub);
-    EXPECT_EQ(overlay->lastFlashText, "CHECKPOINT");
-    int flashes = overlay->flashes;
-    tub->onAreaEntered(player, "strikeArea");
-    EXPECT_EQ(overlay->flashes, flashes);
 }
 
 TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {

@@ -8,15 +8,15 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
+#include "game/dialogue_api.hpp"
 #include "level/start_gate.hpp"
 #include "level_fixture.hpp"
-#include "state/interfaces.hpp"
 #include "state/tables.hpp"
 
 namespace lvltest {
 namespace {
 
-struct FakeCharacter : eng::Node2D, state::TalkerApi {
+struct FakeCharacter : eng::Node2D, game::TalkerApi {
     FakeCharacter(std::string name, bool faces) : eng::Node2D(std::move(name)), faces_(faces) {}
     std::string get_class() const override { return "NPC"; }
     bool playerFaces() const override { return faces_; }
@@ -64,8 +64,8 @@ protected:
 TEST_F(HeldGate, TheBladePresentsItselfAndGreetsOnce) {
     std::optional<int> entry = bladeEntry();
     ASSERT_TRUE(entry.has_value());
-    lvl::nb::game().mode = state::Mode::Story;
-    lvl::nb::game().scriptPointer = *entry;
+    game::services().game().mode = state::Mode::Story;
+    game::services().game().scriptPointer = *entry;
     buildWith("npc", /*faces=*/false);
 
     ASSERT_GT(stepsUntil([&] { return gate->ended; }, 600), 0);

@@ -8,8 +8,8 @@
 #include "menu_fixture.hpp"
 #include "menus/intro_scene.hpp"
 #include "menus/main_menu.hpp"
-#include "menus/story_road.hpp"
 #include "state/story_progress.hpp"
+#include "state/story_road.hpp"
 
 namespace menustest {
 namespace {
@@ -112,7 +112,7 @@ TEST_F(MainMenuTest, ContinueOnAnEntryWhoseSceneIsNotBuiltGoesOnToTheNextThatIs)
     writeRecord(g);
     MainMenu* m = openMenu();
     waitForTitle(m);
-    ASSERT_FALSE(menus::sceneBuilt("map"));
+    ASSERT_FALSE(state::sceneBuilt("map"));
     game->tap(m->button("continue"));
     EXPECT_EQ(m->target, "loading");
     EXPECT_EQ(game->game().scriptPointer, 15);

@@ -14,7 +14,7 @@
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "menus/menu_button.hpp"
-#include "menus/menu_links.hpp"
+#include "menus/menu_calls.hpp"
 #include "menus/menu_scenes.hpp"
 #include "state/global.hpp"
 #include "state/save_record.hpp"

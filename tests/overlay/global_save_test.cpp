@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/services.hpp"
 #include "overlay_fixture.hpp"
 #include "state/global.hpp"
 #include "state/tables.hpp"
@@ -92,13 +93,13 @@ TEST_F(WithGlobal, RemarksArriveThroughTheGlobalRelay) {
     global->loadSetup();
     global->tables.playerMessages = {m};
     step();
-    global->emitEvent("detected");
+    game::services().emitEvent("detected");
     EXPECT_EQ(ov->lastVoiced(), "It smells me. It smells what I was.");
-    global->playerSpeak("Hush.", 0.5);
+    game::services().playerSpeak("Hush.", 0.5);
     step(30);
     EXPECT_EQ(ov->lastVoiced(), "Hush.");
     global->game.mode = state::Mode::Arcade;
-    global->emitEvent("detected");
+    game::services().emitEvent("detected");
     EXPECT_EQ(ov->lastVoiced(), "Hush.");
 }
 

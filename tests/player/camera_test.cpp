@@ -70,7 +70,7 @@ TEST_F(Camera, ShakeIsRefusedDuringTheZoomTween) {
 }
 
 TEST_F(Camera, ZoomoutLeavesAZoomOfExactlyOne) {
-    cam()->defaultZoom = {2.0, 2.0};
+    cam()->baseZoom = {2.0, 2.0};
     cam()->zoomout();
     EXPECT_FALSE(cam()->isTweening());
     cam()->zoom = {1.5, 1.5};

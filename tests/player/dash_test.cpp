@@ -1,6 +1,6 @@
 // Swipes, dash targeting, the flight and the landing on the fixture room.
-#include "fixture.hpp"
 #include "engine/camera.hpp"
+#include "fixture.hpp"
 #include "player/aim_ray.hpp"
 
 using fixture::angleDiff;
@@ -82,7 +82,7 @@ TEST_F(Dash, NoMovementAllowsOnlySlowTimeDashes) {
     player->timeSlowed = true;
     player->dash({383.0, 400.0});
     EXPECT_TRUE(player->is_dashing());
-    EXPECT_TRUE(player::links::game().usedTimeSlow);
+    EXPECT_TRUE(game::services().game().usedTimeSlow);
 }
 
 // A drag check at `frames` after the press with the finger `dist` px away.
@@ -150,7 +150,7 @@ TEST_F(Dash, InvertedControlsDashTheOtherWay) {
     giveInput();
     player->position = {383.0, 400.0};
     player->rotation = 0.0;
-    player::links::game().invertControls = true;
+    game::services().game().invertControls = true;
     swipe({100.0, 0.0});  // a swipe to the right
     land();
     EXPECT_NEAR(player->position.x, 1.0, 1e-6);

@@ -1,7 +1,8 @@
 #pragma once
 // A small room of wall cells in a level, the player on its left wall and a
 // stand-in overlay with the real joystick, stepped at 60 Hz with injected
-// touches. The room is 14 cells wide (walls in columns -1 and 12) and
+// touches. The level is a fake of the level interface (RoomOf<FakeLevel>,
+// `Room`); whole-scene tests run the same room in the real level. The room is 14 cells wide (walls in columns -1 and 12) and
 // `height` cells high (walls in rows -1 and height - 2), biome 0's tiles,
 // black fill around it; a pillar can be added.
 #include <gtest/gtest.h>
@@ -18,21 +19,22 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
 #include "engine/tile_set.hpp"
-#include "level/level.hpp"
-#include "level/world_api.hpp"
-#include "player/hooks.hpp"
+#include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+#include "support/fake_level.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
-#include "player/links.hpp"
-#include "player/monster_hooks.hpp"
 #include "player/player.hpp"
+#include "player/reach.hpp"
 
 namespace fixture {
 
 constexpr double kStep = 1.0 / 60.0;
 
 // The overlay parts the player shows, hides and fills.
-class FakeOverlay : public eng::CanvasLayer, public lvl::OverlayApi, public player::AimerOverlayApi {
+class FakeOverlay : public eng::CanvasLayer, public game::OverlayApi, public game::AimerOverlayApi {
 public:
     FakeOverlay() : eng::CanvasLayer("static", 10) {
         for (const char* n : {"sanityOuter", "eye", "sanity", "sanityRed", "hourglass", "spectralBtn", "aimer",
@@ -61,10 +63,13 @@ public:
         lastCombo = c;
     }
     void reset() override {}
+    void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
+    void playerSpeak(const std::string&, double) override {}
+    eng::Node* part(const std::string& path) override { return get_node(path); }
 };
 
 // A one-hit monster that dies when the dash's strike area touches it.
-class FakeMonster : public eng::Node2D, public player::MonsterHooks {
+class FakeMonster : public eng::Node2D, public game::MonsterApi {
 public:
     explicit FakeMonster(std::string name = "monster") : eng::Node2D(std::move(name)) {
         area = make_child<eng::Area2D>("area");
@@ -75,7 +80,7 @@ public:
         area->area_entered.connect([this](eng::Area2D* other) {
             if (other && other->get_owner() && other->get_owner()->get_class() == "Player" && other->name() == "strikeArea") {
                 if (auto* p = dynamic_cast<player::Player*>(other->get_owner())) {
-                    if (p->is_dashing()) die(false);
+                    if (p->is_dashing()) die(game::Kill{});
                 }
             }
         }, this);
@@ -87,11 +92,10 @@ public:
     void activate() override { active = true; }
     void deactivate() override { active = false; }
     void alert() override { alerted = true; }
-    void die(bool /*force*/) override {
+    void die(const game::Kill& /*k*/) override {
         if (dead) return;
         dead = true;
-        if (auto* lv = player::links::level(this))
-            if (auto* p = lv->getPlayerNode()) p->killed(this);
+        if (auto* p = dynamic_cast<player::Player*>(player::reach::levelChild(this, "Player"))) p->killed(this);
     }
     void reset() override { dead = false; }
     void spawnSouls(int c) override { souls += c; }
@@ -104,15 +108,16 @@ public:
     void facePlayer() override { ++faced; }
 };
 
-class Room : public ::testing::Test {
+template <class LevelT>
+class RoomOf : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Input::get().reset_state();
         eng::Input::get().clear_actions();
         eng::Input::get().add_default_actions();
         eng::Input::get().set_tree(&tree);
-        player::links::game() = state::GameState{};
-        auto lv = std::make_unique<lvl::Level>();
+        game::services().game() = state::GameState{};
+        auto lv = std::make_unique<LevelT>();
         level = lv.get();
         level->levelHadLoader = false;
         level->setThemeVars(0);
@@ -126,9 +131,9 @@ protected:
         floor->set_tile_set(fts);
         floor->collision_enabled = false;
         level->add_child(std::move(floor));
-        overlay = level->make_child<FakeOverlay>();
+        overlay = level->template make_child<FakeOverlay>();
         buildRoom();
-        player = level->make_child<player::Player>();
+        player = level->template make_child<player::Player>();
         player->set_name("Player");
         player->position = {1.0, 400.0};
         player->rotation = eng::PI;
@@ -210,18 +215,20 @@ protected:
     }
 
     FakeMonster* addMonster(eng::Vec2 at) {
-        auto* m = level->make_child<FakeMonster>();
+        auto* m = level->template make_child<FakeMonster>();
         m->position = at;
         level->monsters.push_back(m);
         return m;
     }
 
     eng::SceneTree tree;
-    lvl::Level* level = nullptr;
+    LevelT* level = nullptr;
     eng::TileMap* walls = nullptr;
     FakeOverlay* overlay = nullptr;
     player::Player* player = nullptr;
 };
+
+using Room = RoomOf<::FakeLevel>;
 
 inline double angleDiff(double a, double b) { return std::fabs(eng::wrap_angle(a - b)); }
 

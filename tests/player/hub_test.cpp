@@ -7,13 +7,15 @@
 #include "engine/polygon_node.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "game/dialogue_api.hpp"
+#include "game/types.hpp"
 #include "player/hub_camera.hpp"
 #include "player/hub_player.hpp"
 #include "player/joystick.hpp"
 
 namespace {
 
-class Talker : public eng::Node2D, public state::TalkerApi {
+class Talker : public eng::Node2D, public game::TalkerApi {
 public:
     Talker() : eng::Node2D("npc") {}
     std::string get_class() const override { return "NPC"; }
@@ -91,7 +93,7 @@ TEST_F(Hub, CameraShakeIsRefusedWhileAnotherRunsAndZoomEases) {
     EXPECT_TRUE(cam->shake(0.5, 30, 5));
     EXPECT_FALSE(cam->shake(0.5, 30, 5));
     cam->zoomTo(0.85);
-    EXPECT_DOUBLE_EQ(cam->defaultZoom.x, 0.85);
+    EXPECT_DOUBLE_EQ(cam->baseZoom.x, 0.85);
     double before = cam->zoom.x;
     steps(1);
     EXPECT_LT(cam->zoom.x, before);
@@ -104,7 +106,7 @@ TEST_F(Hub, GrainRectangleIsRebuiltOnlyWhenTheDefaultZoomChanges) {
     grain->polygon[0].x = 1.0;  // a mark that survives while the zoom stays
     steps(2);
     EXPECT_DOUBLE_EQ(grain->polygon[0].x, 1.0);
-    walker->camera()->defaultZoom = {2.0, 2.0};
+    walker->camera()->baseZoom = {2.0, 2.0};
     steps(1);
     EXPECT_DOUBLE_EQ(grain->polygon[0].x, -1200.0);
 }

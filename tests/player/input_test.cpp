@@ -3,6 +3,7 @@
 #include "engine/camera.hpp"
 #include "engine/sprite.hpp"
 #include "fixture.hpp"
+#include "game/world_api.hpp"
 
 namespace {
 
@@ -63,32 +64,6 @@ TEST_F(Input, FrozenPlayerIgnoresSwipes) {
     EXPECT_EQ(player->position, (eng::Vec2{1.0, 400.0}));
 }
 
-TEST_F(Input, DeadPlayersTapAsksTheLevelToReload) {
-    level->set_physics_process(true);
-    giveInput();
-    steps(40);
-    player->sanity = 0.0;
-    steps(1);
-    ASSERT_TRUE(player->dead);
-    double before = level->gameoverScreen;
-    steps(40);  // past half a second of the death screen
-    eng::Input::get().inject_touch(0, {100.0, 100.0}, true);
-    steps(2);
-    EXPECT_TRUE(level->gameoverScreen == lvl::Level::IDLE || level->gameoverScreen > before - 1.0);
-}
-
-TEST_F(Input, HitGivesFeedbackAndRampsTheDashAgain) {
-    giveInput();
-    player->timeSinceLastHit = 3.0;
-    player->hit(true, true, eng::Vec2{50.0, 60.0});
-    EXPECT_DOUBLE_EQ(player->timeSinceLastHit, 0.0);
-    EXPECT_EQ(overlay->glitches, 1);
-    ASSERT_TRUE(player->hitPosition.has_value());
-    EXPECT_TRUE(player->camera()->shakeState.running());
-    EXPECT_DOUBLE_EQ(player->camera()->shakeState._amplitude, 20.0);
-    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);  // the level's hit-stop
-}
-
 TEST_F(Input, ThrowTapsAreSpacedAndAimedWithinRange) {
     giveInput();
     level->aimMode = true;
@@ -133,10 +108,12 @@ TEST_F(Input, AimModeSwapsTheConesAndHoldsTheJoystick) {
     EXPECT_FALSE(player->get_node_as<eng::Node2D>("aimVision")->visible);
 }
 
-class Turret : public eng::Node2D, public player::AimableTurretApi {
+class Turret : public eng::Node2D, public game::TurretApi {
 public:
     Turret() : eng::Node2D("turret") {}
     double value = -1.0;
+    void activate() override {}
+    void unactivate() override {}
     void aim(double v) override { value = v; }
 };
 
@@ -159,9 +136,9 @@ TEST_F(Input, AimerSliderTurnsThePlacedTurret) {
 TEST_F(Input, ThreeBoxesInOneComboAreTheTutorialCombo) {
     player->destroyedBox();
     player->destroyedBox();
-    EXPECT_FALSE(player::links::game().did5HitCombo);
+    EXPECT_FALSE(game::services().game().did5HitCombo);
     player->destroyedBox();
-    EXPECT_TRUE(player::links::game().did5HitCombo);
+    EXPECT_TRUE(game::services().game().did5HitCombo);
 }
 
 TEST_F(Input, RestartBeforeAnyInputPlaysNoBoomAndRestoresTuning) {

@@ -24,7 +24,7 @@ TEST_F(Sanity, OneDashThroughThreeMonstersPaysTheCombo) {
     EXPECT_EQ(a->souls, 1);
     EXPECT_EQ(b->souls, 6);
     EXPECT_EQ(c->souls, 12);
-    EXPECT_EQ(player::links::game().comboCount, 3);
+    EXPECT_EQ(game::services().game().comboCount, 3);
     EXPECT_EQ(player->combo, 0);
     EXPECT_EQ(overlay->combos, 2);  // from the second kill on
     EXPECT_EQ(a->dashDones, 1);
@@ -220,8 +220,8 @@ TEST_F(Sanity, DeathDuringADashRecordsTheSegment) {
     ASSERT_TRUE(player->is_dashing());
     player->die(false, false, nullptr, true);
     EXPECT_FALSE(player->is_dashing());
-    ASSERT_FALSE(player::links::game().dashHistory.empty());
-    EXPECT_EQ(player::links::game().dashHistory.back().size(), 1u);
+    ASSERT_FALSE(game::services().game().dashHistory.empty());
+    EXPECT_EQ(game::services().game().dashHistory.back().size(), 1u);
     EXPECT_EQ(player->strikeArea()->collision_layer(), 0u);
 }
 
@@ -243,16 +243,6 @@ TEST_F(Sanity, RestartOfACorruptedPlayerFlashesAgain) {
     player->reset();
     EXPECT_EQ(overlay->redflashes, 2);
     EXPECT_TRUE(player->corrupted);
-}
-
-TEST_F(Sanity, ZeroSanityCatchesOnce) {
-    level->set_physics_process(true);
-    giveInput();
-    steps(40);
-    player->sanity = 0.0;
-    steps(1);
-    EXPECT_TRUE(player->dead);
-    EXPECT_LT(level->gameoverScreen, lvl::Level::IDLE);
 }
 
 }  // namespace

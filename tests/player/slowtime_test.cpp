@@ -60,7 +60,7 @@ TEST_F(SlowTime, ADragReAimsAndTheReleaseDashesThere) {
     EXPECT_FALSE(player->is_slowTime());
     EXPECT_DOUBLE_EQ(scale(), 1.0);
     EXPECT_TRUE(player->slowTimeUp);
-    EXPECT_TRUE(player::links::game().usedTimeSlow);
+    EXPECT_TRUE(game::services().game().usedTimeSlow);
     // A dash begun in slow time keeps the first dash's hash.
     EXPECT_EQ(player->dashHash, hash);
     EXPECT_NE(player->currentDashHash, hash);

@@ -27,7 +27,7 @@ protected:
         level->bumpers.push_back(b);
         return b;
     }
-    const auto& history() { return player::links::game().dashHistory; }
+    const auto& history() { return game::services().game().dashHistory; }
 };
 
 TEST_F(Trails, OneDashIsOneRecord) {

@@ -24,13 +24,13 @@
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
 #include "level/start_gate.hpp"
+#include "level_scene_fixture.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "player/trail_glow.hpp"
 #include "state/global.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
-#include "level_scene_fixture.hpp"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
         global->game.theme = biome;
         global->game.currentSeed = seed;
     }
-    player::Player* player() const { return level() ? level()->getPlayerNode() : nullptr; }
+    player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
 
     // Opens "proc" and steps until the intro has handed over the controls.
     void openAndPlayIntro() {

@@ -17,12 +17,12 @@
 #include "level/level_scene.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
+#include "level_scene_fixture.hpp"
 #include "player/hub_camera.hpp"
 #include "player/hub_player.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "state/global.hpp"
-#include "level_scene_fixture.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
         global->game.currentSeed = 5151;
         global->tables.areaDefaults[0].set(state::Key::pc, "HubPlayer");
     }
-    player::HubPlayer* walker() const { return level() ? level()->hubPlayer() : nullptr; }
+    player::HubPlayer* walker() const { return level() ? dynamic_cast<player::HubPlayer*>(level()->hubPlayer()) : nullptr; }
     void open() {
         ASSERT_TRUE(tree.change_scene("proc"));
         tree.step();

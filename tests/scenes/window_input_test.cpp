@@ -56,7 +56,7 @@ protected:
         fs::remove_all(save, ec);
     }
     lvl::Level* level() const { return dynamic_cast<lvl::Level*>(app->tree().root()->get_node("level")); }
-    player::Player* player() const { return level() ? level()->getPlayerNode() : nullptr; }
+    player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
 
     template <typename F>
     bool runUntil(F&& cond, double seconds) {

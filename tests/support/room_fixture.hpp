@@ -242,7 +242,10 @@ class FakeCamera : public eng::Node2D, public game::CameraApi {
 public:
     FakeCamera() : eng::Node2D("camera") {}
     int shakes = 0;
-    void shake(double, double, double, bool, bool) override { ++shakes; }
+    bool shake(double, double, double, bool, bool) override {
+        ++shakes;
+        return true;
+    }
     void zoomTo(double, double) override {}
     double currentZoom() const override { return 1.0; }
     double defaultZoom() const override { return 1.0; }

@@ -61,7 +61,10 @@ struct Shake {
 struct FakeCamera : eng::Camera2D, game::CameraApi {
     FakeCamera() : eng::Camera2D("camera") {}
     std::vector<Shake> shakes;
-    void shake(double d, double f, double a, bool, bool) override { shakes.push_back({d, f, a}); }
+    bool shake(double d, double f, double a, bool, bool) override {
+        shakes.push_back({d, f, a});
+        return true;
+    }
     void zoomTo(double, double) override {}
     double currentZoom() const override { return 1.0; }
     double defaultZoom() const override { return 1.0; }

@@ -58,7 +58,10 @@ struct FakeCamera : eng::Node2D, game::CameraApi {
         double d, f, a;
     };
     std::vector<Shake> shakes;
-    void shake(double d, double f, double a, bool, bool) override { shakes.push_back({d, f, a}); }
+    bool shake(double d, double f, double a, bool, bool) override {
+        shakes.push_back({d, f, a});
+        return true;
+    }
     void zoomTo(double, double) override {}
     double currentZoom() const override { return 1.0; }
     double defaultZoom() const override { return 1.0; }

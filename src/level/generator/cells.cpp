@@ -393,7 +393,7 @@ void Gen::placeExitTiles(int w, int h, int roomW, int H, bool spawn, bool end, D
 void Gen::placeHallway(int x, int y, Dir o, int H) {
     const ThemeRecord& th = theme_;
     const int g = y;  // the gap's first row for side exits
-    // 1. door frames
+    // Door frames
     switch (o) {
         case Dir::North:
             setWallCell({4, -1}, th.DOOR);
@@ -413,13 +413,13 @@ void Gen::placeHallway(int x, int y, Dir o, int H) {
             break;
         default: break;
     }
-    // 2. what the next room needs to be placed against this exit
+    // What the next room needs to be placed against this exit
     nextRoomOrientation_ = o;
     nextRoomDoor_ = lastRoomDoor_;
     nextFromOffset_ = off_;
     nextFromHeight_ = H;
     nextGapRow_ = (o == Dir::East || o == Dir::West) ? g : 0;
-    // 3. hallway walls, each backed by black
+    // Hallway walls, each backed by black
     switch (o) {
         case Dir::North:
             setOuterWallCell({4, -2}, th.WALL, true);
@@ -449,7 +449,7 @@ void Gen::placeHallway(int x, int y, Dir o, int H) {
             break;
         default: break;
     }
-    // 4. hallway floor in the next room's floor set
+    // Hallway floor in the next room's floor set
     const int G = g / 2, B = H / 2;
     switch (o) {
         case Dir::North:
@@ -467,7 +467,7 @@ void Gen::placeHallway(int x, int y, Dir o, int H) {
             break;
         default: break;
     }
-    // 5. grates in side passages, one turned each way
+    // Grates in side passages, one turned each way
     if (o == Dir::East) {
         placeGrateIfApplicable(12.5, g + 1.5, 1);
         placeGrateIfApplicable(13, g + 1.5, -1);

@@ -1,6 +1,5 @@
 #include "level/generator/generator.hpp"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -99,19 +98,9 @@ std::optional<uint32_t> levelSeed(const state::GameState& gs) {
 }
 
 uint32_t seedForLevel(state::GameState& gs, uint64_t clockSeed) {
-    eng::Rng scratch(clockSeed);
-    if (gs.mode == state::Mode::Arcade) {
-        if (!gs.currentSeed) gs.currentSeed = int64_t(scratch.randi());
-    } else {
-        state::genLevels(gs, scratch, clockSeed);
-        if (!gs.currentLevel) gs.currentLevel = 0;
-    }
-    return levelSeed(gs).value_or(0);
-}
-
-uint32_t seedForLevel(state::GameState& gs) {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return seedForLevel(gs, uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    // The run's own chooser, drawing from a scratch stream.
+    eng::Rng scratch;
+    return uint32_t(uint64_t(state::seedLevel(gs, scratch, clockSeed)) & 0xFFFFFFFFu);
 }
 
 GenContext arcadeContext(const state::Tables& t, int biome) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/grid_growth.hpp"
 #include "engine/math.hpp"
 
 namespace gen {
@@ -101,34 +102,15 @@ private:
         return *slot;
     }
     void growIndex(int cx, int cy) {
-        if (cw_ > 0 && cx >= cx0_ && cy >= cy0_ && cx < cx0_ + cw_ && cy < cy0_ + ch_) return;
-        int nx0, ny0, nx1, ny1;
-        if (cw_ == 0) {
-            nx0 = cx - 2;
-            ny0 = cy - 4;
-            nx1 = cx + 3;
-            ny1 = cy + 5;
-        } else {
-            nx0 = std::min(cx0_, cx);
-            ny0 = std::min(cy0_, cy);
-            nx1 = std::max(cx0_ + cw_, cx + 1);
-            ny1 = std::max(cy0_ + ch_, cy + 1);
-            if (nx0 < cx0_) nx0 -= std::max(2, cw_ / 2);
-            if (ny0 < cy0_) ny0 -= std::max(4, ch_ / 2);
-            if (nx1 > cx0_ + cw_) nx1 += std::max(2, cw_ / 2);
-            if (ny1 > cy0_ + ch_) ny1 += std::max(4, ch_ / 2);
-        }
-        const int nw = nx1 - nx0, nh = ny1 - ny0;
-        std::vector<std::unique_ptr<Chunk>> ni(size_t(nw) * size_t(nh));
-        for (int y = 0; y < ch_; ++y)
-            for (int x = 0; x < cw_; ++x)
-                ni[size_t(y + cy0_ - ny0) * size_t(nw) + size_t(x + cx0_ - nx0)] =
-                    std::move(index_[size_t(y) * size_t(cw_) + size_t(x)]);
-        index_.swap(ni);
-        cx0_ = nx0;
-        cy0_ = ny0;
-        cw_ = nw;
-        ch_ = nh;
+        eng::GridBounds b{cx0_, cy0_, cw_, ch_};
+        if (b.contains(cx, cy)) return;
+        // Levels run tall: more chunks above and below the first than beside it.
+        constexpr eng::GridGrowth kGrowth{2, 4, 3, 5, 2, 4};
+        eng::regrid(index_, b, eng::grownBounds(b, cx, cy, kGrowth));
+        cx0_ = b.x0;
+        cy0_ = b.y0;
+        cw_ = b.w;
+        ch_ = b.h;
     }
 
     T fill_;

@@ -55,12 +55,12 @@ bool Gen::checkStructure(const std::vector<Dir>& exits, const state::RoomStructu
 }
 
 GeneratedLevel Gen::run() {
-    // 1. Hub walker when the level's character is not the action player.
+    // Hub walker when the level's character is not the action player.
     auto pc = text(Key::pc);
     usesHubPlayer_ = pc.has_value() && *pc != "Player";
     out_.usesHubPlayer = usesHubPlayer_;
 
-    // 5. Biome and theme.
+    // Biome and theme.
     lc_.currentRoom = 0;
     int biome = integer(Key::area, 0);
     if (biome < 0 || biome > 5) {
@@ -71,14 +71,14 @@ GeneratedLevel Gen::run() {
     out_.theme = ThemeRecord{};
     setThemeVars(theme_, biome);
 
-    // 6. First floor set.
+    // First floor set.
     int fsKey = integer(Key::floorSet, -1);
     nextFloorSet_ = fsKey >= 0 ? fsKey : int(below(theme_.FLOOR_SETS));
 
-    // 8. Flow number, drawn whether or not the level forces one.
+    // Flow number, drawn whether or not the level forces one.
     int flow = int(rng_.randf_range(0.0, 3.999));
 
-    // 9. Start gate, opposite the previous entry's end gate when unset.
+    // Start gate, opposite the previous entry's end gate when unset.
     auto startGate = text(Key::startGate);
     if (!startGate) {
         auto prev = look_.getPreviousLevelEndGate();
@@ -87,7 +87,7 @@ GeneratedLevel Gen::run() {
     }
     auto endGate = text(Key::endGate);
 
-    // 10. Forced flow.
+    // Forced flow.
     if (auto f = text(Key::flow)) {
         if (*f == "North") flow = 0;
         else if (*f == "West") flow = 1;
@@ -98,7 +98,7 @@ GeneratedLevel Gen::run() {
     const bool start_S = startGate && *startGate == "South";
     const bool start_N = startGate && *startGate == "North";
 
-    // 11. At most one re-roll.
+    // At most one re-roll.
     auto reroll = [&] { flow = int(rng_.randf_range(1.0, 2.999)); };
     if (flow == 3 && start_S) reroll();
     else if (flow == 0 && start_N) reroll();
@@ -106,20 +106,20 @@ GeneratedLevel Gen::run() {
     else if (endGate && flow == 3 && *endGate == "North") reroll();
     out_.flow = flow;
 
-    // 12. Directions.
+    // Directions.
     static const Dir kFlow[4][3] = {{Dir::North, Dir::East, Dir::West},
                                     {Dir::West, Dir::North, Dir::South},
                                     {Dir::East, Dir::North, Dir::South},
                                     {Dir::South, Dir::East, Dir::West}};
     const Dir primary = kFlow[flow][0], secondary = kFlow[flow][1], tertiary = kFlow[flow][2];
 
-    // 13. The side the player enters from.
+    // The side the player enters from.
     if ((primary == Dir::South || start_N) && !start_S) comeFromDirection_ = Dir::North;
     else if ((primary == Dir::North || start_S) && !start_N) comeFromDirection_ = Dir::South;
     else comeFromDirection_ = below(2) == 0 ? Dir::North : Dir::South;
     out_.comeFromDirection = comeFromDirection_;
 
-    // 14. Spawn room.
+    // Spawn room.
     const int R = integer(Key::rooms, 0);
     const bool hasExit = flag(Key::hasExit);
     std::vector<Dir> spawnExits{primary};
@@ -132,10 +132,10 @@ GeneratedLevel Gen::run() {
     rooms_ = 1;
     lc_.currentRoom = 1;
 
-    // 15. Side-room chance.
+    // Side-room chance.
     const bool sideRoom = real(Key::treasureRoomOdds, 0.0) > randf();
 
-    // 16. Middle rooms.
+    // Middle rooms.
     Dir last = primary;
     int turn = 1;
     bool sideDrawn = false;
@@ -168,10 +168,10 @@ GeneratedLevel Gen::run() {
         lc_.currentRoom = rooms_;
     }
 
-    // 17. Shopkeeper.
+    // Shopkeeper.
     if (rooms_ > 1) placeShopkeeper();
 
-    // 18. Exit room.
+    // Exit room.
     if (hasExit && R > 0) {
         std::optional<Dir> endDir;
         if (endGate) {
@@ -185,18 +185,18 @@ GeneratedLevel Gen::run() {
         out_.warnings.push_back("exit to nowhere: the last room's door leads to no room");
     }
 
-    // 19. Past the last room.
+    // Past the last room.
     ++rooms_;
     lc_.currentRoom = rooms_;
 
-    // 21. Level-wide placers and the black fill.
+    // Level-wide placers and the black fill.
     placeCornerDarkness();
     fillWithBlack();
 
-    // 22. The first reset, unless the level reloads on death.
+    // The first reset, unless the level reloads on death.
     if (!ctx_.sceneHardReload && !flag(Key::hardReload)) resetDeferredDraws();
 
-    // 26. An exit room with nothing in it opens at once.
+    // An exit room with nothing in it opens at once.
     out_.openEndAtStart = out_.hasEnd && currentRoomMonsters_ == 0;
 
     // The level's set-up after the run starts the rain.
@@ -218,7 +218,7 @@ GeneratedLevel Gen::run() {
 }
 
 void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSet, Dir bufferedExit) {
-    // 1. Structure: the named one when it admits the exits, else a weighted
+    // Structure: the named one when it admits the exits, else a weighted
     // pick among the admitting records of availableStructures.
     const state::RoomStructure* st = nullptr;
     std::string stName;
@@ -254,11 +254,11 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             }
         }
     }
-    // 2.
+    // The exits the next room is placed against.
     lastExits_ = exits;
-    // 3. Torch colour.
+    // Torch colour.
     torchColor_ = kTorchColors[below(3)];
-    // 4. Room theme.
+    // Room theme.
     lc_.randomRoomTheme.clear();
     if (!spawn) {
         auto themes = look_.getLevelAvailableThemes();
@@ -268,7 +268,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             else out_.warnings.push_back("unknown room theme \"" + t + "\" skipped");
         }
     }
-    // 5. Floor sets.
+    // Floor sets.
     floorSet_i_ = nextFloorSet_;
     if (genFloorSet && theme_.FLOOR_SETS > 1) {
         int fs = integer(Key::floorSet, -1);
@@ -281,7 +281,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             nextFloorSet_ = n;
         }
     }
-    // 6. Height.
+    // Height.
     int H;
     auto rh = look_.getLevelRoomHeight();
     if (spawn) {
@@ -295,7 +295,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
         else if (rh) H = *rh;
         else H = 2 * (15 + int(below(15)));
     }
-    // 7. The door that leads in gets its cover sized to this room.
+    // The door that leads in gets its cover sized to this room.
     const Dir firstExit = exits.empty() ? bufferedExit : exits[0];
     if (!spawn) sizeCover(lastRoomDoor_, H, firstExit == Dir::South);
 
@@ -319,7 +319,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
     curRoom_ = myRoom;
     curH_ = H;
 
-    // 8.
+    // The room's record.
     setupRoom(14, H, spawn, firstExit, end);
     out_.rooms[size_t(myRoom)].index = currentRoomIndex_;
     out_.rooms[size_t(myRoom)].name = "Room" + std::to_string(currentRoomIndex_);
@@ -327,7 +327,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
     out_.rooms[size_t(myRoom)].entered = spawn ? Dir::None : lastRoomOrientation_;
     out_.rooms[size_t(myRoom)].entranceRow = entranceRow_;
 
-    // 9. Walls and exits; a second exit leads to the side room.
+    // Walls and exits; a second exit leads to the side room.
     if (exits.empty()) {
         placeWallsAndExits(14, H, spawn, end, Dir::None, -99);
     } else {
@@ -396,7 +396,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
         }
     }
 
-    // 10. End gate or save point.
+    // End gate or save point.
     hasExits_ = !exits.empty();
     if (end) {
         Dir gateWall = exits.empty() ? Dir::North : exits[0];
@@ -411,7 +411,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
         placeChest(14, H, bufferedExit != Dir::South);
     }
 
-    // 11. Carve-outs.
+    // Carve-outs.
     const bool spawnCharacter = flag(Key::hasShopkeeperEntrance) || text(Key::bladebackLevel).has_value() ||
                                 flag(Key::hasPrisoner) || flag(Key::hasCultist) || flag(Key::hasBlade) ||
                                 flag(Key::hasCaretaker);
@@ -420,7 +420,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
         else randomCarveOuts(H, spawn);
     }
 
-    // 12. Contents of a room that is not the spawn room.
+    // Contents of a room that is not the spawn room.
     if (!spawn) {
         if (!end) placeItems(14, H);
         flyingTrapRoom_ = false;
@@ -462,7 +462,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
         if (flag(Key::hasPuddles)) placePuddle(14, H);
         placeLargeDecorations(H);
     } else {
-        // 13. The spawn room.
+        // The spawn room.
         if (flag(Key::hasShopkeeperEntrance) || flag(Key::hasPrisoner) || flag(Key::hasCultist) ||
             flag(Key::hasBlade) || flag(Key::hasCaretaker))
             placePrisoner();
@@ -477,7 +477,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
         }
         placeSpikes(14, H);
     }
-    // 14.
+    // Decorations last, over what the room holds.
     placeDecorations();
 }
 

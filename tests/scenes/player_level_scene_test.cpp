@@ -5,10 +5,10 @@
 #include "engine/input.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
+#include "game/services.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
 #include "player/joystick.hpp"
-#include "player/links.hpp"
 #include "player/player.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ protected:
         eng::Input::get().clear_actions();
         eng::Input::get().add_default_actions();
         eng::Input::get().set_tree(&tree);
-        player::links::game() = state::GameState{};
+        game::services().game() = state::GameState{};
         auto lv = lvl::makeLevelScene(false);
         level = lv.get();
         level->levelHadLoader = false;
@@ -76,7 +76,7 @@ TEST_F(InLevelScene, ASwipeDashesAcrossTheRoom) {
     ASSERT_TRUE(p->is_dashing());
     for (int i = 0; i < 120 && p->is_dashing(); ++i) steps(1);
     EXPECT_NEAR(p->position.x, 383.0, 1e-6);
-    EXPECT_EQ(player::links::game().dashHistory.back().size(), 1u);
+    EXPECT_EQ(game::services().game().dashHistory.back().size(), 1u);
 }
 
 }  // namespace

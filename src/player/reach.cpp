@@ -1,18 +1,18 @@
-#include "player/links.hpp"
+#include "player/reach.hpp"
 
 #include "engine/animation_player.hpp"
-#include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
-#include "level/level.hpp"
-#include "level/room_door.hpp"
-#include "level/start_gate.hpp"
-#include "player/hooks.hpp"
+#include "game/dialogue_api.hpp"
+#include "game/level_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+#include "game/world_api.hpp"
 #include "player/sanity_pts.hpp"
 #include "player/trail_glow.hpp"
 #include "state/global.hpp"
 #include "state/pools.hpp"
 
-namespace player::links {
+namespace player::reach {
 
 namespace {
 state::Global* global() { return state::Global::current(); }
@@ -27,52 +27,41 @@ void registerKinds() {
 }
 }  // namespace
 
-state::GameState& game() {
-    if (state::Global* g = global()) return g->game;
-    static state::GameState fallback;
-    return fallback;
-}
-
 bool storyBefore8() {
-    const auto& g = game();
+    const auto& g = game::services().game();
     return g.mode == state::Mode::Story && g.scriptPointer < 8;
 }
 
-lvl::Level* level(const eng::Node* from) {
+game::LevelApi* level(const eng::Node* from) {
     for (const eng::Node* n = from; n; n = n->get_parent()) {
-        if (auto* lv = dynamic_cast<const lvl::Level*>(n)) return const_cast<lvl::Level*>(lv);
+        if (auto* lv = game::api<game::LevelApi>(const_cast<eng::Node*>(n))) return lv;
     }
-    if (state::Global* g = global()) {
-        if (auto* lv = dynamic_cast<lvl::Level*>(g->getLevel())) return lv;
-    }
+    if (auto* lv = game::services().level()) return lv;
     if (from && from->get_tree()) {
         for (const auto& c : from->get_tree()->root()->children()) {
-            if (auto* lv = dynamic_cast<lvl::Level*>(c.get())) return lv;
+            if (auto* lv = game::api<game::LevelApi>(c.get())) return lv;
         }
     }
     return nullptr;
 }
 
+eng::Node2D* levelNode(game::LevelApi* lv) { return dynamic_cast<eng::Node2D*>(lv); }
+
+eng::Node2D* overlayPart(game::LevelApi* lv, const std::string& path) {
+    eng::Node* o = lv ? lv->levelChild("static") : nullptr;
+    return o ? o->get_node_as<eng::Node2D>(path) : nullptr;
+}
+
 eng::Node* levelChild(const eng::Node* from, const std::string& path) {
-    lvl::Level* lv = level(from);
-    return lv ? lv->get_node(path) : nullptr;
-}
-
-void playSound(const std::string& name, double db, double pitch) {
-    if (state::Global* g = global()) g->playSound(name, db, pitch);
-}
-
-void playBoom() {
-    if (state::Global* g = global()) g->playBoom();
+    game::LevelApi* lv = level(from);
+    return lv ? lv->levelChild(path) : nullptr;
 }
 
 void emitEvent(const std::string& event, const std::optional<std::string>& key) {
-    state::Global* g = global();
-    if (!g) return;
     if (key) {
-        g->emitEvent(event, state::EventKey(*key));
+        game::services().emitEvent(event, state::EventKey(*key));
     } else {
-        g->emitEvent(event);
+        game::services().emitEvent(event);
     }
 }
 
@@ -80,10 +69,10 @@ eng::Node2D* createPooled(const std::string& creator, eng::Node* parent) {
     registerKinds();
     auto kind = state::poolKindByCreator(creator);
     if (!kind || !parent) return nullptr;
-    if (state::Global* g = global()) return dynamic_cast<eng::Node2D*>(g->createPooled(*kind, parent));
+    if (global()) return game::services().createPooled(*kind, parent);
     // Without a global object (unit tests) the level's own pool list is used.
-    auto* lv = dynamic_cast<lvl::Level*>(parent);
-    lvl::NodeList* pool = lv ? lv->poolByName(std::string(state::poolInfo(*kind).field)) : nullptr;
+    auto* lv = game::api<game::LevelApi>(parent);
+    game::NodeList* pool = lv ? lv->poolByName(std::string(state::poolInfo(*kind).field)) : nullptr;
     const state::NodeFactory& make = state::poolFactory(*kind);
     if (!pool || !make) return nullptr;
     // Oldest first once the pool is full.
@@ -108,38 +97,45 @@ eng::Node2D* createPooled(const std::string& creator, eng::Node* parent) {
     return dynamic_cast<eng::Node2D*>(raw);
 }
 
-bool aimerButtonDown(lvl::Level* lv) {
-    auto* o = lv ? dynamic_cast<AimerOverlayApi*>(lv->overlay()) : nullptr;
+bool aimerButtonDown(game::LevelApi* lv) {
+    auto* o = lv ? game::api<game::AimerOverlayApi>(lv->levelChild("static")) : nullptr;
     return o && o->aimBtnDown;
 }
 
 void aimTurret(eng::Node* turret, double value) {
-    if (auto* t = dynamic_cast<AimableTurretApi*>(turret)) t->aim(value);
+    if (auto* t = game::api<game::TurretApi>(turret)) t->aim(value);
 }
 
-eng::AnimationPlayer* startGateAnimation(lvl::Level* lv) {
-    if (lvl::StartGate* g = lv ? lv->startGate() : nullptr) {
-        if (eng::AnimationPlayer* a = g->animationPlayer()) return a;
-    }
-    eng::Node* gate = lv ? lv->get_node("beginning") : nullptr;
+eng::AnimationPlayer* startGateAnimation(game::LevelApi* lv) {
+    eng::Node* gate = lv ? lv->levelChild("beginning") : nullptr;
     if (!gate) return nullptr;
+    if (auto* a = dynamic_cast<eng::AnimationPlayer*>(gate->get_node("AnimationPlayer"))) return a;
     for (const auto& c : gate->children())
         if (auto* a = dynamic_cast<eng::AnimationPlayer*>(c.get())) return a;
     return nullptr;
 }
 
-void setThrowEnabled(lvl::Level* lv, bool on) {
-    if (eng::Node2D* t = lv ? lv->overlayPart("throw") : nullptr) t->modulate.a = on ? 1.0f : 0.5f;
+void setThrowEnabled(game::LevelApi* lv, bool on) {
+    if (auto* t = lv ? dynamic_cast<eng::Node2D*>(lv->levelChild("static/throw")) : nullptr)
+        t->modulate.a = on ? 1.0f : 0.5f;
 }
 
 void say(eng::Node* character, const std::string& line) {
-    if (auto* t = dynamic_cast<state::TalkerApi*>(character)) t->say(line);
+    if (auto* t = game::api<game::TalkerApi>(character)) t->say(line);
 }
 
-eng::Node2D* createSplatter(eng::Node*) { return nullptr; }
+eng::Node2D* makeSplatter(game::LevelApi* lv) {
+    eng::Node2D* at = levelNode(lv);
+    if (!at || !game::services().hasKind("Scenes/splatter")) return nullptr;
+    std::unique_ptr<eng::Node> made = game::services().makeObject("Scenes/splatter");
+    auto* s = dynamic_cast<eng::Node2D*>(made.get());
+    if (!s) return nullptr;
+    at->add_child(std::move(made));
+    return s;
+}
 
 void enterDoor(eng::Node* door, eng::Node* player) {
-    if (auto* d = dynamic_cast<lvl::RoomDoor*>(door)) d->onAreaEntered(player);
+    if (auto* d = game::api<game::DoorApi>(door)) d->onAreaEntered(player);
 }
 
 std::optional<int> camYOffset() {
@@ -153,34 +149,34 @@ bool showComboText() {
 bool levelFreezes(const eng::Node* from) {
     state::Global* g = global();
     if (!g || !g->lookup().getLevelFreezes()) return false;
-    lvl::Level* lv = from ? level(from) : nullptr;
+    game::LevelApi* lv = from ? level(from) : nullptr;
     if (!lv) return true;
     // Only a character who is there can give the controls back; without one
     // (a kind not built yet) the player would stay frozen for good.
     for (const char* path : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
-        if (lv->get_node(path)) return true;
+        if (lv->levelChild(path)) return true;
     return false;
 }
 
-eng::Rng& cosmetic() { return eng::cosmetic_rng(); }
-eng::Rng& gameplay() { return eng::gameplay_rng(); }
+namespace {
+eng::SceneTree* treeOf(const eng::Node* from) {
+    eng::SceneTree* t = from ? from->get_tree() : nullptr;
+    return t ? t : eng::SceneTree::current();
+}
+}  // namespace
 
 unsigned long long ticksMsec(const eng::Node* from) {
-    eng::SceneTree* t = from ? from->get_tree() : nullptr;
-    if (!t) t = eng::SceneTree::current();
+    eng::SceneTree* t = treeOf(from);
     return t ? t->get_ticks_msec() : 0ULL;
 }
 
 double timeScale(const eng::Node* from) {
-    eng::SceneTree* t = from ? from->get_tree() : nullptr;
-    if (!t) t = eng::SceneTree::current();
+    eng::SceneTree* t = treeOf(from);
     return t ? t->time_scale() : 1.0;
 }
 
 void setTimeScale(const eng::Node* from, double s) {
-    eng::SceneTree* t = from ? from->get_tree() : nullptr;
-    if (!t) t = eng::SceneTree::current();
-    if (t) t->set_time_scale(s);
+    if (eng::SceneTree* t = treeOf(from)) t->set_time_scale(s);
 }
 
 double realDelta(const eng::Node* from, double delta) {
@@ -189,4 +185,4 @@ double realDelta(const eng::Node* from, double delta) {
     return eng::safe_div(delta, timeScale(from), delta);
 }
 
-}  // namespace player::links
+}  // namespace player::reach

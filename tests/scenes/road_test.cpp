@@ -4,10 +4,10 @@
 #include "engine/input.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
-#include "menu_fixture.hpp"
 #include "menus/intro_scene.hpp"
 #include "menus/loading_screen.hpp"
 #include "menus/main_menu.hpp"
+#include "menus/menu_fixture.hpp"
 #include "menus/score_screen.hpp"
 
 namespace menustest {

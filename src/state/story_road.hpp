@@ -11,14 +11,12 @@
 #include "state/game_state.hpp"
 
 namespace eng {
-class Node;
 class SceneTree;
-}  // namespace eng
-namespace state {
-struct Tables;
 }
 
-namespace menus {
+namespace state {
+
+struct Tables;
 
 // Whether a scene of that name can be opened.
 bool sceneBuilt(const std::string& name);
@@ -28,7 +26,7 @@ bool sceneBuilt(const std::string& name);
 // story runs out on such entries.
 std::string builtStoryScene(state::GameState& gs, const state::Tables& t);
 
-// The same for the running game, and opens it. False when no scene opened.
-bool openStoryScene(eng::SceneTree* tree, const eng::Node* from);
+// The same, and opens it. False when no scene opened.
+bool openStoryScene(eng::SceneTree* tree, state::GameState& gs, const state::Tables& t);
 
-}  // namespace menus
+}  // namespace state

@@ -10,9 +10,9 @@
 #include "engine/renderer.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
-#include "menu_fixture.hpp"
 #include "menus/loading_screen.hpp"
 #include "menus/main_menu.hpp"
+#include "menus/menu_fixture.hpp"
 #include "test_display.hpp"
 
 namespace menustest {

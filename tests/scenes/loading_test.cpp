@@ -2,14 +2,19 @@
 // button, adding the level beside itself, and a load that fails.
 #include "engine/canvas_layer.hpp"
 #include "engine/resource_loader.hpp"
-#include "menu_fixture.hpp"
 #include "menus/loading_screen.hpp"
+#include "menus/menu_fixture.hpp"
 #include "player/dash_replay.hpp"
 
 namespace menustest {
 namespace {
 
 using menus::LoadingScreen;
+
+// The screen's replay, the player's kind registered by the game's set-up.
+player::DashHistoryReplay* replayOf(const LoadingScreen* s) {
+    return dynamic_cast<player::DashHistoryReplay*>(s->dashHistory());
+}
 
 // A level as the loader sees one: named "level", counting its start-ups.
 struct StubLevel : eng::Node2D {
@@ -97,7 +102,7 @@ TEST_F(LoadingTest, TappingContinueCutsTheReplayShort) {
     menus::setMasterDb(-30.0);
     LoadingScreen* s = openLoading();
     EXPECT_EQ(s->busVolume, -30.0);
-    EXPECT_FALSE(s->dashHistory()->done) << "the replay starts with the screen";
+    EXPECT_FALSE(replayOf(s)->done) << "the replay starts with the screen";
     game->steps(3);
     ASSERT_TRUE(s->continueButton()->visible) << "the level is ready while the replay runs";
     EXPECT_EQ(menus::masterDb(), 0.0) << "the replay turns the bus up for its scratches";
@@ -120,7 +125,7 @@ TEST_F(LoadingTest, TappingContinueCutsTheReplayShort) {
 TEST_F(LoadingTest, WithoutATapTheLevelComesFourAndAHalfSecondsAfterTheReplay) {
     historyOf(1, 3);
     LoadingScreen* s = openLoading();
-    int ended = game->stepsUntil([&] { return s->dashHistory()->done; }, 600);
+    int ended = game->stepsUntil([&] { return replayOf(s)->done; }, 600);
     ASSERT_GT(ended, 0);
     EXPECT_NEAR(ended, 3 * 7, 2) << "7 frames a dash";
     EXPECT_TRUE(s->continueButton()->visible);
@@ -135,7 +140,7 @@ TEST_F(LoadingTest, AReadyLevelIsAddedAfterAHundredSecondsWhateverTheReplayDoes)
     int added = game->stepsUntil([&] { return rootLevel() != nullptr; }, framesFor(130.0));
     ASSERT_GT(added, 0);
     EXPECT_NEAR(added, framesFor(100.0), 3);
-    EXPECT_FALSE(s->dashHistory()->done);
+    EXPECT_FALSE(replayOf(s)->done);
 }
 
 TEST_F(LoadingTest, ALeftoverLevelIsFreedFirst) {

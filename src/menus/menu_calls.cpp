@@ -1,4 +1,4 @@
-#include "menus/menu_links.hpp"
+#include "menus/menu_calls.hpp"
 
 #include <algorithm>
 
@@ -6,42 +6,25 @@
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/view_scaler.hpp"
+#include "game/services.hpp"
 #include "state/global.hpp"
 #include "state/tables.hpp"
 
 namespace menus {
 
 namespace {
-struct Fallback {
-    state::GameState game;
-    state::Tables tables = state::buildTables();
-};
-Fallback& fallback() {
-    static Fallback f;
-    return f;
-}
-}  // namespace
-
+// The global object of n's tree (or of the running tree); null without one.
 state::Global* global(const eng::Node* n) {
     if (state::Global* g = state::Global::of(n)) return g;
     return state::Global::current();
 }
-
-state::GameState& game(const eng::Node* n) {
-    if (state::Global* g = global(n)) return g->game;
-    return fallback().game;
-}
-
-const state::Tables& tables(const eng::Node* n) {
-    if (state::Global* g = global(n)) return g->tables;
-    return fallback().tables;
-}
+}  // namespace
 
 void loadGame(const eng::Node* n) {
     state::Global* g = global(n);
     if (!g) {
         eng::log_line("--- NO GLOBAL OBJECT: SAVE RECORD NOT READ ---");
-        fallback().game.fresh = true;
+        game::services().game().fresh = true;
         return;
     }
     g->load_game();  // says what it found on the console
@@ -64,24 +47,6 @@ void loadScript(const eng::Node* n) {
         g->loadScript();
     }
 }
-
-void playSound(const eng::Node* n, const std::string& name, double db, double pitch) {
-    if (state::Global* g = global(n)) {
-        g->playSound(name, db, pitch);
-        return;
-    }
-    if (!game(n).stopMusic) eng::Audio::get().play_sound(name, db, pitch);
-}
-
-void playBoom(const eng::Node* n) {
-    if (state::Global* g = global(n)) {
-        g->playBoom();
-        return;
-    }
-    eng::Audio::get().play_sound("Assets/Sounds/boom.wav", 3.0, 0.5);
-}
-
-void clearDashHistory(const eng::Node* n) { game(n).clearDashHistory(); }
 
 double masterDb() { return eng::Audio::get().get_bus_volume_db("Master"); }
 void setMasterDb(double db) { eng::Audio::get().set_bus_volume_db("Master", db); }

@@ -1,0 +1,89 @@
+// The level with the real player in it: what depends on his dash, his slow
+// time and his camera.
+#include "level_fixture.hpp"
+
+#include "level/start_gate.hpp"
+#include "player/level_camera.hpp"
+
+namespace lvltest {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+int stepsFor(double seconds) { return int(seconds / kStep + 0.5); }
+
+using Rooms = LevelFixture;
+using Lifecycle = LevelFixture;
+
+TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
+    build();
+    auto tubNode = std::make_unique<lvl::SavePoint>();
+    tubNode->position = {300, 500};
+    lvl::SavePoint* tub = tubNode.get();
+    level->get_node("abovecontainer")->add_child(std::move(tubNode));
+    steps(2);
+    tub->onAreaEntered(player, "strikeArea");  // not dashing
+    EXPECT_FALSE(tub->entered);
+    player->dash_time = 1.0;
+    player->dashStart = {310, 500};  // within 30 px
+    tub->onAreaEntered(player, "strikeArea");
+    EXPECT_FALSE(tub->entered);
+    player->dashStart = {300, 100};
+    tub->onAreaEntered(player, "willHit");
+    EXPECT_FALSE(tub->entered);
+    tub->onAreaEntered(player, "strikeArea");
+    EXPECT_TRUE(tub->entered);
+    EXPECT_EQ(level->currentSavePoint.get(), tub);
+    EXPECT_EQ(overlay->lastFlashText, "CHECKPOINT");
+    int flashes = overlay->flashes;
+    tub->onAreaEntered(player, "strikeArea");
+    EXPECT_EQ(overlay->flashes, flashes);
+}
+
+TEST_F(Lifecycle, HitStopRunsInRealTimeAndRespectsSlowTime) {
+    build();
+    steps(2);
+    level->slightPause(true);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
+    int n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    EXPECT_NEAR(n, stepsFor(0.25), 1);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
+
+    // Started without slow time, it runs a quarter second of frame time.
+    level->slightPause(false);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
+    n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    EXPECT_NEAR(n, stepsFor(0.25), 1);
+
+    // Ending while the player's slow time is on leaves the slow scale.
+    level->slightPause(true);
+    player->timeSlowed = true;
+    stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
+}
+
+TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
+    lvl::StartGate* gate = nullptr;
+    build([&](lvl::Level& l) {
+        auto g = std::make_unique<lvl::StartGate>();
+        g->position = {192, 700};
+        gate = g.get();
+        l.add_child(std::move(g));
+    });
+    auto* cam = dynamic_cast<player::LevelCamera*>(level->camera.get());
+    ASSERT_NE(cam, nullptr);
+    eng::Vec2 start = gate->ogPos;
+    EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x * 0.5);  // twice as close
+    EXPECT_FALSE(gate->ended);
+    int n = stepsUntil([&] { return gate->ended; }, 600);
+    // The opening fade, the gate's closing and the dash-in.
+    EXPECT_NEAR(n, int((lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME) * 60),
+                3);
+    EXPECT_EQ(player->position, start);
+    EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x);
+    EXPECT_TRUE(level->started);
+    steps(10);
+    EXPECT_EQ(player->position, start);  // no longer held on the figure
+}
+
+}  // namespace
+}  // namespace lvltest

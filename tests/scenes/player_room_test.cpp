@@ -1,0 +1,47 @@
+// The player's room run in the real level: what the player does at his
+// death reaches the level's death screen.
+#include "level/level.hpp"
+#include "player/fixture.hpp"
+
+namespace {
+
+class Input : public fixture::RoomOf<lvl::Level> {};
+class Sanity : public fixture::RoomOf<lvl::Level> {};
+
+TEST_F(Input, DeadPlayersTapAsksTheLevelToReload) {
+    level->set_physics_process(true);
+    giveInput();
+    steps(40);
+    player->sanity = 0.0;
+    steps(1);
+    ASSERT_TRUE(player->dead);
+    double before = level->gameoverScreen;
+    steps(40);  // past half a second of the death screen
+    eng::Input::get().inject_touch(0, {100.0, 100.0}, true);
+    steps(2);
+    EXPECT_TRUE(level->gameoverScreen == lvl::Level::IDLE || level->gameoverScreen > before - 1.0);
+}
+
+TEST_F(Sanity, ZeroSanityCatchesOnce) {
+    level->set_physics_process(true);
+    giveInput();
+    steps(40);
+    player->sanity = 0.0;
+    steps(1);
+    EXPECT_TRUE(player->dead);
+    EXPECT_LT(level->gameoverScreen, lvl::Level::IDLE);
+}
+
+TEST_F(Input, HitGivesFeedbackAndRampsTheDashAgain) {
+    giveInput();
+    player->timeSinceLastHit = 3.0;
+    player->hit(true, true, eng::Vec2{50.0, 60.0});
+    EXPECT_DOUBLE_EQ(player->timeSinceLastHit, 0.0);
+    EXPECT_EQ(overlay->glitches, 1);
+    ASSERT_TRUE(player->hitPosition.has_value());
+    EXPECT_TRUE(player->camera()->shakeState.running());
+    EXPECT_DOUBLE_EQ(player->camera()->shakeState._amplitude, 20.0);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);  // the level's hit-stop
+}
+
+}  // namespace
