@@ -99,7 +99,12 @@ void Monster::_ready() {
     ogHP = hp;
     bulletHP = settings.maxBulletHp;
     if (!settings.alwaysActive) {
-        deactivate();
+        // Woken before it was in the tree (an egg's snail, a spawner's wave):
+        // it enters awake.
+        if (wakeOnEnter_)
+            activate();
+        else
+            deactivate();
     } else {
         activate();
     }
@@ -122,6 +127,10 @@ void Monster::_ready() {
 
 void Monster::activate() {
     if (dead) return;
+    if (!entered_) {
+        wakeOnEnter_ = true;
+        return;
+    }
     findWall();
     if (!excludedToVision_) {
         excludedToVision_ = true;
@@ -155,6 +164,7 @@ void Monster::activate() {
 
 void Monster::deactivate() {
     if (settings.alwaysActive) return;
+    wakeOnEnter_ = false;
     active = false;
     switchRockets(false);
     if (eng::Node2D* s = shamen_.get()) s->hide();

@@ -236,6 +236,7 @@ private:
     game::PlayerApi* playerApi_ = nullptr;  // of playerNode_, while it lives
 
     bool entered_ = false;
+    bool wakeOnEnter_ = false;
     bool ogpatrol = true;
     bool sawEmitted_ = false;
     bool itemDropped_ = false;
