@@ -6,6 +6,7 @@
 #include "monster_fixture.hpp"
 #include "monsters/goo.hpp"
 #include "monsters/slime_blob.hpp"
+#include "monsters/raycast_goo_shot.hpp"
 #include "monsters/slug_hole.hpp"
 
 namespace {
@@ -130,6 +131,34 @@ TEST(Goo, GoesDarkWhenItsMakerDies) {
     EXPECT_FALSE(goo->shown());
     r.stepOn(goo->position);
     EXPECT_EQ(r.player->caught, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RaycastGooShot, EachShotSendsOneGooAndLeavesTheEarlierWhereItIs) {
+    SlimeRoom r;
+    auto e = std::make_unique<monsters::RaycastGooShot>();
+    e->owner = r.maker;
+    e->position = room::Room::cell(6, 8);
+    e->make_child<eng::Node2D>("eggDestination")->position = {0.0, 5.0};
+    monsters::RaycastGooShot* shot = r.add(std::move(e));
+    r.step();
+    shot->shootGoo();
+    EXPECT_FALSE(shot->gooing);
+    eng::Node2D* first = shot->gooInFlight();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shot->destination, (room::Room::cell(6, 8) + eng::Vec2{0.0, 105.0}));
+    const eng::Vec2 start = first->position;
+    r.step();
+    // A two-hundredth of the remaining way each step.
+    EXPECT_NEAR(first->position.y - start.y, 105.0 * monsters::RaycastGooShot::kFlight, 1e-9);
+    shot->shootGoo();
+    const eng::Vec2 left = first->position;
+    r.steps(5);
+    EXPECT_EQ(first->position, left);
+    EXPECT_NE(shot->gooInFlight(), first);
 }
 
 }  // namespace
