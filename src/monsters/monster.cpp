@@ -11,6 +11,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "level/generator/generated_level.hpp"
+#include "level/generator/kinds.hpp"
 #include "sight/vision.hpp"
 
 namespace monsters {
@@ -69,6 +70,7 @@ double Monster::distanceToPlayer() {
 
 void Monster::applyPlacement(const gen::PlacedObject& o) {
     // The generator already drew what this kind draws on entering.
+    placed_ = true;
     speed = o.num("speed", speed);
     timeUntilSwitchTurn = o.num("timeUntilSwitchTurn", timeUntilSwitchTurn);
     sleepTime = o.num("sleepTime", sleepTime);
@@ -98,6 +100,15 @@ void Monster::_ready() {
     add_to_group(game::kMonsterGroup);
     ogHP = hp;
     bulletHP = settings.maxBulletHp;
+    // Made during play (a spawner's wave, a hatched snail): it draws its own
+    // start-up values, the same draws the generator makes for placed ones.
+    if (!placed_)
+        if (const gen::MonsterKind* k = gen::monsterKind(settings.scene)) {
+            gen::PlacedObject o;
+            o.set("speed", speed);
+            gen::monsterEnterDraws(game::services().rng(game::Stream::Gameplay), *k, o);
+            applyPlacement(o);
+        }
     if (!settings.alwaysActive) {
         // Woken before it was in the tree (an egg's snail, a spawner's wave):
         // it enters awake.

@@ -237,6 +237,7 @@ private:
 
     bool entered_ = false;
     bool wakeOnEnter_ = false;
+    bool placed_ = false;  // given the generator's start-up draws
     bool ogpatrol = true;
     bool sawEmitted_ = false;
     bool itemDropped_ = false;

@@ -131,7 +131,8 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     EXPECT_EQ(next->get_parent(), r.level->container);
     EXPECT_TRUE(next->active);
     EXPECT_EQ(next->waves, 1);
-    EXPECT_DOUBLE_EQ(next->speed, m->speed);
+    // Handed the dead one's speed, it jitters it again on entering.
+    EXPECT_NEAR(next->speed, m->speed, int(m->speed * 0.125) + 1);
     EXPECT_EQ(next->door.get(), door);
     r.steps(30);
     next->die(game::Kill{true});
