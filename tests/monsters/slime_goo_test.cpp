@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "monster_fixture.hpp"
+#include "monsters/boss_slimes.hpp"
 #include "monsters/goo.hpp"
 #include "monsters/slime_blob.hpp"
 #include "monsters/raycast_goo_shot.hpp"
@@ -159,6 +160,26 @@ TEST(RaycastGooShot, EachShotSendsOneGooAndLeavesTheEarlierWhereItIs) {
     r.steps(5);
     EXPECT_EQ(first->position, left);
     EXPECT_NE(shot->gooInFlight(), first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BossSlimes, AnyTouchOfThePlayerCatchesHimOutright) {
+    mfix::MonsterRoom r;
+    auto p = std::make_unique<monsters::BossSlimes>(
+        std::vector<eng::Vec2>{{-40.0, -40.0}, {40.0, -40.0}, {40.0, 40.0}, {-40.0, 40.0}});
+    p->position = room::Room::cell(6, 10);
+    monsters::BossSlimes* puddle = r.add(std::move(p), r.level);
+    r.player->spectral = true;  // no sight, no pause, no exemption
+    r.step();
+    r.player->position = room::Room::cell(6, 10);
+    r.steps(2);
+    EXPECT_GE(puddle->catches, 1);
+    EXPECT_EQ(r.player->caught, 1);
+    EXPECT_TRUE(r.player->sanityCatchUp);
+    EXPECT_EQ(puddle->z_index, -3);
 }
 
 }  // namespace

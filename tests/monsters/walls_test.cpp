@@ -163,3 +163,31 @@ TEST(WallWalk, SpittingPausesTheWalkUntilGooDone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WallWalk, LegsWithoutAFootholdSkipOneTurnThenReachIntoTheAir) {
+    mfix::MonsterRoom r(12, 16);
+    monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0, nullptr, false);
+    m->findWall();
+    ASSERT_TRUE(m->foundWall);
+    // Off the wall: the foothold rays meet nothing.
+    m->position = room::Room::cell(6, 8);
+    r.step();
+    for (const char* c : {"front_check", "back_check"})
+        if (auto* ray = dynamic_cast<eng::RayCast2D*>(m->get_node(c))) {
+            ray->force_raycast_update();
+            ASSERT_FALSE(ray->is_colliding()) << c;
+        }
+    const int legs = 2 * m->settings.legsPerGroup;
+    // A forced step without a foothold makes no step.
+    for (int i = 0; i < legs; ++i) m->stepLeg(true);
+    EXPECT_EQ(m->legSteps, 0);
+    // Each leg skips its first turn, then steps to a point in the air.
+    for (int i = 0; i < legs; ++i) m->stepLeg(false);
+    EXPECT_EQ(m->legSteps, 0);
+    for (int i = 0; i < legs; ++i) m->stepLeg(false);
+    EXPECT_EQ(m->legSteps, legs);
+}
+
+}  // namespace
