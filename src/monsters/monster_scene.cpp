@@ -59,6 +59,7 @@ eng::RayCast2D* wallRay(Monster& m, const char* name, eng::Vec2 at, double rot, 
     ray->rotation = rot;
     ray->cast_to = {0.0, length};
     ray->collision_mask = 32;
+    ray->enabled = false;  // cast by the walk when it needs the answer
     return ray;
 }
 

@@ -146,11 +146,8 @@ void Monster::walkOnWall(double delta) {
             velocity = move_and_slide(dir * speed * walkOnWalkSpeedMult);
         }
     }
-    if (fresh) {
-        for (eng::RayCast2D* c : {frontCheck_.get(), backCheck_.get()})
-            if (c) c->force_raycast_update();
+    if (fresh)
         for (int i = 0; i < kFreshSteps; ++i) stepLeg(true);
-    }
     step_distance += 8.0 * std::fabs(rotation - rotBefore) + get_global_position().distance_to(posBefore);
     if (step_distance + 1e-9 >= kStepEvery) {
         stepLeg(false);
@@ -176,6 +173,7 @@ void Monster::stepLeg(bool force) {
     cur = (cur + 1) % int(list.size());
     eng::RayCast2D* ray = front ? frontCheck_.get() : backCheck_.get();
     if (!leg || !ray) return;
+    ray->force_raycast_update();
     eng::Vec2 foothold;
     if (ray->is_colliding()) {
         leg->fakeStep = false;
