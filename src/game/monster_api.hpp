@@ -130,6 +130,9 @@ struct SpawnerApi {
     std::string monPath;  // the monster scene it makes again
     int waves = 1;
     double speed = 0.0;   // the dead monster's speed, already jittered
+    // The dead monster's door: the spawner counts itself on it and hands it
+    // to the monster it brings, so the room stays locked for the wave.
+    eng::NodeRef<eng::Node> door;
     virtual void createEnemy() = 0;
 };
 

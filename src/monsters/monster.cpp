@@ -11,6 +11,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "level/generator/generated_level.hpp"
+#include "level/generator/kinds.hpp"
 #include "sight/vision.hpp"
 
 namespace monsters {
@@ -31,6 +32,7 @@ Monster::Monster(MonsterSettings s) : eng::KinematicBody2D("monster"), settings(
     turnsOnDeath = settings.turnsOnDeath;
     bodyTint = settings.selfModulate;
     waves = 1;
+    callRemoveMonster = !settings.critter;
     // The body slides along walls; it is no obstacle itself (its "occlud" is).
     set_collision_layer(0);
     set_collision_mask(33);
@@ -68,6 +70,7 @@ double Monster::distanceToPlayer() {
 
 void Monster::applyPlacement(const gen::PlacedObject& o) {
     // The generator already drew what this kind draws on entering.
+    placed_ = true;
     speed = o.num("speed", speed);
     timeUntilSwitchTurn = o.num("timeUntilSwitchTurn", timeUntilSwitchTurn);
     sleepTime = o.num("sleepTime", sleepTime);
@@ -75,6 +78,8 @@ void Monster::applyPlacement(const gen::PlacedObject& o) {
     turnRandomPointUntil = o.num("turnRandomPointUntil", turnRandomPointUntil);
     resetSleepTime_ = o.num("resetSleepTime", -1.0);
     waves = int(o.num("waves", double(waves)));
+    if (o.param("randomRot")) randomRot = o.num("randomRot");
+    timeSpentWalkOnWallModeMax = o.num("wallModeMax", timeSpentWalkOnWallModeMax);
     turnLeft = o.flag("turnLeft", turnLeft);
     ogTurnLeft = o.flag("ogTurnLeft", turnLeft);
     patrol = o.flag("patrol", patrol);
@@ -95,8 +100,22 @@ void Monster::_ready() {
     add_to_group(game::kMonsterGroup);
     ogHP = hp;
     bulletHP = settings.maxBulletHp;
+    // Made during play (a spawner's wave, a hatched snail): it draws its own
+    // start-up values, the same draws the generator makes for placed ones.
+    if (!placed_)
+        if (const gen::MonsterKind* k = gen::monsterKind(settings.scene)) {
+            gen::PlacedObject o;
+            o.set("speed", speed);
+            gen::monsterEnterDraws(game::services().rng(game::Stream::Gameplay), *k, o);
+            applyPlacement(o);
+        }
     if (!settings.alwaysActive) {
-        deactivate();
+        // Woken before it was in the tree (an egg's snail, a spawner's wave):
+        // it enters awake.
+        if (wakeOnEnter_)
+            activate();
+        else
+            deactivate();
     } else {
         activate();
     }
@@ -119,6 +138,10 @@ void Monster::_ready() {
 
 void Monster::activate() {
     if (dead) return;
+    if (!entered_) {
+        wakeOnEnter_ = true;
+        return;
+    }
     findWall();
     if (!excludedToVision_) {
         excludedToVision_ = true;
@@ -142,6 +165,7 @@ void Monster::activate() {
         }
     }
     active = true;
+    switchRockets(true);
     if (eng::Node2D* s = shamen_.get()) s->show();
     if (settings.isShamen) loopSound(true);
     if (!settings.activeOnlyOnChase)
@@ -151,7 +175,9 @@ void Monster::activate() {
 
 void Monster::deactivate() {
     if (settings.alwaysActive) return;
+    wakeOnEnter_ = false;
     active = false;
+    switchRockets(false);
     if (eng::Node2D* s = shamen_.get()) s->hide();
     for (auto& v : visions_)
         if (v) v->deactivate();
@@ -189,6 +215,15 @@ void Monster::reset() {
     if (eng::AudioPlayer* f = footsteps_.get()) f->stop();
     for (const char* h : {"hole", "hole2", "hole3", "hole4", "hole5"})
         if (auto* hole = game::api<game::SpitHoleApi>(get_node(h))) hole->reset();
+    walkingOnWallActive = true;
+    walkOnWalkSpeedMult = 0.0;
+    for (eng::Node2D* g : {frontLegs_.get(), backLegs_.get()})
+        if (g) g->show();
+    for (auto& r : rockets_)
+        if (auto* rl = game::api<game::RocketLauncherApi>(r)) {
+            rl->reset();
+            if (auto* n = dynamic_cast<eng::Node2D*>(r.get())) n->show();
+        }
     if (auto* sp = game::api<game::SplatterApi>(splatter_)) sp->resetImmediate();
     dead = false;
     protected_ = false;
@@ -238,6 +273,18 @@ void Monster::rebirth() {
     play("rebirth");
 }
 
+void Monster::switchRockets(bool on) {
+    for (auto& r : rockets_)
+        if (auto* rl = game::api<game::RocketLauncherApi>(r)) {
+            if (on) {
+                rl->activate();
+                if (auto* n = dynamic_cast<eng::Node2D*>(r.get())) n->show();
+            } else {
+                rl->deactivate();
+            }
+        }
+}
+
 void Monster::inLight() { lastInLight = game::services().ticksMsec(); }
 
 // ---- the frame -------------------------------------------------------------------------------------------
@@ -265,6 +312,12 @@ void Monster::step(double delta) {
     if ((!active || dead) && !running(fallenTime) && !running(knockBackTime)) {
         if (!active && !dead && b && b->get_animation() != "default" && b->get_animation() != "rebirth")
             play("default");
+        // A sleeping wall walker near the player still finds its wall and paces it.
+        if (!active && !dead && settings.walksOnWalls && patrol && !screaming && !inFlash &&
+            distanceToPlayer() < kWakeReach) {
+            findWall();
+            walkOnWall(delta);
+        }
         return;
     }
     const double d = distanceToPlayer();
@@ -298,6 +351,8 @@ void Monster::step(double delta) {
         } else {
             b->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         }
+        for (eng::Node2D* g : {frontLegs_.get(), backLegs_.get()})
+            if (g) g->modulate = b->modulate;
         game::services().setRimLight(!dead, this, b, settings.rimLightWidth, 0.4);
     }
 

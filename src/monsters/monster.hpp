@@ -8,6 +8,7 @@
 //
 // The monster's front is its local +y; its "ray" child lies ahead.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,32 @@ public:
     void hit();
     bool canSeePlayer();
     bool nothingInTheWay(eng::Vec2 world);
+    // ---- wall walking ---------------------------------------------------------------------------------
+    static constexpr int kWallTries = 18;
+    static constexpr double kWallTryTurn = eng::PI / 9.0;
+    static constexpr double kProbeAfterFound = 200.0;
+    static constexpr double kDoorPause = 3.0;      // at most one reversal at a door in this long
+    static constexpr double kWakeReach = 400.0;    // an inactive walker this near the player walks
+    static constexpr double kStepEvery = 10.0;     // px walked (or 8 x rad turned) per leg step
+    static constexpr int kFreshSteps = 8;
+    void findWall() override;
+    void gooDone() override { walkingOnWallActive = true; }
+    void walkOnWall(double delta);
+    void stepLeg(bool force);
+    void setWalkOnWallSpeed();
+    bool foundWall = false;
+    bool walkingSouth = true;
+    double walkOnWalkSpeedMult = 0.0;
+    bool walkingOnWallActive = true;
+    double timeSpentWalkOnWallMode = 0.0;
+    double timeSpentWalkOnWallModeMax = -1.0;  // drawn when first needed unless placed
+    double timeSinceDoorSwitch = 0.0;
+    bool use_front = true;
+    int cur_f_leg = 0, cur_b_leg = 0;
+    double step_distance = 0.0;
+    int legSteps = 0;  // leg steps made so far
+    std::optional<double> randomRot;
+
     // A blob from its own pool of 25, under parent.
     eng::Node* createSlime(eng::Node* parent);
     static constexpr int kSlimePool = 25;
@@ -209,6 +236,8 @@ private:
     game::PlayerApi* playerApi_ = nullptr;  // of playerNode_, while it lives
 
     bool entered_ = false;
+    bool wakeOnEnter_ = false;
+    bool placed_ = false;  // given the generator's start-up draws
     bool ogpatrol = true;
     bool sawEmitted_ = false;
     bool itemDropped_ = false;
@@ -229,6 +258,21 @@ private:
     eng::NodeRef<eng::Node2D> slimePoint_, front_, back_;
     eng::NodeRef<eng::Area2D> stuck_;
     std::vector<eng::NodeRef<eng::RayCast2D>> shootRays_;  // "shootRay" .. "shootRay5"
+    std::vector<eng::NodeRef<eng::Node>> rockets_;         // "rocket1", "rocket2"
+    void switchRockets(bool on);
+
+    // wall walking
+    const eng::RayHit* castWall(eng::RayCast2D* r);
+    int wallIdAt(eng::Node2D* point);
+    bool goodWallSpot();
+    double legScale() const { return settings.bodyRadius / 40.0; }
+    void placeFootholdRays();
+    eng::NodeRef<eng::RayCast2D> ray2_, ray3_, ray4_, frontCheck_, backCheck_;
+    eng::NodeRef<eng::Node2D> wallAnchor_, wallAnchor2_, inWallCheck1_, inWallCheck2_, outWallCheck1_;
+    eng::NodeRef<eng::Node2D> frontLegs_, backLegs_;
+    eng::NodeRef<eng::AudioPlayer> tap_;
+    std::vector<eng::NodeRef<eng::Node>> frontLegList_, backLegList_;
+    bool legsTaken_ = false;
 };
 
 }  // namespace monsters

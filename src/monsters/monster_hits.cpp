@@ -125,6 +125,11 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
     s.emitEvent("defeated", shortName(settings.scene));
     eng::AnimatedSprite* b = body_.get();
     if (b && b->material) b->material->set("enabled", 0.0);
+    for (auto& r : rockets_)
+        if (auto* rl = game::api<game::RocketLauncherApi>(r)) {
+            rl->deactivate();
+            if (auto* n = dynamic_cast<eng::Node2D*>(r.get())) n->hide();
+        }
     for (const char* n : {"body2", "zzz", "scream", "shamen", "aura", "shadow", "BackLegs", "FrontLegs",
                           "exclamation", "head"})
         if (eng::Node2D* c = child2d(n)) c->hide();
@@ -152,6 +157,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
                 sp->monPath = settings.scene;
                 sp->waves = waves;
                 sp->speed = speed;
+                sp->door = door;
             }
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->rotation = ogrot;

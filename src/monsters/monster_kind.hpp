@@ -89,14 +89,25 @@ struct MonsterSettings {
     double spikesRadius = 0.0;    // "spikes" of this reach that kill a dashing player, 0 for none
     double spikesSplitRadius = 0.0;  // "spikesSplit": a saw death for a dash that did not wound it
     int spitRays = 0;             // aim rays "shootRay" .. "shootRay5" with their holes
+    int spitFirst = 0;            // the first of them: 2 starts at "shootRay3", the holes that pause wall walking
     double spitReach = 260.0;
+    int rockets = 0;              // homing rocket launchers "rocket1", "rocket2"
+    double spikesAt = 0.0;        // the spikes sit this far along its front (negative: on its back)
+    // Wall walkers: legs on each side of the body, front group and back group.
+    int legsPerGroup = 0;
+    double legBone = 14.0;        // length of each of a leg's three bones
+    bool critter = false;         // scattered vermin: never on a room's count
     bool rideable = false;        // a "stuck" ride area with "stuckPos", "front" and "back"
     bool head = false;            // a "head" that looks about when alerted; "vision" follows it
     // The stand-in's look.
     eng::Color skin{0.55f, 0.62f, 0.5f, 1.0f};
     eng::Color eye{1.0f, 0.9f, 0.3f, 1.0f};
     int eyes = 2;
-    std::string look;  // "plain", "brute", "screamer", "chaser", "shaman", "gunman"
+    // "plain", "brute", "screamer", "chaser", "shaman", "gunman", "spider", "cultist",
+    // "spikeface", "blind", "bomb", "green", "rocket", "turtle", "fly", "spikeback",
+    // "snail", "sleepy", "blade", "rat", "roach"
+    std::string look;
+    double wings = 0.0;  // a flier's wing span, 0 for none
 };
 
 // The kinds built so far, by scene name.

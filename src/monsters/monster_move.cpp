@@ -25,7 +25,9 @@ void Monster::play(const std::string& anim) {
 void Monster::chooseMovement(double delta) {
     if (dead) return;
     if (patrol && !screaming && !inFlash) {
-        if (settings.chasesPlayer)
+        if (settings.walksOnWalls)
+            walkOnWall(delta);
+        else if (settings.chasesPlayer)
             chaseStep(delta);
         else
             patrolStep(delta);

@@ -3,7 +3,9 @@
 #include "engine/collision_shape.hpp"
 #include "engine/static_body.hpp"
 #include "game/services.hpp"
+#include "legs/spider_arm.hpp"
 #include "monsters/monster_mark.hpp"
+#include "monsters/slug_hole.hpp"
 #include "monsters/monster_stand_in.hpp"
 #include "sight/vision.hpp"
 
@@ -51,7 +53,62 @@ eng::Area2D* makeArea(eng::Node* parent, const char* name, eng::Shape2D shape, u
     return a;
 }
 
+eng::RayCast2D* wallRay(Monster& m, const char* name, eng::Vec2 at, double rot, double length) {
+    auto* ray = m.make_child<eng::RayCast2D>(name);
+    ray->position = at;
+    ray->rotation = rot;
+    ray->cast_to = {0.0, length};
+    ray->collision_mask = 33;  // the wall layer, whichever of the two bits the map is on
+    ray->enabled = false;  // cast by the walk when it needs the answer
+    return ray;
+}
+
 }  // namespace
+
+// The wall walker's probes, anchor and check points, foothold rays and legs.
+// Its local -x faces the wall; the anchor rests on the wall surface.
+void MonsterScene::buildWallWalker(Monster& m, const MonsterSettings& s) {
+    const double r = s.bodyRadius;
+    const double side = eng::PI / 2.0;  // a ray's +y turned onto the local -x
+    eng::Node* occ = m.occlud_.get();
+    m.ray4_ = wallRay(m, "ray4", {}, side, 1000.0);
+    m.ray2_ = wallRay(m, "ray2", {}, 0.0, r + 10.0);
+    m.ray3_ = wallRay(m, "ray3", {}, 0.0, -(r + 10.0));
+    m.frontCheck_ = wallRay(m, "front_check", {-r * 0.3, r}, side, r + 22.0);
+    m.backCheck_ = wallRay(m, "back_check", {-r * 0.3, -r}, side, r + 22.0);
+    for (eng::RayCast2D* ray : {m.ray4_.get(), m.ray2_.get(), m.ray3_.get(), m.frontCheck_.get(), m.backCheck_.get()})
+        ray->add_exception(occ);
+    m.frontCheck_->make_child<eng::Node2D>("marker");
+    m.backCheck_->make_child<eng::Node2D>("marker");
+    auto point = [&m](const char* name, eng::Vec2 at) {
+        auto* p = m.make_child<eng::Node2D>(name);
+        p->position = at;
+        return eng::NodeRef<eng::Node2D>(p);
+    };
+    m.wallAnchor_ = point("wallAnchor", {-r, 0.0});
+    m.wallAnchor2_ = point("wallAnchor2", {-r - 8.0, 0.0});
+    m.inWallCheck1_ = point("inWallCheck1", {-r - 8.0, r + 6.0});
+    m.inWallCheck2_ = point("inWallCheck2", {-r - 8.0, -(r + 6.0)});
+    m.outWallCheck1_ = point("outWallCheck1", {r + 14.0, 0.0});
+
+    const eng::Color legColour{s.skin.r * 0.7f, s.skin.g * 0.7f, s.skin.b * 0.7f, 1.0f};
+    for (bool front : {true, false}) {
+        auto* group = m.make_child<eng::Node2D>(front ? "FrontLegs" : "BackLegs");
+        group->z_index = -1;
+        for (int i = 0; i < s.legsPerGroup; ++i) {
+            auto leg = legs::SpiderArm::make("leg" + std::to_string(i + 1), s.legBone, s.legBone, s.legBone, legColour);
+            const double y = (front ? 1.0 : -1.0) * r * (0.2 + 0.5 * i / std::max(1, s.legsPerGroup));
+            leg->position = {-r * 0.3, y};
+            leg->rotation = eng::PI + (front ? -0.6 : 0.6);
+            leg->flipped = front;
+            group->add_child(std::move(leg));
+        }
+        (front ? m.frontLegs_ : m.backLegs_) = group;
+    }
+    auto* tap = m.make_child<eng::AudioPlayer>("tap");
+    tap->set_stream("tap");
+    m.tap_ = tap;
+}
 
 std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     auto m = std::make_unique<Monster>(s);
@@ -179,25 +236,53 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     }
 
     if (s.spikesRadius > 0.0) {
-        eng::Area2D* sp = makeArea(raw, "spikes", eng::Shape2D::circle(s.spikesRadius), 1, 1, raw);
+        eng::Area2D* sp =
+            makeArea(raw, "spikes", eng::Shape2D::circle(s.spikesRadius), 1, 1, raw, {0.0, s.spikesAt});
         sp->area_entered.connect([raw](eng::Area2D* a) { raw->spikesContact(a, false); });
         sp->area_exited.connect([raw](eng::Area2D* a) { raw->spikesContact(a, false); });
         m->spikes_ = sp;
     }
     if (s.spikesSplitRadius > 0.0) {
-        eng::Area2D* sp = makeArea(raw, "spikesSplit", eng::Shape2D::circle(s.spikesSplitRadius), 1, 1, raw);
+        eng::Area2D* sp =
+            makeArea(raw, "spikesSplit", eng::Shape2D::circle(s.spikesSplitRadius), 1, 1, raw, {0.0, s.spikesAt});
         sp->area_entered.connect([raw](eng::Area2D* a) { raw->spikesContact(a, true); });
         m->spikesSplit_ = sp;
     }
 
-    for (int i = 0; i < s.spitRays && i < 5; ++i) {
-        auto* ray = m->make_child<eng::RayCast2D>(i == 0 ? "shootRay" : "shootRay" + std::to_string(i + 1));
+    // Aim rays and their holes share an index: "shootRay3" spits through "hole3".
+    for (int i = 0; i < s.spitFirst + s.spitRays && i < 5; ++i) {
+        if (i < s.spitFirst) {
+            m->shootRays_.emplace_back();
+            continue;
+        }
+        const std::string suffix = i == 0 ? "" : std::to_string(i + 1);
+        auto* ray = m->make_child<eng::RayCast2D>("shootRay" + suffix);
         ray->cast_to = {0.0, s.spitReach};
-        ray->rotation = (i - (s.spitRays - 1) / 2.0) * 0.3;
+        ray->rotation = (i - s.spitFirst - (s.spitRays - 1) / 2.0) * 0.3;
         ray->collision_mask = 33;
         ray->collide_with_areas = true;
         ray->add_exception(raw->occlud_.get());
         m->shootRays_.emplace_back(ray);
+        auto* hole = m->make_child<SlugHole>("hole" + suffix);
+        hole->position = {0.0, r * 0.6};
+        hole->rotation = ray->rotation;
+        hole->owner = raw;
+        hole->make_child<eng::Node2D>("eggDestination")->position = {0.0, s.spitReach * 0.5};
+    }
+    if (s.spitRays > 0) {
+        m->make_child<eng::AudioPlayer>("slimeAudio")->set_stream("slime");
+        m->make_child<eng::AudioPlayer>("gasfartAudio")->set_stream("gasfart");
+    }
+
+    if (s.walksOnWalls) buildWallWalker(*m, s);
+
+    for (int i = 0; i < s.rockets && i < 2; ++i) {
+        if (!game::services().hasKind("Scenes/rocket")) break;
+        auto rocket = game::services().makeObject("Scenes/rocket");
+        if (!rocket) break;
+        rocket->set_name("rocket" + std::to_string(i + 1));
+        if (auto* n2 = dynamic_cast<eng::Node2D*>(rocket.get())) n2->position = {(i == 0 ? -1.0 : 1.0) * r * 0.8, -r * 0.2};
+        m->rockets_.emplace_back(m->add_child(std::move(rocket)));
     }
 
     if (s.rideable) {

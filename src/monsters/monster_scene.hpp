@@ -11,6 +11,9 @@ namespace monsters {
 class MonsterScene {
 public:
     static std::unique_ptr<Monster> build(const MonsterSettings& s);
+
+private:
+    static void buildWallWalker(Monster& m, const MonsterSettings& s);
 };
 
 }  // namespace monsters

@@ -6,6 +6,7 @@
 // It hangs under the body sprite, so it turns, shakes and slides with it.
 #include <string>
 
+#include "engine/draw_list.hpp"
 #include "engine/node2d.hpp"
 
 namespace monsters {
@@ -20,6 +21,9 @@ public:
 
 private:
     void drawEyes(eng::DrawList& list, const Monster& m, double r) const;
+    void drawBehind(eng::DrawList& list, const Monster& m, double r, eng::Color skin, eng::Color dark) const;
+    bool drawOwnBody(eng::DrawList& list, const Monster& m, double r, eng::Color skin, eng::Color dark) const;
+    void drawOnTop(eng::DrawList& list, const Monster& m, double r, eng::Color dark) const;
     eng::NodeRef<Monster> owner_;
 };
 

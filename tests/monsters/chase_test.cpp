@@ -233,6 +233,7 @@ TEST(MonsterChase, SpitsAtAPlayerItsAimRayMeets) {
         s.spitRays = 1;
         s.visions = 0;
         auto m = monsters::MonsterScene::build(s);
+        m->remove_child(m->get_node("hole"));  // a counting hole in place of the kind's own
         auto* hole = m->make_child<Hole>("hole");
         m->position = room::Room::cell(6, 4);
         monsters::Monster* raw = r.add(std::move(m));

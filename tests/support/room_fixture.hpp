@@ -88,7 +88,10 @@ public:
     bool isRegularWall(int t) const override { return t == 0 || t == 1 || t == 11; }
     bool isRoundedCorner(int t) const override { return t == 7 || t == 3 || t == 9 || t == 10; }
     bool any_tile_at_pos(eng::Vec2 w) const override { return walls->get_cell_at_global(w) >= 0; }
-    bool door_tile_at_pos(eng::Vec2) const override { return false; }
+    int doorTile = -1;  // the tile id that counts as a door, none by default
+    bool door_tile_at_pos(eng::Vec2 w) const override {
+        return doorTile >= 0 && walls->get_cell_at_global(w) == doorTile;
+    }
     void resetMusic() override {}
     void resetMusicVolume() override {}
     eng::Node* levelChild(const std::string& path) override { return get_node(path); }

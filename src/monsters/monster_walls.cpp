@@ -1,0 +1,199 @@
+// Wall walking: finding a stretch of regular wall, pacing it back and forth
+// with the body's side to it, turning at inner corners, reversing at doors,
+// and the legs stepping from foothold to foothold.
+#include <cmath>
+
+#include "engine/tile_map.hpp"
+#include "game/level_api.hpp"
+#include "game/player_api.hpp"
+#include "game/services.hpp"
+#include "legs/spider_arm.hpp"
+#include "monsters/monster.hpp"
+
+namespace monsters {
+
+namespace {
+
+double shortestTurn(double from, double to) {
+    double d = std::fmod(to - from, eng::TAU);
+    if (d > eng::PI) d -= eng::TAU;
+    if (d < -eng::PI) d += eng::TAU;
+    return d;
+}
+
+constexpr double kDeg = eng::PI / 180.0;
+
+}  // namespace
+
+// Casts now and answers the wall tile met, passing through other monsters'
+// occluders and anything else that is not the wall layer.
+const eng::RayHit* Monster::castWall(eng::RayCast2D* r) {
+    if (!r) return nullptr;
+    std::vector<const eng::Node*> passed;
+    r->force_raycast_update();
+    for (int i = 0; i < 6 && r->is_colliding() && !r->is_tile_hit(); ++i) {
+        passed.push_back(r->get_collider());
+        r->add_exception(r->get_collider());
+        r->force_raycast_update();
+    }
+    for (const eng::Node* n : passed) r->remove_exception(n);
+    return r->is_colliding() && r->is_tile_hit() ? &r->result() : nullptr;
+}
+
+int Monster::wallIdAt(eng::Node2D* point) {
+    game::LevelApi* lv = level();
+    auto* walls = lv ? dynamic_cast<eng::TileMap*>(lv->levelChild("Walls")) : nullptr;
+    return walls && point ? walls->get_cell_at_global(point->get_global_position()) : -1;
+}
+
+bool Monster::goodWallSpot() {
+    game::LevelApi* lv = level();
+    if (!lv) return false;
+    for (eng::Node2D* p : {wallAnchor2_.get(), inWallCheck1_.get(), inWallCheck2_.get()})
+        if (!p || !lv->isRegularWall(wallIdAt(p))) return false;
+    eng::Node2D* out = outWallCheck1_.get();
+    return out && !lv->any_tile_at_pos(out->get_global_position());
+}
+
+void Monster::findWall() {
+    if (foundWall || !settings.walksOnWalls) return;
+    eng::RayCast2D* probe = ray4_.get();
+    eng::Node2D* anchor = wallAnchor_.get();
+    if (!probe || !anchor || !level()) return;
+    if (settings.findRandomWall && !randomRot)
+        randomRot = game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU);
+    if (randomRot) rotation = *randomRot;
+    for (int i = 0; i < kWallTries; ++i) {
+        const eng::Vec2 wasAt = position;
+        const double wasRot = rotation;
+        const eng::RayHit* hit = castWall(probe);
+        if (!hit) return;
+        const eng::Vec2 point = hit->point;
+        set_global_rotation(hit->normal.angle());
+        set_global_position(get_global_position() + (point - anchor->get_global_position()));
+        if (goodWallSpot()) {
+            probe->rotation = -270.0 * kDeg;
+            probe->cast_to = {0.0, kProbeAfterFound};
+            trueogrot = rotation;
+            ogpos = position;
+            foundWall = true;
+            return;
+        }
+        position = wasAt;
+        rotation = wasRot;
+        probe->rotation += kWallTryTurn;
+    }
+}
+
+void Monster::setWalkOnWallSpeed() {
+    double f = game::services().rng(game::Stream::Gameplay).randf_range(0.8, 1.7);
+    walkOnWalkSpeedMult = walkingSouth ? f : -f;
+}
+
+void Monster::placeFootholdRays() {
+    const double k = legScale();
+    eng::RayCast2D* f = frontCheck_.get();
+    eng::RayCast2D* b = backCheck_.get();
+    if (b) b->position.y = (walkingSouth ? -40.0 : -120.0) * k;
+    if (f) f->position.y = (walkingSouth ? 120.0 : 30.0) * k;
+}
+
+void Monster::walkOnWall(double delta) {
+    eng::RayCast2D* ahead = walkingSouth ? ray2_.get() : ray3_.get();
+    const eng::RayHit* cornerAhead = castWall(ahead);
+    const bool fresh = walkOnWalkSpeedMult == 0.0;
+    if (timeSpentWalkOnWallModeMax < 0.0)
+        timeSpentWalkOnWallModeMax = game::services().rng(game::Stream::Gameplay).randf_range(6.0, 10.0);
+    if (fresh) {
+        timeSinceDoorSwitch = 10.0;
+        setWalkOnWallSpeed();
+    }
+    timeSpentWalkOnWallMode += delta;
+    timeSinceDoorSwitch += delta;
+    if (past(timeSpentWalkOnWallMode, timeSpentWalkOnWallModeMax) && past(timeSinceDoorSwitch, kDoorPause)) {
+        walkingSouth = !walkingSouth;
+        timeSpentWalkOnWallModeMax = game::services().rng(game::Stream::Gameplay).randf_range(10.0, 30.0);
+        timeSpentWalkOnWallMode = 0.0;
+        setWalkOnWallSpeed();
+    }
+    if (!walkingOnWallActive || game::services().timeScale() < 0.9) return;
+    placeFootholdRays();
+
+    const double rotBefore = rotation;
+    const eng::Vec2 posBefore = get_global_position();
+    if (cornerAhead) {
+        // An inner corner: turn on the spot onto the wall ahead.
+        double turn = eng::PI / 100.0 * settings.rotation_speed * 10.0 * std::fabs(walkOnWalkSpeedMult * 1.5) * delta;
+        rotation += walkingSouth ? -turn : turn;
+    } else if (const eng::RayHit* wall = castWall(ray4_.get())) {
+        const eng::Vec2 point = wall->point;
+        const double normal = wall->normal.angle();
+        rotation += shortestTurn(rotation, normal) * std::min(1.0, 3.0 * delta);
+        if (eng::Node2D* anchor = wallAnchor_.get()) {
+            eng::Vec2 onWall = get_global_position() + (point - anchor->get_global_position());
+            set_global_position(get_global_position() + (onWall - get_global_position()) * std::min(1.0, delta));
+        }
+        game::LevelApi* lv = level();
+        eng::Node2D* inWall = wallAnchor2_.get();
+        if (lv && inWall && lv->door_tile_at_pos(inWall->get_global_position()) &&
+            past(timeSinceDoorSwitch, kDoorPause)) {
+            timeSinceDoorSwitch = 0.0;
+            timeSpentWalkOnWallMode = 0.0;
+            walkingSouth = !walkingSouth;
+            setWalkOnWallSpeed();
+        } else if (eng::Node2D* r = ray_.get()) {
+            eng::Vec2 dir = (r->get_global_position() - get_global_position()).normalized();
+            velocity = move_and_slide(dir * speed * walkOnWalkSpeedMult);
+        }
+    }
+    if (fresh)
+        for (int i = 0; i < kFreshSteps; ++i) stepLeg(true);
+    step_distance += 8.0 * std::fabs(rotation - rotBefore) + get_global_position().distance_to(posBefore);
+    if (step_distance + 1e-9 >= kStepEvery) {
+        stepLeg(false);
+        step_distance -= kStepEvery;
+    }
+}
+
+void Monster::stepLeg(bool force) {
+    if (!settings.walksOnWalls) return;
+    if (!legsTaken_) {
+        legsTaken_ = true;
+        for (auto [group, list] : {std::pair{frontLegs_.get(), &frontLegList_}, std::pair{backLegs_.get(), &backLegList_}})
+            if (group)
+                for (const auto& c : group->children())
+                    if (dynamic_cast<legs::SpiderArm*>(c.get())) list->emplace_back(c.get());
+    }
+    const bool front = use_front;
+    use_front = !use_front;
+    auto& list = front ? frontLegList_ : backLegList_;
+    if (list.empty()) return;
+    int& cur = front ? cur_f_leg : cur_b_leg;
+    auto* leg = dynamic_cast<legs::SpiderArm*>(list[size_t(cur) % list.size()].get());
+    cur = (cur + 1) % int(list.size());
+    eng::RayCast2D* ray = front ? frontCheck_.get() : backCheck_.get();
+    if (!leg || !ray) return;
+    ray->force_raycast_update();
+    eng::Vec2 foothold;
+    if (ray->is_colliding()) {
+        leg->fakeStep = false;
+        foothold = ray->get_collision_point();
+    } else if (force) {
+        return;
+    } else {
+        auto* marker = dynamic_cast<eng::Node2D*>(ray->get_node("marker"));
+        if (!marker) return;
+        marker->position = {0.0, game::services().rng(game::Stream::Cosmetic).randf_range(50.0, 120.0) * legScale()};
+        if (!leg->fakeStep) {
+            // Its foothold ran out: it skips a turn before it reaches into the air.
+            leg->fakeStep = true;
+            return;
+        }
+        foothold = marker->get_global_position();
+    }
+    leg->step(foothold, force);
+    ++legSteps;
+    if (eng::AudioPlayer* t = tap_.get()) t->play();
+}
+
+}  // namespace monsters
