@@ -1,6 +1,7 @@
 #include "dialogue/dialogue_file.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 
 namespace dlg {
@@ -154,18 +155,29 @@ void Dialogue::parse(std::string_view bytes) {
 
 bool Dialogue::loadFromFile(const std::string& dir, const std::string& name) {
     std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name + ".txt";
+    // Only a regular file is read: opening a FIFO or a device would wait for good.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        parse("");
+        warnings_.push_back((std::filesystem::exists(path, ec) ? "not a regular file: " : "cannot open ") + path);
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         parse("");
         warnings_.push_back("cannot open " + path);
         return false;
     }
-    // Dialogue files are small; a runaway file is cut at 4 MB.
+    // Dialogue files are small; a runaway file is cut at 4 MB, and says so.
+    constexpr size_t kMaxBytes = 4u << 20;
     std::string bytes;
-    bytes.resize(4u << 20);
+    bytes.resize(kMaxBytes + 1);
     in.read(bytes.data(), std::streamsize(bytes.size()));
     bytes.resize(size_t(in.gcount()));
+    const bool cut = bytes.size() > kMaxBytes;
+    if (cut) bytes.resize(kMaxBytes);
     parse(bytes);
+    if (cut) warnings_.push_back(path + " is longer than 4 MB: read up to there");
     return true;
 }
 

@@ -1,6 +1,12 @@
 // The dialogue reader: a table of fixture texts, then the chapter queries.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "dialogue/dialogue_file.hpp"
 
 using dlg::Dialogue;
@@ -149,6 +155,29 @@ TEST(DialogueFile, MissingFileLeavesTheEmptyChapter) {
     EXPECT_EQ(d.chapters().size(), 1u);
     EXPECT_TRUE(d.hasChapter(""));
     EXPECT_FALSE(d.hasChapter("a"));
+}
+
+TEST(DialogueFile, OnlyRegularFilesAreReadAndARunawayFileSaysWhereItWasCut) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cling_dialogue_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // A FIFO would block the open until a writer came.
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    Dialogue d;
+    EXPECT_FALSE(d.loadFromFile(dir.string(), "pipe"));
+    EXPECT_TRUE(d.hasChapter(""));
+    ASSERT_FALSE(d.warnings().empty());
+    EXPECT_NE(d.warnings().back().find("not a regular file"), std::string::npos);
+
+    {
+        std::ofstream big(dir / "big.txt", std::ios::binary);
+        big << "### long\n" << std::string(5u << 20, 'a') << "\n";
+    }
+    EXPECT_TRUE(d.loadFromFile(dir.string(), "big"));
+    ASSERT_TRUE(d.hasChapter("long"));
+    ASSERT_FALSE(d.warnings().empty());
+    EXPECT_NE(d.warnings().back().find("longer than 4 MB"), std::string::npos);
+    fs::remove_all(dir);
 }
 
 TEST(DialogueFile, VisibleText) {
