@@ -219,7 +219,9 @@ void IntroScene::_ready() {
         dialogue_->loadFromFile("player");
         dialogue_->loadChapter("intro");
     }
+    // No meter, joystick or pause in the dark: only the talk.
     for (const char* p : kScoreHiddenParts) showScreenPart(overlayNode_, p, false);
+    showScreenPart(overlayNode_, "pause", false);
     uncoverScreen(overlayNode_);
     layoutFor(viewWidth(), viewHeight());
     start_->start();
