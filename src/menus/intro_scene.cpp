@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dialogue/dialogue_file.hpp"
+#include "dialogue_view/dialogue_view.hpp"
 #include "engine/files.hpp"
 #include "engine/input.hpp"
 #include "engine/label.hpp"
@@ -15,6 +16,7 @@
 #include "game/types.hpp"
 #include "menus/menu_calls.hpp"
 #include "menus/menu_overlay.hpp"
+#include "menus/screen_overlay.hpp"
 #include "menus/stone_backdrop.hpp"
 #include "state/global.hpp"
 #include "state/story_road.hpp"
@@ -24,6 +26,7 @@ namespace menus {
 namespace {
 
 constexpr double kW = 416.0, kH = 825.0;
+constexpr double kWallH = 900.0, kWallY = -37.0;  // the stone wall behind the figure
 
 // The text box: a dark slab with a thin pale rim.
 class TalkBox : public eng::Node2D {
@@ -182,13 +185,18 @@ void IntroDialogue::_physics_process(double delta) {
 // ---- the scene -----------------------------------------------------------------------------
 
 IntroScene::IntroScene() : eng::Node2D("introlevel") {
-    auto* back = make_child<eng::CanvasLayer>("back", -1);
-    auto* wall = back->make_child<StoneBackdrop>("wall", kW, 900);
-    wall->position = {0, -37};
+    back_ = make_child<eng::CanvasLayer>("back", -1);
+    auto* wall = back_->make_child<StoneBackdrop>("wall", kW, kWallH);
+    wall->position = {0, kWallY};
     wall->modulate = {0.45f, 0.45f, 0.45f, 1};
-    back->make_child<Figure>();
-    dialogue_ = make_child<IntroDialogue>();
-    overlay_ = make_child<MenuOverlay>();
+    wall_ = wall;
+    back_->make_child<Figure>();
+    overlayNode_ = add_child(makeScreenOverlay());
+    overlay_ = dynamic_cast<MenuOverlay*>(overlayNode_);
+    if (overlay_)
+        dialogue_ = make_child<IntroDialogue>();
+    else
+        view_ = make_child<dlg_view::DialogueView>();
     start_ = make_child<eng::Timer>("startTimer");
     start_->wait_time = START_DELAY;
     start_->one_shot = true;
@@ -204,13 +212,53 @@ IntroScene::IntroScene() : eng::Node2D("introlevel") {
 void IntroScene::_ready() {
     eng::set_clear_color({0, 0, 0, 1});
     game::services().game().defaultBGColor = {0, 0, 0, 1};
-    dialogue_->loadFromFile("player");
-    dialogue_->loadChapter("intro");
-    overlay_->hideDots();
+    if (view_) {
+        view_->loadFromFile("player");
+        view_->loadChapter("intro");
+    } else {
+        dialogue_->loadFromFile("player");
+        dialogue_->loadChapter("intro");
+    }
+    // No meter, joystick or pause in the dark: only the talk.
+    for (const char* p : kScoreHiddenParts) showScreenPart(overlayNode_, p, false);
+    showScreenPart(overlayNode_, "pause", false);
+    uncoverScreen(overlayNode_);
+    layoutFor(viewWidth(), viewHeight());
     start_->start();
 }
 
-void IntroScene::startTimer_timeout() { dialogue_->talk(); }
+void IntroScene::_input(const eng::InputEvent& e) {
+    // A tap anywhere moves the game's dialogue view on, as its button does.
+    if (!view_ || !view_->talking || !e.is_press()) return;
+    if (get_tree()) get_tree()->set_input_as_handled();
+    view_->talk(true);
+}
+
+void IntroScene::window_resize() { layoutFor(viewWidth(), viewHeight()); }
+
+void IntroScene::_process(double) {
+    eng::Vec2 view{viewWidth(), viewHeight()};
+    if (!(view == laidOutFor_)) window_resize();
+}
+
+void IntroScene::layoutFor(double w, double h) {
+    laidOutFor_ = {w, h};
+    // The figure and the talk keep the base view's layout, centred in a
+    // wider or taller view; the wall grows to fill it.
+    eng::Vec2 centred{std::round((w - kW) / 2.0), std::round((h - kH) / 2.0)};
+    back_->offset = centred;
+    if (dialogue_) dialogue_->offset = centred;
+    double s = std::max(1.0, std::max(w / kW, h / kWallH));
+    wall_->scale = {s, s};
+    wall_->position = {(kW - kW * s) / 2.0, kWallY + (kWallH - kWallH * s) / 2.0};
+}
+
+void IntroScene::startTimer_timeout() {
+    if (view_)
+        view_->talk();
+    else
+        dialogue_->talk();
+}
 
 void IntroScene::doneSpeaking() { end_->start(); }
 

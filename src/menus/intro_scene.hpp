@@ -17,6 +17,10 @@ class Label;
 class Timer;
 }  // namespace eng
 
+namespace dlg_view {
+class DialogueView;
+}
+
 namespace menus {
 
 class MenuOverlay;
@@ -75,18 +79,33 @@ public:
     static constexpr double END_DELAY = 1.5;    // s after the last line
 
     void _ready() override;
+    void _input(const eng::InputEvent& e) override;
+    void _process(double delta) override;
     void doneSpeaking() override;
     void startTimer_timeout();
     void endTimer_timeout();
 
+    // With the game's own overlay the intro talks through the game's
+    // dialogue view ("dialogue"); with the menus' overlay, through the
+    // plain talk. Each is null when the other stands.
     IntroDialogue* dialogue() const { return dialogue_; }
+    dlg_view::DialogueView* dialogueView() const { return view_; }
     MenuOverlay* overlay() const { return overlay_; }
+    eng::Node* overlayNode() const { return overlayNode_; }
+    // Centres the scene's content in a view of this size.
+    void layoutFor(double w, double h);
+    void window_resize();
     eng::Timer* startTimer() const { return start_; }
     eng::Timer* endTimer() const { return end_; }
 
 private:
     IntroDialogue* dialogue_ = nullptr;
+    dlg_view::DialogueView* view_ = nullptr;
     MenuOverlay* overlay_ = nullptr;
+    eng::Node* overlayNode_ = nullptr;
+    eng::CanvasLayer* back_ = nullptr;
+    eng::Node2D* wall_ = nullptr;
+    eng::Vec2 laidOutFor_;
     eng::Timer* start_ = nullptr;
     eng::Timer* end_ = nullptr;
 };

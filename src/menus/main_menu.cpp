@@ -87,6 +87,9 @@ public:
     void draw(eng::DrawList& list) override { list.rect({-8, -8, viewWidth() + 16, viewHeight() + 16}, colour); }
 };
 
+// The studio card: its name and the line under it, in the base view.
+constexpr double kStudioY = 360.0, kPresentsY = 418.0;
+
 eng::Label* addLabel(eng::Node* parent, const std::string& name, const std::string& text, eng::Rect2 box, int size,
                      eng::Color colour, bool bold = false) {
     auto* l = parent->make_child<eng::Label>(name);
@@ -198,8 +201,9 @@ void MainMenu::build() {
     debug2->visible = false;
     debug2->pressed.connect([this] { onDebug(); }, this);
 
-    auto* studio = addLabel(canvas_, "studio", "LOW LANTERN", {0, 360, kW, 60}, 34, {0.9f, 0.85f, 0.7f, 1}, true);
-    addLabel(studio, "presents", "presents", {0, 418, kW, 30}, 16, {0.6f, 0.58f, 0.5f, 1});
+    auto* studio = addLabel(canvas_, "studio", "LOW LANTERN", {0, kStudioY, kW, 60}, 34, {0.9f, 0.85f, 0.7f, 1}, true);
+    // Just under the name, in the name's own frame.
+    addLabel(studio, "presents", "presents", {0, kPresentsY - kStudioY, kW, 30}, 16, {0.6f, 0.58f, 0.5f, 1});
     studio->modulate.a = 0;
     grain_ = canvas_->make_child<Grain>();
     auto* flash = canvas_->make_child<Sheet>("flash", eng::Color{0.85f, 0.95f, 1.0f, 1});
@@ -521,7 +525,7 @@ void MainMenu::layoutFor(double w, double h) {
     }
     content_->position = {std::round((w - kW) / 2.0), std::round((h - kH) / 2.0)};
     if (auto* studio = canvas_->get_node_as<eng::Node2D>("studio"))
-        studio->position = content_->position;
+        studio->position = content_->position + eng::Vec2{0.0, kStudioY};
 }
 
 }  // namespace menus

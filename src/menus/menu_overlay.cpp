@@ -15,18 +15,27 @@ const char* const kScoreHiddenParts[8] = {"hourglass", "sanity",      "sanityLab
 namespace {
 
 // The dots screen: black, with three embers in the middle.
+// The embers show only on the way out: fading in over a screen, they would
+// lie across its middle rows.
 class DotsScreen : public eng::Node2D {
 public:
     DotsScreen() : eng::Node2D("dots") {}
+    bool embers = true;
     void draw(eng::DrawList& list) override {
         double w = viewWidth(), h = viewHeight();
         list.rect({-8, -8, w + 16, h + 16}, {0, 0, 0, 1});
+        if (!embers) return;
         for (int i = -1; i <= 1; ++i)
             list.circle({w / 2 + i * 22.0, h / 2}, 4.0, {0.55f, 0.6f, 0.52f, 1});
     }
 };
 
 }  // namespace
+
+bool MenuOverlay::embersShown() const {
+    auto* d = dynamic_cast<const DotsScreen*>(get_node("dots"));
+    return d && d->visible && d->embers;
+}
 
 MenuOverlay::MenuOverlay() : eng::CanvasLayer("static", 30) {
     set_pause_mode(eng::PauseMode::Process);
@@ -40,8 +49,9 @@ void MenuOverlay::showDots(bool mute) {
     dotsShowing = true;
     dotsHiding = false;
     left_ = DOTS_TIME;
-    if (auto* d = get_node_as<eng::Node2D>("dots")) {
+    if (auto* d = dynamic_cast<DotsScreen*>(get_node("dots"))) {
         d->visible = true;
+        d->embers = true;
         d->modulate.a = 0.0f;
     }
 }
@@ -50,8 +60,9 @@ void MenuOverlay::hideDots() {
     dotsHiding = true;
     dotsShowing = false;
     left_ = DOTS_TIME;
-    if (auto* d = get_node_as<eng::Node2D>("dots")) {
+    if (auto* d = dynamic_cast<DotsScreen*>(get_node("dots"))) {
         d->visible = true;
+        d->embers = false;
         d->modulate.a = 1.0f;
     }
 }

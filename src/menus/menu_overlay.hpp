@@ -38,6 +38,8 @@ public:
     bool partVisible(const std::string& part) const;
     // The dots screen's opacity now (0 clear, 1 black).
     double dotsAlpha() const;
+    // Whether the dots screen draws its three embers (only while covering).
+    bool embersShown() const;
 
     void _physics_process(double delta) override;
 

@@ -12,6 +12,7 @@
 #include "game/services.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_calls.hpp"
+#include "menus/screen_overlay.hpp"
 #include "menus/stone_backdrop.hpp"
 
 namespace menus {
@@ -127,7 +128,8 @@ ScoreScreen::ScoreScreen() : eng::Node2D("score") {
     total.add_method_key(0.1, [this] { boom(); }, -1, this);
     anim_->animation_finished.connect([this](const std::string& a) { onAnimationFinished(a); }, this);
 
-    overlay_ = make_child<MenuOverlay>();
+    overlayNode_ = add_child(makeScreenOverlay());
+    overlay_ = dynamic_cast<MenuOverlay*>(overlayNode_);
 }
 
 eng::Label* ScoreScreen::label(const std::string& name) const {
@@ -138,8 +140,8 @@ void ScoreScreen::_ready() {
     state::GameState& g = game::services().game();
     if (get_tree()) get_tree()->set_paused(false);
     eng::set_clear_color({0, 0, 0, 1});
-    for (const char* p : kScoreHiddenParts) overlay_->setPartVisible(p, false);
-    overlay_->hideDots();
+    for (const char* p : kScoreHiddenParts) showScreenPart(overlayNode_, p, false);
+    uncoverScreen(overlayNode_);
 
     targets = scoresFor(g.levelTime, double(g.comboCount), g.endingSanity);
 
@@ -196,12 +198,12 @@ void ScoreScreen::dotsShown() {
 void ScoreScreen::boom() { game::services().playSound("boom"); }
 
 void ScoreScreen::onContinue() {
-    if (overlay_->dotsShowing || leaving) return;
+    if (screenCovering(overlayNode_) || leaving) return;
     leaving = true;
     highlight_->visible = true;
     continue_->picture = false;
     game::services().playSound("lever");
-    overlay_->showDots(true);
+    coverScreen(overlayNode_, true);
     highlightTimer_->start();
 }
 

@@ -72,7 +72,9 @@ public:
     int64_t shownTotal() const { return shown[0] + shown[1] + shown[2]; }
     eng::Label* label(const std::string& name) const;
     MenuButton* continueButton() const { return continue_; }
+    // The menus' own overlay, or null when the game's overlay stands in it.
     MenuOverlay* overlay() const { return overlay_; }
+    eng::Node* overlayNode() const { return overlayNode_; }
     eng::AnimationPlayer* animations() const { return anim_; }
     eng::Node2D* highlight() const { return highlight_; }
 
@@ -81,6 +83,7 @@ private:
 
     eng::CanvasLayer* canvas_ = nullptr;
     MenuOverlay* overlay_ = nullptr;
+    eng::Node* overlayNode_ = nullptr;
     MenuButton* continue_ = nullptr;
     eng::Node2D* highlight_ = nullptr;
     eng::Timer* highlightTimer_ = nullptr;

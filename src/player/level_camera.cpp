@@ -7,7 +7,7 @@
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
-#include "player/light_cone.hpp"
+#include "sight/vision.hpp"
 #include "player/player.hpp"
 #include "player/reach.hpp"
 
@@ -114,7 +114,7 @@ void LevelCamera::frame() {
 void LevelCamera::_process(double delta) {
     if (isTweening() && zoom.x != lastSeenZoom_) {
         lastSeenZoom_ = zoom.x;
-        if (auto* cone = dynamic_cast<LightCone*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
+        if (auto* cone = dynamic_cast<sight::Vision*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
             cone->scaleVision();
     }
     if (!animating) frame();

@@ -27,7 +27,7 @@
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
-#include "player/light_cone.hpp"
+#include "sight/player_cones.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
 #include "player/player_stand_in.hpp"
@@ -144,8 +144,11 @@ void Player::build() {
     spectralContainer_->visible = false;
     ghostSprite_ = spectralContainer_->make_child<eng::Sprite>("ghostSprite", "Assets/Player/ghost.png");
 
-    vision_ = make_child<LightCone>("vision");
-    aimVision_ = make_child<LightCone>("aimVision", 200.0, 0.35);
+    vision_ = static_cast<sight::Vision*>(add_child(sight::makePlayerLight()));
+    aimVision_ = static_cast<sight::Vision*>(add_child(sight::makeAimCone()));
+    // Both cast at their first step, not at a random later one.
+    vision_->toggle = 0;
+    aimVision_->toggle = 0;
 
     camera_ = make_child<LevelCamera>("camera");
     trail_ = make_child<AimRay>("trail", 0);
@@ -216,6 +219,9 @@ void Player::build() {
     detectable_->add_shape(eng::Shape2D::circle(12.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
     detectable_->set_owner(this);
     detectable_->set_monitoring(false);
+    // Cones of sight and spikes find him on layer 1.
+    detectable_->set_collision_layer(1u);
+    detectable_->set_monitorable(true);
     bodyShape_ = make_child<eng::CollisionShape2D>("bodyShape", eng::Shape2D::circle(12.0));
     bodyShape_->set_disabled(true);
 
@@ -265,7 +271,8 @@ eng::Vec2 Player::bodyPoint() const {
 }
 
 void Player::scaleVision(double zoom) {
-    if (vision_) vision_->scaleVision(zoom);
+    (void)zoom;  // the cone reads the camera's zoom itself
+    if (vision_) vision_->scaleVision();
 }
 
 void Player::takeLevelRefs() {
@@ -301,12 +308,10 @@ void Player::_ready() {
     if (PlayerStandIn::needed())
         if (auto* s = dynamic_cast<PlayerStandIn*>(standIn_)) s->takeOver({shadow_, dust_, pulse_});
     spriteTrail_->setOriginal(dashSprite_);
-    aimVision_->polygon()->material.reset();
-    aimVision_->polygon()->color = {0.0f, 1.0f, 0.0f, 0.3f};
     aimVision_->deactivate();
     if (reach::storyBefore8()) hasSpectralSkill = false;
     if (playerLightOn()) {
-        vision_->activate();
+        switchOn(vision_);
     } else {
         vision_->deactivate();
     }
@@ -317,7 +322,12 @@ void Player::_ready() {
     throwTimer_->timeout.connect([this] { _on_timer_timeout(); }, this);
 }
 
-void Player::turnOnLight() { vision_->activate(); }
+void Player::switchOn(sight::Vision* cone) {
+    cone->activate();
+    cone->toggle = 0;
+}
+
+void Player::turnOnLight() { switchOn(vision_); }
 void Player::turnOffLight() { vision_->deactivate(); }
 
 void Player::resetJoystick() {
@@ -558,6 +568,8 @@ void Player::process2(double delta) {
     }
     if (reach::storyBefore8()) showUi("spectralBtn", false);
     aliveFor += delta;
+    // Walking on a grate is heard by the whole container, on a steady beat.
+    if (grateSteps_.step(is_walking() && onGrate > 0)) game::alertContainer(levelNode_.get());
 
     // Parallax of a stretched wall map
     stepParallax();

@@ -17,6 +17,7 @@
 #include "engine/kinematic_body.hpp"
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "player/joystick.hpp"
 #include "player/player_types.hpp"
@@ -36,6 +37,9 @@ class Timer;
 namespace game {
 struct LevelApi;
 }
+namespace sight {
+class Vision;
+}
 
 namespace player {
 
@@ -44,7 +48,6 @@ class LevelCamera;
 class AimRay;
 class TrailGlow;
 class DupTrail;
-class LightCone;
 class LineHarness;
 class LineTrail;
 
@@ -255,8 +258,8 @@ public:
     LevelCamera* camera() const { return camera_; }
     AimRay* trail() const { return trail_; }
     DupTrail* spriteTrail() const { return spriteTrail_; }
-    LightCone* vision() const { return vision_; }
-    LightCone* aimVision() const { return aimVision_; }
+    sight::Vision* vision() const { return vision_; }
+    sight::Vision* aimVision() const { return aimVision_; }
     eng::AnimatedSprite* body() const { return body_; }
     eng::Sprite* head() const { return head_; }
     eng::Node2D* spriteContainer() const { return spriteContainer_; }
@@ -289,6 +292,9 @@ public:
 
 private:
     void build();
+    // Lights a cone and has it cast at its next step, so that it never
+    // shows a polygon cast from elsewhere or none.
+    static void switchOn(sight::Vision* cone);
     void process2(double delta);
     void takeLevelRefs();
     eng::Node2D* ui(const std::string& path) const;
@@ -318,6 +324,7 @@ private:
     int cellIdAt(eng::Vec2 pos, uint8_t* flags = nullptr) const;
     eng::Vec2 mouseWorld() const;
 
+    game::GrateSteps grateSteps_;
     bool flying_ = false;        // a flight segment is under way (cleared by the landing)
     bool tickPlaying_ = false;   // the low-sanity tick started in this low phase
     bool lastBodyFrame2_ = false;
@@ -349,8 +356,8 @@ private:
     eng::Node2D* bladePos_ = nullptr;
     eng::Node2D* spectralContainer_ = nullptr;
     eng::Sprite* ghostSprite_ = nullptr;
-    LightCone* vision_ = nullptr;
-    LightCone* aimVision_ = nullptr;
+    sight::Vision* vision_ = nullptr;
+    sight::Vision* aimVision_ = nullptr;
     LevelCamera* camera_ = nullptr;
     AimRay* trail_ = nullptr;
     eng::AudioPlayer* tick_ = nullptr;

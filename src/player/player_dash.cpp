@@ -493,9 +493,14 @@ void Player::land() {
         spectralDoor.reset();
     }
 
+    // Every monster of the tree hears the landing, listed or not; a listed
+    // one outside the group still hears it, once.
+    if (eng::SceneTree* tree = get_tree()) game::dashDoneAll(*tree);
     if (lv) {
         for (auto& ref : lv->monsters) {
-            if (auto* m = dynamic_cast<game::MonsterApi*>(ref.get())) m->dashDone();
+            eng::Node* n = ref.get();
+            if (!n || n->is_in_group(game::kMonsterGroup)) continue;
+            if (auto* m = dynamic_cast<game::MonsterApi*>(n)) m->dashDone();
         }
         if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->dashDone();
     }

@@ -22,7 +22,7 @@
 #include "player/aim_ray.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
-#include "player/light_cone.hpp"
+#include "sight/player_cones.hpp"
 #include "player/line_harness.hpp"
 #include "player/player.hpp"
 #include "player/reach.hpp"
@@ -332,7 +332,7 @@ void Player::destroyedBox() {
 
 void Player::enterAimMode(bool place) {
     vision_->deactivate();
-    aimVision_->activate();
+    switchOn(aimVision_);
     placeTrap = place;
     if (Joystick* j = joystick.get()) j->aimMode = true;
     showUi("spectralBtn", false);
@@ -340,11 +340,11 @@ void Player::enterAimMode(bool place) {
 
 void Player::exitAimMode() {
     if (playerLightOn() && !spectral) {
-        vision_->activate();
+        switchOn(vision_);
     } else {
         vision_->deactivate();
     }
-    vision_->scaleVision(camera_->zoom.x);
+    vision_->scaleVision();
     aimVision_->deactivate();
     if (Joystick* j = joystick.get()) {
         j->aimMode = false;

@@ -19,7 +19,7 @@
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
-#include "player/light_cone.hpp"
+#include "sight/vision.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
 #include "player/player.hpp"
@@ -130,7 +130,7 @@ void Player::_on_body_frame_changed() {
     for (auto& ref : victims) {
         auto* n = dynamic_cast<eng::Node2D*>(ref.get());
         auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
-        if (n && m && n->get_global_position().distance_to(here) <= 90.0) m->die(game::Kill{true});
+        if (n && m && n->get_global_position().distance_to(here) <= 90.0) m->die(game::Kill::by(this));
     }
 }
 
@@ -368,7 +368,7 @@ void Player::becomeNothing() {
 }
 
 void Player::becomeSomething() {
-    if (playerLightOn()) vision_->activate();
+    if (playerLightOn()) switchOn(vision_);
     game::LevelApi* lv = level();
     if (lv) {
         if (eng::Node2D* f = floorMap_.get()) f->modulate = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,5 +1,6 @@
 // The intro: the "intro" chapter talked line by line, then the first story
 // entry's scene.
+#include "engine/canvas_layer.hpp"
 #include "engine/label.hpp"
 #include "engine/timer.hpp"
 #include "menu_fixture.hpp"
@@ -90,6 +91,22 @@ TEST_F(IntroTest, AChapterThatIsMissingEndsTheTalkAtOnce) {
     s->dialogue()->talk();
     EXPECT_TRUE(s->dialogue()->finished());
     EXPECT_FALSE(s->endTimer()->is_stopped());
+}
+
+TEST_F(IntroTest, AWiderViewCentresTheFigureAndTheTalk) {
+    IntroScene* s = openIntro();
+    s->layoutFor(600.0, 825.0);
+    auto* back = s->get_node_as<eng::CanvasLayer>("back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->offset, (eng::Vec2{92.0, 0.0}));
+    EXPECT_EQ(s->dialogue()->offset, (eng::Vec2{92.0, 0.0}));
+    // The wall still covers the whole view.
+    auto* wall = back->get_node_as<eng::Node2D>("wall");
+    EXPECT_LE(back->offset.x + wall->position.x, 0.0);
+    EXPECT_GE(back->offset.x + wall->position.x + 416.0 * wall->scale.x, 600.0);
+    s->layoutFor(416.0, 825.0);
+    EXPECT_EQ(back->offset, (eng::Vec2{0.0, 0.0}));
+    EXPECT_EQ(wall->scale, (eng::Vec2{1.0, 1.0}));
 }
 
 }  // namespace

@@ -322,6 +322,23 @@ TEST_F(MainMenuTest, BackgroundLayout) {
     EXPECT_DOUBLE_EQ(bg->position.y, -100.0);
 }
 
+TEST_F(MainMenuTest, TheStudioCardKeepsItsNameAboveItsLineInEveryView) {
+    MainMenu* m = openMenu();
+    eng::Node2D* studio = m->part("studio");
+    ASSERT_NE(studio, nullptr);
+    auto* presents = studio->get_node_as<eng::Node2D>("presents");
+    ASSERT_NE(presents, nullptr);
+    struct View {
+        double w, h, top;
+    };
+    for (View v : {View{416, 825, 0}, View{500, 1000, 88}, View{416, 700, -63}}) {
+        m->layoutFor(v.w, v.h);
+        double name = studio->get_global_position().y, line = presents->get_global_position().y;
+        EXPECT_DOUBLE_EQ(name, v.top + 360.0) << v.w << "x" << v.h;
+        EXPECT_DOUBLE_EQ(line, v.top + 418.0) << v.w << "x" << v.h;
+    }
+}
+
 TEST_F(MainMenuTest, LogoFramesComeEveryEightyMillisecondsAndStopAtForty) {
     MainMenu* m = openMenu();
     std::vector<std::string> seen;

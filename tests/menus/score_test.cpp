@@ -124,6 +124,18 @@ TEST_F(ScoreTest, ALongLevelKeepsTheTimeLabelAtZero) {
     EXPECT_EQ(text(s, "score"), "70");
 }
 
+TEST_F(ScoreTest, TheFadeInLeavesTheRowsClearAndTheWayOutShowsTheEmbers) {
+    ScoreScreen* s = openScore(120.7, 5, 64.9);
+    game->steps(1);
+    ASSERT_TRUE(s->overlay()->dotsHiding);
+    EXPECT_GT(s->overlay()->dotsAlpha(), 0.5);
+    EXPECT_FALSE(s->overlay()->embersShown()) << "no marks across the table while it fades in";
+    game->stepsUntil([&] { return s->counting; }, framesFor(3.0));
+    s->onContinue();
+    game->steps(1);
+    EXPECT_TRUE(s->overlay()->embersShown());
+}
+
 TEST_F(ScoreTest, ANewHighScoreIsGreenAndSavedWithoutTheArcadeSeed) {
     state::GameState g;
     g.highScore = 500;
