@@ -12,6 +12,7 @@
 #include "engine/renderer.hpp"
 #include "level/generator/generated_level.hpp"
 #include "level/generator/kinds.hpp"
+#include "support/shot_dir.hpp"
 #include "test_display.hpp"
 
 namespace {
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 
 TEST(ShopInAWindow, ConversationWithThePanelOpen) {
     if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
-    const char* out = std::getenv("CLING_SHOT_DIR");
-    fs::path shots = out && *out ? fs::path(out) : fs::current_path() / "character_shots";
-    fs::create_directories(shots);
+    fs::path shots = support::shotDir("character_shots");
     eng::files::set_assets_dir(std::string(CLING_SOURCE_DIR) + "/Assets/");
 
     FakeServices fake;

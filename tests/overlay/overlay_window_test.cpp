@@ -14,6 +14,7 @@
 #include "overlay/screen_rect.hpp"
 #include "overlay_fixture.hpp"
 #include "state/global.hpp"
+#include "support/shot_dir.hpp"
 #include "test_display.hpp"
 
 using namespace overlaytest;
@@ -26,9 +27,7 @@ protected:
     void SetUp() override {
         if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
         registerOnce();
-        const char* out = std::getenv("CLING_SHOT_DIR");
-        shots = out && *out ? fs::path(out) : fs::current_path() / "overlay_shots";
-        fs::create_directories(shots);
+        shots = support::shotDir("overlay_shots");
         save = fs::temp_directory_path() / ("cling_overlay_window_" + std::to_string(::getpid()));
         fs::create_directories(save);
         eng::SceneRegistry::get().add("overlay_window_scene", [] {
