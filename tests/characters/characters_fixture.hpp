@@ -11,6 +11,7 @@
 #include "dialogue_view/view_fixture.hpp"
 #include "engine/files.hpp"
 #include "game/level_api.hpp"
+#include "support/stepped_tree.hpp"
 #include "support/stub_level.hpp"
 #include "game/world_api.hpp"
 
@@ -68,11 +69,8 @@ struct Level : StubLevel {
     void doneSpeaking() override { ++doneSpeakings; }
 };
 
-class CharTest : public ::testing::Test {
+class CharTest : public support::SteppedTreeTest {
 protected:
-    FakeServices fake;
-    game::ScopedServices use{fake};
-    eng::SceneTree tree;
     Level* level = nullptr;
     Overlay* overlay = nullptr;
     Player* player = nullptr;
@@ -111,20 +109,6 @@ protected:
         level->add_child(std::move(node));
         step();
         return raw;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            fake.msec += 16;
-            tree.step();
-        }
-    }
-    template <typename F>
-    int stepsUntil(F&& cond, int limit = 3000) {
-        for (int i = 1; i <= limit; ++i) {
-            step();
-            if (cond()) return i;
-        }
-        return -1;
     }
 };
 

@@ -12,7 +12,7 @@
 #include "engine/renderer.hpp"
 #include "level/generator/generated_level.hpp"
 #include "level/generator/kinds.hpp"
-#include "support/shot_dir.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 
 namespace {
@@ -27,10 +27,7 @@ TEST(ShopInAWindow, ConversationWithThePanelOpen) {
     FakeServices fake;
     game::ScopedServices use(fake);
     fake.state.chapter = "slowtime";
-    eng::AppOptions o;
-    o.window_demanded = true;
-    o.window_w = 416;
-    o.window_h = 825;
+    eng::AppOptions o = support::windowOptions();
     o.software = false;
     eng::App app(o);
     ASSERT_TRUE(app.init()) << "no window";

@@ -8,7 +8,7 @@
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/renderer.hpp"
-#include "support/shot_dir.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 #include "view_fixture.hpp"
 
@@ -24,10 +24,7 @@ TEST(DialogueInAWindow, IntroBoxMidLine) {
 
     FakeServices fake;
     game::ScopedServices use(fake);
-    eng::AppOptions o;
-    o.window_demanded = true;
-    o.window_w = 416;
-    o.window_h = 825;
+    eng::AppOptions o = support::windowOptions();
     o.software = false;
     eng::App app(o);
     ASSERT_TRUE(app.init()) << "no window";

@@ -14,7 +14,7 @@
 #include "overlay/screen_rect.hpp"
 #include "overlay_fixture.hpp"
 #include "state/global.hpp"
-#include "support/shot_dir.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 
 using namespace overlaytest;
@@ -39,11 +39,7 @@ protected:
             l->add_child(game::makeKind("Scenes/static"));
             return l;
         });
-        eng::AppOptions o;
-        o.window_demanded = true;
-        o.window_w = GetParam().first;
-        o.window_h = GetParam().second;
-        app = std::make_unique<eng::App>(o);
+        app = std::make_unique<eng::App>(support::windowOptions(GetParam().first, GetParam().second));
         ASSERT_TRUE(app->init()) << "no window";
         global = &state::installGlobal(app->tree());
         global->saveDir = save;

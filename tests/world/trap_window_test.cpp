@@ -10,7 +10,7 @@
 
 #include "engine/app.hpp"
 #include "engine/renderer.hpp"
-#include "support/shot_dir.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 #include "trap_room.hpp"
 #include "world/traps/beam_turret.hpp"
@@ -38,11 +38,7 @@ protected:
     void SetUp() override {
         if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
         shots = support::shotDir("traps_shots");
-        eng::AppOptions o;
-        o.window_demanded = true;
-        o.window_w = 416;
-        o.window_h = 825;
-        app = std::make_unique<eng::App>(o);
+        app = std::make_unique<eng::App>(support::windowOptions());
         ASSERT_TRUE(app->init()) << "no window";
         room.tree = &app->tree();
         room.setUp();
