@@ -11,6 +11,8 @@
 #include "dialogue_view/view_fixture.hpp"
 #include "engine/files.hpp"
 #include "game/level_api.hpp"
+#include "support/stepped_tree.hpp"
+#include "support/stub_level.hpp"
 #include "game/world_api.hpp"
 
 namespace chartest {
@@ -46,60 +48,29 @@ struct Item : eng::Node2D, game::PickupApi {
     void pickup() override {}
 };
 
-struct Level : eng::Node2D, game::LevelApi {
+struct Level : StubLevel {
     std::vector<int> itemsMade;
     std::vector<eng::NodeRef<eng::Node>> picked;
     int drops = 0, ends = 0, doneSpeakings = 0;
     std::vector<std::string> tags;
     std::vector<eng::Vec2> explodedAt;
     eng::Node2D* container = nullptr;
-    Level() : eng::Node2D("level") { container = make_child<eng::Node2D>("container"); }
-    void addMonster() override {}
-    void removeMonster() override {}
-    void childDied(eng::Node*) override {}
-    void alert() override {}
-    void addSouls(int, eng::Vec2, int, eng::Vec2) override {}
+    Level() { container = make_child<eng::Node2D>("container"); }
     std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id) override {
         if (!id || *id == 3 || *id == 12 || *id < 0 || *id > 12) return nullptr;
         itemsMade.push_back(*id);
         return std::make_unique<Item>(*id);
     }
-    std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int>) override { return nullptr; }
-    void playerCaught() override {}
-    void bossDefeated() override {}
-    void victory() override {}
-    void slightPause(bool) override {}
-    void reset() override {}
-    void reload() override {}
     void pickedUpItem(eng::Node* p) override { picked.emplace_back(p); }
-    void useItem() override {}
-    void throwItem(const std::string&) override {}
     void dropItem() override { ++drops; }
-    void exitAimMode() override {}
-    void enterAimerMode(eng::Node*) override {}
-    void exitAimerMode() override {}
-    void actionButton() override {}
-    void byTrapSwitch(eng::Node*) override {}
-    void leftSwitch() override {}
     void explode(eng::Vec2 w) override { explodedAt.push_back(w); }
-    void makeDustCloud(eng::Vec2) override {}
-    bool isRegularWall(int) const override { return false; }
-    bool isRoundedCorner(int) const override { return false; }
-    bool any_tile_at_pos(eng::Vec2) const override { return false; }
-    bool door_tile_at_pos(eng::Vec2) const override { return false; }
-    void resetMusic() override {}
-    void resetMusicVolume() override {}
-    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
     void callTag(const std::string& t) override { tags.push_back(t); }
     void end(double, bool) override { ++ends; }
     void doneSpeaking() override { ++doneSpeakings; }
 };
 
-class CharTest : public ::testing::Test {
+class CharTest : public support::SteppedTreeTest {
 protected:
-    FakeServices fake;
-    game::ScopedServices use{fake};
-    eng::SceneTree tree;
     Level* level = nullptr;
     Overlay* overlay = nullptr;
     Player* player = nullptr;
@@ -138,20 +109,6 @@ protected:
         level->add_child(std::move(node));
         step();
         return raw;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            fake.msec += 16;
-            tree.step();
-        }
-    }
-    template <typename F>
-    int stepsUntil(F&& cond, int limit = 3000) {
-        for (int i = 1; i <= limit; ++i) {
-            step();
-            if (cond()) return i;
-        }
-        return -1;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/renderer.hpp"
 #include "level/generator/generated_level.hpp"
 #include "level/generator/kinds.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 
 namespace {
@@ -20,18 +21,13 @@ namespace fs = std::filesystem;
 
 TEST(ShopInAWindow, ConversationWithThePanelOpen) {
     if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
-    const char* out = std::getenv("CLING_SHOT_DIR");
-    fs::path shots = out && *out ? fs::path(out) : fs::current_path() / "character_shots";
-    fs::create_directories(shots);
+    fs::path shots = support::shotDir("character_shots");
     eng::files::set_assets_dir(std::string(CLING_SOURCE_DIR) + "/Assets/");
 
     FakeServices fake;
     game::ScopedServices use(fake);
     fake.state.chapter = "slowtime";
-    eng::AppOptions o;
-    o.window_demanded = true;
-    o.window_w = 416;
-    o.window_h = 825;
+    eng::AppOptions o = support::windowOptions();
     o.software = false;
     eng::App app(o);
     ASSERT_TRUE(app.init()) << "no window";

@@ -9,6 +9,7 @@
 #include "game/kinds.hpp"
 #include "game/monster_api.hpp"
 #include "level/generator/generated_level.hpp"
+#include "support/stub_monster.hpp"
 
 using namespace chartest;
 
@@ -16,14 +17,10 @@ namespace {
 
 // ---- prisoners --------------------------------------------------------------------------------------
 
-struct FakeMonster : eng::Node2D, game::MonsterApi {
+struct FakeMonster : StubMonster {
     int activations = 0;
-    FakeMonster() : eng::Node2D("Screamer") {}
+    FakeMonster() : StubMonster("Screamer") {}
     void activate() override { ++activations; }
-    void deactivate() override {}
-    void reset() override {}
-    void alert() override {}
-    void die(const game::Kill&) override {}
 };
 
 class PrisonerTest : public CharTest {

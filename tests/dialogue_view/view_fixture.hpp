@@ -17,6 +17,7 @@
 #include "game/player_api.hpp"
 #include "game/scene_api.hpp"
 #include "support/fake_services.hpp"
+#include "support/stepped_tree.hpp"
 #include "support/stub_player.hpp"
 
 namespace viewtest {
@@ -82,11 +83,8 @@ struct Owner : eng::Node2D, game::SceneController {
     void doneSpeaking() override { ++doneSpeakingCalls; }
 };
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public support::SteppedTreeTest {
 protected:
-    FakeServices fake;
-    game::ScopedServices use{fake};
-    eng::SceneTree tree;
     eng::Node2D* level = nullptr;
     FakeOverlay* overlay = nullptr;
     FakePlayer* player = nullptr;
@@ -103,20 +101,6 @@ protected:
         fake.root = level;
         tree.root()->add_child(std::move(lv));
         tree.step();
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            fake.msec += 16;
-            tree.step();
-        }
-    }
-    template <typename F>
-    int stepsUntil(F&& cond, int limit = 3000) {
-        for (int i = 1; i <= limit; ++i) {
-            step();
-            if (cond()) return i;
-        }
-        return -1;
     }
     // Loads dialogue text as the view's file.
     void loadText(const std::string& text, const std::string& chapter) {

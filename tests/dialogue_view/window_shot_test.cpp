@@ -8,6 +8,7 @@
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/renderer.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 #include "view_fixture.hpp"
 
@@ -18,17 +19,12 @@ namespace fs = std::filesystem;
 
 TEST(DialogueInAWindow, IntroBoxMidLine) {
     if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
-    const char* out = std::getenv("CLING_SHOT_DIR");
-    fs::path shots = out && *out ? fs::path(out) : fs::current_path() / "dialogue_shots";
-    fs::create_directories(shots);
+    fs::path shots = support::shotDir("dialogue_shots");
     eng::files::set_assets_dir(std::string(CLING_SOURCE_DIR) + "/Assets/");
 
     FakeServices fake;
     game::ScopedServices use(fake);
-    eng::AppOptions o;
-    o.window_demanded = true;
-    o.window_w = 416;
-    o.window_h = 825;
+    eng::AppOptions o = support::windowOptions();
     o.software = false;
     eng::App app(o);
     ASSERT_TRUE(app.init()) << "no window";

@@ -21,6 +21,7 @@
 #include "overlay/overlay_button.hpp"
 #include "state/save_record.hpp"
 #include "support/fake_services.hpp"
+#include "support/stub_level.hpp"
 #include "support/stub_player.hpp"
 
 namespace overlaytest {
@@ -55,44 +56,18 @@ struct FakeTurret : eng::Node2D, game::TurretApi {
 };
 
 // The scene root: counts what the overlay calls on it.
-struct FakeLevel : eng::Node2D, game::LevelApi, game::TransitionListener {
-    FakeLevel() : eng::Node2D("level") {}
+struct FakeLevel : StubLevel, game::TransitionListener {
     std::map<std::string, int> calls;
     bool canExit = true;
     int shown = 0, hidden = 0;
     void note(const std::string& c) { ++calls[c]; }
-    void addMonster() override {}
-    void removeMonster() override {}
-    void childDied(eng::Node*) override {}
-    void alert() override {}
-    void addSouls(int, eng::Vec2, int, eng::Vec2) override {}
-    std::unique_ptr<eng::Node> getItemFromRand(std::optional<int>) override { return nullptr; }
-    std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int>) override { return nullptr; }
-    void playerCaught() override {}
-    void bossDefeated() override {}
-    void victory() override {}
-    void slightPause(bool) override {}
-    void reset() override {}
-    void reload() override {}
-    void pickedUpItem(eng::Node*) override {}
     void useItem() override { note("useItem"); }
     void throwItem(const std::string&) override { note("throwItem"); }
     void dropItem() override { note("dropItem"); }
     void exitAimMode() override { note("exitAimMode"); }
-    void enterAimerMode(eng::Node*) override {}
-    void exitAimerMode() override {}
     void actionButton() override { note("actionButton"); }
-    void byTrapSwitch(eng::Node*) override {}
-    void leftSwitch() override {}
-    void explode(eng::Vec2) override {}
-    void makeDustCloud(eng::Vec2) override {}
-    bool isRegularWall(int) const override { return false; }
-    bool isRoundedCorner(int) const override { return false; }
-    bool any_tile_at_pos(eng::Vec2) const override { return false; }
-    bool door_tile_at_pos(eng::Vec2) const override { return false; }
     void resetMusic() override { note("resetMusic"); }
     void resetMusicVolume() override { note("resetMusicVolume"); }
-    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
     void exit() override { note("exit"); }
     void end(double, bool) override { note("end"); }
     bool answersExit() const override { return canExit; }

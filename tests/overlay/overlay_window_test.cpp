@@ -14,6 +14,7 @@
 #include "overlay/screen_rect.hpp"
 #include "overlay_fixture.hpp"
 #include "state/global.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 
 using namespace overlaytest;
@@ -26,9 +27,7 @@ protected:
     void SetUp() override {
         if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
         registerOnce();
-        const char* out = std::getenv("CLING_SHOT_DIR");
-        shots = out && *out ? fs::path(out) : fs::current_path() / "overlay_shots";
-        fs::create_directories(shots);
+        shots = support::shotDir("overlay_shots");
         save = fs::temp_directory_path() / ("cling_overlay_window_" + std::to_string(::getpid()));
         fs::create_directories(save);
         eng::SceneRegistry::get().add("overlay_window_scene", [] {
@@ -40,11 +39,7 @@ protected:
             l->add_child(game::makeKind("Scenes/static"));
             return l;
         });
-        eng::AppOptions o;
-        o.window_demanded = true;
-        o.window_w = GetParam().first;
-        o.window_h = GetParam().second;
-        app = std::make_unique<eng::App>(o);
+        app = std::make_unique<eng::App>(support::windowOptions(GetParam().first, GetParam().second));
         ASSERT_TRUE(app->init()) << "no window";
         global = &state::installGlobal(app->tree());
         global->saveDir = save;

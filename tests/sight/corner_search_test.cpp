@@ -6,6 +6,7 @@
 #include "sight/player_cones.hpp"
 #include "sight/vision.hpp"
 #include "support/room_fixture.hpp"
+#include "support/stub_monster.hpp"
 
 namespace {
 
@@ -19,9 +20,9 @@ public:
 };
 
 // Something in the room: lit by the light, burnt by a blast.
-class Thing : public eng::Node2D, public game::MonsterApi, public game::LitObject {
+class Thing : public StubMonster, public game::LitObject {
 public:
-    Thing() : eng::Node2D("thing") {
+    Thing() : StubMonster("thing") {
         auto* b = make_child<eng::StaticBody2D>("occlud");
         b->add_shape(eng::Shape2D::circle(10.0));
         b->set_collision_layer(32);
@@ -30,10 +31,6 @@ public:
     std::string get_class() const override { return "Monster"; }
     int lit = 0, burnt = 0;
     void inLight() override { ++lit; }
-    void activate() override {}
-    void deactivate() override {}
-    void reset() override {}
-    void alert() override {}
     void die(const game::Kill& k) override {
         if (k.burn) ++burnt;
         if (auto* b = dynamic_cast<eng::CollisionObject2D*>(get_node("occlud"))) b->set_collision_layer(0);

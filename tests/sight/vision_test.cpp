@@ -5,20 +5,17 @@
 #include "engine/static_body.hpp"
 #include "sight/vision.hpp"
 #include "support/room_fixture.hpp"
+#include "support/stub_monster.hpp"
 
 namespace {
 
 // The cone's owner: a monster that stands still.
-class Owner : public eng::Node2D, public game::MonsterApi {
+class Owner : public StubMonster {
 public:
-    Owner() : eng::Node2D("owner") {}
+    Owner() : StubMonster("owner") {}
     std::string get_class() const override { return "Monster"; }
     bool rotating = false;
     int deaths = 0;
-    void activate() override {}
-    void deactivate() override {}
-    void reset() override {}
-    void alert() override {}
     void die(const game::Kill&) override { ++deaths; }
     bool getPatrolRotating() const override { return rotating; }
 };

@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/node2d.hpp"
-#include "game/level_api.hpp"
 #include "level/generator/theme.hpp"
 #include "state/pools.hpp"
+#include "stub_level.hpp"
 
-class FakeLevel : public eng::Node2D, public game::LevelApi, public state::PoolHolder {
+class FakeLevel : public StubLevel, public state::PoolHolder {
 public:
-    FakeLevel() : eng::Node2D("level") {}
+    FakeLevel() = default;
     std::string get_class() const override { return "Level"; }
     std::string get_name() const override { return "level"; }
 
@@ -34,41 +33,17 @@ public:
 
     void addMonster() override { ++currentRoomMonsters; }
     void removeMonster() override { --currentRoomMonsters; }
-    void childDied(eng::Node*) override {}
-    void alert() override {}
-    void addSouls(int, eng::Vec2, int, eng::Vec2) override {}
-    std::unique_ptr<eng::Node> getItemFromRand(std::optional<int>) override { return nullptr; }
-    std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int>) override { return nullptr; }
     void playerCaught() override { playerCaught(game::Kill{}); }
     void playerCaught(const game::Kill& how) override {
         ++caught;
         lastKill = how;
     }
-    void bossDefeated() override {}
-    void victory() override {}
     void slightPause(bool) override { ++pauses; }
-    void reset() override {}
     void reload() override { ++reloads; }
-    void pickedUpItem(eng::Node*) override {}
-    void useItem() override {}
     void throwItem(const std::string&) override { ++throws; }
-    void dropItem() override {}
     void exitAimMode() override { aimMode = false; }
-    void enterAimerMode(eng::Node*) override {}
-    void exitAimerMode() override {}
-    void actionButton() override {}
-    void byTrapSwitch(eng::Node*) override {}
-    void leftSwitch() override {}
-    void explode(eng::Vec2) override {}
-    void makeDustCloud(eng::Vec2) override {}
-    bool isRegularWall(int tile) const override { return theme.isRegularWall(tile); }
-    bool isRoundedCorner(int tile) const override { return theme.isRoundedCorner(tile); }
-    bool any_tile_at_pos(eng::Vec2) const override { return false; }
-    bool door_tile_at_pos(eng::Vec2) const override { return false; }
     void resetMusic() override { ++musicResets; }
-    void resetMusicVolume() override {}
     void makeMusicLoud() override { ++loudMusic; }
     void exitSavePoint() override { ++savePointExits; }
-    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
 };
 

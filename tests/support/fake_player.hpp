@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/node2d.hpp"
-#include "game/player_api.hpp"
+#include "stub_player.hpp"
 
-struct FakePlayer : eng::Node2D, game::PlayerApi {
-    explicit FakePlayer(std::string name = "Player") : eng::Node2D(std::move(name)) {}
-    std::string get_class() const override { return "Player"; }
+struct FakePlayer : StubPlayer {
+    explicit FakePlayer(std::string name = "Player") : StubPlayer(std::move(name)) {}
 
     int deaths = 0, hits = 0, freezes = 0, unfreezes = 0, kills = 0, resets = 0;
     game::Kill lastKill;
@@ -20,19 +18,9 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
         lastKill = k;
         dead = true;
     }
-    void drainSanity() override {}
     void hit(bool, bool, std::optional<eng::Vec2>) override { ++hits; }
     void killed(eng::Node*) override { ++kills; }
-    void execute(eng::Node*) override {}
     bool is_dashing() const override { return dashing && !dead; }
-    bool is_turning() const override { return false; }
-    bool is_walking() const override { return false; }
-    bool is_slowTime() const override { return false; }
-    bool willHitEnemy(eng::Node*) const override { return false; }
-    void inSmoke() override {}
-    void outSmoke() override {}
-    void inGas() override {}
-    void outGas() override {}
     void freezeInput(bool, bool) override {
         ++freezes;
         freeze = true;
@@ -41,12 +29,6 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
         ++unfreezes;
         freeze = false;
     }
-    void hideUI(bool) override {}
-    void resetJoystick() override {}
-    void turnOnLight() override {}
-    void turnOffLight() override {}
-    eng::Vec2 worldPosition() const override { return get_global_position(); }
-    double worldRotation() const override { return get_global_rotation(); }
     void reset() override {
         ++resets;
         dead = false;

@@ -25,15 +25,19 @@
 #include "game/player_api.hpp"
 #include "game/world_api.hpp"
 #include "fake_services.hpp"
+#include "stub_camera.hpp"
+#include "stub_level.hpp"
+#include "stub_player.hpp"
+#include "walled_room.hpp"
 
 namespace room {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr double kCell = 32.0;
 
-class FakeLevel : public eng::Node2D, public game::LevelApi {
+class FakeLevel : public StubLevel {
 public:
-    FakeLevel() : eng::Node2D("level") {
+    FakeLevel() {
         walls = make_child<eng::TileMap>("Walls", eng::Vec2{kCell, kCell});
         walls->collision_layer = 33;  // the wall layer that sight and bumpers look for
         container = make_child<eng::Node2D>("container");
@@ -65,26 +69,7 @@ public:
             add_child(std::move(node));
         }
     }
-    std::unique_ptr<eng::Node> getItemFromRand(std::optional<int>) override { return nullptr; }
-    std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int>) override { return nullptr; }
-    void playerCaught() override {}
-    void bossDefeated() override {}
-    void victory() override {}
-    void slightPause(bool) override {}
-    void reset() override {}
-    void reload() override {}
-    void pickedUpItem(eng::Node*) override {}
-    void useItem() override {}
-    void throwItem(const std::string&) override {}
-    void dropItem() override {}
-    void exitAimMode() override {}
-    void enterAimerMode(eng::Node*) override {}
-    void exitAimerMode() override {}
-    void actionButton() override {}
-    void byTrapSwitch(eng::Node*) override {}
-    void leftSwitch() override {}
     void explode(eng::Vec2) override { ++explosionsAt; }
-    void makeDustCloud(eng::Vec2) override {}
     bool isRegularWall(int t) const override { return t == 0 || t == 1 || t == 11; }
     bool isRoundedCorner(int t) const override { return t == 7 || t == 3 || t == 9 || t == 10; }
     bool any_tile_at_pos(eng::Vec2 w) const override { return walls->get_cell_at_global(w) >= 0; }
@@ -92,9 +77,6 @@ public:
     bool door_tile_at_pos(eng::Vec2 w) const override {
         return doorTile >= 0 && walls->get_cell_at_global(w) == doorTile;
     }
-    void resetMusic() override {}
-    void resetMusicVolume() override {}
-    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
 };
 
 // A room door that counts the monsters it holds.
@@ -112,19 +94,17 @@ public:
 };
 
 // The player, scripted: stands where put, dashes in straight lines when told.
-class FakePlayer : public eng::Node2D, public game::PlayerApi {
+class FakePlayer : public StubPlayer {
 public:
     static constexpr double kDashSpeed = 1500.0;
 
-    FakePlayer() : eng::Node2D("Player") {
+    FakePlayer() {
         sanity = maxSanity = 100.0;
         detectable = area("detectable", 12.0, 1, 0);
         strikeArea = area("strikeArea", 22.0, 0, 0);
         willHit = area("willHit", 60.0, 0, 0);
         willHitShort = area("willHitShort", 30.0, 0, 0);
     }
-    std::string get_class() const override { return "Player"; }
-
     eng::Area2D* detectable = nullptr;
     eng::Area2D* strikeArea = nullptr;
     eng::Area2D* willHit = nullptr;
@@ -226,22 +206,10 @@ public:
         auto* m = game::api<game::MonsterApi>(enemy);
         return m && m->aboutToDie;
     }
-    void inSmoke() override {}
-    void outSmoke() override {}
-    void inGas() override {}
-    void outGas() override {}
-    void freezeInput(bool, bool) override {}
-    void unfreezeInput(bool, bool) override {}
-    void hideUI(bool) override {}
-    void resetJoystick() override {}
-    void turnOnLight() override {}
-    void turnOffLight() override {}
-    eng::Vec2 worldPosition() const override { return get_global_position(); }
-    double worldRotation() const override { return get_global_rotation(); }
 };
 
 // Counts the shakes asked of it.
-class FakeCamera : public eng::Node2D, public game::CameraApi {
+class FakeCamera : public eng::Node2D, public StubCamera {
 public:
     FakeCamera() : eng::Node2D("camera") {}
     int shakes = 0;
@@ -249,15 +217,6 @@ public:
         ++shakes;
         return true;
     }
-    void zoomTo(double, double) override {}
-    double currentZoom() const override { return 1.0; }
-    double defaultZoom() const override { return 1.0; }
-    bool isAnimating() const override { return false; }
-    void setAnimating(bool) override {}
-    void animateTo(eng::Vec2) override {}
-    void setTalkSmoothing(bool, double) override {}
-    void moveTo(eng::Vec2) override {}
-    eng::Vec2 screenCenter() const override { return {}; }
 };
 
 // The room: open cells (0, 0) .. (w - 1, h - 1), walls around them.
@@ -273,14 +232,7 @@ struct Room {
         auto lv = std::make_unique<FakeLevel>();
         level = lv.get();
         fake.root = level;
-        for (int x = -1; x <= w; ++x) {
-            wall(x, -1);
-            wall(x, h);
-        }
-        for (int y = 0; y < h; ++y) {
-            wall(-1, y);
-            wall(w, y);
-        }
+        support::wallAround(*level->walls, w, h, 0);
         player = level->make_child<FakePlayer>();
         player->clock = &fake.msec;
         player->position = cell(-5, -5);

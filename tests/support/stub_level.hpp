@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/node2d.hpp"
 #include "game/level_api.hpp"
 
 struct StubLevel : eng::Node2D, game::LevelApi {
-    StubLevel() : eng::Node2D("level") {}
+    explicit StubLevel(std::string name = "level") : eng::Node2D(std::move(name)) {}
     void addMonster() override {}
     void removeMonster() override {}
     void childDied(eng::Node*) override {}
@@ -36,11 +37,8 @@ struct StubLevel : eng::Node2D, game::LevelApi {
     void leftSwitch() override {}
     void explode(eng::Vec2) override {}
     void makeDustCloud(eng::Vec2) override {}
-    bool isRegularWall(int t) const override { return t == theme.WALL || t == theme.WALL2 || t == theme.WALL3; }
-    bool isRoundedCorner(int t) const override {
-        return t == theme.OUTSIDE_UP_LEFT || t == theme.OUTSIDE_UP_RIGHT || t == theme.OUTSIDE_DOWN_LEFT ||
-               t == theme.OUTSIDE_DOWN_RIGHT;
-    }
+    bool isRegularWall(int t) const override { return theme.isRegularWall(t); }
+    bool isRoundedCorner(int t) const override { return theme.isRoundedCorner(t); }
     bool any_tile_at_pos(eng::Vec2) const override { return false; }
     bool door_tile_at_pos(eng::Vec2) const override { return false; }
     void resetMusic() override {}

@@ -3,12 +3,13 @@
 // A test's own fake derives from it and overrides what it records.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/node2d.hpp"
 #include "game/player_api.hpp"
 
 struct StubPlayer : eng::Node2D, game::PlayerApi {
-    StubPlayer() : eng::Node2D("Player") {}
+    explicit StubPlayer(std::string name = "Player") : eng::Node2D(std::move(name)) {}
     std::string get_class() const override { return "Player"; }
     void die(const game::Kill&) override {}
     void drainSanity() override {}

@@ -18,15 +18,7 @@ protected:
         player = level->make_child<FakePlayer>();
         camera = level->make_child<FakeCamera>();
         camera->make_current();
-        eng::PhysicsWorld::of(tree);
-        fake.root = level;
-        fake.playerNode = player;
-        fake.cameraNode = camera;
-        fake.poolMakers[state::PoolKind::RainDrop] = [] {
-            auto n = game::makeKind("Scenes/raindrop");
-            return std::unique_ptr<eng::Node2D>(dynamic_cast<eng::Node2D*>(n.release()));
-        };
-        tree.set_current_scene(level);
+        wireScene(fake, tree, level, player, camera);
     }
 
     // A registered kind, added under the level.

@@ -30,6 +30,7 @@
 #include "world/ambience/grain.hpp"
 #include "world/ambience/rain.hpp"
 #include "world/ambience/screen_dust.hpp"
+#include "support/stub_camera.hpp"
 #include "support/stub_player.hpp"
 
 namespace ambtest {
@@ -58,20 +59,13 @@ struct Shake {
     double duration, frequency, amplitude;
 };
 
-struct FakeCamera : eng::Camera2D, game::CameraApi {
+struct FakeCamera : eng::Camera2D, StubCamera {
     FakeCamera() : eng::Camera2D("camera") {}
     std::vector<Shake> shakes;
     bool shake(double d, double f, double a, bool, bool) override {
         shakes.push_back({d, f, a});
         return true;
     }
-    void zoomTo(double, double) override {}
-    double currentZoom() const override { return 1.0; }
-    double defaultZoom() const override { return 1.0; }
-    bool isAnimating() const override { return false; }
-    void setAnimating(bool) override {}
-    void animateTo(eng::Vec2) override {}
-    void setTalkSmoothing(bool, double) override {}
     void moveTo(eng::Vec2 w) override { position = w; }
     eng::Vec2 screenCenter() const override { return get_camera_screen_center(); }
 };
@@ -106,6 +100,21 @@ struct AmbServices : FakeServices {
         return n;
     }
 };
+
+// The scene's neighbours made known to the services, rain drops pooled, the
+// level made the current scene.
+inline void wireScene(AmbServices& fake, eng::SceneTree& tree, eng::Node2D* level, FakePlayer* player,
+                      FakeCamera* camera) {
+    eng::PhysicsWorld::of(tree);
+    fake.root = level;
+    fake.playerNode = player;
+    fake.cameraNode = camera;
+    fake.poolMakers[state::PoolKind::RainDrop] = [] {
+        auto n = game::makeKind("Scenes/raindrop");
+        return std::unique_ptr<eng::Node2D>(dynamic_cast<eng::Node2D*>(n.release()));
+    };
+    tree.set_current_scene(level);
+}
 
 // The placed kinds the ambience builds: the generator's names for them.
 inline bool isAmbienceObject(const gen::PlacedObject& o) {
@@ -181,15 +190,7 @@ public:
         auto* overlay = level->make_child<eng::CanvasLayer>("static", 10);
         dust = add<world::ScreenDust>("Scenes/screendust", overlay, "dust");
         dust->loadBiome(lv.biome);
-        eng::PhysicsWorld::of(tree);
-        fake.root = level;
-        fake.playerNode = player;
-        fake.cameraNode = camera;
-        fake.poolMakers[state::PoolKind::RainDrop] = [] {
-            auto n = game::makeKind("Scenes/raindrop");
-            return std::unique_ptr<eng::Node2D>(dynamic_cast<eng::Node2D*>(n.release()));
-        };
-        tree.set_current_scene(level);
+        wireScene(fake, tree, level, player, camera);
     }
 
     // The player paces along the room and up it; the camera, rain, grain and

@@ -22,6 +22,8 @@
 #include "state/pools.hpp"
 #include "world/props/props_common.hpp"
 #include "world/props/register_props.hpp"
+#include "support/stub_camera.hpp"
+#include "support/stub_monster.hpp"
 #include "support/stub_player.hpp"
 #include "support/stub_level.hpp"
 
@@ -54,7 +56,7 @@ struct WorldServices : FakeServices {
     }
 };
 
-struct FakeCamera : eng::Node2D, game::CameraApi {
+struct FakeCamera : eng::Node2D, StubCamera {
     FakeCamera() : eng::Node2D("camera") {}
     struct Shake {
         double d, f, a;
@@ -65,14 +67,6 @@ struct FakeCamera : eng::Node2D, game::CameraApi {
         shakes.push_back({d, f, a});
         return true;
     }
-    void zoomTo(double, double) override {}
-    double currentZoom() const override { return 1.0; }
-    double defaultZoom() const override { return 1.0; }
-    bool isAnimating() const override { return false; }
-    void setAnimating(bool) override {}
-    void animateTo(eng::Vec2) override {}
-    void setTalkSmoothing(bool, double) override {}
-    void moveTo(eng::Vec2) override {}
     eng::Vec2 screenCenter() const override { return centre; }
 };
 
@@ -114,8 +108,8 @@ struct FakePlayer : StubPlayer {
     eng::Vec2 velocity() const override { return vel; }
 };
 
-struct FakeMonster : eng::Node2D, game::MonsterApi {
-    explicit FakeMonster(int hp = 1) : eng::Node2D("monster"), hp_(hp) {
+struct FakeMonster : StubMonster {
+    explicit FakeMonster(int hp = 1) : hp_(hp) {
         hitBox = world::addArea(this, "hit", eng::Shape2D::circle(14), game::layer::MONSTER_HIT,
                                 game::layer::PLAYER_BODY, this);
         active = true;
@@ -127,7 +121,6 @@ struct FakeMonster : eng::Node2D, game::MonsterApi {
     game::Kill lastKill;
     void activate() override { active = true; }
     void deactivate() override { active = false; }
-    void reset() override {}
     void alert() override { ++alerts; }
     void alertAt(eng::Vec2 p) override {
         ++alerts;

@@ -21,8 +21,11 @@
 #include "game/player_api.hpp"
 #include "game/world_api.hpp"
 #include "../support/fake_services.hpp"
+#include "support/stub_camera.hpp"
+#include "support/stub_monster.hpp"
 #include "support/stub_player.hpp"
 #include "support/stub_level.hpp"
+#include "support/walled_room.hpp"
 
 namespace traptest {
 
@@ -52,7 +55,7 @@ struct TrapServices : FakeServices {
     }
 };
 
-struct FakeCamera : eng::Node2D, game::CameraApi {
+struct FakeCamera : eng::Node2D, StubCamera {
     FakeCamera() : eng::Node2D("camera") {}
     struct Shake {
         double d, f, a;
@@ -62,15 +65,6 @@ struct FakeCamera : eng::Node2D, game::CameraApi {
         shakes.push_back({d, f, a});
         return true;
     }
-    void zoomTo(double, double) override {}
-    double currentZoom() const override { return 1.0; }
-    double defaultZoom() const override { return 1.0; }
-    bool isAnimating() const override { return false; }
-    void setAnimating(bool) override {}
-    void animateTo(eng::Vec2) override {}
-    void setTalkSmoothing(bool, double) override {}
-    void moveTo(eng::Vec2) override {}
-    eng::Vec2 screenCenter() const override { return {}; }
 };
 
 // A hit area on the monsters' layer (2), as the real ones have.
@@ -84,8 +78,8 @@ inline eng::Area2D* hitArea(eng::Node2D* owner, const std::string& name, double 
     return a;
 }
 
-struct FakeMonster : eng::Node2D, game::MonsterApi {
-    explicit FakeMonster(bool fly = false) : eng::Node2D("monster") {
+struct FakeMonster : StubMonster {
+    explicit FakeMonster(bool fly = false) {
         flying = fly;
         traptest::hitArea(this, "hit", 12.0, game::layer::MONSTER_HIT, 1);
         traptest::hitArea(this, "bumper", 40.0, 0, game::layer::AVOID);
@@ -203,14 +197,7 @@ struct TrapRoom {
         level->walls = level->make_child<eng::TileMap>("Walls", eng::Vec2{32, 32});
         level->walls->set_tile_set(std::make_shared<eng::TileSet>());
         level->walls->collision_layer = game::layer::WALLS;
-        for (int x = -1; x <= kCols; ++x) {
-            level->walls->set_cell(x, -1, kWallTile);
-            level->walls->set_cell(x, rows, kWallTile);
-        }
-        for (int y = 0; y < rows; ++y) {
-            level->walls->set_cell(-1, y, kWallTile);
-            level->walls->set_cell(kCols, y, kWallTile);
-        }
+        support::wallAround(*level->walls, kCols, rows, kWallTile);
         player = level->make_child<FakePlayer>();
         player->position = {-1000, -1000};  // out of the way until a test places him
         camera = level->make_child<FakeCamera>();

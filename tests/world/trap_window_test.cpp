@@ -10,6 +10,7 @@
 
 #include "engine/app.hpp"
 #include "engine/renderer.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 #include "trap_room.hpp"
 #include "world/traps/beam_turret.hpp"
@@ -36,14 +37,8 @@ class TrapRoomsInAWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!enterTestDisplay()) GTEST_SKIP() << "no test display";
-        const char* out = std::getenv("CLING_SHOT_DIR");
-        shots = out && *out ? fs::path(out) : fs::current_path() / "traps_shots";
-        fs::create_directories(shots);
-        eng::AppOptions o;
-        o.window_demanded = true;
-        o.window_w = 416;
-        o.window_h = 825;
-        app = std::make_unique<eng::App>(o);
+        shots = support::shotDir("traps_shots");
+        app = std::make_unique<eng::App>(support::windowOptions());
         ASSERT_TRUE(app->init()) << "no window";
         room.tree = &app->tree();
         room.setUp();
