@@ -358,6 +358,7 @@ void Player::reset() {
     aliveFor = 0.0;
     scents.clear();
     inSmokeCount = 0;
+    inGasCount = 0;
     camera_->smoothing_enabled = false;
     if (started) game::services().playBoom();
     if (Joystick* j = joystick.get()) {

@@ -90,6 +90,7 @@ public:
     double shieldCountDown = 0.0;
     bool transparant = false;
     int inSmokeCount = 0;
+    int inGasCount = 0;
     double aliveFor = 0.0;
     std::vector<eng::NodeRef<eng::Node>> tbdExecuted;
 

@@ -383,12 +383,16 @@ void Player::becomeSomething() {
 
 // ---- gas and smoke ------------------------------------------------------------------------
 
+// Gas is counted like smoke: two clouds, or a cloud over corner darkness,
+// drain until the last of them lets him go.
 void Player::inGas() {
+    ++inGasCount;
     if (!corrupted) sanityDrainMultiplier = 40.0;
 }
 
 void Player::outGas() {
-    if (!corrupted) sanityDrainMultiplier = 1.0;
+    inGasCount = std::max(0, inGasCount - 1);
+    if (inGasCount == 0 && !corrupted) sanityDrainMultiplier = 1.0;
 }
 
 void Player::inSmoke() {

@@ -102,9 +102,18 @@ INSTANTIATE_TEST_SUITE_P(Table, Drain,
                              return n;
                          });
 
-TEST_F(Sanity, GasKeepsNoCountSmokeDoes) {
+TEST_F(Sanity, GasAndSmokeAreCountedUntilTheLastLetsGo) {
+    // Overlapping gas (two clouds, or a cloud over corner darkness) drains
+    // until the last one lets him go; a stray second exit does not go below none.
     player->inGas();
     player->inGas();
+    player->outGas();
+    EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 40.0);
+    player->outGas();
+    EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 1.0);
+    player->outGas();
+    player->inGas();
+    EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 40.0);
     player->outGas();
     EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 1.0);
     player->inSmoke();
