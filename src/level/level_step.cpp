@@ -101,11 +101,11 @@ void Level::_physics_process(double delta) {
     // A level left behind does nothing more.
     if (orphaned) return;
 
-    // Debug actions.
+    // Debug actions, once per press: a held key does not die or skip every step.
     if (game::services().game().debug) {
         eng::Input& in = eng::Input::get();
-        if (p && in.has_action("Death") && in.is_action_pressed("Death")) p->die(game::Kill{true, false, this, true, false});
-        if (in.has_action("Skip") && in.is_action_pressed("Skip")) end();
+        if (p && in.has_action("Death") && in.is_action_just_pressed("Death")) p->die(game::Kill{true, false, this, true, false});
+        if (in.has_action("Skip") && in.is_action_just_pressed("Skip")) end();
     }
 
     // Thrown items and their trails.
