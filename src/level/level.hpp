@@ -225,6 +225,7 @@ public:
     gen::Dir comeFromDirection = gen::Dir::South;
     int rooms = 0;
     int nextFloorSet = 0;
+    int rainFirstDry = -1;  // the generated rain's first dry spell (s), -1: none drawn
     // Builds the level's rooms (a generated level's start-up).
     void proc();
     // Writes a generated level into the tile maps and instances its objects.

@@ -204,7 +204,14 @@ void Level::proc() {
     if (game::PlayerApi* p = getPlayerNode()) {
         p->sanity = 100;
         p->maxSanity = 100;
+        // The Mother boss fights inside the level: the player moves at her pace.
+        if (lv.playerAdjustPhysicsSpeed) p->adjustPhysicsSpeed = true;
     }
+    // The grain drifts with the level's foreground; the rain starts (in
+    // finish()) with the dry spell the run drew.
+    if (auto* gr = api<game::GrainApi>(grain.get()))
+        xP = gr->applyForeground(game::services().propText(state::Key::foreground).value_or(""), xP);
+    rainFirstDry = lv.rainFirstDry;
     if (!hardReload && !game::services().propBool(state::Key::hardReload).value_or(false)) resetDeferred();
     calls::emitEvent("loadBiome", std::to_string(lv.biome));
     if (currentRoomMonsters == 0)

@@ -184,9 +184,12 @@ void Level::resetDeferred() {
     // Timed effects and the drone stop; aiming ends.
     for (auto& e : effects) {
         if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
-        if (auto* s = api<StoppableApi>(e.shader.get())) s->stop();
+        if (auto* c = api<game::CloudApi>(e.shader.get()))
+            c->stopToken(e.token);
+        else if (auto* s = api<StoppableApi>(e.shader.get()))
+            s->stop();
     }
-    if (auto* d = api<TurretApi>(get_node("drone"))) d->unactivate();
+    if (auto* d = api<game::DroneApi>(get_node("drone"))) d->unactivate();
     aimMode = false;
     if (p) p->exitAimMode();
     for (const char* n : {"actionButton", "item", "exitTalk", "portrait", "throw", "cancel", "choice1", "choice2"})

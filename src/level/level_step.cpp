@@ -320,8 +320,11 @@ void Level::stepShaders() {
             }
             if (defZoom != lastCameraZoom) {
                 lastCameraZoom = defZoom;
-                if (auto* s = dynamic_cast<SizedApi*>(g))
-                    s->setSize(eng::Vec2{1200.0 * lastCameraZoom, 2000.0 * lastCameraZoom});
+                eng::Vec2 size{1200.0 * lastCameraZoom, 2000.0 * lastCameraZoom};
+                if (auto* gr = api<game::GrainApi>(g))
+                    gr->setSize(size);
+                else if (auto* s = api<SizedApi>(g))
+                    s->setSize(size);
             }
         } else if (p) {
             p->dashFrame2 = false;
