@@ -170,6 +170,7 @@ void Level::proc() {
     cam::setSmoothing(camera.get(), false);
     for (const char* n : {"Floor", "Walls", "Fog", "abovecontainer", "torchcontainer", "container", "static"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = true;
+    g.arcadeLevel += 1;
 
     gen::GenContext ctx;
     ctx.tables = &game::services().tables();
@@ -204,8 +205,6 @@ void Level::proc() {
     if (game::PlayerApi* p = getPlayerNode()) {
         p->sanity = 100;
         p->maxSanity = 100;
-        // The Mother boss fights inside the level: the player moves at her pace.
-        if (lv.playerAdjustPhysicsSpeed) p->adjustPhysicsSpeed = true;
     }
     // The grain drifts with the level's foreground; the rain starts (in
     // finish()) with the dry spell the run drew.
@@ -227,6 +226,9 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
     tiles::writeGrid(floorMap.get(), g.floor);
     tiles::writeGrid(deathMap.get(), g.death);
 
+    // The Mother boss fights inside the level: slow time must reach her too.
+    if (g.playerAdjustPhysicsSpeed)
+        if (game::PlayerApi* p = getPlayerNode()) p->adjustPhysicsSpeed = true;
     state.player_pos = g.player_pos;
     state.player_rot = g.player_rot;
     state.items = g.items;

@@ -62,6 +62,7 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
     if (game::PlayerApi* p = getPlayerNode()) {
         p->cancelDash();
         player->set_global_position(tub->get_global_position());
+        p->turnOffAfterimages();
         p->becomeNothing();
         if (eng::Node* a = get_node("audio")) audioDB = track::volumeDb(a);
         savedSlowDrainSanity = p->slowDrainSanity;

@@ -11,7 +11,7 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
     explicit FakePlayer(std::string name = "Player") : eng::Node2D(std::move(name)) {}
     std::string get_class() const override { return "Player"; }
 
-    int deaths = 0, hits = 0, freezes = 0, unfreezes = 0, kills = 0, resets = 0;
+    int deaths = 0, hits = 0, freezes = 0, unfreezes = 0, kills = 0, resets = 0, afterimagesOff = 0;
     game::Kill lastKill;
     bool dashing = false;
 
@@ -45,6 +45,7 @@ struct FakePlayer : eng::Node2D, game::PlayerApi {
     void resetJoystick() override {}
     void turnOnLight() override {}
     void turnOffLight() override {}
+    void turnOffAfterimages() override { ++afterimagesOff; }
     eng::Vec2 worldPosition() const override { return get_global_position(); }
     double worldRotation() const override { return get_global_rotation(); }
     void reset() override {
