@@ -26,6 +26,7 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/overlay_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/player_api.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
@@ -84,6 +85,7 @@ struct StartState {
 
 class Level : public eng::Node2D,
               public game::LevelApi,
+              public game::TransitionListener,
               public state::PoolHolder {
 public:
     Level();
@@ -261,6 +263,8 @@ public:
 
     // ---- the frame step (level_step.cpp) ---------------------------------------
     void _physics_process(double delta) override;
+    // The opening fade is over: the start gate begins (once).
+    void dotsHidden() override;
 
     // ---- held items (level_items.cpp) ------------------------------------------
     void pickedUpItem(eng::Node* item) override;

@@ -91,6 +91,8 @@ void Level::loadTheme(int t) {
     eng::set_clear_color(lk.bg);
     if (t == 2) slowMusicDB = 1;
     setThemeVars(t);
+    // The screen dust takes the biome's colours.
+    if (auto* d = api<game::DustLayerApi>(get_node("static/dust"))) d->loadBiome(t);
     eng::Node* music = get_node("music");
     if (auto m = game::services().propText(state::Key::music); m && !m->empty() && music) track::setStream(music, *m);
     if (auto db = game::services().propReal(state::Key::musicDB)) {

@@ -86,10 +86,7 @@ void Level::_physics_process(double delta) {
     // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = api<OverlayApi>(overlay());
-        if (!o || !o->dotsHiding) {
-            started = true;
-            if (StartGate* g = startGate()) g->start();
-        }
+        if (!o || !o->dotsHiding) dotsHidden();
     }
 
     // A level that came through the loader goes with it.
@@ -426,6 +423,12 @@ void Level::stepBossDeath(double delta) {
         if (p) player->modulate = eng::Color{m, m, m, 1};
         if (boss) boss->modulate = eng::Color{};
     }
+}
+
+void Level::dotsHidden() {
+    if (started) return;
+    started = true;
+    if (StartGate* g = startGate()) g->start();
 }
 
 void Level::stepUntrip(double delta) {

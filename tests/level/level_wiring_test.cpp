@@ -9,6 +9,7 @@
 #include "level/generator/generated_level.hpp"
 #include "level/save_point.hpp"
 #include "level_fixture.hpp"
+#include "state/pools.hpp"
 
 namespace lvltest {
 namespace {
@@ -26,7 +27,52 @@ struct FakeTurret : eng::Node2D, game::TurretApi {
     void unactivate() override { active = false; }
 };
 
+struct FakeCloud : eng::Node2D, game::CloudApi {
+    FakeCloud() : eng::Node2D("smoke") {}
+    int starts = 0, stops = 0;
+    void start() override { ++starts; }
+    void stop() override { ++stops; }
+    uint64_t startToken() const override { return uint64_t(starts); }
+};
+
+struct FakeRipple : eng::Node2D, game::FlashRippleApi, game::StartableApi {
+    FakeRipple() : eng::Node2D("ripple") {}
+    int starts = 0;
+    void start() override { ++starts; }
+    void stop() override { active = false; }
+};
+
 using Wiring = LevelFixture;
+
+// The player's smoke bomb and flashbang as they land.
+TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
+    state::registerPoolFactory(state::PoolKind::Smoke, [] { return std::make_unique<FakeCloud>(); });
+    state::registerPoolFactory(state::PoolKind::Flashbang, [] { return std::make_unique<FakeRipple>(); });
+    build();
+    steps(2);
+    auto* smoke = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
+    ASSERT_NE(smoke, nullptr);
+    level->pickedUpItem(smoke);
+    smoke->count = 0;  // its last one thrown: the slot empties as it lands
+    level->throwItemFinished();
+    ASSERT_FALSE(level->effects.empty());
+    auto* cloud = dynamic_cast<FakeCloud*>(level->effects.back().shader.get());
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->starts, 1);
+    EXPECT_EQ(cloud->player.get(), player);
+    EXPECT_EQ(level->effects.back().token, cloud->startToken());
+
+    auto* flash = level->get_node("container")->make_child<FakePickup>(1);
+    level->pickedUpItem(flash);
+    level->throwItemFinished();
+    auto* ripple = dynamic_cast<FakeRipple*>(level->effects.back().particle.get());
+    ASSERT_NE(ripple, nullptr);
+    EXPECT_TRUE(ripple->active);
+    EXPECT_EQ(ripple->starts, 0);
+
+    state::registerPoolFactory(state::PoolKind::Smoke, {});
+    state::registerPoolFactory(state::PoolKind::Flashbang, {});
+}
 
 TEST_F(Wiring, ADoorWakesAndResetsItsNote) {
     build();
