@@ -13,6 +13,7 @@
 #include "game/kinds.hpp"
 #include "level/start_gate.hpp"
 #include "level_scene_fixture.hpp"
+#include "monsters/monster.hpp"
 
 namespace {
 
@@ -58,6 +59,26 @@ TEST_P(EveryKind, TenSecondsOfAGeneratedLevelReportNoProblem) {
     EXPECT_TRUE(level()->startGate()->ended) << "the intro never ended";
     // Built monsters were made and stand placed, sleeping until the player comes.
     for (auto& r : level()->monsters) EXPECT_NE(game::api<game::MonsterApi>(r), nullptr);
+
+    // Woken, the built monsters set off on their rounds (the one placed in a
+    // doorway stands its ground there).
+    std::vector<eng::Vec2> before;
+    std::vector<eng::Node2D*> mons;
+    for (auto& r : level()->monsters)
+        if (auto* n = dynamic_cast<monsters::Monster*>(r.get()); n && n->patrol && n->speed > 0.0 && n->get_name() != "door") {
+            mons.push_back(n);
+            before.push_back(n->get_global_position());
+        }
+    level()->activateMonsters();
+    // Monsters off screen wait, so the camera goes to the first one.
+    if (!mons.empty())
+        if (eng::Node2D* body = level()->player.get()) body->set_global_position(before[0] + eng::Vec2{0.0, 64.0});
+    steps(120);
+    if (!mons.empty()) {
+        bool moved = false;
+        for (size_t i = 0; i < mons.size() && !moved; ++i) moved = mons[i]->get_global_position() != before[i];
+        EXPECT_TRUE(moved) << "no woken patrolling monster moved in two seconds";
+    }
 
     std::set<std::string> missing;
     for (const std::string& l : lines) {
