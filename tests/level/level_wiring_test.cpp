@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/input.hpp"
 #include "game/dialogue_api.hpp"
 #include "level/generator/generated_level.hpp"
 #include "level/save_point.hpp"
@@ -154,6 +155,26 @@ TEST_F(Wiring, PremiumItemZeroIsTheShield) {
         ASSERT_NE(pk, nullptr);
         EXPECT_EQ(pk->itemId, 7);
     }
+}
+
+}  // namespace
+}  // namespace lvltest
+
+namespace lvltest {
+namespace {
+
+// The debug keys act on the press: a key held down dies once, not every step.
+TEST_F(Wiring, AHeldDebugKeyActsOnce) {
+    build();
+    game::services().game().debug = true;
+    steps(2);
+    eng::Input& in = eng::Input::get();
+    in.inject_action("Death", true);
+    steps(10);
+    in.inject_action("Death", false);
+    steps(1);
+    EXPECT_EQ(player->deaths, 1);
+    in.reset_state();
 }
 
 }  // namespace
