@@ -109,6 +109,8 @@ struct PlayerApi {
     // The ghost form's hiding and return.
     virtual void becomeNothing() {}
     virtual void becomeSomething() {}
+    // His afterimages stop (a save point takes him in).
+    virtual void turnOffAfterimages() {}
     virtual void exitSpectralMode(bool /*resetAnim*/ = true, bool /*force*/ = false) {}
     // Ends the current dash where he is.
     virtual void cancelDash() {}

@@ -4,6 +4,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/shape.hpp"
 #include "engine/sprite.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
@@ -16,6 +17,15 @@ Level* currentLevel(const eng::Node* from) {
     for (eng::Node* n = from->get_parent(); n; n = n->get_parent())
         if (auto* l = dynamic_cast<Level*>(n)) return l;
     return nullptr;
+}
+
+// The gate ends whatever scene is running (a level, an arena), not the
+// level it happens to sit under. Without the global node the tree's current
+// scene is the root.
+void endScene(const eng::Node* gate, double addTime = 0.0, bool mute = true) {
+    eng::Node* root = game::services().getLevel();
+    if (!root && gate->get_tree()) root = gate->get_tree()->current_scene();
+    if (auto* c = game::api<game::SceneController>(root)) c->end(addTime, mute);
 }
 }  // namespace
 
@@ -98,7 +108,7 @@ void EndGate::onPlayerAreaEntered(eng::Node* player) {
     if (!triggerOn_ || !player || player->get_class() != "Player") return;
     if (isOpen) {
         ending = true;
-        if (Level* l = currentLevel(this)) l->end(0.25, false);
+        endScene(this, 0.25, false);
         game::services().playBoom();
     } else {
         showLocked(true);
@@ -108,7 +118,7 @@ void EndGate::onPlayerAreaEntered(eng::Node* player) {
 void EndGate::onBodyEntered(eng::Node* player) {
     if (!triggerOn_ || !player || player->get_class() != "Player") return;
     if (isOpen) {
-        if (Level* l = currentLevel(this)) l->end();
+        endScene(this);
     } else {
         showLocked(true);
     }

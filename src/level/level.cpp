@@ -217,8 +217,14 @@ void Level::finish() {
     if (OverlayApi* o = overlayApi(this)) o->hideDots();
     if (StartGate* g = startGate()) g->prepare();
     game::services().save();
-    if (rain && game::services().propBool(state::Key::rains).value_or(false))
-        if (auto* r = dynamic_cast<StartableApi*>(rain.get())) r->start();
+    if (rain && game::services().propBool(state::Key::rains).value_or(false)) {
+        if (auto* r = api<game::RainApi>(rain.get())) {
+            r->setFirstDrySpell(rainFirstDry);
+            r->start();
+        } else if (auto* st = api<StartableApi>(rain.get())) {
+            st->start();
+        }
+    }
     cam::setCenterCamera(camera.get(), centerCamera);
 }
 

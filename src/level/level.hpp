@@ -26,6 +26,7 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/overlay_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/player_api.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
@@ -84,6 +85,7 @@ struct StartState {
 
 class Level : public eng::Node2D,
               public game::LevelApi,
+              public game::TransitionListener,
               public state::PoolHolder {
 public:
     Level();
@@ -225,6 +227,7 @@ public:
     gen::Dir comeFromDirection = gen::Dir::South;
     int rooms = 0;
     int nextFloorSet = 0;
+    int rainFirstDry = -1;  // the generated rain's first dry spell (s), -1: none drawn
     // Builds the level's rooms (a generated level's start-up).
     void proc();
     // Writes a generated level into the tile maps and instances its objects.
@@ -260,6 +263,8 @@ public:
 
     // ---- the frame step (level_step.cpp) ---------------------------------------
     void _physics_process(double delta) override;
+    // The opening fade is over: the start gate begins (once).
+    void dotsHidden() override;
 
     // ---- held items (level_items.cpp) ------------------------------------------
     void pickedUpItem(eng::Node* item) override;

@@ -45,7 +45,7 @@ std::string Level::itemSceneFromRand(int id) {
         if (odds.empty()) return {};
         double sum = 0.0;
         for (const auto& o : odds) sum += o.odds;
-        double roll = game::services().rng(game::Stream::Generation).randf() * sum;
+        double roll = game::services().rng(game::Stream::Gameplay).randf() * sum;
         double run = 0.0;
         id = odds.back().item;
         for (const auto& o : odds) {
@@ -62,7 +62,7 @@ std::string Level::itemSceneFromRand(int id) {
 }
 
 std::string Level::premiumItemSceneFromRand(int index) {
-    if (index < 0) index = int(game::services().rng(game::Stream::Generation).randi_below(5));
+    if (index < 0) index = int(game::services().rng(game::Stream::Gameplay).randi_below(5));
     for (const auto& e : kPremium)
         if (e.id == index) return e.scene;
     return {};
@@ -173,7 +173,7 @@ void Level::useItem() {
             throwInPlace();
             return;
         case 11:
-            if (auto* d = api<TurretApi>(get_node("drone"))) d->activate();
+            if (auto* d = api<game::DroneApi>(get_node("drone"))) d->activate();
             break;
         default:
             break;
@@ -298,11 +298,19 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
             cam::shake(cam, 0.3, 20, 20, false);
             if (eng::Node2D* s = calls::createPooled("createSmoke", this)) {
                 s->position = at;
-                if (auto* st = dynamic_cast<StartableApi*>(s)) st->start();
                 EffectRecord e;
                 e.time = 20;
                 e.remove = 10;
                 e.shader = s;
+                // The player's own cloud hides him; the token stops this
+                // start only, not the pool's next use of the node.
+                if (auto* c = api<game::CloudApi>(s)) {
+                    c->player = player.get();
+                    c->start();
+                    e.token = c->startToken();
+                } else if (auto* st = api<StartableApi>(s)) {
+                    st->start();
+                }
                 effects.push_back(e);
             }
             game::services().playSound("smoke");
@@ -314,7 +322,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 r->z_index = 11;
                 r->visible = true;
                 r->set_name("ripple");
-                if (auto* st = dynamic_cast<StartableApi*>(r)) st->start();
+                if (auto* fr = api<game::FlashRippleApi>(r)) fr->active = true;
                 EffectRecord e;
                 e.time = 10;
                 e.remove = 100;

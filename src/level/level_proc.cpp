@@ -91,6 +91,8 @@ void Level::loadTheme(int t) {
     eng::set_clear_color(lk.bg);
     if (t == 2) slowMusicDB = 1;
     setThemeVars(t);
+    // The screen dust takes the biome's colours.
+    if (auto* d = api<game::DustLayerApi>(get_node("static/dust"))) d->loadBiome(t);
     eng::Node* music = get_node("music");
     if (auto m = game::services().propText(state::Key::music); m && !m->empty() && music) track::setStream(music, *m);
     if (auto db = game::services().propReal(state::Key::musicDB)) {
@@ -170,6 +172,7 @@ void Level::proc() {
     cam::setSmoothing(camera.get(), false);
     for (const char* n : {"Floor", "Walls", "Fog", "abovecontainer", "torchcontainer", "container", "static"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = true;
+    g.arcadeLevel += 1;
 
     gen::GenContext ctx;
     ctx.tables = &game::services().tables();
@@ -205,6 +208,11 @@ void Level::proc() {
         p->sanity = 100;
         p->maxSanity = 100;
     }
+    // The grain drifts with the level's foreground; the rain starts (in
+    // finish()) with the dry spell the run drew.
+    if (auto* gr = api<game::GrainApi>(grain.get()))
+        xP = gr->applyForeground(game::services().propText(state::Key::foreground).value_or(""), xP);
+    rainFirstDry = lv.rainFirstDry;
     if (!hardReload && !game::services().propBool(state::Key::hardReload).value_or(false)) resetDeferred();
     calls::emitEvent("loadBiome", std::to_string(lv.biome));
     if (currentRoomMonsters == 0)
@@ -220,6 +228,9 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
     tiles::writeGrid(floorMap.get(), g.floor);
     tiles::writeGrid(deathMap.get(), g.death);
 
+    // The Mother boss fights inside the level: slow time must reach her too.
+    if (g.playerAdjustPhysicsSpeed)
+        if (game::PlayerApi* p = getPlayerNode()) p->adjustPhysicsSpeed = true;
     state.player_pos = g.player_pos;
     state.player_rot = g.player_rot;
     state.items = g.items;
@@ -319,8 +330,14 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
         }
         if (RoomDoor* out = doorAt(o.exit_door); out && (o.registries & gen::REG_MONSTERS)) {
             out->addMonster();
-            if (auto* m = dynamic_cast<MonsterApi*>(n)) m->door = out;
+            if (auto* m = api<MonsterApi>(n)) m->door = out;
         }
+        // A level turret shuts off when the door the generator named unlocks.
+        if (auto* t = api<TurretApi>(n); t && o.param("door"))
+            if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door = d;
+        // Critters never hold a room shut.
+        if ((o.registries & gen::REG_RATS) && !(o.registries & gen::REG_MONSTERS))
+            if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster = false;
     }
     // The counts are of the monsters that exist: a kind not built yet holds
     // no room shut.

@@ -62,6 +62,7 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
     if (game::PlayerApi* p = getPlayerNode()) {
         p->cancelDash();
         player->set_global_position(tub->get_global_position());
+        p->turnOffAfterimages();
         p->becomeNothing();
         if (eng::Node* a = get_node("audio")) audioDB = track::volumeDb(a);
         savedSlowDrainSanity = p->slowDrainSanity;
@@ -184,9 +185,12 @@ void Level::resetDeferred() {
     // Timed effects and the drone stop; aiming ends.
     for (auto& e : effects) {
         if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
-        if (auto* s = api<StoppableApi>(e.shader.get())) s->stop();
+        if (auto* c = api<game::CloudApi>(e.shader.get()))
+            c->stopToken(e.token);
+        else if (auto* s = api<StoppableApi>(e.shader.get()))
+            s->stop();
     }
-    if (auto* d = api<TurretApi>(get_node("drone"))) d->unactivate();
+    if (auto* d = api<game::DroneApi>(get_node("drone"))) d->unactivate();
     aimMode = false;
     if (p) p->exitAimMode();
     for (const char* n : {"actionButton", "item", "exitTalk", "portrait", "throw", "cancel", "choice1", "choice2"})

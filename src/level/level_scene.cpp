@@ -1,5 +1,7 @@
 #include "level/level_scene.hpp"
 
+#include <utility>
+
 #include "engine/input.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
@@ -24,6 +26,15 @@ std::unique_ptr<Level> makeLevelScene(bool procgen) {
         l->make_child<eng::Node2D>(n);
     auto* fog = l->make_child<Panel>("Fog", eng::Rect2{}, eng::Color{0, 0, 0, 0});
     fog->z_index = 50;
+    // The weather, the film grain and the player's drone, where they are built.
+    for (const auto& [kind, name] : {std::pair{"Scenes/rain", "rain"}, std::pair{"Scenes/grain", "grain"},
+                                     std::pair{"Scenes/drone", "drone"}}) {
+        if (!game::hasKind(kind)) continue;
+        if (auto n = game::makeKind(kind)) {
+            n->set_name(name);
+            l->add_child(std::move(n));
+        }
+    }
     // The player (with his camera) is the player's own kind; without it
     // registered the level runs with no one in it.
     if (auto p = game::makeKind("Scenes/Player")) {

@@ -86,10 +86,7 @@ void Level::_physics_process(double delta) {
     // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = api<OverlayApi>(overlay());
-        if (!o || !o->dotsHiding) {
-            started = true;
-            if (StartGate* g = startGate()) g->start();
-        }
+        if (!o || !o->dotsHiding) dotsHidden();
     }
 
     // A level that came through the loader goes with it.
@@ -101,11 +98,11 @@ void Level::_physics_process(double delta) {
     // A level left behind does nothing more.
     if (orphaned) return;
 
-    // Debug actions.
+    // Debug actions, once per press: a held key does not die or skip every step.
     if (game::services().game().debug) {
         eng::Input& in = eng::Input::get();
-        if (p && in.has_action("Death") && in.is_action_pressed("Death")) p->die(game::Kill{true, false, this, true, false});
-        if (in.has_action("Skip") && in.is_action_pressed("Skip")) end();
+        if (p && in.has_action("Death") && in.is_action_just_pressed("Death")) p->die(game::Kill{true, false, this, true, false});
+        if (in.has_action("Skip") && in.is_action_just_pressed("Skip")) end();
     }
 
     // Thrown items and their trails.
@@ -320,8 +317,11 @@ void Level::stepShaders() {
             }
             if (defZoom != lastCameraZoom) {
                 lastCameraZoom = defZoom;
-                if (auto* s = dynamic_cast<SizedApi*>(g))
-                    s->setSize(eng::Vec2{1200.0 * lastCameraZoom, 2000.0 * lastCameraZoom});
+                eng::Vec2 size{1200.0 * lastCameraZoom, 2000.0 * lastCameraZoom};
+                if (auto* gr = api<game::GrainApi>(g))
+                    gr->setSize(size);
+                else if (auto* s = api<SizedApi>(g))
+                    s->setSize(size);
             }
         } else if (p) {
             p->dashFrame2 = false;
@@ -423,6 +423,12 @@ void Level::stepBossDeath(double delta) {
         if (p) player->modulate = eng::Color{m, m, m, 1};
         if (boss) boss->modulate = eng::Color{};
     }
+}
+
+void Level::dotsHidden() {
+    if (started) return;
+    started = true;
+    if (StartGate* g = startGate()) g->start();
 }
 
 void Level::stepUntrip(double delta) {

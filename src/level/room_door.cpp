@@ -207,7 +207,7 @@ void RoomDoor::unlock(bool withSound) {
 
 void RoomDoor::open() {
     Level* l = level();
-    if (auto* n = dynamic_cast<StartableApi*>(note.get())) n->start();
+    if (auto* n = api<game::NoteApi>(note.get())) n->activate();
     if (!openedSinceLock) {
         openTimer_->start();
         if (inCamZone && l) l->exitAimMode();
@@ -399,7 +399,7 @@ void RoomDoor::reset() {
     incNoMatterWhat = false;
     openedSinceLock = false;
     openTimer_->stop();
-    if (auto* r = api<Resettable>(note.get())) r->reset();
+    if (auto* n = api<game::NoteApi>(note.get())) n->reset();
     sparkle_ = true;
     black_->visible = threshold_->visible = hideRoom;
     black_->modulate.a = threshold_->modulate.a = 1.0f;

@@ -291,7 +291,12 @@ void StartGate::execute() { anim_->play("execute"); }
 
 void StartGate::executeNPC() {
     game::services().playSound("sword1");
-    if (auto* m = api<MonsterApi>(npc.get())) m->die(game::Kill{true});
+    // The spawn room's character dies through its talker; a monster in its
+    // place through the kill call.
+    if (auto* t = api<CharacterApi>(npc.get()))
+        t->die();
+    else if (auto* m = api<MonsterApi>(npc.get()))
+        m->die(game::Kill{true});
 }
 
 void StartGate::_physics_process(double delta) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/tile_map.hpp"
+#include "game/types.hpp"
 
 namespace lvl::tiles {
 
@@ -45,6 +46,9 @@ std::unique_ptr<eng::Node2D> makeMap(const std::string& name, double cellSize) {
     auto m = std::make_unique<eng::TileMap>(name, eng::Vec2{cellSize, cellSize});
     if (auto ts = levelTileSet(name)) {
         m->collision_enabled = ts->default_solid();
+        // The player's moves look for walls on bit 1; cones and lines of
+        // sight look on the wall bit.
+        if (m->collision_enabled) m->collision_layer = 1u | game::layer::WALLS;
         m->set_tile_set(std::move(ts));
     }
     return m;

@@ -67,6 +67,7 @@ struct GameState : LookupContext {
     bool usedTimeSlow = false;
     bool did5HitCombo = false;
     int slowTimeAttempts = 0;
+    int arcadeLevel = 0;  // generated levels built since start-up
 
     // options
     bool soundMode = true;

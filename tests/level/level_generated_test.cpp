@@ -45,6 +45,9 @@ TEST_F(Generated, BuildsRoomsDoorsGatesAndTheFirstReset) {
     ASSERT_GE(entry, 0);
     buildGenerated(entry);
     EXPECT_GT(walls->used_cell_count(), 100);
+    // Moves hit walls on bit 1, cones and lines of sight on the wall bit.
+    EXPECT_EQ(walls->collision_layer, 1u | game::layer::WALLS);
+    EXPECT_EQ(game::services().game().arcadeLevel, 1);
     EXPECT_FALSE(level->doors.empty());
     EXPECT_NE(level->startGate(), nullptr);
     EXPECT_EQ(level->resetCount, 1);

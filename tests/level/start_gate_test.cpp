@@ -21,7 +21,9 @@ struct FakeCharacter : eng::Node2D, game::TalkerApi {
     std::string get_class() const override { return "NPC"; }
     bool playerFaces() const override { return faces_; }
     void hello() override { ++hellos; }
+    void die() override { ++deaths; }
     int hellos = 0;
+    int deaths = 0;
 
 private:
     bool faces_;
@@ -109,6 +111,15 @@ TEST_F(HeldGate, AShopkeeperIsFacedAndGreetsOnce) {
     gate->animationPlayer()->play("start2");
     steps(40);
     EXPECT_EQ(character->hellos, 1);
+}
+
+// The execution's blow reaches the character through its talker.
+TEST_F(HeldGate, TheExecutionKillsTheCharacterThroughItsTalker) {
+    buildWith("sknpc", /*faces=*/true);
+    ASSERT_GT(stepsUntil([&] { return gate->ended; }, 600), 0);
+    ASSERT_EQ(gate->npc.get(), character);
+    gate->executeNPC();
+    EXPECT_EQ(character->deaths, 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 struct FakePlayer : StubPlayer {
     explicit FakePlayer(std::string name = "Player") : StubPlayer(std::move(name)) {}
 
-    int deaths = 0, hits = 0, freezes = 0, unfreezes = 0, kills = 0, resets = 0;
+    int deaths = 0, hits = 0, freezes = 0, unfreezes = 0, kills = 0, resets = 0, afterimagesOff = 0;
     game::Kill lastKill;
     bool dashing = false;
 
@@ -29,6 +29,7 @@ struct FakePlayer : StubPlayer {
         ++unfreezes;
         freeze = false;
     }
+    void turnOffAfterimages() override { ++afterimagesOff; }
     void reset() override {
         ++resets;
         dead = false;
