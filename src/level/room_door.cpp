@@ -19,6 +19,10 @@
 namespace lvl {
 
 namespace {
+constexpr int kCoverZ = 60;
+}  // namespace
+
+namespace {
 constexpr eng::Color kLocked{1.6f, 0.0f, 0.0f, 1.0f};
 constexpr eng::Color kUnlocked{0.0f, 1.6f, 0.8f, 1.0f};
 constexpr double kCell = 32.0;
@@ -55,6 +59,10 @@ RoomDoor::RoomDoor() : eng::Node2D("door") {
     threshold_ = make_child<Panel>("threshold", eng::Rect2{kMid.x - 1.5 * kCell, 0, 3 * kCell, kCell * 0.25},
                                    eng::Color{0, 0, 0, 0.8f});
     black_->visible = threshold_->visible = false;
+    // The cover hides everything in the room behind it: monsters, torches and
+    // props draw above the floor and walls, so it draws above them all.
+    black_->z_index = threshold_->z_index = kCoverZ;
+    black_->z_as_relative = threshold_->z_as_relative = false;
 
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
     anim_->process_callback = eng::ProcessCallback::Physics;

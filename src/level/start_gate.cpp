@@ -32,6 +32,9 @@ StartGate::StartGate() : eng::Node2D("beginning") {
     wall_ = make_child<eng::Sprite>("wall");
     wall_->position = {0.0, WALL_FACE + 32.0};
     figure_ = make_child<eng::AnimatedSprite>("player");
+    // The figure faces into the room, as the player does once he has dashed
+    // in: the player takes its turn while the gate walks him in.
+    figure_->rotation = 3.0 * eng::PI / 2.0;
     figure_->frames = std::make_shared<eng::SpriteFrames>();
     figure_->frames->add_animation("default", 10, false);
     figure_->frames->add_strip("default", "Assets/Player/gate_default.png", 13, {64, 64}, 13);

@@ -330,6 +330,10 @@ void Player::switchOn(sight::Vision* cone) {
 void Player::turnOnLight() { switchOn(vision_); }
 void Player::turnOffLight() { vision_->deactivate(); }
 
+void Player::turnOffAfterimages() {
+    if (DupTrail* t = spriteTrail()) t->turnOff();
+}
+
 void Player::resetJoystick() {
     if (Joystick* j = joystick.get()) {
         j->enabled = true;

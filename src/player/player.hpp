@@ -157,6 +157,7 @@ public:
     void reset() override;
     void turnOnLight() override;
     void turnOffLight() override;
+    void turnOffAfterimages() override;
     void resetJoystick() override;
     void corrupt() override;
     void flip(double dir);

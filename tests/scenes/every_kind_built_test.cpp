@@ -17,15 +17,8 @@
 
 namespace {
 
-// Monster kinds still being built; nothing else may be missing.
-const std::set<std::string> kNotBuiltYet = {
-    "Scenes/monsters/BlindExplodingGuy", "Scenes/monsters/BlindGuy",        "Scenes/monsters/cockroach",
-    "Scenes/monsters/CultistPraying",    "Scenes/monsters/CultistSleeping", "Scenes/monsters/CultistWalking",
-    "Scenes/monsters/FatFlyGuy",         "Scenes/monsters/FlyGuy",          "Scenes/monsters/FlySpinningBlade",
-    "Scenes/monsters/rat",               "Scenes/monsters/SleepyFourEyes",  "Scenes/monsters/SmallFlyGuy",
-    "Scenes/monsters/SmallGreen",        "Scenes/monsters/Snail",           "Scenes/monsters/Spider",
-    "Scenes/monsters/Spikeback",         "Scenes/monsters/SpikeFace",       "Scenes/monsters/TurtleMonster",
-};
+// Kinds the game still lacks; none are left, so nothing may be missing.
+const std::set<std::string> kNotBuiltYet = {};
 
 // Markers of the lines that report a problem.
 const char* const kProblems[] = {"FAILED", "NOT FOUND", "COULD NOT", "HAS NO", "NO ITEM", "NO OWNER", "NO SCENE"};

@@ -64,12 +64,12 @@ TEST_F(ConeFromTheStart, OnceHeStandsOnHisWallTheLightOpensIntoTheRoom) {
     EXPECT_GT(checkFrames(700, true), 100);
 }
 
-// The gate's walk-in turns him a quarter turn off the figure it stands in
-// for, so the light lies along the top wall until the dash: the level's
-// start gate syncs his rotation without the quarter turn its dash uses.
-TEST_F(ConeFromTheStart, DISABLED_DuringTheWalkInTheLightOpensIntoTheRoom) {
+// While the gate walks him in he takes the figure's turn, and the figure
+// faces into the room: the light opens into the room from the first frame.
+// (This level's gate hands him over at frame 268.)
+TEST_F(ConeFromTheStart, DuringTheWalkInTheLightOpensIntoTheRoom) {
     open();
-    EXPECT_GT(checkFrames(700, false), 100);
+    EXPECT_GT(checkFrames(260, false), 100);
 }
 
 }  // namespace
