@@ -19,7 +19,7 @@
 namespace lvl {
 
 namespace {
-constexpr int kCoverZ = 60;
+constexpr int kCoverZ = 49;  // above what the rooms hold, below the fog (50)
 }  // namespace
 
 namespace {
