@@ -1,6 +1,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -703,6 +704,19 @@ void PhysicsWorld::object_moved(CollisionObject2D* o) {
 
 namespace {
 
+// `c ? a : b` without a branch: ray directions are random, so a branch on
+// their signs mispredicts half the time.
+inline double pick(bool c, double a, double b) {
+    const uint64_t m = uint64_t(0) - uint64_t(c);
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & m) | (std::bit_cast<uint64_t>(b) & ~m));
+}
+inline long pick(bool c, long a, long b) {
+    const long m = -long(c);
+    return (a & m) | (b & ~m);
+}
+// +1 or -1 by the sign of v (-1 for 0).
+inline int step_of(double v) { return 2 * int(v > 0) - 1; }
+
 // How the fast part of the walk ended.
 struct LineStop {
     enum Kind { Undecided, Hit, Nothing } kind = Undecided;
@@ -800,7 +814,7 @@ __attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from
 
 // The face a ray crossing an x boundary (`x_face`) or a y boundary meets,
 // moving by sx, sy.
-inline int face_of(bool x_face, int sx, int sy) { return x_face ? (sx > 0 ? 0 : 1) : (sy > 0 ? 2 : 3); }
+inline int face_of(bool x_face, int sx, int sy) { return (x_face ? 0 : 2) + int((x_face ? sx : sy) < 0); }
 
 // Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
 // the fraction to beat; on a hit it is lowered and `out` filled.
@@ -835,8 +849,8 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
         common = px != double(cx) && py != double(cy) && g.solid[g.index(cx, cy)] == TileMap::SOLID_OPEN;
     }
     if (common) {
-        t1 = std::min(t1, (double(vx > 0 ? gx0 + gw : gx0) - px) * ivx);
-        t1 = std::min(t1, (double(vy > 0 ? gy0 + gh : gy0) - py) * ivy);
+        t1 = std::min(t1, (double(gx0 + (gw & -int(vx > 0))) - px) * ivx);
+        t1 = std::min(t1, (double(gy0 + (gh & -int(vy > 0))) - py) * ivy);
         if (t0 > t1) return;
     } else {
         // Clip to the stored grid; remember through which side the ray came in.
@@ -901,10 +915,10 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
         if (vx == 0.0 && vy == 0.0) return;
     }
     const bool along_x = on_x && vx == 0.0, along_y = on_y && vy == 0.0;
-    const int sx = vx > 0 ? 1 : -1, sy = vy > 0 ? 1 : -1;
+    const int sx = step_of(vx), sy = step_of(vy);
     const double tdx = std::fabs(ivx), tdy = std::fabs(ivy);
-    double tmx = vx != 0.0 ? (double(vx > 0 ? cx + 1 : cx) - px) * ivx : inf;
-    double tmy = vy != 0.0 ? (double(vy > 0 ? cy + 1 : cy) - py) * ivy : inf;
+    double tmx = vx != 0.0 ? (double(cx + int(vx > 0)) - px) * ivx : inf;
+    double tmy = vy != 0.0 ? (double(cy + int(vy > 0)) - py) * ivy : inf;
     // The index into the padded storage is all the walk keeps of the cell:
     // the ring around the storage ends it.
     long idx = g.index(cx, cy);
@@ -920,17 +934,17 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
         // Across open floor a line of cells at a time (see walk_open_lines);
         // what it leaves undecided, the walk below takes up where it stopped.
         const bool y_major = tdy <= tdx;
-        double ta = y_major ? tmy : tmx, tb = y_major ? tmx : tmy;
-        const LineStop stop = walk_open_lines(solid, idx, ta, tb, y_major ? tdy : tdx, y_major ? tdx : tdy,
-                                              y_major ? row : long(sx), y_major ? long(sx) : row, t1, tie_cut);
+        double ta = pick(y_major, tmy, tmx), tb = pick(y_major, tmx, tmy);
+        const LineStop stop = walk_open_lines(solid, idx, ta, tb, pick(y_major, tdy, tdx), pick(y_major, tdx, tdy),
+                                              pick(y_major, row, long(sx)), pick(y_major, long(sx), row), t1, tie_cut);
         if (stop.kind == LineStop::Nothing) return;
         if (stop.kind == LineStop::Hit) {
             const Vec2i cell = g.cell(stop.cell);
             tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), cell.x, cell.y, best, out);
             return;
         }
-        tmx = y_major ? tb : ta;
-        tmy = y_major ? ta : tb;
+        tmx = pick(y_major, tb, ta);
+        tmy = pick(y_major, ta, tb);
     }
     for (;;) {
         const double diff = tmx - tmy;
@@ -1079,8 +1093,8 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, do
     const double bx1 = c.bounds_end.x, by1 = c.bounds_end.y;
     if (dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1) {
         // Starting inside the bounds: only the way out matters.
-        t1 = std::min(t1, ((dx > 0 ? bx1 : bx0) - fx) * ivx);
-        t1 = std::min(t1, ((dy > 0 ? by1 : by0) - fy) * ivy);
+        t1 = std::min(t1, (pick(dx > 0, bx1, bx0) - fx) * ivx);
+        t1 = std::min(t1, (pick(dy > 0, by1, by0) - fy) * ivy);
     } else {
         if (dx == 0.0) {
             if (fx < bx0 || fx > bx1) return;
@@ -1105,11 +1119,11 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, do
     const double ig = plain ? c.ray_inv_cell : c.inv_cell;
     const int span = plain ? c.ray_w + c.ray_h + 4 : c.grid_span;
     int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
-    const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+    const int sx = step_of(dx), sy = step_of(dy);
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double tdx = dx != 0.0 ? std::fabs(g * ivx) : inf, tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
-    double tmx = dx != 0.0 ? (((dx > 0 ? cx + 1 : cx) * g) - fx) * ivx : inf;
-    double tmy = dy != 0.0 ? (((dy > 0 ? cy + 1 : cy) * g) - fy) * ivy : inf;
+    double tmx = dx != 0.0 ? ((double(cx + int(dx > 0)) * g) - fx) * ivx : inf;
+    double tmy = dy != 0.0 ? ((double(cy + int(dy > 0)) * g) - fy) * ivy : inf;
     // The entries of a cell: from the plain array when there is one, else
     // from the hashed grid (whose buckets may hold other cells' entries).
     const int* starts = plain ? c.ray_start.data() : c.bucket_start.data();
