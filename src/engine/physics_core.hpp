@@ -132,6 +132,13 @@ struct Core {
     std::vector<int> bucket_start;
     std::vector<GridEntry> bucket_items;
     std::vector<int> grid_scratch, fill_scratch;  // for building the grid
+    // The same entries in a plain array of the cells across the bounds, for
+    // rays: no hashing per cell walked, and no other cells' entries. Empty
+    // (ray_w == 0) when the bounds span too many cells.
+    int ray_x0 = 0, ray_y0 = 0, ray_w = 0, ray_h = 0;
+    double ray_cell = 64.0, ray_inv_cell = 1.0 / 64.0;
+    std::vector<int> ray_start;
+    std::vector<GridEntry> ray_items;
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
     uint64_t synced_frame = ~0ull;

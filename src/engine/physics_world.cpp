@@ -1,6 +1,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -511,6 +512,45 @@ void refresh_object_pieces(Core& c, int slot) {
     if (!ok || pi != o.first_piece + o.piece_count) c.structure_dirty = true;
 }
 
+// The plain cell array for rays (see Core::ray_start), when the bounds
+// span few enough cells for it to stay small beside the entries.
+void build_ray_grid(Core& c, const std::vector<int>& in_grid, size_t entries) {
+    c.ray_w = c.ray_h = 0;
+    if (!c.any_pieces) return;
+    c.ray_cell = c.cell;
+    c.ray_inv_cell = 1.0 / c.ray_cell;
+    const double ic = c.ray_inv_cell;
+    const double x0 = std::floor(c.bounds.position.x * ic), y0 = std::floor(c.bounds.position.y * ic);
+    const double w = std::floor(c.bounds_end.x * ic) - x0 + 1.0;
+    const double h = std::floor(c.bounds_end.y * ic) - y0 + 1.0;
+    if (w * h > std::max(4096.0, 4.0 * double(entries))) return;
+    c.ray_x0 = int(x0);
+    c.ray_y0 = int(y0);
+    c.ray_w = int(w);
+    c.ray_h = int(h);
+    const size_t cells = size_t(c.ray_w) * size_t(c.ray_h);
+    c.ray_start.assign(cells + 1, 0);
+    auto each_cell = [&](const Rect2& r, auto&& fn) {
+        int cx0 = std::max(int(std::floor(r.position.x * ic)), c.ray_x0) - c.ray_x0;
+        int cy0 = std::max(int(std::floor(r.position.y * ic)), c.ray_y0) - c.ray_y0;
+        int cx1 = std::min(int(std::floor(r.end().x * ic)) - c.ray_x0, c.ray_w - 1);
+        int cy1 = std::min(int(std::floor(r.end().y * ic)) - c.ray_y0, c.ray_h - 1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx) fn(size_t(cy) * size_t(c.ray_w) + size_t(cx));
+    };
+    for (int pi : in_grid) each_cell(c.pieces[size_t(pi)].aabb, [&](size_t k) { ++c.ray_start[k + 1]; });
+    for (size_t k = 0; k < cells; ++k) c.ray_start[k + 1] += c.ray_start[k];
+    c.ray_items.resize(size_t(c.ray_start[cells]));
+    std::vector<int>& fill = c.fill_scratch;
+    fill.assign(c.ray_start.begin(), c.ray_start.end() - 1);
+    for (int pi : in_grid) {
+        const Rect2& r = c.pieces[size_t(pi)].aabb;
+        const phys::GridEntry e{r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y, pi,
+                                c.pieces[size_t(pi)].layer};
+        each_cell(r, [&](size_t k) { c.ray_items[size_t(fill[k]++)] = e; });
+    }
+}
+
 }  // namespace
 
 void PhysicsWorld::sync() {
@@ -593,6 +633,7 @@ void PhysicsWorld::sync() {
                                 c.pieces[size_t(pi)].layer};
         each_cell(r, [&](uint32_t b) { c.bucket_items[size_t(fill[b]++)] = e; });
     }
+    build_ray_grid(c, in_grid, entries);
 
     c.synced_frame = tree_ ? tree_->frames() : 0;
     c.stale = false;
@@ -662,6 +703,19 @@ void PhysicsWorld::object_moved(CollisionObject2D* o) {
 // Rays
 
 namespace {
+
+// `c ? a : b` without a branch: ray directions are random, so a branch on
+// their signs mispredicts half the time.
+inline double pick(bool c, double a, double b) {
+    const uint64_t m = uint64_t(0) - uint64_t(c);
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & m) | (std::bit_cast<uint64_t>(b) & ~m));
+}
+inline long pick(bool c, long a, long b) {
+    const long m = -long(c);
+    return (a & m) | (b & ~m);
+}
+// +1 or -1 by the sign of v (-1 for 0).
+inline int step_of(double v) { return 2 * int(v > 0) - 1; }
 
 // How the fast part of the walk ended.
 struct LineStop {
@@ -760,7 +814,7 @@ __attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from
 
 // The face a ray crossing an x boundary (`x_face`) or a y boundary meets,
 // moving by sx, sy.
-inline int face_of(bool x_face, int sx, int sy) { return x_face ? (sx > 0 ? 0 : 1) : (sy > 0 ? 2 : 3); }
+inline int face_of(bool x_face, int sx, int sy) { return (x_face ? 0 : 2) + int((x_face ? sx : sy) < 0); }
 
 // Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
 // the fraction to beat; on a hit it is lowered and `out` filled.
@@ -795,8 +849,8 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
         common = px != double(cx) && py != double(cy) && g.solid[g.index(cx, cy)] == TileMap::SOLID_OPEN;
     }
     if (common) {
-        t1 = std::min(t1, (double(vx > 0 ? gx0 + gw : gx0) - px) * ivx);
-        t1 = std::min(t1, (double(vy > 0 ? gy0 + gh : gy0) - py) * ivy);
+        t1 = std::min(t1, (double(gx0 + (gw & -int(vx > 0))) - px) * ivx);
+        t1 = std::min(t1, (double(gy0 + (gh & -int(vy > 0))) - py) * ivy);
         if (t0 > t1) return;
     } else {
         // Clip to the stored grid; remember through which side the ray came in.
@@ -861,10 +915,10 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
         if (vx == 0.0 && vy == 0.0) return;
     }
     const bool along_x = on_x && vx == 0.0, along_y = on_y && vy == 0.0;
-    const int sx = vx > 0 ? 1 : -1, sy = vy > 0 ? 1 : -1;
+    const int sx = step_of(vx), sy = step_of(vy);
     const double tdx = std::fabs(ivx), tdy = std::fabs(ivy);
-    double tmx = vx != 0.0 ? (double(vx > 0 ? cx + 1 : cx) - px) * ivx : inf;
-    double tmy = vy != 0.0 ? (double(vy > 0 ? cy + 1 : cy) - py) * ivy : inf;
+    double tmx = vx != 0.0 ? (double(cx + int(vx > 0)) - px) * ivx : inf;
+    double tmy = vy != 0.0 ? (double(cy + int(vy > 0)) - py) * ivy : inf;
     // The index into the padded storage is all the walk keeps of the cell:
     // the ring around the storage ends it.
     long idx = g.index(cx, cy);
@@ -880,17 +934,17 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
         // Across open floor a line of cells at a time (see walk_open_lines);
         // what it leaves undecided, the walk below takes up where it stopped.
         const bool y_major = tdy <= tdx;
-        double ta = y_major ? tmy : tmx, tb = y_major ? tmx : tmy;
-        const LineStop stop = walk_open_lines(solid, idx, ta, tb, y_major ? tdy : tdx, y_major ? tdx : tdy,
-                                              y_major ? row : long(sx), y_major ? long(sx) : row, t1, tie_cut);
+        double ta = pick(y_major, tmy, tmx), tb = pick(y_major, tmx, tmy);
+        const LineStop stop = walk_open_lines(solid, idx, ta, tb, pick(y_major, tdy, tdx), pick(y_major, tdx, tdy),
+                                              pick(y_major, row, long(sx)), pick(y_major, long(sx), row), t1, tie_cut);
         if (stop.kind == LineStop::Nothing) return;
         if (stop.kind == LineStop::Hit) {
             const Vec2i cell = g.cell(stop.cell);
             tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), cell.x, cell.y, best, out);
             return;
         }
-        tmx = y_major ? tb : ta;
-        tmy = y_major ? ta : tb;
+        tmx = pick(y_major, tb, ta);
+        tmy = pick(y_major, ta, tb);
     }
     for (;;) {
         const double diff = tmx - tmy;
@@ -1039,8 +1093,8 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, do
     const double bx1 = c.bounds_end.x, by1 = c.bounds_end.y;
     if (dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1) {
         // Starting inside the bounds: only the way out matters.
-        t1 = std::min(t1, ((dx > 0 ? bx1 : bx0) - fx) * ivx);
-        t1 = std::min(t1, ((dy > 0 ? by1 : by0) - fy) * ivy);
+        t1 = std::min(t1, (pick(dx > 0, bx1, bx0) - fx) * ivx);
+        t1 = std::min(t1, (pick(dy > 0, by1, by0) - fy) * ivy);
     } else {
         if (dx == 0.0) {
             if (fx < bx0 || fx > bx1) return;
@@ -1060,28 +1114,60 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, do
         }
     }
     if (t0 > t1) return;
-    const double g = c.cell;
-    const double ig = c.inv_cell;
+    const bool plain = c.ray_w > 0;
+    const double g = plain ? c.ray_cell : c.cell;
+    const double ig = plain ? c.ray_inv_cell : c.inv_cell;
+    const int span = plain ? c.ray_w + c.ray_h + 4 : c.grid_span;
     int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
-    const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+    const int sx = step_of(dx), sy = step_of(dy);
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double tdx = dx != 0.0 ? std::fabs(g * ivx) : inf, tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
-    double tmx = dx != 0.0 ? (((dx > 0 ? cx + 1 : cx) * g) - fx) * ivx : inf;
-    double tmy = dy != 0.0 ? (((dy > 0 ? cy + 1 : cy) * g) - fy) * ivy : inf;
-    const int* starts = c.bucket_start.data();
-    const phys::GridEntry* items = c.bucket_items.data();
+    double tmx = dx != 0.0 ? ((double(cx + int(dx > 0)) * g) - fx) * ivx : inf;
+    double tmy = dy != 0.0 ? ((double(cy + int(dy > 0)) * g) - fy) * ivy : inf;
+    // The entries of a cell: from the plain array when there is one, else
+    // from the hashed grid (whose buckets may hold other cells' entries).
+    const int* starts = plain ? c.ray_start.data() : c.bucket_start.data();
+    const phys::GridEntry* items = plain ? c.ray_items.data() : c.bucket_items.data();
     const uint32_t hmask = c.hash_mask;
-    for (int i = 0; i < c.grid_span; ++i) {
-        const uint32_t bucket = Core::hash(cx, cy) & hmask;
-        for (int k = starts[bucket], end = starts[bucket + 1]; k < end; ++k) {
+#if defined(__SSE2__)
+    const __m128d fv = _mm_set_pd(fy, fx), iv = _mm_set_pd(ivy, ivx);
+#endif
+    const unsigned pw = unsigned(c.ray_w), ph = unsigned(c.ray_h);
+    for (int i = 0; i < span; ++i) {
+        int kb = 0, ke = 0;
+        if (plain) {
+            const unsigned ux = unsigned(cx - c.ray_x0), uy = unsigned(cy - c.ray_y0);
+            if (ux < pw && uy < ph) {
+                const size_t cell = size_t(uy) * pw + ux;
+                kb = starts[cell];
+                ke = starts[cell + 1];
+            }
+        } else {
+            const uint32_t bucket = Core::hash(cx, cy) & hmask;
+            kb = starts[bucket];
+            ke = starts[bucket + 1];
+        }
+        for (int k = kb; k < ke; ++k) {
             // Slab test on the entry's own copy of the box, against the best so far.
             const phys::GridEntry& e = items[k];
             if (!(e.layer & q.mask)) continue;
+#if defined(__SSE2__)
+            // Both axes at once; the operand order of each min and max is
+            // the one std::min / std::max use, so the answers are the same.
+            const __m128d t1v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x0), fv), iv);
+            const __m128d t2v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x1), fv), iv);
+            const __m128d mn = _mm_min_pd(t2v, t1v), mx = _mm_max_pd(t2v, t1v);
+            const __m128d mnh = _mm_unpackhi_pd(mn, mn), mxh = _mm_unpackhi_pd(mx, mx);
+            const double ex = _mm_cvtsd_f64(mn), ey = _mm_cvtsd_f64(mnh);
+            const double tmin = _mm_cvtsd_f64(_mm_max_sd(mnh, mn));
+            const double tmax = _mm_cvtsd_f64(_mm_min_sd(mxh, mx));
+#else
             const double tx1 = (e.x0 - fx) * ivx, tx2 = (e.x1 - fx) * ivx;
             const double ty1 = (e.y0 - fy) * ivy, ty2 = (e.y1 - fy) * ivy;
             const double ex = std::min(tx1, tx2), ey = std::min(ty1, ty2);
             const double tmin = std::max(ex, ey);
             const double tmax = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
+#endif
             // Most entries miss: one well-predicted branch for the lot.
             const bool pass = (tmax >= std::max(tmin, 0.0)) & (tmin <= best);
             if (!pass) [[likely]] continue;
