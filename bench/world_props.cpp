@@ -1,5 +1,5 @@
 // The rooms' props and effects under load: a chain of ten barrels blowing
-// one another up while 250 gore pieces fly, and 300 small flames burning.
+// one another up while 250 gore chunks fly, and 300 small flames burning.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

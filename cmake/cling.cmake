@@ -87,3 +87,19 @@ function(cling_layers target folder)
   add_custom_target(${target}_layers DEPENDS ${stamp})
   add_dependencies(${target} ${target}_layers)
 endfunction()
+
+# cling_cli_tests(program "name|args|expected output" ...): one test a case
+# that runs the program with those arguments and passes when its output
+# matches the expected pattern.
+function(cling_cli_tests program)
+  foreach(c ${ARGN})
+    string(REPLACE "|" ";" parts "${c}")
+    list(GET parts 0 cname)
+    list(GET parts 1 cargs)
+    list(GET parts 2 cexpect)
+    separate_arguments(cargs)
+    add_test(NAME ${program}_cli_${cname} COMMAND ${program} ${cargs})
+    set_tests_properties(${program}_cli_${cname} PROPERTIES PASS_REGULAR_EXPRESSION "${cexpect}"
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1;CLING_USER_DIR=${CMAKE_BINARY_DIR}/test_user_data")
+  endforeach()
+endfunction()

@@ -255,7 +255,7 @@ struct SoulApi {
     virtual void reset() = 0;
 };
 
-// A pooled reset-able effect (dust puff, noise marker, gore piece).
+// A pooled reset-able effect (dust puff, noise marker, gore chunk).
 struct ResettableEffectApi : Resettable {};
 
 }  // namespace game

@@ -97,7 +97,7 @@ TEST_F(Rigid, IntegrateForcesSeesAndSetsTheState) {
     EXPECT_EQ(m->calls, 6);
     EXPECT_NEAR(m->position.x, 106, 1e-9);
     EXPECT_EQ(m->linear_velocity, Vec2(60, 0));
-    // A reset placed in the callback (a pooled gore piece jumping to its spot).
+    // A reset placed in the callback (a pooled gore chunk jumping to its spot).
     struct Jumper : RigidBody2D {
         bool jump = true;
         Jumper() : RigidBody2D("jumper") {}

@@ -7,35 +7,18 @@
 #include <vector>
 
 #include "level_checks.hpp"
+#include "support/generated_levels.hpp"
 
 namespace {
 
-const state::Tables& tables() {
-    static const state::Tables t = state::buildTables();
-    return t;
-}
+using support::LevelCase;
+const state::Tables& tables() { return support::sweepTables(); }
 
-struct Case {
-    bool story;
-    int index;
-};
-
-std::vector<Case> cases() {
-    std::vector<Case> out;
-    for (int b = 0; b < 6; ++b) out.push_back({false, b});
-    const state::Tables& t = tables();
-    for (int i = 0; i < int(t.scripts.size()); ++i) {
-        const state::LevelSpec& e = t.scripts[size_t(i)];
-        if (!e.holds(state::Key::level) && e.holds(state::Key::area)) out.push_back({true, i});
-    }
-    return out;
-}
-
-class Sweep : public ::testing::TestWithParam<Case> {};
+class Sweep : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(Sweep, EverySeedGivesAClosedWinnableLevel) {
-    const Case c = GetParam();
-    const gen::GenContext ctx = c.story ? gen::storyContext(tables(), c.index) : gen::arcadeContext(tables(), c.index);
+    const LevelCase c = GetParam();
+    const gen::GenContext ctx = support::contextOf(c);
     const levelcheck::Expect ex = levelcheck::expectFor(tables(), ctx);
     const int n = levelcheck::seedCount();
     int failures = 0;
@@ -49,7 +32,7 @@ TEST_P(Sweep, EverySeedGivesAClosedWinnableLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Sweep, ::testing::ValuesIn(cases()), [](const ::testing::TestParamInfo<Case>& i) {
+INSTANTIATE_TEST_SUITE_P(Levels, Sweep, ::testing::ValuesIn(support::generatedLevelCases()), [](const ::testing::TestParamInfo<LevelCase>& i) {
     return (i.param.story ? std::string("Entry") : std::string("Biome")) + std::to_string(i.param.index);
 });
 

@@ -9,6 +9,7 @@
 #include "monster_fixture.hpp"
 #include "state/monster_catalogue.hpp"
 #include "state/tables.hpp"
+#include "support/generated_levels.hpp"
 
 namespace {
 
@@ -27,12 +28,7 @@ TEST(MonsterKinds, EveryCatalogueIdAndCritterIsRegistered) {
 
 TEST(MonsterKinds, EveryPlacedMonsterKindIsBuiltInEveryBiomeAndStoryEntry) {
     monsters::registerKinds();
-    std::vector<gen::GenContext> contexts;
-    for (int b = 0; b < 6; ++b) contexts.push_back(gen::arcadeContext(tables(), b));
-    for (int i = 0; i < int(tables().scripts.size()); ++i) {
-        const state::LevelSpec& e = tables().scripts[size_t(i)];
-        if (!e.holds(state::Key::level) && e.holds(state::Key::area)) contexts.push_back(gen::storyContext(tables(), i));
-    }
+    const std::vector<gen::GenContext> contexts = support::generatedLevelContexts(tables());
     ASSERT_GT(contexts.size(), 6u);
     std::set<std::string> seen, missing;
     for (const gen::GenContext& ctx : contexts)

@@ -2,15 +2,10 @@
 // the tap goes through the input, the overlay and the level to the door.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <vector>
 
-#include "app/game_setup.hpp"
 #include "engine/input.hpp"
 #include "engine/label.hpp"
-#include "engine/log.hpp"
-#include "game/kinds.hpp"
 #include "level/room_door.hpp"
 #include "level_scene_fixture.hpp"
 #include "overlay/overlay.hpp"
@@ -18,20 +13,8 @@
 
 namespace {
 
-class DoorButton : public LevelSceneTest {
+class DoorButton : public AllKindsLevelTest {
 protected:
-    void SetUp() override {
-        LevelSceneTest::SetUp();
-        before_ = game::registeredKinds();
-        cling::register_scenes();
-        eng::log_reset_once();
-    }
-    void TearDown() override {
-        std::set<std::string> had(before_.begin(), before_.end());
-        for (const std::string& k : game::registeredKinds())
-            if (!had.count(k)) game::registerKind(k, nullptr);
-        LevelSceneTest::TearDown();
-    }
     overlay::Overlay* overlayNode() const {
         return level() ? dynamic_cast<overlay::Overlay*>(level()->get_node("static")) : nullptr;
     }
@@ -47,7 +30,6 @@ protected:
         eng::Input::get().inject_touch(0, at, true);
         eng::Input::get().inject_touch(0, at, false);
     }
-    std::vector<std::string> before_;
 };
 
 TEST_F(DoorButton, TheActionButtonClosesAndReopensARoomDoor) {

@@ -23,23 +23,7 @@ const std::set<std::string> kNotBuiltYet = {};
 // Markers of the lines that report a problem.
 const char* const kProblems[] = {"FAILED", "NOT FOUND", "COULD NOT", "HAS NO", "NO ITEM", "NO OWNER", "NO SCENE"};
 
-class EveryKind : public LevelSceneTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        LevelSceneTest::SetUp();
-        before_ = game::registeredKinds();
-        cling::register_scenes();
-        eng::log_reset_once();
-    }
-    void TearDown() override {
-        // The kinds this test added go again, so later tests of the program see what they expect.
-        std::set<std::string> had(before_.begin(), before_.end());
-        for (const std::string& k : game::registeredKinds())
-            if (!had.count(k)) game::registerKind(k, nullptr);
-        LevelSceneTest::TearDown();
-    }
-    std::vector<std::string> before_;
-};
+class EveryKind : public AllKindsLevelTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryKind, TenSecondsOfAGeneratedLevelReportNoProblem) {
     global->game.mode = state::Mode::Arcade;

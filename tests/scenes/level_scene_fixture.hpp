@@ -3,12 +3,15 @@
 // at it and the console captured: what every whole-level scene test starts from.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/game_setup.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
+#include "game/kinds.hpp"
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
 #include "state/global.hpp"
@@ -42,4 +45,26 @@ protected:
     eng::SceneTree tree;
     state::Global* global = nullptr;
     std::vector<std::string> lines;
+};
+
+// The same, with every kind of the game registered as main registers them;
+// the kinds it added go again afterwards, so later tests of the program see
+// what they expect.
+class AllKindsLevelTest : public LevelSceneTest {
+protected:
+    void SetUp() override {
+        LevelSceneTest::SetUp();
+        before_ = game::registeredKinds();
+        cling::register_scenes();
+        eng::log_reset_once();
+    }
+    void TearDown() override {
+        std::set<std::string> had(before_.begin(), before_.end());
+        for (const std::string& k : game::registeredKinds())
+            if (!had.count(k)) game::registerKind(k, nullptr);
+        LevelSceneTest::TearDown();
+    }
+
+private:
+    std::vector<std::string> before_;
 };

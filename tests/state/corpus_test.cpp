@@ -2,24 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "../../fuzz/save_record_body.hpp"
+#include "support/corpus.hpp"
 
 namespace fs = std::filesystem;
 
 TEST(SaveRecordCorpus, EveryFileReadsSafely) {
     fs::path dir = fs::path(CLING_SOURCE_DIR) / "tests" / "state" / "corpus";
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(e.path().filename().string());
-        fuzzing::saveRecordInput(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-        ++n;
-    }
+    const int n = support::runCorpus(dir, fuzzing::saveRecordInput);
     EXPECT_GT(n, 0);
 }

@@ -3,6 +3,7 @@
 // 10 s with the player walking through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,45 +14,23 @@
 #include "world/ambience/torch.hpp"
 #include "level/generator/generator.hpp"
 #include "state/tables.hpp"
+#include "support/generated_levels.hpp"
 
 namespace ambtest {
 namespace {
 
-const state::Tables& tables() {
-    static const state::Tables t = state::buildTables();
-    return t;
-}
-
-struct Case {
-    bool story;
-    int index;
-};
-
-std::vector<Case> cases() {
-    std::vector<Case> out;
-    for (int b = 0; b < 6; ++b) out.push_back({false, b});
-    const state::Tables& t = tables();
-    for (int i = 0; i < int(t.scripts.size()); ++i) {
-        const state::LevelSpec& e = t.scripts[size_t(i)];
-        if (!e.holds(state::Key::level) && e.holds(state::Key::area)) out.push_back({true, i});
-    }
-    return out;
-}
+using support::LevelCase;
 
 int seeds() {
     const char* s = std::getenv("CLING_SEEDS");
     return s && *s ? std::max(1, std::min(100, std::atoi(s))) : 100;
 }
 
-gen::GenContext contextOf(const Case& c) {
-    return c.story ? gen::storyContext(tables(), c.index) : gen::arcadeContext(tables(), c.index);
-}
-
-class AmbienceSweep : public ::testing::TestWithParam<Case> {};
+class AmbienceSweep : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(AmbienceSweep, EveryPlacedAmbienceKindIsBuilt) {
     world::registerAmbienceKinds();
-    const gen::GenContext ctx = contextOf(GetParam());
+    const gen::GenContext ctx = support::contextOf(GetParam());
     for (int seed = 0; seed < seeds(); ++seed) {
         const gen::GeneratedLevel lv = gen::generate(ctx, uint32_t(seed));
         for (const gen::PlacedObject& o : lv.objects) {
@@ -63,7 +42,7 @@ TEST_P(AmbienceSweep, EveryPlacedAmbienceKindIsBuilt) {
 }
 
 TEST_P(AmbienceSweep, ALevelsAmbienceRunsTenSeconds) {
-    const gen::GeneratedLevel lv = gen::generate(contextOf(GetParam()), 1);
+    const gen::GeneratedLevel lv = gen::generate(support::contextOf(GetParam()), 1);
     AmbRoom room(lv);
     EXPECT_TRUE(room.unbuiltAmbience.empty());
     for (int s = 0; s < 600; ++s) room.step();
@@ -84,8 +63,8 @@ TEST_P(AmbienceSweep, ALevelsAmbienceRunsTenSeconds) {
     EXPECT_LE(room.dust->alive().size(), room.dust->motes().size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AmbienceSweep, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& i) {
+INSTANTIATE_TEST_SUITE_P(Levels, AmbienceSweep, ::testing::ValuesIn(support::generatedLevelCases()),
+                         [](const ::testing::TestParamInfo<LevelCase>& i) {
                              return std::string(i.param.story ? "entry" : "biome") + std::to_string(i.param.index);
                          });
 

@@ -1,6 +1,6 @@
-// Blood bursts, droplets, gore pieces and the stains they leave on walls.
+// Blood bursts, droplets, gore chunks and the stains they leave on walls.
 #include "world/props/blood_drop.hpp"
-#include "world/props/gore_piece.hpp"
+#include "world/props/gore_chunk.hpp"
 #include "world/props/splatter.hpp"
 #include "world/props/wall_stain.hpp"
 #include "props_fixture.hpp"
@@ -212,10 +212,10 @@ TEST_F(Blood, FarPlayerHidesTheBurstForGood) {
     EXPECT_FALSE(s->sprite(3)->visible);
 }
 
-TEST_F(Blood, GorePieceJumpsToItsResetPlaceAndFliesOn) {
+TEST_F(Blood, GoreChunkJumpsToItsResetPlaceAndFliesOn) {
     auto* blob = dynamic_cast<world::PhysicsBlob*>(fake.createPooled(state::PoolKind::Blob, level));
     ASSERT_NE(blob, nullptr);
-    world::GorePiece* p = blob->piece();
+    world::GoreChunk* p = blob->piece();
     p->rotation = 1.0;
     p->reset_state = eng::Vec2{100, 200};
     p->apply_central_impulse({300, 0});

@@ -5,7 +5,7 @@
 #include "world/props/explosive_barrel.hpp"
 #include "world/props/gas_bubble.hpp"
 #include "world/props/gas_cloud.hpp"
-#include "world/props/gore_piece.hpp"
+#include "world/props/gore_chunk.hpp"
 #include "world/props/item_pickup.hpp"
 #include "world/props/smoke_barrel.hpp"
 #include "world/props/smoke_cloud.hpp"

@@ -9,6 +9,7 @@
 #include "game/kinds.hpp"
 #include "level/generator/generator.hpp"
 #include "state/tables.hpp"
+#include "support/generated_levels.hpp"
 #include "world/traps/register_traps.hpp"
 
 namespace {
@@ -24,12 +25,7 @@ const std::set<std::string> kTrapScenes = {
 TEST(TrapSweep, NoTrapTheGeneratorPlacesIsLeftUnbuilt) {
     world::registerTrapKinds();
     const state::Tables tables = state::buildTables();
-    std::vector<gen::GenContext> contexts;
-    for (int b = 0; b < 6; ++b) contexts.push_back(gen::arcadeContext(tables, b));
-    for (int i = 0; i < int(tables.scripts.size()); ++i) {
-        const state::LevelSpec& e = tables.scripts[size_t(i)];
-        if (!e.holds(state::Key::level) && e.holds(state::Key::area)) contexts.push_back(gen::storyContext(tables, i));
-    }
+    const std::vector<gen::GenContext> contexts = support::generatedLevelContexts(tables);
     std::map<std::string, int> placed, missing;
     for (const gen::GenContext& ctx : contexts)
         for (uint32_t s = 1; s <= 100; ++s) {

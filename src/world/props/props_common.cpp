@@ -11,7 +11,7 @@
 #include "game/services.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
-#include "world/props/gore_piece.hpp"
+#include "world/props/gore_chunk.hpp"
 
 namespace world {
 
@@ -88,7 +88,7 @@ void throwPieces(eng::Vec2 at, int count, const std::string& sheet, int frames, 
     for (int i = 0; i < count; ++i) {
         eng::Node2D* holder = game::services().createPooled(state::PoolKind::Blob, parent);
         if (!holder) return;
-        auto* piece = holder->get_node_as<GorePiece>("body");
+        auto* piece = holder->get_node_as<GoreChunk>("body");
         if (!piece) continue;
         eng::Vec2 start = at;
         if (jitter) start = start + jitter(r);

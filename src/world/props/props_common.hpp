@@ -105,7 +105,7 @@ bool isDashContact(eng::Area2D* area, bool byKind);
 // layer that is neither "scream" nor "bumper".
 bool isMonsterHitArea(const game::MonsterApi& m, const eng::Area2D* area);
 
-// Debris and gore: `count` pooled gore pieces under the level's "decos"
+// Debris and gore: `count` pooled gore chunks under the level's "decos"
 // (else the level), each restarted at `at` plus jitter(rng), pushed by
 // impulse(rng), showing a random frame below `frames` of `sheet`. All draws
 // come from the cosmetic stream.

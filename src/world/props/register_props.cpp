@@ -14,7 +14,7 @@
 #include "world/props/flash_ripple.hpp"
 #include "world/props/gas_bubble.hpp"
 #include "world/props/gas_cloud.hpp"
-#include "world/props/gore_piece.hpp"
+#include "world/props/gore_chunk.hpp"
 #include "world/props/item_pickup.hpp"
 #include "world/props/item_records.hpp"
 #include "world/props/noise_marker.hpp"

@@ -62,7 +62,7 @@ void Splatter::splatter(bool effects) {
     if (!hasGuts) return;
     eng::Vec2 v = playerVelocity();
     throwPieces(
-        get_global_position(), kGorePieces, "Assets/Effects/gibs/gutsheet.png", 17,
+        get_global_position(), kGoreChunks, "Assets/Effects/gibs/gutsheet.png", 17,
         [v](eng::Rng& r) { return followImpulse(r, v, 600.0, 300.0, 300.0); },
         [](eng::Rng& r) {
             double x = r.randf_range(-20.0, 20.0);

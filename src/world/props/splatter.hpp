@@ -20,7 +20,7 @@ class Splatter : public eng::Node2D, public game::SplatterApi {
 public:
     static constexpr int kBloodCount = 22;
     static constexpr int kGutCount = 10;
-    static constexpr int kGorePieces = 10;
+    static constexpr int kGoreChunks = 10;
     static constexpr int kSquirtPool = 20;
     static constexpr double kFarAway = 2000.0;
     static constexpr double kLanded = 5.0;

@@ -10,12 +10,12 @@
 
 namespace world {
 
-class GorePiece : public eng::RigidBody2D {
+class GoreChunk : public eng::RigidBody2D {
 public:
     static constexpr double kRadius = 5.0;
     static constexpr double kDamp = 3.0;  // per second: pieces skid to a stop
 
-    GorePiece();
+    GoreChunk();
     std::optional<eng::Vec2> reset_state;
     std::string sheet;  // the sheet its frame is cut from
     int frame = 0;
@@ -28,7 +28,7 @@ public:
 class PhysicsBlob : public eng::Node2D {
 public:
     PhysicsBlob();
-    GorePiece* piece() const;
+    GoreChunk* piece() const;
 };
 
 }  // namespace world

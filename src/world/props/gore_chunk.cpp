@@ -1,10 +1,10 @@
-#include "world/props/gore_piece.hpp"
+#include "world/props/gore_chunk.hpp"
 
 #include "game/types.hpp"
 
 namespace world {
 
-GorePiece::GorePiece() : eng::RigidBody2D("body") {
+GoreChunk::GoreChunk() : eng::RigidBody2D("body") {
     set_collision_layer(0);
     set_collision_mask(game::layer::WALLS);
     add_shape(eng::Shape2D::circle(kRadius));
@@ -13,14 +13,14 @@ GorePiece::GorePiece() : eng::RigidBody2D("body") {
     bounce = 0.4;
 }
 
-void GorePiece::_physics_process(double) {
+void GoreChunk::_physics_process(double) {
     if (!reset_state) return;
     set_global_position(*reset_state);
     rotation = 0.0;
     reset_state.reset();
 }
 
-void GorePiece::draw(eng::DrawList& list) {
+void GoreChunk::draw(eng::DrawList& list) {
     // Splinters of wood, shards of painted steel, or a wet lump.
     eng::Color c{0.45f, 0.03f, 0.05f, 1.0f};
     if (sheet.find("box") != std::string::npos) c = {0.55f, 0.36f, 0.18f, 1.0f};
@@ -30,8 +30,8 @@ void GorePiece::draw(eng::DrawList& list) {
     list.polygon({{-s, -s * 0.5}, {s, -s * 0.3}, {s * 0.6, s * 0.7}, {-s * 0.8, s * 0.4}}, c);
 }
 
-PhysicsBlob::PhysicsBlob() : eng::Node2D("physicsBlob") { add_child(std::make_unique<GorePiece>()); }
+PhysicsBlob::PhysicsBlob() : eng::Node2D("physicsBlob") { add_child(std::make_unique<GoreChunk>()); }
 
-GorePiece* PhysicsBlob::piece() const { return get_node_as<GorePiece>("body"); }
+GoreChunk* PhysicsBlob::piece() const { return get_node_as<GoreChunk>("body"); }
 
 }  // namespace world
