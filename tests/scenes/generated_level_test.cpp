@@ -262,4 +262,16 @@ TEST(HeadlessFrames, TurnedPicturesDrawWhole) {
     for (size_t i = 1; i < counts.size(); ++i) EXPECT_EQ(counts[i], counts[0]) << "turn " << i;
 }
 
+// A crusher's walls retract into the stone of their room: the neighbour
+// room's crusher beside the spawn room's gate must not show in the black
+// beyond its walls while that room is still shut.
+TEST_F(GeneratedScene, ANeighboursCrusherStaysHiddenInItsWalls) {
+    AllKindsRegistered kinds;
+    arcade(2, 3);
+    ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
+    auto* rocks = dynamic_cast<eng::Node2D*>(level()->find_child("rocks"));
+    ASSERT_NE(rocks, nullptr) << "this level's second room holds a crusher";
+    EXPECT_EQ(shownPixels(rocks), 0);
+}
+
 }  // namespace

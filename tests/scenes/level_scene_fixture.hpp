@@ -3,6 +3,7 @@
 // at it and the console captured: what every whole-level scene test starts from.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,24 +48,39 @@ protected:
     std::vector<std::string> lines;
 };
 
-// The same, with every kind of the game registered as main registers them;
-// the kinds it added go again afterwards, so later tests of the program see
-// what they expect.
+// Every kind of the game registered as main registers them, for as long as
+// it lives; the kinds it added go again afterwards, so later tests of the
+// program see what they expect.
+class AllKindsRegistered {
+public:
+    AllKindsRegistered() : before_(game::registeredKinds()) {
+        cling::register_scenes();
+        eng::log_reset_once();
+    }
+    ~AllKindsRegistered() {
+        std::set<std::string> had(before_.begin(), before_.end());
+        for (const std::string& k : game::registeredKinds())
+            if (!had.count(k)) game::registerKind(k, nullptr);
+    }
+    AllKindsRegistered(const AllKindsRegistered&) = delete;
+    AllKindsRegistered& operator=(const AllKindsRegistered&) = delete;
+
+private:
+    std::vector<std::string> before_;
+};
+
+// The level fixture with every kind of the game registered.
 class AllKindsLevelTest : public LevelSceneTest {
 protected:
     void SetUp() override {
         LevelSceneTest::SetUp();
-        before_ = game::registeredKinds();
-        cling::register_scenes();
-        eng::log_reset_once();
+        kinds_.emplace();
     }
     void TearDown() override {
-        std::set<std::string> had(before_.begin(), before_.end());
-        for (const std::string& k : game::registeredKinds())
-            if (!had.count(k)) game::registerKind(k, nullptr);
+        kinds_.reset();
         LevelSceneTest::TearDown();
     }
 
 private:
-    std::vector<std::string> before_;
+    std::optional<AllKindsRegistered> kinds_;
 };

@@ -8,6 +8,9 @@
 namespace world {
 
 RockCrusher::RockCrusher() : eng::Node2D("rocks") {
+    // The walls slide out of the room's walls: drawn under the wall map, their
+    // retracted length stays hidden in the stone instead of showing in the void.
+    z_index = kDrawZ;
     left_ = make_child<eng::Node2D>("leftWall");
     right_ = make_child<eng::Node2D>("rightWall");
     // Each wall's "pos" marker sits on its inner face.

@@ -28,6 +28,7 @@ public:
     static constexpr double kMaxSpeed = 1700.0;
     static constexpr double kWallWidth = 250.0;
     static constexpr double kWallHeight = 120.0;
+    static constexpr int kDrawZ = -1;  // the wall map draws at 0, the floor at -100
     static constexpr uint32_t kArmedLayer = 1;
     static constexpr uint32_t kArmedMask = game::layer::MONSTER_HIT | game::layer::PLAYER_BODY;
 
