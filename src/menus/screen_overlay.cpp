@@ -29,6 +29,8 @@ eng::Node* addTransitionOverlay(eng::Node* screen) {
     eng::Node* o = screen->add_child(makeScreenOverlay());
     for (const char* p : kScoreHiddenParts) showScreenPart(o, p, false);
     showScreenPart(o, "pause", false);
+    // The level's drifting screen dust would hang over a screen with no camera.
+    showScreenPart(o, "dust", false);
     return o;
 }
 

@@ -94,7 +94,7 @@ TEST_F(MenuTransitions, ArcadeChoiceCoversTheMenuAndTheLevelUncovers) {
     ASSERT_NE(cover, nullptr) << "the game's overlay covers the menu";
     EXPECT_EQ(dynamic_cast<eng::Node*>(cover), m->overlayNode());
     ASSERT_TRUE(cover->dotsShowing);
-    for (const char* p : {"pause", "Joystick", "sanity"})
+    for (const char* p : {"pause", "Joystick", "sanity", "dust"})
         EXPECT_FALSE(dynamic_cast<eng::Node2D*>(cover->part(p))->visible) << p << " shows on the menu";
 
     throughTheCover("mainmenu", 0.0, [&](int k) {
