@@ -191,7 +191,8 @@ IntroScene::IntroScene() : eng::Node2D("introlevel") {
     wall->modulate = {0.45f, 0.45f, 0.45f, 1};
     wall_ = wall;
     back_->make_child<Figure>();
-    overlayNode_ = add_child(makeScreenOverlay());
+    // No meter, joystick or pause in the dark: only the talk.
+    overlayNode_ = addTransitionOverlay(this);
     overlay_ = dynamic_cast<MenuOverlay*>(overlayNode_);
     if (overlay_)
         dialogue_ = make_child<IntroDialogue>();
@@ -219,9 +220,6 @@ void IntroScene::_ready() {
         dialogue_->loadFromFile("player");
         dialogue_->loadChapter("intro");
     }
-    // No meter, joystick or pause in the dark: only the talk.
-    for (const char* p : kScoreHiddenParts) showScreenPart(overlayNode_, p, false);
-    showScreenPart(overlayNode_, "pause", false);
     uncoverScreen(overlayNode_);
     layoutFor(viewWidth(), viewHeight());
     start_->start();
@@ -239,6 +237,8 @@ void IntroScene::window_resize() { layoutFor(viewWidth(), viewHeight()); }
 void IntroScene::_process(double) {
     eng::Vec2 view{viewWidth(), viewHeight()};
     if (!(view == laidOutFor_)) window_resize();
+    // An overlay that ends its cover without telling still lets the intro go.
+    if (leaving_ && !screenCovering(overlayNode_)) dotsShown();
 }
 
 void IntroScene::layoutFor(double w, double h) {
@@ -260,8 +260,21 @@ void IntroScene::startTimer_timeout() {
         dialogue_->talk();
 }
 
-void IntroScene::doneSpeaking() { end_->start(); }
+void IntroScene::doneSpeaking() {
+    // Once on the way out, a late end of talk must not start the timer again.
+    if (!leaving_) end_->start();
+}
 
-void IntroScene::endTimer_timeout() { state::openStoryScene(get_tree(), game::services().game(), game::services().tables()); }
+void IntroScene::endTimer_timeout() {
+    if (leaving_) return;
+    leaving_ = true;
+    coverScreen(overlayNode_, true);
+}
+
+void IntroScene::dotsShown() {
+    if (!leaving_ || opened_) return;
+    opened_ = true;
+    state::openStoryScene(get_tree(), game::services().game(), game::services().tables());
+}
 
 }  // namespace menus

@@ -1,7 +1,8 @@
 #pragma once
 // The intro ("intro"): after a new game, the player's short monologue in the
-// dark (the "intro" chapter of the "player" dialogue file), then the scene
-// that the first story entry names.
+// dark (the "intro" chapter of the "player" dialogue file), then, through
+// the overlay's covering transition, the scene that the first story entry
+// names.
 //
 // The scene stands where a level would for its dialogue: its root's name
 // holds "level" and it holds an overlay named "static".
@@ -70,20 +71,24 @@ private:
     eng::Node2D* more_ = nullptr;
 };
 
-class IntroScene : public eng::Node2D, public game::SceneController {
+class IntroScene : public eng::Node2D, public game::SceneController, public game::TransitionListener {
 public:
     IntroScene();
     std::string get_class() const override { return "IntroScene"; }
 
     static constexpr double START_DELAY = 1.2;  // s of dark before the first line
-    static constexpr double END_DELAY = 1.5;    // s after the last line
+    static constexpr double END_DELAY = 1.5;    // s after the last line, before the cover
 
     void _ready() override;
     void _input(const eng::InputEvent& e) override;
     void _process(double delta) override;
     void doneSpeaking() override;
     void startTimer_timeout();
+    // The end timer starts the covering transition; at its end the next
+    // scene opens.
     void endTimer_timeout();
+    void dotsShown() override;
+    bool leaving() const { return leaving_; }
 
     // With the game's own overlay the intro talks through the game's
     // dialogue view ("dialogue"); with the menus' overlay, through the
@@ -108,6 +113,8 @@ private:
     eng::Vec2 laidOutFor_;
     eng::Timer* start_ = nullptr;
     eng::Timer* end_ = nullptr;
+    bool leaving_ = false;
+    bool opened_ = false;
 };
 
 }  // namespace menus

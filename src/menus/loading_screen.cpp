@@ -5,6 +5,7 @@
 
 #include "engine/audio_player.hpp"
 #include "engine/canvas_layer.hpp"
+#include "engine/exact_clock.hpp"
 #include "engine/label.hpp"
 #include "engine/log.hpp"
 #include "engine/renderer.hpp"
@@ -13,6 +14,7 @@
 #include "game/services.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_calls.hpp"
+#include "menus/screen_overlay.hpp"
 
 namespace menus {
 
@@ -98,7 +100,11 @@ void LoadingScreen::_ready() {
 }
 
 void LoadingScreen::_process(double delta) {
-    if (failed) return;
+    if (failed) {
+        // An overlay that ends its cover without telling still lets the screen go.
+        if (!screenCovering(overlay_)) backToMenu();
+        return;
+    }
     if (continue_->visible) {
         double t = get_tree() ? double(get_tree()->get_ticks_msec()) : 0.0;
         double s = 1.0 + std::sin(t / 300.0) / 15.0;
@@ -117,14 +123,14 @@ void LoadingScreen::_process(double delta) {
         }
         return;
     }
-    if (level && loadingTime > 0.0 && loadingTime < LATEST_ADD) {
+    if (level && loadingTime > 0.0 && eng::withinWindow(loadingTime, LATEST_ADD)) {
         anim_->visible = false;
         if (replay_ && !replay_->done) {
             continue_->visible = true;
         } else if (!continue_->visible) {
             loadingTime = LATEST_ADD + 1.0;
         }
-    } else if (level && loadingTime > LATEST_ADD) {
+    } else if (level && timePassed(loadingTime, LATEST_ADD)) {
         addLevel();
     }
 }
@@ -158,11 +164,22 @@ void LoadingScreen::addLevel() {
 
 void LoadingScreen::fail(std::string why) {
     // Waiting for a scene that cannot load would hold the player here for
-    // good: say why and go back to the menu.
+    // good: say why and go back to the menu, covered as every scene is left.
     failed = true;
     loader.reset();
     level.reset();
     eng::log_error("--- THE LEVEL COULD NOT BE LOADED (" + why + "): BACK TO THE MAIN MENU ---");
+    if (!overlay_) overlay_ = addTransitionOverlay(this);
+    coverScreen(overlay_, true);
+}
+
+void LoadingScreen::dotsShown() {
+    if (failed) backToMenu();
+}
+
+void LoadingScreen::backToMenu() {
+    if (wentBack_) return;
+    wentBack_ = true;
     set_process(false);
     if (eng::SceneTree* tree = get_tree()) tree->change_scene("mainmenu");
 }

@@ -20,6 +20,7 @@
 #include "game/services.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_calls.hpp"
+#include "menus/screen_overlay.hpp"
 #include "menus/stone_backdrop.hpp"
 #include "state/story_progress.hpp"
 #include "state/story_road.hpp"
@@ -79,7 +80,7 @@ private:
     std::array<std::array<double, 3>, 220> specks_{};
 };
 
-// A full-view sheet of one colour (the lightning flash, the exit curtain).
+// A full-view sheet of one colour (the lightning flash).
 class Sheet : public eng::Node2D {
 public:
     Sheet(std::string name, eng::Color c) : eng::Node2D(std::move(name)), colour(c) {}
@@ -208,8 +209,6 @@ void MainMenu::build() {
     grain_ = canvas_->make_child<Grain>();
     auto* flash = canvas_->make_child<Sheet>("flash", eng::Color{0.85f, 0.95f, 1.0f, 1});
     flash->modulate.a = 0;
-    auto* curtain = canvas_->make_child<Sheet>("curtain", eng::Color{0, 0, 0, 1});
-    curtain->modulate.a = 0;
 
     music_ = make_child<eng::AudioPlayer>("music");
     music_->set_stream("Assets/Sounds/menumusic.ogg", eng::ClipKind::Music);
@@ -244,8 +243,10 @@ void MainMenu::build() {
     li.add_track(alphaOf(flash), {{0.0, 0.0}, {0.05, 0.6}, {0.18, 0.0}, {0.3, 0.3}, {0.9, 0.0}}, false, flash);
     li.add_method_key(0.05, [this] { thunder(); }, -1, this);
 
+    // The title and the buttons fade while the dots close over the wall.
+    eng::Node2D* contentN = content_;
     eng::Animation& ex = anim_->add_animation("exit", 1.0);
-    ex.add_track(alphaOf(curtain), {{0.0, 0.0}, {1.0, 1.0}}, false, curtain);
+    ex.add_track(alphaOf(contentN), {{0.0, 1.0}, {1.0, 0.0}}, false, contentN);
 
     anim_->animation_finished.connect([this](const std::string& a) { onAnimationFinished(a); }, this);
 }
@@ -286,18 +287,21 @@ void MainMenu::_ready() {
 }
 
 void MainMenu::_physics_process(double delta) {
-    // The sound fades in after the last scene's fade-out.
-    stepMasterDb(BUS_FADE_IN_DB * delta);
+    // The sound fades in after the last scene's fade-out, until the way
+    // out fades it again: both at once would hold the bus where it is.
+    if (!leaving()) stepMasterDb(BUS_FADE_IN_DB * delta);
+    // An overlay that ends its cover without telling still lets the menu go.
+    if (leaving() && !screenCovering(overlay_)) openTarget();
 
     grainTimer += delta;
-    if (grainTimer > frame_switch_time) {
+    if (timePassed(grainTimer, frame_switch_time)) {
         eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         grain_->material->set("randx", r.randf_range(0.0, grain_bounce));
         grain_->material->set("randy", r.randf_range(0.0, grain_bounce));
         grainTimer = 0.0;
     }
 
-    if (logoAnimates && logoFrame <= LOGO_FRAMES && timeSinceLogoFrame > LOGO_FRAME_TIME) {
+    if (logoAnimates && logoFrame <= LOGO_FRAMES && timePassed(timeSinceLogoFrame, LOGO_FRAME_TIME)) {
         logo_->set_texture(logoTexture(logoFrame));
         if (!logoFileChecked_) {
             // Without the logo pictures the drawn title stands in for them.
@@ -374,7 +378,22 @@ eng::Node2D* MainMenu::part(const std::string& name) const {
     return dynamic_cast<eng::Node2D*>(canvas_->find_child(name, true));
 }
 
-void MainMenu::playExit() { anim_->play("exit"); }
+void MainMenu::playExit() {
+    anim_->play("exit");
+    // Every way out of the menu goes through the covering transition.
+    if (!overlay_) overlay_ = addTransitionOverlay(this);
+    coverScreen(overlay_, true);
+}
+
+void MainMenu::dotsShown() { openTarget(); }
+
+void MainMenu::openTarget() {
+    if (opened_ || target.empty()) return;
+    opened_ = true;
+    canvas_->visible = false;
+    if (get_tree() && !get_tree()->change_scene(target))
+        eng::log_error("--- SCENE \"" + target + "\" COULD NOT BE OPENED ---");
+}
 
 // ---- buttons -------------------------------------------------------------------------------
 
@@ -501,11 +520,6 @@ void MainMenu::onAnimationFinished(const std::string& a) {
         logoAnimates = true;
     } else if (a == "start") {
         anim_->play("lightning");
-    } else if (a == "exit" && !target.empty()) {
-        canvas_->visible = false;
-        visible = false;
-        if (get_tree() && !get_tree()->change_scene(target))
-            eng::log_error("--- SCENE \"" + target + "\" COULD NOT BE OPENED ---");
     }
 }
 

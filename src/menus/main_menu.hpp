@@ -7,11 +7,12 @@
 // entry.
 //
 // Screens: splash ("studio") -> title ("start", then "lightning") -> the
-// new-game prompt, the biome choice or the debug panel -> "exit", after
-// which the chosen scene opens.
+// new-game prompt, the biome choice or the debug panel -> "exit" under the
+// overlay's covering transition, at whose end the chosen scene opens.
 #include <string>
 
 #include "engine/node2d.hpp"
+#include "game/scene_api.hpp"
 
 namespace eng {
 class AnimationPlayer;
@@ -29,7 +30,7 @@ namespace menus {
 class MenuButton;
 class TextField;
 
-class MainMenu : public eng::Node2D {
+class MainMenu : public eng::Node2D, public game::TransitionListener {
 public:
     MainMenu();
     std::string get_class() const override { return "MainMenu"; }
@@ -43,7 +44,7 @@ public:
     static constexpr double BUS_FADE_IN_DB = 20.0;  // dB a second
 
     // Menu state.
-    std::string target;  // the scene to open once "exit" ends; "" until a choice
+    std::string target;  // the scene to open once the screen is covered; "" until a choice
     int logoFrame = 1;
     double timeSinceLogoFrame = 1.0;
     bool logoAnimates = false;
@@ -63,6 +64,8 @@ public:
     void onDebug();
     void onDebugJump();
     void onAnimationFinished(const std::string& anim);
+    // The covering transition has ended: the target opens.
+    void dotsShown() override;
     // Lays the background out for the visible view (w by h view pixels).
     void window_resize();
     void layoutFor(double w, double h);
@@ -86,10 +89,14 @@ public:
     eng::Sprite* logo() const { return logo_; }
     eng::AudioPlayer* music() const { return music_; }
     TextField* debugField() const { return field_; }
+    // The overlay that covers the way out; null until a choice is made.
+    eng::Node* overlayNode() const { return overlay_; }
+    bool leaving() const { return overlay_ != nullptr; }
 
 private:
     void build();
     void playExit();
+    void openTarget();
     bool choosing() const { return target.empty(); }
 
     eng::CanvasLayer* canvas_ = nullptr;
@@ -105,6 +112,8 @@ private:
     TextField* field_ = nullptr;
     eng::Vec2 laidOutFor_{-1, -1};
     bool logoFileChecked_ = false;
+    eng::Node* overlay_ = nullptr;
+    bool opened_ = false;
 };
 
 // A one-line text field that takes typed digits while it is shown.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio.hpp"
+#include "engine/exact_clock.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/view_scaler.hpp"
@@ -53,6 +54,8 @@ void setMasterDb(double db) { eng::Audio::get().set_bus_volume_db("Master", db);
 void stepMasterDb(double delta) { setMasterDb(std::clamp(masterDb() + delta, -100.0, 0.0)); }
 void setMasterMute(bool mute) { eng::Audio::get().set_bus_mute("Master", mute); }
 bool masterMuted() { return eng::Audio::get().is_bus_mute("Master"); }
+
+bool timePassed(double elapsed, double limit) { return elapsed > limit + eng::kTimeTolerance; }
 
 double viewWidth() { return eng::view_scaler().view_size_f().x; }
 double viewHeight() { return eng::view_scaler().view_size_f().y; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/exact_clock.hpp"
 #include "engine/node2d.hpp"
 #include "engine/scene_tree.hpp"
 #include "menus/menu_calls.hpp"
@@ -48,7 +49,8 @@ void MenuOverlay::showDots(bool mute) {
     mute_ = mute;
     dotsShowing = true;
     dotsHiding = false;
-    left_ = DOTS_TIME;
+    elapsed_ = 0.0;
+    busStart_ = masterDb();
     if (auto* d = dynamic_cast<DotsScreen*>(get_node("dots"))) {
         d->visible = true;
         d->embers = true;
@@ -59,7 +61,8 @@ void MenuOverlay::showDots(bool mute) {
 void MenuOverlay::hideDots() {
     dotsHiding = true;
     dotsShowing = false;
-    left_ = DOTS_TIME;
+    elapsed_ = 0.0;
+    busStart_ = masterDb();
     if (auto* d = dynamic_cast<DotsScreen*>(get_node("dots"))) {
         d->visible = true;
         d->embers = false;
@@ -89,20 +92,25 @@ void MenuOverlay::_physics_process(double delta) {
     // The fades run in real time, whatever slows the game.
     double real = get_tree() ? get_tree()->unscaled_delta() : delta;
     if (real <= 0.0) real = delta;
-    left_ -= real;
-    double t = std::clamp(1.0 - left_ / DOTS_TIME, 0.0, 1.0);
+    elapsed_ += real;
+    bool over = eng::timeReached(elapsed_, DOTS_TIME);
+    // The bus and the dots follow the time since the start, so that the
+    // last step lands on the whole 40 dB and the whole cover.
+    double e = over ? DOTS_TIME : elapsed_;
+    double t = std::clamp(e / DOTS_TIME, 0.0, 1.0);
     auto* d = get_node_as<eng::Node2D>("dots");
     if (dotsShowing) {
-        if (mute_) stepMasterDb(-BUS_FADE_DB * real);
+        if (mute_) setMasterDb(std::clamp(busStart_ - BUS_FADE_DB * e, -100.0, 0.0));
         if (d) d->modulate.a = float(t);
     } else {
-        stepMasterDb(BUS_FADE_DB * real);
+        setMasterDb(std::clamp(busStart_ + BUS_FADE_DB * e, -100.0, 0.0));
         if (d) d->modulate.a = float(1.0 - t);
     }
-    if (left_ > 0.0) return;
+    if (!over) return;
     eng::Node* owner = get_parent();
     if (dotsShowing) {
         dotsShowing = false;
+        mute_ = true;
         if (auto* l = dynamic_cast<DotsListener*>(owner)) l->dotsShown();
     } else {
         dotsHiding = false;

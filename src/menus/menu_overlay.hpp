@@ -1,9 +1,10 @@
 #pragma once
-// The overlay "static" of the screens that are not levels (the score screen
-// and the intro): the closing and opening fades to and from the dots screen,
-// and the named parts a screen may hide. It is the small part of the in-level
-// overlay these screens use, nothing more: no pause menu, no sanity meter,
-// no remarks. Its parts other than "dots" are empty placeholders so that a
+// The overlay "static" of the screens that are not levels (the menu, the
+// intro, the loading and score screens) when the game's own is not there:
+// the closing and opening fades to and from the dots screen, and the named
+// parts a screen may hide. It is the small part of the in-level overlay
+// these screens use, nothing more: no pause menu, no sanity meter, no
+// remarks. Its parts other than "dots" are empty placeholders so that a
 // screen can hide them by name whatever overlay it holds.
 #include <string>
 
@@ -30,8 +31,8 @@ public:
     // The 2 s closing fade to the dots; with mute the "Master" bus falls
     // 20 dB a second (held within -100 to 0 dB). The owner's dotsShown at its end.
     void showDots(bool mute = true);
-    // The 2 s opening fade from the dots; the bus rises 20 dB a second to
-    // 0 dB. The owner's dotsHidden at its end.
+    // The 2 s opening fade from the dots; the bus rises 20 dB a second,
+    // held at 0 dB. The owner's dotsHidden at its end.
     void hideDots();
     // Shows or hides a named part ("fps", "sanity", ...); false when absent.
     bool setPartVisible(const std::string& part, bool on);
@@ -44,7 +45,8 @@ public:
     void _physics_process(double delta) override;
 
 private:
-    double left_ = 0.0;
+    double elapsed_ = 0.0;  // s into the running fade
+    double busStart_ = 0.0;  // the bus when the fade began
     bool mute_ = true;
 };
 

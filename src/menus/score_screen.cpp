@@ -186,7 +186,7 @@ void ScoreScreen::_physics_process(double delta) {
         anim_->play("total");
     }
     stepTimer += delta;
-    if (stepTimer > STEP_TIME) stepTimer = 0.0;
+    if (timePassed(stepTimer, STEP_TIME)) stepTimer = 0.0;
 }
 
 void ScoreScreen::dotsHidden() { counting = true; }

@@ -25,6 +25,15 @@ std::unique_ptr<eng::Node> makeScreenOverlay() {
     return o;
 }
 
+eng::Node* addTransitionOverlay(eng::Node* screen) {
+    eng::Node* o = screen->add_child(makeScreenOverlay());
+    for (const char* p : kScoreHiddenParts) showScreenPart(o, p, false);
+    showScreenPart(o, "pause", false);
+    // The level's drifting screen dust would hang over a screen with no camera.
+    showScreenPart(o, "dust", false);
+    return o;
+}
+
 void coverScreen(eng::Node* overlay, bool mute) {
     if (auto* o = gameOverlay(overlay))
         o->showDots(mute);

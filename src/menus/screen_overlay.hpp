@@ -13,6 +13,9 @@ namespace menus {
 class MenuOverlay;
 
 std::unique_ptr<eng::Node> makeScreenOverlay();
+// Adds an overlay to a screen that only passes through the transitions (no
+// meter, joystick, pause button or screen dust there) and answers it.
+eng::Node* addTransitionOverlay(eng::Node* screen);
 // The covering transition (2 s to the dots screen; with mute the "Master"
 // bus falls); the owner's dotsShown at its end.
 void coverScreen(eng::Node* overlay, bool mute = true);

@@ -63,7 +63,7 @@ TEST_F(IntroTest, WholeLinesMoveOnByThemselves) {
     EXPECT_GT(n, framesFor(12.0));
 }
 
-TEST_F(IntroTest, TheEndOpensTheFirstStoryEntrysScene) {
+TEST_F(IntroTest, TheEndCoversTheScreenThenOpensTheFirstStoryEntrysScene) {
     game->game().mode = state::Mode::Story;
     game->game().scriptPointer = 0;
     IntroScene* s = openIntro();
@@ -72,16 +72,35 @@ TEST_F(IntroTest, TheEndOpensTheFirstStoryEntrysScene) {
     game->stepsUntil([&] { return s->dialogue()->talking(); }, framesFor(3.0));
     int taps = 0;
     while (!s->dialogue()->finished() && taps < 50) {
-        game->tap({200, 400});
         game->steps(1);
+        game->tap({200, 400});
         ++taps;
     }
     ASSERT_TRUE(s->dialogue()->finished());
     EXPECT_FALSE(s->endTimer()->is_stopped()) << "doneSpeaking starts the end timer";
-    EXPECT_EQ(game->sceneName(), "intro");
-    int n = game->stepsUntil([&] { return game->sceneName() != "intro"; }, framesFor(5.0));
-    EXPECT_NEAR(n, framesFor(IntroScene::END_DELAY), 2);
+
+    // The end timer, to the step; then the cover, to the step; then the change.
+    int waited = game->stepsUntil([&] { return s->leaving(); }, framesFor(5.0));
+    EXPECT_EQ(waited, framesFor(IntroScene::END_DELAY));
+    EXPECT_TRUE(s->overlay()->dotsShowing);
+    double from = menus::masterDb();
+    eng::NodeRef<IntroScene> ref(s);
+    for (int k = 1; k < kCoverSteps; ++k) {
+        if (k == 60) {
+            // A late end of talk or a tap in the cover starts nothing again.
+            s->doneSpeaking();
+            game->tap({200, 400});
+            s->endTimer_timeout();
+        }
+        game->steps(1);
+        ASSERT_EQ(game->sceneName(), "intro") << "step " << k;
+        EXPECT_NEAR(menus::masterDb(), busCovering(from, k), kDbExact) << "step " << k;
+    }
+    EXPECT_TRUE(s->endTimer()->is_stopped());
+    game->steps(1);
+    EXPECT_FALSE(ref);
     EXPECT_EQ(game->sceneName(), "loading");
+    EXPECT_NEAR(menus::masterDb(), busCovering(from, kCoverSteps), kDbExact);
 }
 
 TEST_F(IntroTest, AChapterThatIsMissingEndsTheTalkAtOnce) {

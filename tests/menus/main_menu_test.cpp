@@ -1,6 +1,7 @@
 // The main menu: what the save record shows, the choices and where they
 // lead, the sound option, the background layout and the logo.
 #include <algorithm>
+#include <functional>
 
 #include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
@@ -8,6 +9,7 @@
 #include "menu_fixture.hpp"
 #include "menus/intro_scene.hpp"
 #include "menus/main_menu.hpp"
+#include "menus/menu_overlay.hpp"
 #include "state/story_progress.hpp"
 #include "state/story_road.hpp"
 
@@ -32,10 +34,11 @@ protected:
         ASSERT_GT(n, 0) << "the title never came up";
     }
     bool shown(MainMenu* m, const std::string& part) { return m->part(part)->is_visible_in_tree(); }
-    // Plays the exit and answers the scene it opened.
+    // Covers the screen and answers the scene it opened: the change comes
+    // on the step the cover ends, 2 s after the choice.
     std::string leave() {
         int n = game->stepsUntil([&] { return game->sceneName() != "mainmenu"; }, 300);
-        EXPECT_GT(n, 0) << "the menu never left";
+        EXPECT_EQ(n, kCoverSteps) << "the menu left on the wrong step";
         return game->sceneName();
     }
 };
@@ -304,6 +307,123 @@ TEST_F(MainMenuTest, OpeningClearsTheDashHistoryAndUnpauses) {
     EXPECT_FALSE(game->tree->is_paused());
     EXPECT_EQ(m->animations()->current_animation(), "studio");
     EXPECT_TRUE(m->music()->is_playing());
+}
+
+TEST_F(MainMenuTest, TheWayOutCoversTheMenuAndTheIntroUncovers) {
+    MainMenu* m = openMenu();
+    waitForTitle(m);
+    ASSERT_EQ(menus::masterDb(), 0.0) << "faded in before the buttons take presses";
+    EXPECT_EQ(m->overlayNode(), nullptr) << "no overlay while the menu is chosen from";
+    game->tap(m->button("newgame"));
+    auto* cover = dynamic_cast<menus::MenuOverlay*>(m->overlayNode());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->dotsShowing);
+    EXPECT_EQ(m->animations()->current_animation(), "exit");
+
+    // The bus falls 40 dB over the 2 s; the intro opens on the step the cover ends.
+    for (int k = 1; k <= kCoverSteps; ++k) {
+        if (k == 40) {
+            // A tap in the cover starts nothing new: same target, same cover.
+            game->tap(m->button("newgame"));
+            m->onYes();
+            m->onContinue();
+            EXPECT_EQ(m->target, "intro");
+            EXPECT_EQ(m->overlayNode(), cover);
+        }
+        game->steps(1);
+        if (k < kCoverSteps) {
+            ASSERT_EQ(game->sceneName(), "mainmenu") << "step " << k;
+            EXPECT_TRUE(cover->dotsShowing) << "step " << k;
+            EXPECT_NEAR(menus::masterDb(), busCovering(0.0, k), kDbExact) << "step " << k;
+        }
+    }
+    ASSERT_EQ(game->sceneName(), "intro");
+    EXPECT_NEAR(menus::masterDb(), -40.0, kDbExact);
+
+    // The intro uncovers and the bus is whole again on its last step.
+    auto* intro = game->scene<menus::IntroScene>();
+    ASSERT_NE(intro, nullptr);
+    eng::NodeRef<menus::IntroScene> introRef(intro);
+    ASSERT_NE(intro->overlay(), nullptr);
+    EXPECT_TRUE(intro->overlay()->dotsHiding);
+    for (int k = 1; k <= kCoverSteps; ++k) {
+        game->steps(1);
+        EXPECT_NEAR(menus::masterDb(), busUncovering(-40.0, k), kDbExact) << "step " << k;
+        EXPECT_EQ(intro->overlay()->dotsHiding, k < kCoverSteps) << "step " << k;
+    }
+    EXPECT_EQ(menus::masterDb(), 0.0);
+    game->steps(5);
+    EXPECT_TRUE(introRef) << "the intro was opened once";
+    EXPECT_EQ(game->sceneName(), "intro");
+}
+
+TEST_F(MainMenuTest, EveryWayOutIsCovered) {
+    state::GameState g;
+    g.scriptPointer = 5;
+    g.seenAreas = {0};
+    writeRecord(g);
+    struct Way {
+        const char* name;
+        std::function<void(MainMenu*)> choose;
+    };
+    const Way ways[] = {
+        {"continue", [this](MainMenu* m) { game->tap(m->button("continue")); }},
+        {"yes", [this](MainMenu* m) {
+             game->tap(m->button("newgame"));
+             game->tap(m->button("Yes"));
+         }},
+        {"biome", [this](MainMenu* m) {
+             game->tap(m->button("arcade"));
+             game->tap(m->button("Area1"));
+         }},
+        {"debug jump", [](MainMenu* m) {
+             m->debugField()->text = "0";
+             m->onDebugJump();
+         }},
+    };
+    for (const Way& w : ways) {
+        restart();
+        MainMenu* m = openMenu();
+        waitForTitle(m);
+        w.choose(m);
+        ASSERT_TRUE(m->leaving()) << w.name;
+        std::string target = m->target;
+        int n = game->stepsUntil([&] { return game->sceneName() != "mainmenu"; }, 300);
+        EXPECT_EQ(n, kCoverSteps) << w.name;
+        EXPECT_NEAR(menus::masterDb(), -40.0, kDbExact) << w.name;
+        EXPECT_EQ(game->sceneName(), target) << w.name;
+    }
+}
+
+TEST_F(MainMenuTest, ACoverCutShortStillLetsTheMenuGo) {
+    MainMenu* m = openMenu();
+    waitForTitle(m);
+    game->tap(m->button("newgame"));
+    auto* cover = dynamic_cast<menus::MenuOverlay*>(m->overlayNode());
+    ASSERT_NE(cover, nullptr);
+    game->steps(30);
+    // Something uncovers the menu mid-way: no dotsShown will come, yet the
+    // menu must not wait for it for good.
+    cover->hideDots();
+    game->steps(1);
+    EXPECT_EQ(game->sceneName(), "intro");
+}
+
+TEST_F(MainMenuTest, GrainJumpsOnEveryFifthStep) {
+    MainMenu* m = openMenu();
+    eng::Node2D* grain = m->part("grain");
+    ASSERT_NE(grain, nullptr);
+    std::vector<int> jumps;
+    double last = grain->material->get_double("randx");
+    // openMenu took the first step.
+    for (int step = 2; step <= 31; ++step) {
+        game->steps(1);
+        double now = grain->material->get_double("randx");
+        if (now != last) jumps.push_back(step);
+        last = now;
+    }
+    // More than 0.08 s since the last jump: 5 steps (4 are 0.0667 s).
+    EXPECT_EQ(jumps, (std::vector<int>{5, 10, 15, 20, 25, 30}));
 }
 
 TEST_F(MainMenuTest, BackgroundLayout) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,12 @@ namespace fs = std::filesystem;
 
 inline constexpr double kStep = 1.0 / 60.0;
 inline int framesFor(double seconds) { return int(seconds / kStep + 0.5); }
+// The covering and uncovering transitions: 2 s, to the step.
+inline constexpr int kCoverSteps = 120;
+// The "Master" bus k steps into a transition that began at `from` dB.
+inline double busCovering(double from, int k) { return std::max(-100.0, from - 20.0 * k / 60.0); }
+inline double busUncovering(double from, int k) { return std::min(0.0, from + 20.0 * k / 60.0); }
+inline constexpr double kDbExact = 1e-9;
 
 // The game's tree as the program builds it: the global node under the root,
 // then scenes opened by name.

@@ -64,7 +64,7 @@ TEST_F(ScoreTest, CountsUpTimeThenCombosThenSanityInSteps) {
     EXPECT_TRUE(s->overlay()->dotsHiding);
 
     int started = game->stepsUntil([&] { return s->counting; }, framesFor(3.0));
-    EXPECT_NEAR(started, framesFor(menus::MenuOverlay::DOTS_TIME), 1);
+    EXPECT_EQ(started, kCoverSteps);
 
     // Record each label's values as they change.
     std::vector<std::string> time{text(s, "time")}, combo{text(s, "combo")}, sanity{text(s, "sanity")},
@@ -94,6 +94,8 @@ TEST_F(ScoreTest, CountsUpTimeThenCombosThenSanityInSteps) {
     }
     ASSERT_TRUE(s->totalShown);
     EXPECT_EQ(s->beeps, 17 + 17 + 10);
+    ASSERT_FALSE(beepFrames.empty());
+    EXPECT_EQ(beepFrames.front(), 0) << "the first step on the step after the fade-in";
     EXPECT_EQ(time.front(), "0");
     EXPECT_EQ(time.back(), "179");
     EXPECT_EQ(time.size(), 18u);
@@ -103,7 +105,7 @@ TEST_F(ScoreTest, CountsUpTimeThenCombosThenSanityInSteps) {
     EXPECT_EQ(total.back(), "593");
     for (size_t i = 1; i < beepFrames.size(); ++i) {
         int gap = beepFrames[i] - beepFrames[i - 1];
-        EXPECT_EQ(gap, 7) << "a step about every 0.1 s";
+        EXPECT_EQ(gap, 7) << "a step once more than 0.1 s has passed";
     }
     EXPECT_EQ(s->animations()->current_animation(), "total");
     // "total" plays once.
@@ -192,9 +194,9 @@ TEST_F(ScoreTest, ContinueFadesToTheDotsThenOpensTheLoadingScreen) {
     // A second press while the dots are showing is ignored.
     game->tap(s->continueButton());
     int n = game->stepsUntil([&] { return game->sceneName() != "score"; }, framesFor(4.0));
-    EXPECT_NEAR(n, framesFor(menus::MenuOverlay::DOTS_TIME), 2);
+    EXPECT_EQ(n, kCoverSteps);
     EXPECT_EQ(game->sceneName(), "loading");
-    EXPECT_NEAR(menus::masterDb(), -40.0, 1.0) << "the fade-out muted the sound";
+    EXPECT_NEAR(menus::masterDb(), -40.0, kDbExact) << "the fade-out muted the sound";
     EXPECT_EQ(game->game().mode, state::Mode::Arcade);
     EXPECT_FALSE(game->game().currentSeed.has_value());
 }

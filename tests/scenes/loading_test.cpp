@@ -4,6 +4,7 @@
 #include "engine/resource_loader.hpp"
 #include "menus/loading_screen.hpp"
 #include "menus/menu_fixture.hpp"
+#include "menus/screen_overlay.hpp"
 #include "player/dash_replay.hpp"
 
 namespace menustest {
@@ -139,7 +140,8 @@ TEST_F(LoadingTest, AReadyLevelIsAddedAfterAHundredSecondsWhateverTheReplayDoes)
     LoadingScreen* s = openLoading();
     int added = game->stepsUntil([&] { return rootLevel() != nullptr; }, framesFor(130.0));
     ASSERT_GT(added, 0);
-    EXPECT_NEAR(added, framesFor(100.0), 3);
+    // Not on the step that reaches 100 s, but on the one past it.
+    EXPECT_EQ(added, framesFor(100.0) + 1);
     EXPECT_FALSE(replayOf(s)->done);
 }
 
@@ -158,20 +160,51 @@ TEST_F(LoadingTest, ALeftoverLevelIsFreedFirst) {
     EXPECT_EQ(levels, 1);
 }
 
-TEST_F(LoadingTest, ALevelThatCannotLoadSendsThePlayerBackToTheMenu) {
-    eng::NodeRef<LoadingScreen> s(openLoading("no_such_level_scene"));
-    game->steps(1);
-    EXPECT_FALSE(s) << "the screen gave way";
-    EXPECT_EQ(game->sceneName(), "mainmenu");
+// A load that fails: the screen covers itself on the step it fails and the
+// menu opens on the step the cover ends.
+TEST_F(LoadingTest, ALoadThatFailsGoesBackToTheMenuUnderTheCover) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        bool failingStep;
+        int failsOn;  // the frame whose load step fails
+    } cases[] = {{"no such scene", "no_such_level_scene", false, 1}, {"a failing load step", "stublevel", true, 2}};
+    for (const Case& c : cases) {
+        restart();
+        StubLevel::readies = 0;
+        eng::clear_load_steps("stublevel");
+        if (c.failingStep) eng::add_load_step("stublevel", [] { return false; });
+        menus::setMasterDb(-40.0);  // as the last scene's cover left it
+        LoadingScreen* s = openLoading(c.scene);
+        EXPECT_EQ(s->overlayNode(), nullptr) << c.name;
+        eng::NodeRef<LoadingScreen> ref(s);
+        EXPECT_EQ(game->stepsUntil([&] { return s->failed; }, 10), c.failsOn) << c.name;
+        ASSERT_TRUE(s->failed) << c.name;
+        ASSERT_TRUE(menus::screenCovering(s->overlayNode())) << c.name;
+        for (int k = 1; k < kCoverSteps; ++k) {
+            game->tap(s->continueButton());
+            game->steps(1);
+            ASSERT_TRUE(ref) << c.name << " step " << k;
+            EXPECT_NEAR(menus::masterDb(), busCovering(-40.0, k), kDbExact) << c.name << " step " << k;
+        }
+        game->steps(1);
+        EXPECT_FALSE(ref) << c.name;
+        EXPECT_EQ(game->sceneName(), "mainmenu") << c.name;
+        EXPECT_NEAR(menus::masterDb(), -80.0, kDbExact) << c.name;
+        EXPECT_EQ(StubLevel::readies, 0) << c.name;
+        eng::clear_load_steps("stublevel");
+    }
 }
 
-TEST_F(LoadingTest, AFailingLoadStepSendsThePlayerBackToTheMenu) {
-    eng::add_load_step("stublevel", [] { return false; });
-    openLoading();
+// A level that loads is added with no cover of the screen's own over it.
+TEST_F(LoadingTest, AnAddedLevelHasNoCoverOfTheScreensOverIt) {
+    menus::setMasterDb(-40.0);
+    LoadingScreen* s = openLoading();
     game->steps(3);
-    EXPECT_EQ(game->sceneName(), "mainmenu");
-    EXPECT_EQ(StubLevel::readies, 0);
-    eng::clear_load_steps("stublevel");
+    ASSERT_NE(rootLevel(), nullptr);
+    EXPECT_EQ(s->overlayNode(), nullptr);
+    EXPECT_EQ(s->get_node("static"), nullptr);
+    EXPECT_EQ(menus::masterDb(), -40.0) << "the level's own uncovering brings the sound back";
 }
 
 }  // namespace
