@@ -4,6 +4,7 @@
 // and a short one, dying at the start gate and at the exit gate.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,10 @@ TEST_P(DeathScreenTexts, ReadableInsideTheViewAndClearOfTheBodyAndTheGate) {
     r->render(tree);
     eng::Image im = r->read_pixels();
     ASSERT_FALSE(im.empty());
+    // For a look at it: CLING_SHOT_DIR keeps the frame.
+    if (const char* dir = std::getenv("CLING_SHOT_DIR"); dir && *dir) {
+        EXPECT_TRUE(r->screenshot(std::string(dir) + "/death_texts_" + c.name + ".png"));
+    }
     eng::Rect2 t = labelRect(title);
     int brightest = 0;
     for (int y = int(t.position.y); y < int(t.end().y); ++y)

@@ -76,8 +76,7 @@ TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
     EXPECT_FALSE(gate->ended);
     int n = stepsUntil([&] { return gate->ended; }, 600);
     // The opening fade, the gate's closing and the dash-in.
-    EXPECT_NEAR(n, int((lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME) * 60),
-                3);
+    EXPECT_EQ(n, stepsFor(lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME));
     EXPECT_EQ(player->position, start);
     EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x);
     EXPECT_TRUE(level->started);
