@@ -1,6 +1,7 @@
 #include "level/end_gate.hpp"
 
 #include "engine/area.hpp"
+#include "engine/exact_clock.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/shape.hpp"
 #include "engine/sprite.hpp"
@@ -132,14 +133,14 @@ void EndGate::onAreaExited() {
 void EndGate::_physics_process(double delta) {
     if (delay_ >= 0.0) {
         delay_ -= delta;
-        if (delay_ <= 0.0) {
+        if (eng::timeUp(delay_)) {
             delay_ = -1.0;
             openNow();
         }
     }
     if (camOffset_ >= 0.0) {
         camOffset_ -= delta;
-        if (camOffset_ <= 0.0) {
+        if (eng::timeUp(camOffset_)) {
             camOffset_ += CAM_OFFSET_EVERY;
             if (Level* l = currentLevel(this)) cam::setUseCamOffset(l->camera.get(), false);
         }

@@ -347,6 +347,8 @@ private:
     void stepEffects(double delta);
     void stepBossDeath(double delta);
     void stepDeathScreen(double delta);
+    // The death screen's texts on a band clear of the body and the gates.
+    void placeDeathTexts();
     void stepVictoryScreen(double delta);
     void stepShaders();
     // Returns true when the level has left (the step ends).

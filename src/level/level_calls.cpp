@@ -60,9 +60,7 @@ std::string getText(eng::Node* label) {
     return {};
 }
 
-eng::Vec2 viewSize() {
-    eng::ViewScaler s;
-    return s.view_size().to_vec2();
-}
+// The running program's view, which follows the window.
+eng::Vec2 viewSize() { return eng::view_scaler().view_size_f(); }
 
 }  // namespace lvl::calls

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/exact_clock.hpp"
 #include "engine/label.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/services.hpp"
@@ -134,24 +135,25 @@ void LevelOverlay::reset() {
 
 void LevelOverlay::_physics_process(double delta) {
     double real = get_tree() ? get_tree()->unscaled_delta() : delta;
-    if (flashLeft_ > 0.0) {
+    if (!eng::timeUp(flashLeft_)) {
         flashLeft_ -= real;
         flash_->modulate.a = float(std::max(0.0, flashLeft_ / FLASH_TIME));
-        if (flashLeft_ <= 0.0) {
+        if (eng::timeUp(flashLeft_)) {
+            flashLeft_ = 0.0;
             flash_->visible = false;
             flashText_->visible = false;
         }
     }
-    if (glitchLeft_ > 0.0) {
+    if (!eng::timeUp(glitchLeft_)) {
         glitchLeft_ -= real;
-        if (glitchLeft_ <= 0.0)
+        if (eng::timeUp(glitchLeft_))
             if (auto* k = get_node_as<eng::Node2D>("kill")) k->visible = false;
     }
     if (dotsShowing || dotsHiding) {
         dotsLeft_ -= real;
         double t = std::clamp(1.0 - dotsLeft_ / DOTS_TIME, 0.0, 1.0);
         dots_->modulate.a = float(dotsShowing ? t : 1.0 - t);
-        if (dotsLeft_ <= 0.0) {
+        if (eng::timeUp(dotsLeft_)) {
             if (dotsHiding) {
                 dots_->visible = false;
                 if (Level* l = owningLevel(this)) l->resetMusicVolume();

@@ -7,6 +7,7 @@
 
 #include "engine/animation_player.hpp"
 #include "engine/input.hpp"
+#include "engine/label.hpp"
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
@@ -14,18 +15,29 @@
 #include "game/services.hpp"
 #include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
+#include "level/death_texts.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
+#include "level/panel.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
+#include "level/timing.hpp"
 #include "level/tracks.hpp"
 
 namespace lvl {
 
 namespace {
 constexpr double kThrowSpeed = 1700.0;
+constexpr double kTrailFade = 4.0;  // alpha lost a second: a trail lasts a quarter second
+
+// A fading copy of a thrown item; its own clock keeps the fade off the
+// float alpha's rounding.
+struct TrailCopy : eng::Sprite {
+    TrailCopy() : eng::Sprite("trail") {}
+    double left = 1.0 / kTrailFade;
+};
 
 void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {
     auto* n2 = dynamic_cast<eng::Node2D*>(n);
@@ -68,7 +80,7 @@ void Level::_physics_process(double delta) {
     if (lightsFlicker.value_or(false))
         if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(impl_->animPlayer.get())) {
             timeSinceLastFlicker += delta;
-            if (timeSinceLastFlicker > timeForNextFlicker) {
+            if (timeAbove(timeSinceLastFlicker, timeForNextFlicker)) {
                 timeSinceLastFlicker = 0;
                 timeForNextFlicker = double(game::services().rng(game::Stream::Cosmetic).randi_range(10, 69));
                 ap->play("flicker");
@@ -159,19 +171,24 @@ void Level::stepMusic(double delta) {
     }
 
     eng::Node* stealth = get_node("stealth");
-    if (fadeInStealth > 0.0) {
+    // Both fades hold 0 once run out.
+    if (!eng::timeUp(fadeInStealth)) {
         fadeInStealth -= delta;
+        bool over = eng::timeUp(fadeInStealth);
+        if (over) fadeInStealth = 0.0;
         if (stealth) {
             double db = track::volumeDb(stealth) + 20.0 * delta;
-            if (fadeInStealth <= 0.0 || db > 0.0) db = 0.0;
+            if (over || db > 0.0) db = 0.0;
             track::setVolumeDb(stealth, db);
         }
     }
-    if (fadeOutStealth > 0.0) {
+    if (!eng::timeUp(fadeOutStealth)) {
         fadeOutStealth -= delta;
+        bool over = eng::timeUp(fadeOutStealth);
+        if (over) fadeOutStealth = 0.0;
         if (stealth) {
             track::setVolumeDb(stealth, track::volumeDb(stealth) - 10.0 * delta);
-            if (fadeOutStealth <= 0.0) track::stop(stealth);
+            if (over) track::stop(stealth);
         }
     }
 }
@@ -214,7 +231,7 @@ void Level::stepThrown(double delta) {
             if (copy && copy->rotating) {
                 item->rotation += 5.0 * eng::PI * delta;
                 copy->rotationTime -= delta;
-                if (copy->rotationTime <= 0.0) {
+                if (eng::timeUp(copy->rotationTime)) {
                     copy->rotating = false;
                     while (!homingTargets.empty()) {
                         MonsterApi* m = api<MonsterApi>(homingTargets.front());
@@ -236,7 +253,7 @@ void Level::stepThrown(double delta) {
             item->position += dir * (kThrowSpeed * delta);
         }
         // A fading copy marks the path.
-        auto trail = std::make_unique<eng::Sprite>("trail");
+        auto trail = std::make_unique<TrailCopy>();
         if (auto* spr = item->get_node_as<eng::Sprite>("Sprite")) trail->texture = spr->texture;
         trail->rotation = item->rotation;
         trail->position = item->position;
@@ -248,14 +265,15 @@ void Level::stepThrown(double delta) {
 
 void Level::stepTrails(double delta) {
     for (auto it = trails.begin(); it != trails.end();) {
-        auto* t = dynamic_cast<eng::Node2D*>(it->get());
+        auto* t = dynamic_cast<TrailCopy*>(it->get());
         if (!t) {
             it = trails.erase(it);
             continue;
         }
-        float a = std::max(0.0f, t->modulate.a - float(4.0 * delta));
-        t->modulate = eng::Color{1, 2, 1, a};
-        if (a <= 0.0f) {
+        t->left -= delta;
+        bool gone = eng::timeUp(t->left);
+        t->modulate = eng::Color{1, 2, 1, gone ? 0.0f : float(kTrailFade * t->left)};
+        if (gone) {
             t->queue_free();
             it = trails.erase(it);
         } else {
@@ -335,7 +353,7 @@ void Level::stepEffects(double delta) {
     kept.reserve(effects.size());
     for (EffectRecord& e : effects) {
         e.time -= delta;
-        if (e.time <= 0.0 && e.remove > 99.0) {
+        if (eng::timeUp(e.time) && e.remove > 99.0) {
             if (eng::Node* part = e.particle.get()) {
                 if (auto* em = part->get_node("effect"))
                     if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
@@ -347,7 +365,7 @@ void Level::stepEffects(double delta) {
         } else if (e.remove >= 0.0 && e.remove <= 99.0) {
             e.remove -= delta;
         }
-        if (e.remove <= 0.0) {
+        if (eng::timeUp(e.remove)) {
             if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
             continue;
         }
@@ -360,7 +378,7 @@ void Level::stepBossDeath(double delta) {
     showOverlay("spectralBtn", false);
     auto* boss = get_node_as<eng::Node2D>("boss");
     eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
-    if (!impl_->bossDeathSoundPlayed && bossDeath < BOSSDEATHTIME - 1.5) {
+    if (!impl_->bossDeathSoundPlayed && timeBelow(bossDeath, BOSSDEATHTIME - 1.5)) {
         impl_->bossDeathSoundPlayed = true;
         game::services().playSound("bossdeath", 10);
     }
@@ -401,7 +419,7 @@ void Level::stepBossDeath(double delta) {
             if (eng::Node* x = get_node("bossSlimes" + std::to_string(i))) darkened.push_back(x);
     }
     game::PlayerApi* p = getPlayerNode();
-    if (bossDeath <= 0.0) {
+    if (eng::timeUp(bossDeath)) {
         addSouls(100, bossPos, 100, {2, 2});
         for (eng::Node* x : darkened) tint(x, eng::Color{});
         cam::setDefaultZoom(camera.get(), {2, 2});
@@ -434,7 +452,7 @@ void Level::dotsHidden() {
 void Level::stepUntrip(double delta) {
     if (isIdle(untripTime)) return;
     untripTime -= delta;
-    if (untripTime > 0.0) return;
+    if (!eng::timeUp(untripTime)) return;
     untripTime = IDLE;
     if (auto* t = api<TrapApi>(untripTrap)) t->unactivate();
     if (auto* s = api<SwitchApi>(currentSwitch)) s->unactivate();
@@ -443,12 +461,12 @@ void Level::stepUntrip(double delta) {
 
 bool Level::stepEndCountdown(double delta) {
     if (isIdle(winScreen)) return false;
-    if (winScreen <= 0.0) {
+    if (eng::timeUp(winScreen)) {
         leaveLevel();
         return true;
     }
     winScreen -= delta;
-    if (winScreen > 1.0 && winScreen < 2.0) {
+    if (timeAbove(winScreen, 1.0) && timeBelow(winScreen, 2.0)) {
         OverlayApi* o = api<OverlayApi>(overlay());
         if (o && !o->dotsShowing) o->showDots(muteNoise);
     }
@@ -463,7 +481,7 @@ void Level::stepHitStop(double delta) {
         pausedTime -= delta;
     else if (scale > 0.0)
         pausedTime -= delta / scale;
-    if (pausedTime > 0.0) return;
+    if (!eng::timeUp(pausedTime)) return;
     game::PlayerApi* p = getPlayerNode();
     if (!p || !p->is_slowTime()) resetTime();
     showOverlay("kill", false);
@@ -475,7 +493,7 @@ void Level::stepHitStop(double delta) {
 }
 
 void Level::stepDeathScreen(double delta) {
-    if (gameoverScreen <= 0.0) {
+    if (eng::timeUp(gameoverScreen)) {
         deathOutcome();
         return;
     }
@@ -486,16 +504,17 @@ void Level::stepDeathScreen(double delta) {
     showOverlay("msg", false);
     showOverlay("deathScreen", true);
     gameoverScreen -= delta;
-    if (gameoverScreen < 2.0 && !impl_->vozozidShown) {
+    if (timeBelow(gameoverScreen, 2.0) && !impl_->vozozidShown) {
         impl_->vozozidShown = true;
         showOverlay("deathScreen/vozozid", true);
         game::services().playSound("boom");
     }
-    if (gameoverScreen < 1.0 && !impl_->zavazadShown) {
+    if (timeBelow(gameoverScreen, 1.0) && !impl_->zavazadShown) {
         impl_->zavazadShown = true;
         showOverlay("deathScreen/zavazad", true);
         game::services().playSound("boom");
     }
+    placeDeathTexts();
     // The world turns red; the player's tint outweighs it. The divisor runs
     // to zero as the screen ends, so it is held off it.
     double alpha = eng::clamp((DEATH_TIME - gameoverScreen) / DEATH_TIME, 0.0, 1.0);
@@ -514,9 +533,76 @@ void Level::stepDeathScreen(double delta) {
     }
 }
 
+namespace {
+// How far the body reaches around the player's origin (its shadow and head
+// included), and a gate's leaf and glow around its origin, in world pixels.
+constexpr double kBodyReach = 40.0;
+constexpr eng::Rect2 kGateReach{-64, -48, 128, 112};
+
+// A node's local rect as the camera shows it.
+eng::Rect2 onScreen(eng::Node* cam, const eng::Node2D* n, eng::Rect2 local) {
+    eng::Vec2 corners[] = {local.position, {local.end().x, local.position.y}, local.end(),
+                           {local.position.x, local.end().y}};
+    eng::Vec2 lo{1e18, 1e18}, hi{-1e18, -1e18};
+    for (eng::Vec2 c : corners) {
+        eng::Vec2 s = cam::worldToScreen(cam, n->to_global(c));
+        lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+        hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+    }
+    return {lo, hi - lo};
+}
+
+// A gate as the camera shows it: its leaf and glow, and its picture in the wall.
+void addGate(std::vector<eng::Rect2>& out, eng::Node* cam, const eng::Node2D* gate, const char* picture) {
+    if (!gate || !gate->is_visible_in_tree()) return;
+    out.push_back(onScreen(cam, gate, kGateReach));
+    if (auto* s = gate->get_node_as<eng::Sprite>(picture); s && !s->texture.empty())
+        out.push_back(onScreen(cam, s, s->get_rect()));
+}
+}  // namespace
+
+void Level::placeDeathTexts() {
+    eng::Node2D* screen = overlayPart("deathScreen");
+    auto* title = dynamic_cast<eng::Label*>(overlayPart("deathScreen/vozozid"));
+    auto* line = dynamic_cast<eng::Label*>(overlayPart("deathScreen/zavazad"));
+    if (!screen || !title || !line) return;
+    eng::Node* cam = camera.get();
+    std::vector<eng::Rect2> keepClear;
+    if (eng::Node2D* body = playerBody())
+        keepClear.push_back(onScreen(cam, body, {-kBodyReach, -kBodyReach, 2 * kBodyReach, 2 * kBodyReach}));
+    addGate(keepClear, cam, endGate.get(), "Sprite");
+    addGate(keepClear, cam, startGate(), "wall");
+
+    // Measured at the full sizes, then set at the sizes that fit.
+    title->set_font_size(kDeathTitleSize);
+    line->set_font_size(kDeathLineSize);
+    DeathTextPlacement at =
+        lvl::placeDeathTexts(calls::viewSize(), title->get_content_size(), line->get_content_size(), keepClear);
+    auto put = [](eng::Label* l, const eng::Rect2& r, int size) {
+        l->set_font_size(size);
+        l->set_align(eng::Label::Align::Center);
+        l->set_valign(eng::Label::VAlign::Center);
+        l->position = r.position;
+        l->set_size(r.size);
+    };
+    put(title, at.title, at.titleSize);
+    put(line, at.line, at.lineSize);
+
+    // The dark band behind the texts, drawn first among the screen's children.
+    auto* band = dynamic_cast<Panel*>(screen->get_node("band"));
+    if (!band) {
+        band = screen->make_child<Panel>("band");
+        band->colour = eng::Color{0.0f, 0.0f, 0.0f, 0.72f};
+    }
+    // A child added during the step joins the list after it.
+    if (band->get_index() > 0) screen->move_child(band, 0);
+    band->rect = at.band;
+    band->visible = title->visible || line->visible;
+}
+
 void Level::stepVictoryScreen(double delta) {
     if (isIdle(victoryScreen)) return;
-    if (victoryScreen <= 0.0) {
+    if (eng::timeUp(victoryScreen)) {
         track::stop(get_node("audio"));
         track::stop(get_node("music"));
         if (auto* v = overlayPart("victoryScreen")) v->modulate = eng::Color{0, 0, 0, 1};
@@ -525,7 +611,7 @@ void Level::stepVictoryScreen(double delta) {
         return;
     }
     victoryScreen -= delta;
-    if (VICTORY_TIME - victoryScreen > 1.0 && !impl_->conqueredShown) {
+    if (timeAbove(VICTORY_TIME - victoryScreen, 1.0) && !impl_->conqueredShown) {
         impl_->conqueredShown = true;
         showOverlay("victoryScreen/conquered", true);
         game::services().playSound("boom");

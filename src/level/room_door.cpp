@@ -15,6 +15,7 @@
 #include "level/level_calls.hpp"
 #include "level/panel.hpp"
 #include "level/tile_maps.hpp"
+#include "level/timing.hpp"
 
 namespace lvl {
 
@@ -340,9 +341,9 @@ void RoomDoor::onBodyExited(eng::Node* who) {
 }
 
 void RoomDoor::stepPending(double delta) {
-    if (enteredInDashCount <= 0.0) return;
+    if (eng::timeUp(enteredInDashCount)) return;
     enteredInDashCount -= delta;
-    if (enteredInDashCount <= 0.0) {
+    if (eng::timeUp(enteredInDashCount)) {
         enteredInDashCount = 0;
         inLockArea = true;
         report();
@@ -432,16 +433,16 @@ void RoomDoor::_physics_process(double delta) {
     }
     if (doorUnlockTimer != 100.0) {
         doorUnlockTimer -= delta;
-        if (doorUnlockTimer <= 0.0) {
+        if (eng::timeUp(doorUnlockTimer)) {
             doorUnlockTimer = 100.0;
             unlock(true);
         }
     }
     if (RoomDoor* b = brother.get())
-        if (locked && aliveFor > 2.0 && !b->locked) unlock(false);
+        if (locked && timeAbove(aliveFor, 2.0) && !b->locked) unlock(false);
     if (flicker && !locked) {
         flashTime -= delta;
-        if (flashTime <= 0.0) {
+        if (eng::timeUp(flashTime)) {
             float c = float(game::services().rng(game::Stream::Cosmetic).randf_range(0.0, 1.3));
             button_->modulate = eng::Color{0, c, std::min(std::max(c / 1.5f, 0.0f), 0.8f), 1};
             flashTime = game::services().rng(game::Stream::Cosmetic).randf_range(0.05, 0.1);

@@ -14,6 +14,7 @@
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
+#include "level/timing.hpp"
 
 namespace lvl {
 
@@ -315,13 +316,13 @@ void StartGate::_physics_process(double delta) {
         figure_->scale = eng::Vec2{1, 1} * (1 + std::sin(t / 500) / 25);
     if (bladebackIntro >= 0.0) {
         bladebackIntro += delta;
-        if (bladebackIntro > 3.0) {
+        if (timeAbove(bladebackIntro, 3.0)) {
             bladebackIntro = 99.0;
             l->directNav = game::services().propText(state::Key::bladebackLevel).value_or("");
             l->end();
             return;
         }
-        if (bladebackIntro >= 2.75) {
+        if (eng::timeReached(bladebackIntro, 2.75)) {
             float d = float(4.0 * delta);
             eng::Color& c = figure_->modulate;
             c = eng::Color{std::max(0.0f, c.r - d), std::max(0.0f, c.g - d), std::max(0.0f, c.b - d), c.a};
@@ -341,7 +342,7 @@ void StartGate::_physics_process(double delta) {
         }
         return;
     }
-    if (showFog >= 0.0 && showFog < 1.0) {
+    if (showFog >= 0.0 && eng::withinWindow(showFog, 1.0)) {
         showFog += delta;
         if (eng::Node2D* g = l->grain.get(); g && g->material) g->material->set("windStr", 0.5);
     }

@@ -20,11 +20,12 @@ TEST_F(Lifecycle, CountdownsHoldIdleUntilStarted) {
     EXPECT_EQ(level->bossDeath, 0.0);
 }
 
-// A tap in the first half second of the death screen does nothing; a later
-// one resets at once; with no tap the reset comes when the screen runs out.
+// A tap in the first half second of the death screen does nothing, nor one
+// at exactly half a second; a later one resets at once; with no tap the reset
+// comes on the step after the screen has run out (301).
 struct TapCase {
     const char* name;
-    double tapAt;  // seconds after the death, < 0 for no tap
+    int tapStep;  // the step before which the tap comes (tapStep - 1 steps have run), < 0 for none
     bool resetsAtTap;
 };
 
@@ -39,7 +40,7 @@ TEST_P(DeathTap, TapRules) {
     EXPECT_TRUE(shown("deathScreen"));
     int resetAt = -1;
     for (int i = 1; i <= stepsFor(6.0); ++i) {
-        if (c.tapAt >= 0 && i == stepsFor(c.tapAt)) level->reload();
+        if (i == c.tapStep) level->reload();
         tree.step();
         if (level->resetCount == 1) {
             resetAt = i;
@@ -47,18 +48,17 @@ TEST_P(DeathTap, TapRules) {
         }
     }
     ASSERT_GT(resetAt, 0) << c.name;
-    if (c.resetsAtTap)
-        EXPECT_EQ(resetAt, stepsFor(c.tapAt)) << c.name;
-    else
-        EXPECT_NEAR(resetAt, stepsFor(lvl::Level::DEATH_TIME), 2) << c.name;
+    EXPECT_EQ(resetAt, c.resetsAtTap ? c.tapStep : stepsFor(lvl::Level::DEATH_TIME) + 1) << c.name;
     EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
     EXPECT_FALSE(shown("deathScreen"));
     EXPECT_FALSE(player->dead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Death, DeathTap,
-                         ::testing::Values(TapCase{"tap too early", 0.25, false}, TapCase{"tap after", 1.0, true},
-                                           TapCase{"no tap", -1.0, false}),
+                         ::testing::Values(TapCase{"tap too early", 16, false},
+                                           TapCase{"tap at half a second", 31, false},
+                                           TapCase{"tap just after half a second", 32, true},
+                                           TapCase{"tap after", 60, true}, TapCase{"no tap", -1, false}),
                          [](const auto& i) {
                              std::string s = i.param.name;
                              for (char& ch : s)
@@ -115,8 +115,9 @@ TEST_F(Lifecycle, DeathScreenTextsAndBoundedTint) {
     level->playerCaught();
     int voz = stepsUntil([&] { return shown("deathScreen/vozozid"); });
     int zav = stepsUntil([&] { return shown("deathScreen/zavazad"); });
-    EXPECT_NEAR(voz, stepsFor(3.0), 2);
-    EXPECT_NEAR(voz + zav, stepsFor(4.0), 2);
+    // Below 2 s and 1 s left: the steps after 3 s and 4 s.
+    EXPECT_EQ(voz, stepsFor(3.0) + 1);
+    EXPECT_EQ(voz + zav, stepsFor(4.0) + 1);
     // Up to the last step the player's compensating tint stays finite.
     while (level->gameoverScreen != lvl::Level::IDLE && level->gameoverScreen > 0.0) {
         tree.step();
@@ -154,7 +155,8 @@ TEST_F(Lifecycle, EndCountdownLeavesForTheNextStoryEntry) {
     steps(2);
     level->end();
     int left = stepsUntil([&] { return hasLeft(); });
-    EXPECT_NEAR(left, stepsFor(lvl::Level::WIN_TIME), 2);
+    // Counted down to 0, it leaves on the next step.
+    EXPECT_EQ(left, stepsFor(lvl::Level::WIN_TIME) + 1);
     EXPECT_EQ(g.scriptPointer, 4);
     // No loading scene beside the level: the level counter stays.
     EXPECT_EQ(g.currentLevel.value_or(-1), 2);
@@ -228,10 +230,11 @@ TEST_F(Lifecycle, VictoryScreenFadesInAndEnds) {
     level->victory();
     EXPECT_EQ(level->victoryScreen, first);
     int conquered = stepsUntil([&] { return shown("victoryScreen/conquered"); });
-    EXPECT_NEAR(conquered, stepsFor(1.0), 2);
-    stepsUntil([&] { return level->overlayPart("victoryScreen")->modulate.a >= 1.0f; });
-    EXPECT_NEAR(lvl::Level::VICTORY_TIME - level->victoryScreen, 3.5, 0.05);
-    stepsUntil([&] { return level->winScreen != lvl::Level::IDLE; });
+    EXPECT_EQ(conquered, stepsFor(1.0) + 1);  // more than 1 s
+    int opaque = stepsUntil([&] { return level->overlayPart("victoryScreen")->modulate.a >= 1.0f; });
+    EXPECT_EQ(conquered + opaque, stepsFor(3.5));
+    int ended = stepsUntil([&] { return level->winScreen != lvl::Level::IDLE; });
+    EXPECT_EQ(conquered + opaque + ended, stepsFor(lvl::Level::VICTORY_TIME) + 1);
     EXPECT_EQ(level->victoryScreen, lvl::Level::IDLE);
 }
 
@@ -304,7 +307,7 @@ TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
     EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "DEACTIVATE");
     level->leftSwitch();  // walked away: his switch stays on, the trap goes off
     int n = stepsUntil([&] { return !trap->active; });
-    EXPECT_NEAR(n, 60, 1);
+    EXPECT_EQ(n, 60);
     EXPECT_TRUE(sw->active);
 }
 
@@ -319,7 +322,7 @@ TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     level->playerCaught();
     EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
     int n = stepsUntil([&] { return level->victoryScreen != lvl::Level::IDLE; });
-    EXPECT_NEAR(n, 300, 2);
+    EXPECT_EQ(n, 300);
     EXPECT_FALSE(level->get_node_as<eng::Node2D>("boss")->visible);
 }
 

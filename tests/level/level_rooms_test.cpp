@@ -24,7 +24,7 @@ TEST_F(Rooms, LastMonsterOfARoomFlashesAtOnceAndUnlocksASecondLater) {
     EXPECT_EQ(overlay->flashes, 1);
     EXPECT_TRUE(door->locked);
     int n = stepsUntil([&] { return !door->locked; });
-    EXPECT_NEAR(n, stepsFor(1.0), 1);
+    EXPECT_EQ(n, stepsFor(1.0));
 }
 
 TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
@@ -110,12 +110,12 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     bool green = game::services().propBool(state::Key::useGreenClearScreen).value_or(false);
     EXPECT_EQ(overlay->lastFlashText, green ? "CLEARED" : "");
     int n = stepsUntil([&] { return gate->isOpen; });
-    EXPECT_NEAR(n, stepsFor(1.0), 1);
+    EXPECT_EQ(n, stepsFor(1.0));
     gate->onPlayerAreaEntered(player);
     EXPECT_TRUE(gate->ending);
     EXPECT_NEAR(level->winScreen, 2.25, 1e-9);
     n = stepsUntil([&] { return hasLeft(); });
-    EXPECT_NEAR(n, stepsFor(2.25), 2);
+    EXPECT_EQ(n, stepsFor(2.25) + 1);
     EXPECT_EQ(g.scriptPointer, 6);
 }
 

@@ -45,14 +45,14 @@ TEST_F(Lifecycle, HitStopRunsInRealTimeAndRespectsSlowTime) {
     level->slightPause(true);
     EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
     int n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
-    EXPECT_NEAR(n, stepsFor(0.25), 1);
+    EXPECT_EQ(n, stepsFor(0.25));
     EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
 
     // Started without slow time, it runs a quarter second of frame time.
     level->slightPause(false);
     EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
     n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
-    EXPECT_NEAR(n, stepsFor(0.25), 1);
+    EXPECT_EQ(n, stepsFor(0.25));
 
     // Ending while the player's slow time is on leaves the slow scale.
     level->slightPause(true);
@@ -76,8 +76,7 @@ TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
     EXPECT_FALSE(gate->ended);
     int n = stepsUntil([&] { return gate->ended; }, 600);
     // The opening fade, the gate's closing and the dash-in.
-    EXPECT_NEAR(n, int((lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME) * 60),
-                3);
+    EXPECT_EQ(n, stepsFor(lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME));
     EXPECT_EQ(player->position, start);
     EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x);
     EXPECT_TRUE(level->started);
