@@ -1209,11 +1209,22 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
     if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
     const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
     if (!kinds) return;
-    // 1 / d per axis, 1e300 where d is 0.
-    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
-
     const double fx = q.from.x, fy = q.from.y, dx = d.x, dy = d.y;
-    const double ivx = inv_d.x, ivy = inv_d.y;
+    // 1 / d per axis, 1e300 where d is 0. (Under SSE2 the start is worked
+    // out on both axes at once: each lane does the scalar sums, in order.)
+#if defined(__SSE2__)
+    const __m128d fv = _mm_loadu_pd(&q.from.x), dv = _mm_loadu_pd(&d.x);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d moving = _mm_cmpneq_pd(dv, zero), fwd = _mm_cmpgt_pd(dv, zero);
+    const __m128d iv = _mm_or_pd(
+        _mm_and_pd(moving, _mm_div_pd(one, _mm_or_pd(_mm_and_pd(moving, dv), _mm_andnot_pd(moving, one)))),
+        _mm_andnot_pd(moving, _mm_set1_pd(1e300)));
+    alignas(16) double ivs[2];
+    _mm_store_pd(ivs, iv);
+    const double ivx = ivs[0], ivy = ivs[1];
+#else
+    const double ivx = dx != 0.0 ? 1.0 / dx : 1e300, ivy = dy != 0.0 ? 1.0 / dy : 1e300;
+#endif
     const ShapeRay r{q, q.from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
     for (int pi : c.big) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
     for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
@@ -1224,11 +1235,24 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
     double t0 = 0.0, t1 = best;
     const double bx0 = c.bounds.position.x, by0 = c.bounds.position.y;
     const double bx1 = c.bounds_end.x, by1 = c.bounds_end.y;
-    if (dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1) {
-        // Starting inside the bounds: only the way out matters.
+    // Starting inside the bounds: only the way out matters.
+#if defined(__SSE2__)
+    const __m128d b0 = _mm_loadu_pd(&c.bounds.position.x), b1 = _mm_loadu_pd(&c.bounds_end.x);
+    const bool inside =
+        _mm_movemask_pd(_mm_and_pd(moving, _mm_and_pd(_mm_cmpgt_pd(fv, b0), _mm_cmplt_pd(fv, b1)))) == 3;
+    if (inside) {
+        alignas(16) double tl[2];
+        _mm_store_pd(tl, _mm_mul_pd(_mm_sub_pd(_mm_or_pd(_mm_and_pd(fwd, b1), _mm_andnot_pd(fwd, b0)), fv), iv));
+        t1 = std::min(std::min(t1, tl[0]), tl[1]);
+    }
+#else
+    const bool inside = dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1;
+    if (inside) {
         t1 = std::min(t1, (pick(dx > 0, bx1, bx0) - fx) * ivx);
         t1 = std::min(t1, (pick(dy > 0, by1, by0) - fy) * ivy);
-    } else {
+    }
+#endif
+    if (!inside) {
         if (dx == 0.0) {
             if (fx < bx0 || fx > bx1) return;
         } else {
@@ -1251,20 +1275,37 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
     const double g = plain ? c.ray_cell : c.cell;
     const double ig = plain ? c.ray_inv_cell : c.inv_cell;
     const int span = plain ? c.ray_w + c.ray_h + 4 : c.grid_span;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+#if defined(__SSE2__)
+    // The start cell (floored as ifloor does), the next crossings and their spacing.
+    const __m128d gv = _mm_set1_pd(g), infv = _mm_set1_pd(inf);
+    const __m128d pv = _mm_mul_pd(_mm_add_pd(fv, _mm_mul_pd(dv, _mm_set1_pd(t0))), _mm_set1_pd(ig));
+    const __m128i ti = _mm_cvttpd_epi32(pv);
+    const __m128d tf = _mm_cvtepi32_pd(ti);
+    const __m128d up = _mm_cmplt_pd(pv, tf);
+    const int ups = _mm_movemask_pd(up), fwds = _mm_movemask_pd(fwd);
+    int cx = _mm_cvtsi128_si32(ti) - (ups & 1), cy = _mm_cvtsi128_si32(_mm_srli_si128(ti, 4)) - (ups >> 1);
+    const int sx = (fwds & 1) ? 1 : -1, sy = (fwds & 2) ? 1 : -1;
+    const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
+    const __m128d tdv = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(gv, iv));
+    const __m128d tmv = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), gv), fv), iv);
+    alignas(16) double tds[2], tms[2];
+    _mm_store_pd(tds, _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv)));
+    _mm_store_pd(tms, _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv)));
+    const double tdx = tds[0], tdy = tds[1];
+    double tmx = tms[0], tmy = tms[1];
+#else
     int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
     const int sx = step_of(dx), sy = step_of(dy);
-    constexpr double inf = std::numeric_limits<double>::infinity();
     const double tdx = dx != 0.0 ? std::fabs(g * ivx) : inf, tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
     double tmx = dx != 0.0 ? ((double(cx + int(dx > 0)) * g) - fx) * ivx : inf;
     double tmy = dy != 0.0 ? ((double(cy + int(dy > 0)) * g) - fy) * ivy : inf;
+#endif
     // The entries of a cell: from the plain array when there is one, else
     // from the hashed grid (whose buckets may hold other cells' entries).
     const int* starts = plain ? c.ray_start.data() : c.bucket_start.data();
     const phys::GridEntry* items = plain ? c.ray_items.data() : c.bucket_items.data();
     const uint32_t hmask = c.hash_mask;
-#if defined(__SSE2__)
-    const __m128d fv = _mm_set_pd(fy, fx), iv = _mm_set_pd(ivy, ivx);
-#endif
     const unsigned pw = unsigned(c.ray_w), ph = unsigned(c.ray_h);
     for (int i = 0; i < span; ++i) {
         int kb = 0, ke = 0;
