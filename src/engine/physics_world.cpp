@@ -754,12 +754,15 @@ LineStop walk_open_lines(const uint8_t* solid, long& idx, double& ta, double& tb
     for (;;) {
 #if defined(__SSE2__)
         // Kept in vector registers from turn to turn: no moves in and out.
+        // The upper lanes stay 0, so the mask's sign bits read 0 or 1: the
+        // index of the minor step to take.
         const __m128d vcut = _mm_set_sd(cut), vdb = _mm_set_sd(db), vda = _mm_set_sd(da), vt1 = _mm_set_sd(t1);
+        const long minor_step[2] = {0, sb};
         __m128d va = _mm_set_sd(ta), vb = _mm_set_sd(tb);
         for (;;) {
             const __m128d m = _mm_cmplt_sd(vb, _mm_sub_sd(va, vcut));
             const __m128d nb = _mm_add_sd(vb, _mm_and_pd(m, vdb));
-            const long i1 = idx + (sb & -long(_mm_movemask_pd(m) & 1));
+            const long i1 = idx + minor_step[_mm_movemask_pd(m)];
             const long i2 = i1 + sa;
             if (_mm_comile_sd(nb, _mm_add_sd(va, vcut)) || _mm_comigt_sd(va, vt1) || (solid[i1] | solid[i2]))
                 [[unlikely]]
