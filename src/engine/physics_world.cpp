@@ -135,9 +135,20 @@ __attribute__((noinline)) void recompose_map(phys::MapRec& mr) {
 // read now (a map moved for parallax is seen at once). Cached while unchanged.
 inline const phys::MapRec& map_transform(phys::MapRec& mr) {
     const TileMap* m = mr.map;
+#if defined(__SSE2__)
+    // The same != tests, two at a time (every query makes them).
+    const Vec2 cell = m->cell_size();
+    const __m128d ne = _mm_or_pd(
+        _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&m->position.x), _mm_loadu_pd(&mr.local_pos.x)),
+                  _mm_cmpneq_pd(_mm_loadu_pd(&m->scale.x), _mm_loadu_pd(&mr.local_scale.x))),
+        _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&cell.x), _mm_loadu_pd(&mr.cell.x)),
+                  _mm_cmpneq_sd(_mm_load_sd(&m->rotation), _mm_load_sd(&mr.local_rot))));
+    if (!mr.composed || _mm_movemask_pd(ne)) recompose_map(mr);
+#else
     if (!mr.composed || m->position != mr.local_pos || m->rotation != mr.local_rot || m->scale != mr.local_scale ||
         m->cell_size() != mr.cell)
         recompose_map(mr);
+#endif
     return mr;
 }
 
@@ -732,40 +743,64 @@ struct LineStop {
 // if it comes first, then the major step, exactly as the cell-by-cell walk
 // would (same sums, same order), but with the choice made by a mask: which
 // axis comes next is close to random, a branch on it mispredicts often.
-// At a line with a wall, the storage's edge or the ray's end it settles the
-// line the way the cell-by-cell walk would; at a possible corner tie it
-// stops before the line (Undecided) and leaves the rest to that walk.
+// The quick test of a line widens the corner-tie band to twice `tie_cut`,
+// so a line it passes is plainly no tie; a line it stops at (a wall, the
+// storage's edge, the ray's end or a near tie) is settled the way the
+// cell-by-cell walk would, and at a real corner tie the walk stops before
+// the line (Undecided) and leaves the rest to that walk.
 LineStop walk_open_lines(const uint8_t* solid, long& idx, double& ta, double& tb, double da, double db, long sa, long sb,
                          double t1, double tie_cut) {
+    const double cut = 2.0 * tie_cut;
     for (;;) {
-        const bool minor = tb < ta;  // tb - ta < 0 exactly when tb < ta
 #if defined(__SSE2__)
-        const __m128d vb = _mm_set_sd(tb);
-        const __m128d m = _mm_cmplt_sd(vb, _mm_set_sd(ta));
-        const double nb = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, _mm_add_sd(vb, _mm_set_sd(db))), _mm_andnot_pd(m, vb)));
-#else
-        const double nb = minor ? tb + db : tb;
-#endif
-        const long i1 = idx + (sb & -long(minor));
-        const long i2 = i1 + sa;
-        // (With the minor step first, tb < ta, so the ray ends in this line
-        // only if ta > t1; nb - ta <= tie_cut is a tie after the minor step
-        // or the major step not coming next.)
-        const bool stop = (std::fabs(tb - ta) <= tie_cut) | (ta > t1) | (nb - ta <= tie_cut) |
-                          ((solid[i1] | solid[i2]) != 0);
-        if (stop) [[unlikely]] {
-            if (std::fabs(tb - ta) <= tie_cut) return {};
-            if (minor) {
-                if (tb > t1) return {LineStop::Nothing};
-                if (solid[i1] == TileMap::SOLID_RING) return {LineStop::Nothing};
-                if (solid[i1] == TileMap::SOLID_WALL) return {LineStop::Hit, i1, tb, true};
-                if (nb - ta <= tie_cut) return {};
-            }
-            if (ta > t1) return {LineStop::Nothing};
-            if (solid[i2] == TileMap::SOLID_RING) return {LineStop::Nothing};
-            if (solid[i2] == TileMap::SOLID_WALL) return {LineStop::Hit, i2, ta, false};
-            return {};
+        // Kept in vector registers from turn to turn: no moves in and out.
+        // The upper lanes stay 0, so the mask's sign bits read 0 or 1: the
+        // index of the minor step to take.
+        const __m128d vcut = _mm_set_sd(cut), vdb = _mm_set_sd(db), vda = _mm_set_sd(da), vt1 = _mm_set_sd(t1);
+        const long minor_step[2] = {0, sb};
+        __m128d va = _mm_set_sd(ta), vb = _mm_set_sd(tb);
+        for (;;) {
+            const __m128d m = _mm_cmplt_sd(vb, _mm_sub_sd(va, vcut));
+            const __m128d nb = _mm_add_sd(vb, _mm_and_pd(m, vdb));
+            const long i1 = idx + minor_step[_mm_movemask_pd(m)];
+            const long i2 = i1 + sa;
+            if (_mm_comile_sd(nb, _mm_add_sd(va, vcut)) || _mm_comigt_sd(va, vt1) || (solid[i1] | solid[i2]))
+                [[unlikely]]
+                break;
+            idx = i2;
+            vb = nb;
+            va = _mm_add_sd(va, vda);
         }
+        ta = _mm_cvtsd_f64(va);
+        tb = _mm_cvtsd_f64(vb);
+#else
+        for (;;) {
+            const bool minor = tb < ta - cut;
+            const double nb = minor ? tb + db : tb;
+            const long i1 = idx + (minor ? sb : 0);
+            const long i2 = i1 + sa;
+            if (nb <= ta + cut || ta > t1 || (solid[i1] | solid[i2])) break;
+            idx = i2;
+            tb = nb;
+            ta += da;
+        }
+#endif
+        // The exact rules for this line (tb - ta < 0 exactly when tb < ta).
+        if (std::fabs(tb - ta) <= tie_cut) return {};
+        const bool minor = tb < ta;
+        const long i1 = idx + (minor ? sb : 0);
+        const long i2 = i1 + sa;
+        const double nb = minor ? tb + db : tb;
+        if (minor) {
+            if (tb > t1) return {LineStop::Nothing};
+            if (solid[i1] == TileMap::SOLID_RING) return {LineStop::Nothing};
+            if (solid[i1] == TileMap::SOLID_WALL) return {LineStop::Hit, i1, tb, true};
+            if (nb - ta <= tie_cut) return {};
+        }
+        if (ta > t1) return {LineStop::Nothing};
+        if (solid[i2] == TileMap::SOLID_RING) return {LineStop::Nothing};
+        if (solid[i2] == TileMap::SOLID_WALL) return {LineStop::Hit, i2, ta, false};
+        // Only the wider band stopped it: an open line after all.
         idx = i2;
         tb = nb;
         ta += da;
@@ -779,7 +814,15 @@ struct SolidGrid {
     int x0, y0, w, h;
     long stride;
     long index(int x, int y) const { return long(y - y0 + 1) * stride + long(x - x0 + 1); }
-    Vec2i cell(long i) const { return {int(i % stride) - 1 + x0, int(i / stride) - 1 + y0}; }
+    Vec2i cell(long i) const {
+        // A 32-bit division when the storage allows it (it all but always
+        // does): far quicker than a 64-bit one.
+        if (stride * long(h + 2) <= long(UINT32_MAX)) {
+            const uint32_t u = uint32_t(i), s = uint32_t(stride);
+            return {int(u % s) - 1 + x0, int(u / s) - 1 + y0};
+        }
+        return {int(i % stride) - 1 + x0, int(i / stride) - 1 + y0};
+    }
     bool at(int x, int y) const {
         return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h && solid[index(x, y)] == TileMap::SOLID_WALL;
     }
@@ -793,11 +836,11 @@ struct SolidGrid {
     }
 };
 
-// Fills `out` with a wall cell met at fraction `tt` through face `face`
-// (an index into MapRec::face_normal; -1: stopped inside, no normal).
-// Once per ray, so kept out of the walk.
+// Fills `out` with a wall cell (a stored one) met at fraction `tt` through
+// face `face` (an index into MapRec::face_normal; -1: stopped inside, no
+// normal). Once per ray, so kept out of the walk.
 __attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from, const Vec2& d, double tt, int face,
-                                        int cx, int cy, double& best, RayHit& out) {
+                                        Vec2i cell, double& best, RayHit& out) {
     TileMap* m = mr.map;
     best = tt;
     out.hit = true;
@@ -805,8 +848,8 @@ __attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from
     out.point = from + d * tt;
     out.normal = face < 0 ? Vec2{} : mr.face_normal[face];
     out.is_tile = true;
-    out.cell = {cx, cy};
-    out.tile = m->get_cell(cx, cy);
+    out.cell = cell;
+    out.tile = m->stored_cell(cell.x, cell.y);
     out.collider = m;
     out.collider_ref = NodeRef<Node>(m);
     out.shape = -1;
@@ -816,17 +859,183 @@ __attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from
 // moving by sx, sy.
 inline int face_of(bool x_face, int sx, int sy) { return (x_face ? 0 : 2) + int((x_face ? sx : sy) < 0); }
 
+// A ray on its way through a map's cells: its cell (as an index into the
+// padded storage), the next boundary crossing on each axis and how far
+// apart they come, and the start rules' findings.
+struct Walk {
+    long idx;
+    double tmx, tmy, tdx, tdy;
+    double t1;       // the walk ends past this
+    double tie_cut;  // see ray_tile_map
+    int sx, sy;
+    bool along_x, along_y;  // running exactly along a boundary
+    bool inside_run;        // still in the wall it started in
+    bool x_steeper;         // |vx| >= |vy|: the face met through a corner
+    bool diagonal;          // moving on both axes: corner ties only happen then
+};
+
+// The cell-by-cell walk: a step across the nearer boundary, both at once
+// through a corner. Rays slip into it only from an odd start or at a
+// corner tie, so it stays out of the way of the common walk.
+__attribute__((noinline)) void cell_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from, const Vec2& d,
+                                         Walk w, double& best, RayHit& out) {
+    const bool plain = !w.along_x && !w.along_y;
+    const long row = w.sy * g.stride;
+    const uint8_t* solid = g.solid;
+    for (;;) {
+        const double diff = w.tmx - w.tmy;
+        if (std::fabs(diff) <= w.tie_cut && w.diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(w.tmx)))
+            [[unlikely]] {
+            // Through a corner: the two side cells first, so no ray slips
+            // between two walls that meet only at a corner.
+            const double tt = w.tmx;
+            if (tt > w.t1) return;
+            const Vec2i c0 = g.cell(w.idx);
+            if (!w.inside_run) {
+                if (g.blocked(c0.x + w.sx, c0.y, w.along_x, w.along_y)) {
+                    tile_hit(mr, from, d, tt, face_of(true, w.sx, w.sy), {c0.x + w.sx, c0.y}, best, out);
+                    return;
+                }
+                if (g.blocked(c0.x, c0.y + w.sy, w.along_x, w.along_y)) {
+                    tile_hit(mr, from, d, tt, face_of(false, w.sx, w.sy), {c0.x, c0.y + w.sy}, best, out);
+                    return;
+                }
+            }
+            w.idx += long(w.sx) + row;
+            w.tmx += w.tdx;
+            w.tmy += w.tdy;
+            const uint8_t cv = solid[w.idx];
+            if (cv == TileMap::SOLID_RING) return;
+            const Vec2i c1 = g.cell(w.idx);
+            if (cv == TileMap::SOLID_WALL && (plain || g.blocked(c1.x, c1.y, w.along_x, w.along_y))) {
+                if (!w.inside_run) {
+                    tile_hit(mr, from, d, tt, face_of(w.x_steeper, w.sx, w.sy), c1, best, out);
+                    return;
+                }
+            } else {
+                w.inside_run = false;
+            }
+            continue;
+        }
+        const bool bx = diff < 0.0;
+        const double tt = std::min(w.tmy, w.tmx);  // tmx exactly when bx
+        if (tt > w.t1) return;
+        if (bx) {
+            w.idx += w.sx;
+            w.tmx += w.tdx;
+        } else {
+            w.idx += row;
+            w.tmy += w.tdy;
+        }
+        const uint8_t cv = solid[w.idx];
+        if (cv != TileMap::SOLID_OPEN) [[unlikely]] {
+            if (cv == TileMap::SOLID_RING) return;  // left the storage
+            const Vec2i c1 = g.cell(w.idx);
+            if (plain || g.blocked(c1.x, c1.y, w.along_x, w.along_y)) {
+                if (!w.inside_run) {
+                    tile_hit(mr, from, d, tt, face_of(bx, w.sx, w.sy), c1, best, out);
+                    return;
+                }
+            } else {
+                w.inside_run = false;
+            }
+        } else {
+            w.inside_run = false;
+        }
+    }
+}
+
+// Across open floor a line of cells at a time (see walk_open_lines); what
+// that leaves undecided, the cell-by-cell walk takes up where it stopped.
+// For a slantwise ray off the boundaries, out of any wall, from cell `idx`
+// with its next crossings `tm` and their spacings `td` (x, y). The axes are
+// swapped through these arrays: which one is major is close to random, a
+// branch on it mispredicts often.
+void line_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from, const Vec2& d, long idx, const double tm[2],
+               const double td[2], int sx, int sy, double t1, double& best, RayHit& out) {
+    // A corner tie is |tmx - tmy| <= 1e-12 (1 + tmx). Past 2 t1 + 1 both
+    // times are beyond t1 and the walk ends whatever the tie says, so below
+    // this bound is the only place the exact test is needed.
+    const double tie_cut = 1e-12 * (2.0 + 2.0 * std::fabs(t1));
+    const int major = int(td[1] <= td[0]), minor = major ^ 1;  // 1: y
+    const long st[2] = {long(sx), sy * g.stride};
+    double ta = tm[major], tb = tm[minor];
+    const LineStop stop = walk_open_lines(g.solid, idx, ta, tb, td[major], td[minor], st[major], st[minor], t1, tie_cut);
+    if (stop.kind == LineStop::Nothing) return;
+    if (stop.kind == LineStop::Hit) {
+        tile_hit(mr, from, d, stop.t, face_of(stop.minor == bool(major), sx, sy), g.cell(stop.cell), best, out);
+        return;
+    }
+    const Transform2D& inv = mr.inverse;
+    const double vx = (inv.x.x * d.x + inv.y.x * d.y) * mr.inv_cell.x;
+    const double vy = (inv.x.y * d.x + inv.y.y * d.y) * mr.inv_cell.y;
+    cell_walk(mr, g, from, d,
+              {idx, major ? tb : ta, major ? ta : tb, td[0], td[1], t1, tie_cut, sx, sy, false, false, false,
+               std::fabs(vx) >= std::fabs(vy), true},
+              best, out);
+}
+
+#if defined(__SSE2__)
+// The common start of a ray through a map, both axes at once (each lane
+// does the sums the scalar start rules do, in the same order): from open
+// floor inside the stored grid, off every cell boundary, slantwise. Walks
+// such a ray and returns true; returns false, having done nothing, for the
+// rest.
+inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from, const Vec2& d, double& best,
+                       RayHit& out) {
+    const Transform2D& inv = mr.inverse;
+    const __m128d f = _mm_loadu_pd(&from.x), dv = _mm_loadu_pd(&d.x), ic = _mm_loadu_pd(&mr.inv_cell.x);
+    const __m128d ix = _mm_loadu_pd(&inv.x.x), iy = _mm_loadu_pd(&inv.y.x), io = _mm_loadu_pd(&inv.origin.x);
+    const __m128d p = _mm_mul_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(f, f)), _mm_mul_pd(iy, _mm_unpackhi_pd(f, f))), io), ic);
+    const __m128d v =
+        _mm_mul_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(dv, dv)), _mm_mul_pd(iy, _mm_unpackhi_pd(dv, dv))), ic);
+    const __m128d lo = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, g.y0, g.x0));
+    const __m128d hi = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, g.y0 + g.h, g.x0 + g.w));
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(p, lo), _mm_cmplt_pd(p, hi));
+    if (_mm_movemask_pd(_mm_and_pd(inside, _mm_cmpneq_pd(v, zero))) != 3) return false;
+    // Floor, as ifloor does it: truncate, one less where that went up.
+    const __m128i ti = _mm_cvttpd_epi32(p);
+    const __m128d tf = _mm_cvtepi32_pd(ti);
+    const __m128d up = _mm_cmplt_pd(p, tf);
+    const int ups = _mm_movemask_pd(up);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
+    const int cx = _mm_cvtsi128_si32(ti) - (ups & 1), cy = _mm_cvtsi128_si32(_mm_srli_si128(ti, 4)) - (ups >> 1);
+    const long idx = g.index(cx, cy);
+    if (_mm_movemask_pd(_mm_cmpneq_pd(p, cf)) != 3 || g.solid[idx] != TileMap::SOLID_OPEN) return false;
+    // A zero lane of v has been turned away, so no division here is by zero.
+    const __m128d iv = _mm_div_pd(one, v);
+    const __m128d fwd = _mm_cmpgt_pd(v, zero);
+    const int fwds = _mm_movemask_pd(fwd);
+    // Where the ray leaves the stored grid, and the next boundary crossings.
+    const __m128d leave = _mm_mul_pd(_mm_sub_pd(_mm_or_pd(_mm_and_pd(fwd, hi), _mm_andnot_pd(fwd, lo)), p), iv);
+    alignas(16) double tm[2], td[2], tl[2];
+    _mm_store_pd(tm, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), p), iv));
+    _mm_store_pd(td, _mm_andnot_pd(_mm_set1_pd(-0.0), iv));
+    _mm_store_pd(tl, leave);
+    const double t1 = std::min(std::min(best, tl[0]), tl[1]);
+    if (0.0 > t1) return true;
+    line_walk(mr, g, from, d, idx, tm, td, (fwds & 1) ? 1 : -1, (fwds & 2) ? 1 : -1, t1, best, out);
+    return true;
+}
+#endif
+
 // Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
 // the fraction to beat; on a hit it is lowered and `out` filled.
 void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside, double& best,
                   RayHit& out) {
     const TileMap& m = *mr.map;
-    const Transform2D& inv = mr.inverse;
     const int gw = m.grid_w(), gh = m.grid_h();
     if (gw == 0 || gh == 0) return;
     const int gx0 = m.grid_x0(), gy0 = m.grid_y0();
     const SolidGrid g{m.solid_data(), gx0, gy0, gw, gh, long(m.solid_stride())};
+#if defined(__SSE2__)
+    if (quick_walk(mr, g, from, d, best, out)) return;
+#endif
     // Work in cell units of the map's own frame.
+    const Transform2D& inv = mr.inverse;
     const double icx = mr.inv_cell.x, icy = mr.inv_cell.y;
     const double px = (inv.x.x * from.x + inv.y.x * from.y + inv.origin.x) * icx;
     const double py = (inv.x.y * from.x + inv.y.y * from.y + inv.origin.y) * icy;
@@ -834,178 +1043,103 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
     const double vy = (inv.x.y * d.x + inv.y.y * d.y) * icy;
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double ivx = vx != 0.0 ? 1.0 / vx : inf, ivy = vy != 0.0 ? 1.0 / vy : inf;
-
-    double t0 = 0.0, t1 = best;
-    int entry_axis = -1;
-    int cx, cy;
-    bool on_x = false, on_y = false, inside_run = false;
-    // Most rays start on open floor inside the stored grid, off every cell
-    // boundary, and run slantwise: they need none of the start rules below.
-    bool common = vx != 0.0 && vy != 0.0 && px > double(gx0) && px < double(gx0 + gw) && py > double(gy0) &&
-                  py < double(gy0 + gh);
-    if (common) {
-        cx = ifloor(px);
-        cy = ifloor(py);
-        common = px != double(cx) && py != double(cy) && g.solid[g.index(cx, cy)] == TileMap::SOLID_OPEN;
-    }
-    if (common) {
-        t1 = std::min(t1, (double(gx0 + (gw & -int(vx > 0))) - px) * ivx);
-        t1 = std::min(t1, (double(gy0 + (gh & -int(vy > 0))) - py) * ivy);
-        if (t0 > t1) return;
-    } else {
-        // Clip to the stored grid; remember through which side the ray came in.
-        if (vx == 0.0) {
-            if (px < double(gx0) || px > double(gx0 + gw)) return;
-        } else {
-            double ta = (double(gx0) - px) * ivx, tb = (double(gx0 + gw) - px) * ivx;
-            if (ta > tb) std::swap(ta, tb);
-            if (ta > t0) {
-                t0 = ta;
-                entry_axis = 0;
-            }
-            t1 = std::min(t1, tb);
-        }
-        if (vy == 0.0) {
-            if (py < double(gy0) || py > double(gy0 + gh)) return;
-        } else {
-            double ta = (double(gy0) - py) * ivy, tb = (double(gy0 + gh) - py) * ivy;
-            if (ta > tb) std::swap(ta, tb);
-            if (ta > t0) {
-                t0 = ta;
-                entry_axis = 1;
-            }
-            t1 = std::min(t1, tb);
-        }
-        if (t0 > t1) return;
-
-        // Start cell. A coordinate exactly on a boundary belongs to the cell the
-        // ray moves into; a ray running exactly along a boundary is blocked only
-        // where cells on both sides are solid.
-        const double spx = t0 > 0.0 ? px + vx * t0 : px, spy = t0 > 0.0 ? py + vy * t0 : py;
-        cx = ifloor(spx);
-        cy = ifloor(spy);
-        on_x = spx == double(cx) || entry_axis == 0;
-        on_y = spy == double(cy) || entry_axis == 1;
-        if (entry_axis == 0) cx = vx > 0 ? gx0 : gx0 + gw - 1;
-        else if (on_x && vx < 0) --cx;
-        if (entry_axis == 1) cy = vy > 0 ? gy0 : gy0 + gh - 1;
-        else if (on_y && vy < 0) --cy;
-        if (cx < gx0 || cy < gy0 || cx >= gx0 + gw || cy >= gy0 + gh) return;
-
-        if (g.blocked(cx, cy, on_x && vx == 0.0, on_y && vy == 0.0)) {
-            // Entering through a face at the start (from the grid's edge, or
-            // starting exactly on a face): a hit right there.
-            bool enter_x = on_x && vx != 0.0, enter_y = on_y && vy != 0.0;
-            if (entry_axis >= 0) {
-                enter_x = entry_axis == 0;
-                enter_y = entry_axis == 1;
-            }
-            if (enter_x || enter_y) {
-                const bool x_face = enter_x && (!enter_y || std::fabs(vx) >= std::fabs(vy));
-                tile_hit(mr, from, d, t0, face_of(x_face, vx > 0 ? 1 : -1, vy > 0 ? 1 : -1), cx, cy, best, out);
-                return;
-            }
-            if (from_inside) {
-                tile_hit(mr, from, d, t0, -1, cx, cy, best, out);
-                return;
-            }
-            // Inside a wall: pass through it to open floor, then look again.
-            inside_run = true;
-        }
-        if (vx == 0.0 && vy == 0.0) return;
-    }
-    const bool along_x = on_x && vx == 0.0, along_y = on_y && vy == 0.0;
+    const double gl = double(gx0), gr = double(gx0 + gw), gt = double(gy0), gb = double(gy0 + gh);
     const int sx = step_of(vx), sy = step_of(vy);
     const double tdx = std::fabs(ivx), tdy = std::fabs(ivy);
-    double tmx = vx != 0.0 ? (double(cx + int(vx > 0)) - px) * ivx : inf;
-    double tmy = vy != 0.0 ? (double(cy + int(vy > 0)) - py) * ivy : inf;
-    // The index into the padded storage is all the walk keeps of the cell:
-    // the ring around the storage ends it.
-    long idx = g.index(cx, cy);
-    const uint8_t* solid = g.solid;
-    const bool plain = !along_x && !along_y;
-    const bool diagonal = vx != 0.0 && vy != 0.0;  // corner ties only happen then
-    const long row = sy * g.stride;
-    // A corner tie is |tmx - tmy| <= 1e-12 (1 + tmx). Past 2 t1 + 1 both
-    // times are beyond t1 and the walk ends whatever the tie says, so below
-    // this bound is the only place the exact test is needed.
-    const double tie_cut = 1e-12 * (2.0 + 2.0 * std::fabs(t1));
-    if (plain && diagonal && !inside_run) {
-        // Across open floor a line of cells at a time (see walk_open_lines);
-        // what it leaves undecided, the walk below takes up where it stopped.
-        const bool y_major = tdy <= tdx;
-        double ta = pick(y_major, tmy, tmx), tb = pick(y_major, tmx, tmy);
-        const LineStop stop = walk_open_lines(solid, idx, ta, tb, pick(y_major, tdy, tdx), pick(y_major, tdx, tdy),
-                                              pick(y_major, row, long(sx)), pick(y_major, long(sx), row), t1, tie_cut);
-        if (stop.kind == LineStop::Nothing) return;
-        if (stop.kind == LineStop::Hit) {
-            const Vec2i cell = g.cell(stop.cell);
-            tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), cell.x, cell.y, best, out);
+    const bool x_steeper = std::fabs(vx) >= std::fabs(vy);
+
+#if !defined(__SSE2__)
+    // Most rays start on open floor inside the stored grid, off every cell
+    // boundary, and run slantwise: they need none of the start rules below.
+    if (vx != 0.0 && vy != 0.0 && px > gl && px < gr && py > gt && py < gb) {
+        const int cx = ifloor(px), cy = ifloor(py);
+        const long idx = g.index(cx, cy);
+        if (px != double(cx) && py != double(cy) && g.solid[idx] == TileMap::SOLID_OPEN) {
+            const double t1 = std::min(std::min(best, (pick(vx > 0, gr, gl) - px) * ivx), (pick(vy > 0, gb, gt) - py) * ivy);
+            if (0.0 > t1) return;
+            const double tm[2] = {(double(cx + int(vx > 0)) - px) * ivx, (double(cy + int(vy > 0)) - py) * ivy};
+            const double td[2] = {tdx, tdy};
+            line_walk(mr, g, from, d, idx, tm, td, sx, sy, t1, best, out);
             return;
         }
-        tmx = pick(y_major, tb, ta);
-        tmy = pick(y_major, ta, tb);
     }
-    for (;;) {
-        const double diff = tmx - tmy;
-        if (std::fabs(diff) <= tie_cut && diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(tmx))) [[unlikely]] {
-            // Through a corner: the two side cells first, so no ray slips
-            // between two walls that meet only at a corner.
-            const double tt = tmx;
-            if (tt > t1) return;
-            const Vec2i c0 = g.cell(idx);
-            if (!inside_run) {
-                if (g.blocked(c0.x + sx, c0.y, along_x, along_y)) {
-                    tile_hit(mr, from, d, tt, face_of(true, sx, sy), c0.x + sx, c0.y, best, out);
-                    return;
-                }
-                if (g.blocked(c0.x, c0.y + sy, along_x, along_y)) {
-                    tile_hit(mr, from, d, tt, face_of(false, sx, sy), c0.x, c0.y + sy, best, out);
-                    return;
-                }
-            }
-            idx += long(sx) + row;
-            tmx += tdx;
-            tmy += tdy;
-            const uint8_t cv = solid[idx];
-            if (cv == TileMap::SOLID_RING) return;
-            const Vec2i c1 = g.cell(idx);
-            if (cv == TileMap::SOLID_WALL && (plain || g.blocked(c1.x, c1.y, along_x, along_y))) {
-                if (!inside_run) {
-                    tile_hit(mr, from, d, tt, face_of(std::fabs(vx) >= std::fabs(vy), sx, sy), c1.x, c1.y, best, out);
-                    return;
-                }
-            } else {
-                inside_run = false;
-            }
-            continue;
+#endif
+
+    // Clip to the stored grid; remember through which side the ray came in.
+    double t0 = 0.0, t1 = best;
+    int entry_axis = -1;
+    if (vx == 0.0) {
+        if (px < gl || px > gr) return;
+    } else {
+        double ta = (gl - px) * ivx, tb = (gr - px) * ivx;
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) {
+            t0 = ta;
+            entry_axis = 0;
         }
-        const bool bx = diff < 0.0;
-        const double tt = std::min(tmy, tmx);  // tmx exactly when bx
-        if (tt > t1) return;
-        if (bx) {
-            idx += sx;
-            tmx += tdx;
-        } else {
-            idx += row;
-            tmy += tdy;
-        }
-        const uint8_t cv = solid[idx];
-        if (cv != TileMap::SOLID_OPEN) [[unlikely]] {
-            if (cv == TileMap::SOLID_RING) return;  // left the storage
-            const Vec2i c1 = g.cell(idx);
-            if (plain || g.blocked(c1.x, c1.y, along_x, along_y)) {
-                if (!inside_run) {
-                    tile_hit(mr, from, d, tt, face_of(bx, sx, sy), c1.x, c1.y, best, out);
-                    return;
-                }
-            } else {
-                inside_run = false;
-            }
-        } else {
-            inside_run = false;
-        }
+        t1 = std::min(t1, tb);
     }
+    if (vy == 0.0) {
+        if (py < gt || py > gb) return;
+    } else {
+        double ta = (gt - py) * ivy, tb = (gb - py) * ivy;
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) {
+            t0 = ta;
+            entry_axis = 1;
+        }
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return;
+
+    // Start cell. A coordinate exactly on a boundary belongs to the cell the
+    // ray moves into; a ray running exactly along a boundary is blocked only
+    // where cells on both sides are solid.
+    const double spx = t0 > 0.0 ? px + vx * t0 : px, spy = t0 > 0.0 ? py + vy * t0 : py;
+    int cx = ifloor(spx), cy = ifloor(spy);
+    const bool on_x = spx == double(cx) || entry_axis == 0;
+    const bool on_y = spy == double(cy) || entry_axis == 1;
+    if (entry_axis == 0) cx = vx > 0 ? gx0 : gx0 + gw - 1;
+    else if (on_x && vx < 0) --cx;
+    if (entry_axis == 1) cy = vy > 0 ? gy0 : gy0 + gh - 1;
+    else if (on_y && vy < 0) --cy;
+    if (cx < gx0 || cy < gy0 || cx >= gx0 + gw || cy >= gy0 + gh) return;
+
+    bool inside_run = false;
+    if (g.blocked(cx, cy, on_x && vx == 0.0, on_y && vy == 0.0)) {
+        // Entering through a face at the start (from the grid's edge, or
+        // starting exactly on a face): a hit right there.
+        bool enter_x = on_x && vx != 0.0, enter_y = on_y && vy != 0.0;
+        if (entry_axis >= 0) {
+            enter_x = entry_axis == 0;
+            enter_y = entry_axis == 1;
+        }
+        if (enter_x || enter_y) {
+            const bool x_face = enter_x && (!enter_y || x_steeper);
+            tile_hit(mr, from, d, t0, face_of(x_face, sx, sy), {cx, cy}, best, out);
+            return;
+        }
+        if (from_inside) {
+            tile_hit(mr, from, d, t0, -1, {cx, cy}, best, out);
+            return;
+        }
+        // Inside a wall: pass through it to open floor, then look again.
+        inside_run = true;
+    }
+    if (vx == 0.0 && vy == 0.0) return;
+    const bool along_x = on_x && vx == 0.0, along_y = on_y && vy == 0.0;
+    const double tmx = vx != 0.0 ? (double(cx + int(vx > 0)) - px) * ivx : inf;
+    const double tmy = vy != 0.0 ? (double(cy + int(vy > 0)) - py) * ivy : inf;
+    const bool diagonal = vx != 0.0 && vy != 0.0;
+    if (!along_x && !along_y && diagonal && !inside_run) {
+        const double tm[2] = {tmx, tmy}, td[2] = {tdx, tdy};
+        line_walk(mr, g, from, d, g.index(cx, cy), tm, td, sx, sy, t1, best, out);
+        return;
+    }
+    const double tie_cut = 1e-12 * (2.0 + 2.0 * std::fabs(t1));
+    cell_walk(mr, g, from, d,
+              {g.index(cx, cy), tmx, tmy, tdx, tdy, t1, tie_cut, sx, sy, along_x, along_y, inside_run, x_steeper, diagonal},
+              best, out);
 }
 
 // One ray against the shapes: what every piece test needs.
@@ -1073,14 +1207,27 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
 }
 
 // The ray against the shapes, nearest first, beating `best` (the walls'
-// answer, or 1). `inv_d`: 1 / d per axis, 1e300 where d is 0.
-void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, double& best, RayHit& out) {
+// answer, or 1).
+void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit& out) {
     if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
     const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
     if (!kinds) return;
-
     const double fx = q.from.x, fy = q.from.y, dx = d.x, dy = d.y;
-    const double ivx = inv_d.x, ivy = inv_d.y;
+    // 1 / d per axis, 1e300 where d is 0. (Under SSE2 the start is worked
+    // out on both axes at once: each lane does the scalar sums, in order.)
+#if defined(__SSE2__)
+    const __m128d fv = _mm_loadu_pd(&q.from.x), dv = _mm_loadu_pd(&d.x);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d moving = _mm_cmpneq_pd(dv, zero), fwd = _mm_cmpgt_pd(dv, zero);
+    const __m128d iv = _mm_or_pd(
+        _mm_and_pd(moving, _mm_div_pd(one, _mm_or_pd(_mm_and_pd(moving, dv), _mm_andnot_pd(moving, one)))),
+        _mm_andnot_pd(moving, _mm_set1_pd(1e300)));
+    alignas(16) double ivs[2];
+    _mm_store_pd(ivs, iv);
+    const double ivx = ivs[0], ivy = ivs[1];
+#else
+    const double ivx = dx != 0.0 ? 1.0 / dx : 1e300, ivy = dy != 0.0 ? 1.0 / dy : 1e300;
+#endif
     const ShapeRay r{q, q.from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
     for (int pi : c.big) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
     for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
@@ -1091,11 +1238,24 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, do
     double t0 = 0.0, t1 = best;
     const double bx0 = c.bounds.position.x, by0 = c.bounds.position.y;
     const double bx1 = c.bounds_end.x, by1 = c.bounds_end.y;
-    if (dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1) {
-        // Starting inside the bounds: only the way out matters.
+    // Starting inside the bounds: only the way out matters.
+#if defined(__SSE2__)
+    const __m128d b0 = _mm_loadu_pd(&c.bounds.position.x), b1 = _mm_loadu_pd(&c.bounds_end.x);
+    const bool inside =
+        _mm_movemask_pd(_mm_and_pd(moving, _mm_and_pd(_mm_cmpgt_pd(fv, b0), _mm_cmplt_pd(fv, b1)))) == 3;
+    if (inside) {
+        alignas(16) double tl[2];
+        _mm_store_pd(tl, _mm_mul_pd(_mm_sub_pd(_mm_or_pd(_mm_and_pd(fwd, b1), _mm_andnot_pd(fwd, b0)), fv), iv));
+        t1 = std::min(std::min(t1, tl[0]), tl[1]);
+    }
+#else
+    const bool inside = dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1;
+    if (inside) {
         t1 = std::min(t1, (pick(dx > 0, bx1, bx0) - fx) * ivx);
         t1 = std::min(t1, (pick(dy > 0, by1, by0) - fy) * ivy);
-    } else {
+    }
+#endif
+    if (!inside) {
         if (dx == 0.0) {
             if (fx < bx0 || fx > bx1) return;
         } else {
@@ -1118,20 +1278,37 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, const Vec2& inv_d, do
     const double g = plain ? c.ray_cell : c.cell;
     const double ig = plain ? c.ray_inv_cell : c.inv_cell;
     const int span = plain ? c.ray_w + c.ray_h + 4 : c.grid_span;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+#if defined(__SSE2__)
+    // The start cell (floored as ifloor does), the next crossings and their spacing.
+    const __m128d gv = _mm_set1_pd(g), infv = _mm_set1_pd(inf);
+    const __m128d pv = _mm_mul_pd(_mm_add_pd(fv, _mm_mul_pd(dv, _mm_set1_pd(t0))), _mm_set1_pd(ig));
+    const __m128i ti = _mm_cvttpd_epi32(pv);
+    const __m128d tf = _mm_cvtepi32_pd(ti);
+    const __m128d up = _mm_cmplt_pd(pv, tf);
+    const int ups = _mm_movemask_pd(up), fwds = _mm_movemask_pd(fwd);
+    int cx = _mm_cvtsi128_si32(ti) - (ups & 1), cy = _mm_cvtsi128_si32(_mm_srli_si128(ti, 4)) - (ups >> 1);
+    const int sx = (fwds & 1) ? 1 : -1, sy = (fwds & 2) ? 1 : -1;
+    const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
+    const __m128d tdv = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(gv, iv));
+    const __m128d tmv = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), gv), fv), iv);
+    alignas(16) double tds[2], tms[2];
+    _mm_store_pd(tds, _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv)));
+    _mm_store_pd(tms, _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv)));
+    const double tdx = tds[0], tdy = tds[1];
+    double tmx = tms[0], tmy = tms[1];
+#else
     int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
     const int sx = step_of(dx), sy = step_of(dy);
-    constexpr double inf = std::numeric_limits<double>::infinity();
     const double tdx = dx != 0.0 ? std::fabs(g * ivx) : inf, tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
     double tmx = dx != 0.0 ? ((double(cx + int(dx > 0)) * g) - fx) * ivx : inf;
     double tmy = dy != 0.0 ? ((double(cy + int(dy > 0)) * g) - fy) * ivy : inf;
+#endif
     // The entries of a cell: from the plain array when there is one, else
     // from the hashed grid (whose buckets may hold other cells' entries).
     const int* starts = plain ? c.ray_start.data() : c.bucket_start.data();
     const phys::GridEntry* items = plain ? c.ray_items.data() : c.bucket_items.data();
     const uint32_t hmask = c.hash_mask;
-#if defined(__SSE2__)
-    const __m128d fv = _mm_set_pd(fy, fx), iv = _mm_set_pd(ivy, ivx);
-#endif
     const unsigned pw = unsigned(c.ray_w), ph = unsigned(c.ray_h);
     for (int i = 0; i < span; ++i) {
         int kb = 0, ke = 0;
@@ -1204,12 +1381,19 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
     Core& c = *core_;
     ensure_synced(*this, c, tree_);
     RayHit out;
+#if defined(__SSE2__)
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one.
+    const __m128d from = _mm_loadu_pd(&q.from.x), to = _mm_loadu_pd(&q.to.x);
+    const __m128d z = _mm_add_pd(_mm_sub_pd(from, from), _mm_sub_pd(to, to));
+    if (_mm_movemask_pd(_mm_cmpord_pd(z, z)) != 3) return out;
+    Vec2 d;
+    _mm_storeu_pd(&d.x, _mm_sub_pd(to, from));
+#else
     if (!std::isfinite(q.from.x) || !std::isfinite(q.from.y) || !std::isfinite(q.to.x) || !std::isfinite(q.to.y))
         return out;
     Vec2 d = q.to - q.from;
+#endif
     double best = 1.0;
-    // Made first, so the divisions are done by the time the shapes need them.
-    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
 
     // Wall cells first: in a closed room they always give a near bound, so
     // the shape grid is walked only up to the wall that stops the ray. A
@@ -1221,7 +1405,7 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
             ray_tile_map(map_transform(mr), q.from, d, q.hit_from_inside, best, out);
         }
     }
-    ray_shapes(c, q, d, inv_d, best, out);
+    ray_shapes(c, q, d, best, out);
     return out;
 }
 

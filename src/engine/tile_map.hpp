@@ -56,6 +56,8 @@ public:
         set_cell(c.x, c.y, tile, flip_x, flip_y, transpose);
     }
     int get_cell(int x, int y) const { return contains(x, y) ? cells_[idx(x, y)].id : INVALID_CELL; }
+    // The same for a cell known to lie in the storage (grid_x0() .. and so on).
+    int stored_cell(int x, int y) const { return cells_[idx(x, y)].id; }
     int get_cellv(Vec2i c) const { return get_cell(c.x, c.y); }
     uint8_t get_cell_flags(int x, int y) const;  // TileFlags bits
     bool is_cell_x_flipped(int x, int y) const { return get_cell_flags(x, y) & TILE_FLIP_X; }
@@ -116,8 +118,9 @@ public:
     // lazily when the tile set changes; null while nothing is stored.
     enum : uint8_t { SOLID_OPEN = 0, SOLID_WALL = 1, SOLID_RING = 2 };
     const uint8_t* solid_data() const {
-        if (solid_.size() != padded_size() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull))
-            refresh_solid();
+        // Every write keeps the array whole or drops it (growing, clearing),
+        // so only an empty array or another tile set version needs a refresh.
+        if (solid_.empty() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull)) refresh_solid();
         return solid_.empty() ? nullptr : solid_.data();
     }
     int solid_stride() const { return w_ + 2; }

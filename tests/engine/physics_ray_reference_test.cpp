@@ -1,0 +1,342 @@
+// The wall walk of intersect_ray checked, to the last bit, against a plain
+// cell-by-cell walk written out here: random rays, rays along grid lines,
+// from cell corners, of zero length, from outside the storage, from inside
+// walls, through door cells opened and shut between batches, and through a
+// moved, stretched and turned map.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "engine/rng.hpp"
+#include "physics_fixture.hpp"
+
+using namespace eng;
+using physics_test::kCols;
+using physics_test::kRows;
+using physics_test::kWall;
+
+namespace {
+
+struct WallHit {
+    bool hit = false;
+    double fraction = 1.0;
+    Vec2 point, normal;
+    Vec2i cell;
+    int tile = -1;
+};
+
+// One map, walked a cell at a time: the start rules, then a step across the
+// nearer cell boundary, both at once within 1e-12 (1 + t) of a corner, where
+// the two side cells are looked at first.
+WallHit reference_walk(const TileMap& m, Vec2 from, Vec2 to, bool from_inside) {
+    WallHit out;
+    const Vec2 d = to - from;
+    const Transform2D inv = (Transform2D() * m.get_transform()).affine_inverse();
+    const Vec2 local[4] = {{-1.0, 0.0}, {1.0, 0.0}, {0.0, -1.0}, {0.0, 1.0}};
+    Vec2 face[4];
+    for (int i = 0; i < 4; ++i) face[i] = Vec2{inv.x.dot(local[i]), inv.y.dot(local[i])}.normalized();
+    const int gx0 = m.grid_x0(), gy0 = m.grid_y0(), gw = m.grid_w(), gh = m.grid_h();
+    if (gw == 0 || gh == 0) return out;
+    auto stored = [&](int x, int y) { return x >= gx0 && y >= gy0 && x < gx0 + gw && y < gy0 + gh; };
+    auto blocked = [&](int x, int y, bool ax, bool ay) {
+        return m.is_solid_cell(x, y) && (!ax || m.is_solid_cell(x - 1, y)) && (!ay || m.is_solid_cell(x, y - 1));
+    };
+    auto hit = [&](double t, int f, int x, int y) {
+        out.hit = true;
+        out.fraction = t;
+        out.point = from + d * t;
+        out.normal = f < 0 ? Vec2{} : face[f];
+        out.cell = {x, y};
+        out.tile = m.get_cell(x, y);
+        return out;
+    };
+    auto face_of = [](bool x_face, int sx, int sy) { return (x_face ? 0 : 2) + int((x_face ? sx : sy) < 0); };
+
+    const double icx = 1.0 / m.cell_size().x, icy = 1.0 / m.cell_size().y;
+    const double px = (inv.x.x * from.x + inv.y.x * from.y + inv.origin.x) * icx;
+    const double py = (inv.x.y * from.x + inv.y.y * from.y + inv.origin.y) * icy;
+    const double vx = (inv.x.x * d.x + inv.y.x * d.y) * icx;
+    const double vy = (inv.x.y * d.x + inv.y.y * d.y) * icy;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double ivx = vx != 0.0 ? 1.0 / vx : inf, ivy = vy != 0.0 ? 1.0 / vy : inf;
+
+    double t0 = 0.0, t1 = 1.0;
+    int entry_axis = -1;
+    if (vx == 0.0) {
+        if (px < gx0 || px > gx0 + gw) return out;
+    } else {
+        double ta = (gx0 - px) * ivx, tb = (gx0 + gw - px) * ivx;
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) {
+            t0 = ta;
+            entry_axis = 0;
+        }
+        t1 = std::min(t1, tb);
+    }
+    if (vy == 0.0) {
+        if (py < gy0 || py > gy0 + gh) return out;
+    } else {
+        double ta = (gy0 - py) * ivy, tb = (gy0 + gh - py) * ivy;
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) {
+            t0 = ta;
+            entry_axis = 1;
+        }
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return out;
+
+    const double spx = t0 > 0.0 ? px + vx * t0 : px, spy = t0 > 0.0 ? py + vy * t0 : py;
+    int cx = int(std::floor(spx)), cy = int(std::floor(spy));
+    const bool on_x = spx == cx || entry_axis == 0, on_y = spy == cy || entry_axis == 1;
+    if (entry_axis == 0) cx = vx > 0 ? gx0 : gx0 + gw - 1;
+    else if (on_x && vx < 0) --cx;
+    if (entry_axis == 1) cy = vy > 0 ? gy0 : gy0 + gh - 1;
+    else if (on_y && vy < 0) --cy;
+    if (!stored(cx, cy)) return out;
+
+    const bool along_x = on_x && vx == 0.0, along_y = on_y && vy == 0.0;
+    const int sx = vx > 0 ? 1 : -1, sy = vy > 0 ? 1 : -1;
+    bool inside_run = false;
+    if (blocked(cx, cy, along_x, along_y)) {
+        bool enter_x = on_x && vx != 0.0, enter_y = on_y && vy != 0.0;
+        if (entry_axis >= 0) {
+            enter_x = entry_axis == 0;
+            enter_y = entry_axis == 1;
+        }
+        if (enter_x || enter_y) {
+            const bool x_face = enter_x && (!enter_y || std::fabs(vx) >= std::fabs(vy));
+            return hit(t0, face_of(x_face, sx, sy), cx, cy);
+        }
+        if (from_inside) return hit(t0, -1, cx, cy);
+        inside_run = true;
+    }
+    if (vx == 0.0 && vy == 0.0) return out;
+
+    const bool plain = !along_x && !along_y, diagonal = vx != 0.0 && vy != 0.0;
+    const double tdx = std::fabs(ivx), tdy = std::fabs(ivy);
+    double tmx = vx != 0.0 ? (cx + int(vx > 0) - px) * ivx : inf;
+    double tmy = vy != 0.0 ? (cy + int(vy > 0) - py) * ivy : inf;
+    for (;;) {
+        const double diff = tmx - tmy;
+        if (diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(tmx))) {
+            const double tt = tmx;
+            if (tt > t1) return out;
+            if (!inside_run) {
+                if (blocked(cx + sx, cy, along_x, along_y)) return hit(tt, face_of(true, sx, sy), cx + sx, cy);
+                if (blocked(cx, cy + sy, along_x, along_y)) return hit(tt, face_of(false, sx, sy), cx, cy + sy);
+            }
+            cx += sx;
+            cy += sy;
+            tmx += tdx;
+            tmy += tdy;
+            if (!stored(cx, cy)) return out;
+            if (m.is_solid_cell(cx, cy) && (plain || blocked(cx, cy, along_x, along_y))) {
+                if (!inside_run) return hit(tt, face_of(std::fabs(vx) >= std::fabs(vy), sx, sy), cx, cy);
+            } else {
+                inside_run = false;
+            }
+            continue;
+        }
+        const bool bx = diff < 0.0;
+        const double tt = bx ? tmx : tmy;
+        if (tt > t1) return out;
+        if (bx) {
+            cx += sx;
+            tmx += tdx;
+        } else {
+            cy += sy;
+            tmy += tdy;
+        }
+        if (!stored(cx, cy)) return out;
+        if (m.is_solid_cell(cx, cy) && (plain || blocked(cx, cy, along_x, along_y))) {
+            if (!inside_run) return hit(tt, face_of(bx, sx, sy), cx, cy);
+        } else {
+            inside_run = false;
+        }
+    }
+}
+
+// The same ray through the world (whose only wall map is `m`) and through
+// the plain walk: every field equal, bit for bit.
+void expect_same(PhysicsWorld& w, const TileMap& m, Vec2 from, Vec2 to, bool from_inside) {
+    RayQuery q;
+    q.from = from;
+    q.to = to;
+    q.hit_from_inside = from_inside;
+    const RayHit h = w.intersect_ray(q);
+    const WallHit r = reference_walk(m, from, to, from_inside);
+    SCOPED_TRACE(testing::Message() << std::hexfloat << "from " << from.x << "," << from.y << " to " << to.x << ","
+                                    << to.y << (from_inside ? " (hit from inside)" : ""));
+    ASSERT_EQ(h.hit, r.hit);
+    if (!r.hit) return;
+    ASSERT_TRUE(h.is_tile);
+    EXPECT_EQ(h.collider, &m);
+    EXPECT_EQ(h.shape, -1);
+    EXPECT_EQ(h.cell, r.cell);
+    EXPECT_EQ(h.tile, r.tile);
+    // Bitwise: no tolerance.
+    EXPECT_EQ(std::bit_cast<uint64_t>(h.fraction), std::bit_cast<uint64_t>(r.fraction));
+    EXPECT_EQ(std::bit_cast<uint64_t>(h.point.x), std::bit_cast<uint64_t>(r.point.x));
+    EXPECT_EQ(std::bit_cast<uint64_t>(h.point.y), std::bit_cast<uint64_t>(r.point.y));
+    EXPECT_EQ(std::bit_cast<uint64_t>(h.normal.x), std::bit_cast<uint64_t>(r.normal.x));
+    EXPECT_EQ(std::bit_cast<uint64_t>(h.normal.y), std::bit_cast<uint64_t>(r.normal.y));
+}
+
+// Rays of every kind the walk treats apart, `cell` px to a cell, over an
+// area of `cols` x `rows` cells (with a margin of three cells round it).
+template <typename F>
+void each_ray(Rng& rng, int count, double cell, int cols, int rows, F&& fn) {
+    auto any_point = [&] {
+        return Vec2{rng.randf_range(-3 * cell, (cols + 3) * cell), rng.randf_range(-3 * cell, (rows + 3) * cell)};
+    };
+    auto grid_point = [&] {
+        return Vec2{double(rng.randi_range(-3, cols + 3)) * cell, double(rng.randi_range(-3, rows + 3)) * cell};
+    };
+    auto any_dir = [&] { return Vec2::from_angle(rng.randf_range(0, TAU)) * rng.randf_range(1, 60) * cell; };
+    for (int i = 0; i < count; ++i) {
+        const bool inside = rng.randi_range(0, 3) == 0;
+        Vec2 from, to;
+        switch (i % 10) {
+        case 0:  // anywhere, any way
+        case 1:
+            from = any_point();
+            to = from + any_dir();
+            break;
+        case 2: {  // along a vertical or a horizontal grid line
+            const Vec2 g = grid_point(), a = any_point();
+            const double len = rng.randf_range(-60, 60) * cell;
+            if (rng.randi_range(0, 1)) {
+                from = {g.x, a.y};
+                to = from + Vec2{0, len};
+            } else {
+                from = {a.x, g.y};
+                to = from + Vec2{len, 0};
+            }
+            break;
+        }
+        case 3:  // from a cell corner, any way
+            from = grid_point();
+            to = from + any_dir();
+            break;
+        case 4: {  // from a corner at 45 degrees, through corner after corner
+            from = grid_point();
+            const double k = double(rng.randi_range(1, 40)) * cell;
+            to = from + Vec2{rng.randi_range(0, 1) ? k : -k, rng.randi_range(0, 1) ? k : -k};
+            break;
+        }
+        case 5:  // zero length, on corners and off them
+            from = rng.randi_range(0, 1) ? grid_point() : any_point();
+            to = from;
+            break;
+        case 6:  // ending on a corner or a grid line
+            from = any_point();
+            to = grid_point();
+            if (rng.randi_range(0, 1)) to.y += rng.randf_range(0, cell);
+            break;
+        case 7:  // short: inside one or two cells
+            from = any_point();
+            to = from + Vec2::from_angle(rng.randf_range(0, TAU)) * rng.randf_range(0, 1.5) * cell;
+            break;
+        case 8: {  // from far outside the storage, in
+            const Vec2 at = any_point();
+            from = at + Vec2::from_angle(rng.randf_range(0, TAU)) * 200.0 * cell;
+            to = rng.randi_range(0, 1) ? at : from + (at - from) * 2.0;
+            break;
+        }
+        default: {  // steep and shallow: one axis barely moves
+            from = any_point();
+            const double len = rng.randf_range(-60, 60) * cell, slip = rng.randf_range(-0.5, 0.5) * cell;
+            to = from + (rng.randi_range(0, 1) ? Vec2{len, slip} : Vec2{slip, len});
+            break;
+        }
+        }
+        fn(from, to, inside);
+    }
+}
+
+struct RayReference : physics_test::Room {
+    void scatter(Rng& rng, int n) {
+        for (int i = 0; i < n; ++i)
+            walls->set_cell(int(rng.randi_range(0, kCols - 1)), int(rng.randi_range(0, kRows - 1)), kWall);
+    }
+    void check_batch(Rng& rng, int count) {
+        each_ray(rng, count, 32.0, kCols, kRows, [&](Vec2 from, Vec2 to, bool inside) {
+            expect_same(*world, *walls, from, to, inside);
+        });
+    }
+};
+
+TEST_F(RayReference, OpenRoomAndPillars) {
+    Rng rng(5);
+    check_batch(rng, 4000);
+    scatter(rng, 60);
+    // Pillars meeting only at corners, for the corner rule.
+    for (int k = 0; k < 6; ++k) {
+        walls->set_cell(2 + k, 20 + k, kWall);
+        walls->set_cell(9 - k, 28 + k, kWall);
+    }
+    check_batch(rng, 12000);
+}
+
+TEST_F(RayReference, DoorCellsThatOpenAndShutBetweenRays) {
+    Rng rng(17);
+    scatter(rng, 25);
+    // Doors: the gaps in two inner walls and one in the outer wall.
+    for (int x = 0; x < kCols; ++x) {
+        walls->set_cell(x, 12, kWall);
+        walls->set_cell(x, 25, kWall);
+    }
+    const Vec2i doors[] = {{5, 12}, {6, 12}, {0, 25}, {11, 25}, {kCols, 18}, {kCols, 19}};
+    for (int round = 0; round < 40; ++round) {
+        for (Vec2i c : doors) walls->set_cell(c.x, c.y, rng.randi_range(0, 1) ? kWall : TileMap::INVALID_CELL);
+        if (round % 7 == 3) tree.step();
+        check_batch(rng, 300);
+        // Rays aimed through each door from either side.
+        for (Vec2i c : doors) {
+            const Vec2 mid{c.x * 32.0 + 16.0, c.y * 32.0 + 16.0};
+            for (int k = 0; k < 10; ++k) {
+                const Vec2 from = mid + Vec2::from_angle(rng.randf_range(0, TAU)) * rng.randf_range(20, 400);
+                const Vec2 to = from + (mid + Vec2{rng.randf_range(-16, 16), rng.randf_range(-16, 16)} - from) * 3.0;
+                expect_same(*world, *walls, from, to, k % 3 == 0);
+            }
+        }
+    }
+}
+
+TEST(RayReferenceMaps, MovedStretchedAndTurnedMaps) {
+    struct Pose {
+        Vec2 position, scale;
+        double rotation;
+        Vec2 cell;
+    } poses[] = {
+        {{0, 0}, {1, 1}, 0.0, {32, 32}},
+        {{13.5, -7.25}, {1.5, 0.75}, 0.0, {32, 32}},
+        {{-40, 22}, {1, 1}, 0.0, {24, 40}},
+        {{5, 9}, {-1, 1}, 0.0, {32, 32}},
+        {{100, -30}, {1, 1}, PI / 2, {32, 32}},
+        {{3, 4}, {1.25, 0.8}, 0.3, {20, 20}},
+    };
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(testing::Message() << "pose at " << p.position.x << "," << p.position.y << " rot " << p.rotation);
+        SceneTree tree;
+        auto* m = tree.root()->make_child<TileMap>("Walls", p.cell);
+        m->set_tile_set(std::make_shared<TileSet>());
+        m->position = p.position;
+        m->scale = p.scale;
+        m->rotation = p.rotation;
+        Rng rng(31);
+        // No enclosing wall: many rays leave through the storage's edge.
+        for (int i = 0; i < 90; ++i) m->set_cell(int(rng.randi_range(-2, 14)), int(rng.randi_range(-2, 20)), kWall);
+        PhysicsWorld& w = PhysicsWorld::of(tree);
+        // Rays in the map's frame, taken out to the world through its transform.
+        const Transform2D t = m->get_transform();
+        each_ray(rng, 6000, p.cell.x, 13, 19, [&](Vec2 from, Vec2 to, bool inside) {
+            expect_same(w, *m, t.xform(from), t.xform(to), inside);
+        });
+    }
+}
+
+}  // namespace
