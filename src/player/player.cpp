@@ -572,6 +572,8 @@ void Player::process2(double delta) {
         if (show) showUi("item", true);
     }
     if (reach::storyBefore8()) showUi("spectralBtn", false);
+    // A door that opened or shut under him since the last frame.
+    checkFooting();
     aliveFor += delta;
     // Walking on a grate is heard by the whole container, on a steady beat.
     if (grateSteps_.step(is_walking() && onGrate > 0)) game::alertContainer(levelNode_.get());
@@ -628,6 +630,7 @@ void Player::process2(double delta) {
     // Frozen and standing: nothing more
     if (freeze && !is_dashing()) {
         if (body_->get_animation() != "default" || !body_->is_playing()) body_->play("default");
+        recordFooting();
         return;
     }
 
@@ -685,6 +688,7 @@ void Player::process2(double delta) {
 
     // Body animations and footsteps
     stepAnimations(delta);
+    recordFooting();
 }
 
 void Player::stepMovement(double delta) {

@@ -180,6 +180,13 @@ public:
     bool is_pointed_right() const;
     void set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool setLastEst = true,
                  bool pushUpPlayer = true);
+    // A place 1 px off a wall face within `reach` cells where he can stand and
+    // walk: the nearest on a face turned as his own, else the nearest on any.
+    struct Footing {
+        eng::Vec2 position;
+        double rotation = 0.0;
+    };
+    std::optional<Footing> nearestFooting(int reach = 4) const;
 
     // ---- dash (player_dash.cpp) -------------------------------------------
     void dash(eng::Vec2 pos, bool final = false, bool dashWhenDashing = false,
@@ -312,6 +319,8 @@ private:
     void stepParallax();
     void stepSquirts();
     void stepMovement(double delta);
+    void checkFooting();
+    void recordFooting();
     void stepTurn(double delta);
     void stepFlight(double delta);
     void stepRide();
@@ -327,6 +336,15 @@ private:
     eng::Vec2 mouseWorld() const;
 
     game::GrateSteps grateSteps_;
+    // The cells under his two probes at the end of the last frame: the wall
+    // behind him ("inWallPos") and the space his body takes ("bodyPointer").
+    struct FootCells {
+        bool valid = false;
+        eng::Vec2i wall, body;
+        bool wallHeld = false, bodyHeld = false;
+    };
+    FootCells footCells_;
+    FootCells readFootCells() const;
     bool flying_ = false;        // a flight segment is under way (cleared by the landing)
     bool tickPlaying_ = false;   // the low-sanity tick started in this low phase
     bool lastBodyFrame2_ = false;
