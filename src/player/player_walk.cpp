@@ -71,7 +71,7 @@ void Player::get_input(double delta) {
         spectralInput(delta);
         return;
     }
-    if (rotation_time > 0.0) return;
+    if (!eng::timeUp(rotation_time)) return;
     moved = false;
     didMove = false;
     walkVelocity = {};
@@ -104,7 +104,7 @@ void Player::get_input(double delta) {
         if (v.y > 0.3 && primaryDirection != POINTING::Up) more.push_back(POINTING::Up);
         processMovement(more, true);
     }
-    if (moved && rotation_time <= 0.0 && dash_time <= 0.0) {
+    if (moved && eng::timeUp(rotation_time) && eng::timeUp(dash_time)) {
         walkVelocity = walkVelocity.normalized() * double(speed);
     }
 }
@@ -112,7 +112,7 @@ void Player::get_input(double delta) {
 void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst) {
     game::LevelApi* lv = level();
     if (lv && lv->aimMode) return;
-    if (dirs.empty() || rotation_time > 0.0) return;
+    if (dirs.empty() || !eng::timeUp(rotation_time)) return;
     pointing = dirs;
     auto wants = [&](POINTING p, const char* action) {
         for (POINTING d : dirs)
@@ -121,7 +121,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
     };
 
     for (POINTING d : {POINTING::Down, POINTING::Up, POINTING::Right, POINTING::Left}) {
-        if (rotation_time > 0.0) break;  // a turn has started: the other ways wait for it
+        if (!eng::timeUp(rotation_time)) break;  // a turn has started: the other ways wait for it
         const char* action = d == POINTING::Down ? "Down" : d == POINTING::Up ? "Up" : d == POINTING::Right ? "Right" : "Left";
         if (!wants(d, action)) continue;
         inside = is_inside();
@@ -200,7 +200,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
 
 void Player::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool /*setLastEst*/,
                      bool /*pushUpPlayer*/) {
-    if (double(dir) != lastDir && timeSinceLastRotate < 1.0) return;
+    if (double(dir) != lastDir && eng::withinWindow(timeSinceLastRotate, TURN_BACK_WAIT)) return;
     ogposition = position;
     current_orientation = orientation;
     double dx = 0.0, dy = 0.0;
@@ -241,7 +241,7 @@ void Player::stepTurn(double delta) {
     }
     rotation += rotation_dir * delta * rotation_mult;
     rotation_time -= delta;
-    if (rotation_time <= 0.0 || std::fabs(eng::wrap_angle(rotation - targetRot)) < 0.03) {
+    if (eng::timeUp(rotation_time) || std::fabs(eng::wrap_angle(rotation - targetRot)) < 0.03) {
         position = target;
         rotation = targetRot;
         rotation_time = 0.0;
@@ -280,13 +280,13 @@ void Player::stepHead(double delta) {
         return;
     }
     head_rot_cooldown -= delta;
-    if (head_rot_cooldown <= 0.0) {
-        head_rot_cooldown = 4.0;
-        head_rot_time = 0.5;
+    if (eng::timeUp(head_rot_cooldown)) {
+        head_rot_cooldown = HEAD_GLANCE_EVERY;
+        head_rot_time = HEAD_GLANCE_TIME;
         head_rot = -eng::PI / 2.0 * game::services().rng(game::Stream::Cosmetic).randf();
         head_rot_start = head_->rotation;
     }
-    if (head_rot_time > 0.0) {
+    if (!eng::timeUp(head_rot_time)) {
         head_rot_time -= delta;
         head_->rotation += (head_rot - head_rot_start) * 3.0 * delta;
     }
