@@ -20,7 +20,7 @@ void ShakeState::step(double clock, double countdown, bool clamp, eng::Vec2& off
     _last_shook_timer += clock;
     // A frequency of 0 has no steps; a bounded loop keeps a huge frame from stalling.
     int guard = 0;
-    while (_period_in_ms > 0.0 && _last_shook_timer >= _period_in_ms && guard++ < 1000) {
+    while (_period_in_ms > 0.0 && eng::timeReached(_last_shook_timer, _period_in_ms) && guard++ < 1000) {
         _last_shook_timer -= _period_in_ms;
         double intensity = _duration > 0.0 ? _amplitude * _timer / _duration : 0.0;
         double nx = rng.randf_range(-1.0, 1.0);
@@ -37,7 +37,7 @@ void ShakeState::step(double clock, double countdown, bool clamp, eng::Vec2& off
         _last_offset = d;
     }
     _timer -= countdown;
-    if (_timer <= 0.0) {
+    if (eng::timeUp(_timer)) {
         _timer = 0.0;
         offset -= _last_offset;
         _last_offset = {};

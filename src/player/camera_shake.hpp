@@ -3,6 +3,7 @@
 // A shake moves the camera's offset by a random displacement each step
 // period, fading linearly to nothing; the last displacement is always taken
 // back off, so the offset ends where it was before the shake.
+#include "engine/exact_clock.hpp"
 #include "engine/math.hpp"
 
 namespace eng {
@@ -20,7 +21,7 @@ struct ShakeState {
     double _previous_x = 0.0, _previous_y = 0.0;
     eng::Vec2 _last_offset;
 
-    bool running() const { return _timer > 0.0; }
+    bool running() const { return !eng::timeUp(_timer); }
     void clear() { *this = ShakeState{}; }
 
     // Starts a shake; the last displacement is taken off `offset`.

@@ -10,6 +10,7 @@
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/services.hpp"
+#include "player/player_types.hpp"
 #include "player/reach.hpp"
 #include "player/trail_glow.hpp"
 
@@ -82,7 +83,7 @@ void DashHistoryReplay::_process(double delta) {
     if (done) {
         if (doneFor >= 0.0) {
             doneFor += delta;
-            if (doneFor >= REPORT_AFTER) {
+            if (eng::timeReached(doneFor, REPORT_AFTER)) {
                 doneFor = -1.0;
                 if (onDone) onDone();
             }
@@ -100,7 +101,8 @@ void DashHistoryReplay::_process(double delta) {
     };
     const auto* seq = seqAt(currentDashReset);
 
-    if (timeOnDash > timePerDash) {
+    // More than the dash's time: 7 frames for 0.1 s at 60 a second.
+    if (timePast(timeOnDash, timePerDash)) {
         if (TrailGlow* g = trailGlow.get(); g && seq && currentDashPoint < int(seq->size())) {
             const auto& d = (*seq)[size_t(currentDashPoint)];
             eng::Vec2 a = fitted(d.start), b = fitted(d.end);

@@ -3,6 +3,7 @@
 #include "engine/collision_object.hpp"
 #include "engine/sprite.hpp"
 #include "game/level_api.hpp"
+#include "player/player_types.hpp"
 #include "player/reach.hpp"
 
 namespace player {
@@ -12,7 +13,7 @@ void DupTrail::_physics_process(double delta) {
     if (ts > 0.0) clock += reach::realDelta(this, delta);
 
     eng::Sprite* og = original_.get();
-    if (on && og && clock > COPY_EVERY) {
+    if (on && og && timePast(clock, COPY_EVERY)) {
         clock = 0.0;
         eng::Node* holder = reach::levelNode(reach::level(this));
         if (!holder) holder = get_parent();

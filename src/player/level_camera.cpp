@@ -1,5 +1,6 @@
 #include "player/level_camera.hpp"
 
+#include "engine/exact_clock.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
@@ -125,7 +126,7 @@ void LevelCamera::_process(double delta) {
         smoothOffFor_ += delta;
     }
     eng::Camera2D::_process(delta);
-    if (!smoothing_enabled && smoothOffFor_ < 1.0) reset_smoothing();
+    if (!smoothing_enabled && eng::withinWindow(smoothOffFor_, SNAP_WHILE_SMOOTHING_OFF)) reset_smoothing();
 
     // Shakes and drift keep their pace in slow time.
     double real = reach::realDelta(this, delta);

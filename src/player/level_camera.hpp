@@ -22,6 +22,7 @@ public:
     static constexpr double COLUMN_CENTRE = 192.0;
     static constexpr double CENTRE_Y = 270.0;
     static constexpr double INC_WAIT = 1.0;  // how long startIncTimer holds doors off, s
+    static constexpr double SNAP_WHILE_SMOOTHING_OFF = 1.0;  // s the view snaps for once smoothing goes off
 
     double vertical = 0.0;
     bool useCamOffset = true;

@@ -404,7 +404,7 @@ void Player::reset() {
     rotation_mult = 5.0;
     dash_mult = 15.0;
     swipe_timer = 10.0;
-    head_rot_cooldown = 4.0;
+    head_rot_cooldown = HEAD_GLANCE_EVERY;
     walkVelocity = {};
     dashTarget = eng::Vec2{};
     originalDashTarget = {};
@@ -532,7 +532,7 @@ void Player::_physics_process(double delta) {
     swipe_timer += real;
     if (timeSlowed) {
         stepSlowTime(real);
-        if (rotation_time <= 0.0 && dash_time <= -0.016) get_input(delta);
+        if (eng::timeUp(rotation_time) && dash_time <= -0.016) get_input(delta);
     }
     process2(delta);
 }
@@ -572,6 +572,8 @@ void Player::process2(double delta) {
         if (show) showUi("item", true);
     }
     if (reach::storyBefore8()) showUi("spectralBtn", false);
+    // A door that opened or shut under him since the last frame.
+    checkFooting();
     aliveFor += delta;
     // Walking on a grate is heard by the whole container, on a steady beat.
     if (grateSteps_.step(is_walking() && onGrate > 0)) game::alertContainer(levelNode_.get());
@@ -594,8 +596,9 @@ void Player::process2(double delta) {
         bool bodyShown = spriteContainer_->visible || spectralContainer_->visible;
         eye->visible = !dead && (invisible || corrupted) && bodyShown;
         if (auto* l = dynamic_cast<eng::Label*>(eye->get_node("Label"))) {
-            l->visible = invisibilityCounter > 0.0;
-            if (invisibilityCounter > 0.0) l->set_text(std::to_string(int(std::ceil(invisibilityCounter))));
+            // The seconds left, raised to the next whole one: 5 for 4.0 left plus drift is 4.
+            l->visible = !eng::timeUp(invisibilityCounter);
+            if (l->visible) l->set_text(std::to_string(int(std::ceil(invisibilityCounter - eng::kTimeTolerance))));
         }
     }
 
@@ -628,6 +631,7 @@ void Player::process2(double delta) {
     // Frozen and standing: nothing more
     if (freeze && !is_dashing()) {
         if (body_->get_animation() != "default" || !body_->is_playing()) body_->play("default");
+        recordFooting();
         return;
     }
 
@@ -641,7 +645,7 @@ void Player::process2(double delta) {
     // Sanity drains; the dash clock runs and a spent flight lands.
     sanityDrain(delta);
     dash_time -= delta;
-    if (flying_ && dash_time <= 0.0 && !dead) {
+    if (flying_ && eng::timeUp(dash_time) && !dead) {
         // A flight that ran out of time still lands, so it never hangs in
         // mid-room with its strike areas on.
         foundBumpers.clear();
@@ -671,7 +675,7 @@ void Player::process2(double delta) {
     stepHead(delta);
 
     // Walking input
-    if (!timeSlowed && rotation_time <= 0.0 && dash_time <= -0.016) get_input(delta);
+    if (!timeSlowed && eng::timeUp(rotation_time) && dash_time <= -0.016) get_input(delta);
 
     // Movement
     stepMovement(delta);
@@ -685,13 +689,14 @@ void Player::process2(double delta) {
 
     // Body animations and footsteps
     stepAnimations(delta);
+    recordFooting();
 }
 
 void Player::stepMovement(double delta) {
     if (dead) return;
-    if (rotation_time > 0.0) {
+    if (!eng::timeUp(rotation_time)) {
         stepTurn(delta);
-    } else if (dash_time > 0.0) {
+    } else if (!eng::timeUp(dash_time)) {
         stepFlight(delta);
     } else if (stuckTo) {
         stepRide();

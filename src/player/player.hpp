@@ -180,6 +180,13 @@ public:
     bool is_pointed_right() const;
     void set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool setLastEst = true,
                  bool pushUpPlayer = true);
+    // A place 1 px off a wall face within `reach` cells where he can stand and
+    // walk: the nearest on a face turned as his own, else the nearest on any.
+    struct Footing {
+        eng::Vec2 position;
+        double rotation = 0.0;
+    };
+    std::optional<Footing> nearestFooting(int reach = 4) const;
 
     // ---- dash (player_dash.cpp) -------------------------------------------
     void dash(eng::Vec2 pos, bool final = false, bool dashWhenDashing = false,
@@ -224,11 +231,11 @@ public:
              bool explode = false);
     void _on_body_animation_finished();
     void _on_body_frame_changed();
-    bool is_dashing() const override { return dash_time > 0.0 && !dead; }
-    bool is_turning() const override { return rotation_time > 0.0 && !dead; }
+    bool is_dashing() const override { return !eng::timeUp(dash_time) && !dead; }
+    bool is_turning() const override { return !eng::timeUp(rotation_time) && !dead; }
     bool is_slowTime() const override { return timeSlowed; }
     bool is_walking() const override {
-        return (walkVelocity != eng::Vec2{} || rotation_time > 0.0) && !dead && !is_dashing();
+        return (walkVelocity != eng::Vec2{} || !eng::timeUp(rotation_time)) && !dead && !is_dashing();
     }
     eng::Vec2 worldPosition() const override { return get_global_position(); }
     double worldRotation() const override { return get_global_rotation(); }
@@ -287,8 +294,16 @@ public:
     static constexpr double SWIPE_DRAG_START = 0.08;  // s
     static constexpr double SWIPE_RELEASE_START = 0.04;
     static constexpr double SWIPE_WINDOW = 2.0;
+    static constexpr double QUICK_RETRY_WINDOW = 0.4;  // a refused swipe this young is tried again
     static constexpr double SLOW_TIME_SCALE = 0.01;
     static constexpr double SLOW_TIME_MAX = 2.0;      // s of real time
+    static constexpr double SLOW_TIME_DARKEN = 0.11;   // the floor darkens this long at its start
+    static constexpr double LIFE_GRACE = 0.5;          // no catch nor death this early in a life
+    static constexpr double SHIELD_HOLD = 1.0;         // the shield lasts this long after a catch
+    static constexpr double SIGHT_CATCH_EVERY = 0.1;   // a monster that keeps seeing him catches anew
+    static constexpr double TURN_BACK_WAIT = 1.0;      // a turn the other way waits this long
+    static constexpr double HEAD_GLANCE_EVERY = 4.0;
+    static constexpr double HEAD_GLANCE_TIME = 0.5;
     static constexpr double THROW_DELAY = 0.2;
     static constexpr double THROW_RANGE = 920.0;
 
@@ -312,6 +327,8 @@ private:
     void stepParallax();
     void stepSquirts();
     void stepMovement(double delta);
+    void checkFooting();
+    void recordFooting();
     void stepTurn(double delta);
     void stepFlight(double delta);
     void stepRide();
@@ -327,6 +344,15 @@ private:
     eng::Vec2 mouseWorld() const;
 
     game::GrateSteps grateSteps_;
+    // The cells under his two probes at the end of the last frame: the wall
+    // behind him ("inWallPos") and the space his body takes ("bodyPointer").
+    struct FootCells {
+        bool valid = false;
+        eng::Vec2i wall, body;
+        bool wallHeld = false, bodyHeld = false;
+    };
+    FootCells footCells_;
+    FootCells readFootCells() const;
     bool flying_ = false;        // a flight segment is under way (cleared by the landing)
     bool tickPlaying_ = false;   // the low-sanity tick started in this low phase
     bool lastBodyFrame2_ = false;

@@ -103,7 +103,7 @@ void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional
     }
 
     // A refused quick swipe gets one more try along its larger axis.
-    if (refused && !final && (!is_dashing() || dashWhenDashing) && swipe_timer < 0.4) {
+    if (refused && !final && (!is_dashing() || dashWhenDashing) && eng::withinWindow(swipe_timer, QUICK_RETRY_WINDOW)) {
         eng::Vec2 bp = bodyPointer_->get_global_position();
         eng::Vec2 d = pos - bp;
         eng::Vec2 retry = std::fabs(d.y) > std::fabs(d.x) ? bp + eng::Vec2{0.0, d.y > 0 ? 100.0 : -100.0}
@@ -446,7 +446,7 @@ void Player::dashHit() {
                     imp->rotation += eng::PI;
                 }
                 // A bounce that found no landing ends the dash here.
-                if (flying_ && dash_time > 0.0) return;
+                if (flying_ && !eng::timeUp(dash_time)) return;
             }
         }
     }

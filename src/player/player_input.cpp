@@ -164,7 +164,7 @@ void Player::showTrail(eng::Vec2 current, std::optional<eng::Vec2> /*relative*/,
         showUi("spectralBtn", false);
         trail_->show();
     };
-    if (!jsActive && !preDash && swipe_timer > startTime && swipe_timer < SWIPE_WINDOW &&
+    if (!jsActive && !preDash && timePast(swipe_timer, startTime) && eng::withinWindow(swipe_timer, SWIPE_WINDOW) &&
         initial_pos->distance_to(*current_pos) / swipe_timer > SWIPE_SPEED) {
         recognise();
     }
@@ -186,7 +186,7 @@ void Player::stepSlowTime(double real) {
     if (eng::Node2D* h = ui("hourglass")) h->modulate.a = 1.0f;
     hourglassSand = 100.0 * (2.0 - slowTime) / 2.0;
     if (eng::Node2D* s = ui("hourglass/sand")) s->scale.y = std::max(0.0, hourglassSand / 100.0);
-    if (slowTime < 0.11) {
+    if (eng::withinWindow(slowTime, SLOW_TIME_DARKEN)) {
         float n = float(1.0 - slowTime / 0.13);
         eng::Color grey{n, n, n, 1.0f};
         if (eng::Node2D* f = floorMap_.get()) f->modulate = grey;
@@ -194,7 +194,7 @@ void Player::stepSlowTime(double real) {
             if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = grey;
         }
     }
-    if (slowTime > SLOW_TIME_MAX) {
+    if (eng::timeReached(slowTime, SLOW_TIME_MAX)) {
         slowTime = 0.0;
         resetSpeed();
         slowTimeUp = true;
@@ -202,7 +202,7 @@ void Player::stepSlowTime(double real) {
 }
 
 void Player::stepSlowTimeLook(double delta) {
-    if (fadeOutSlowTimeBlack > 0.0) {
+    if (!eng::timeUp(fadeOutSlowTimeBlack)) {
         fadeOutSlowTimeBlack -= delta;
         eng::Node2D* f = floorMap_.get();
         if (f && f->modulate.r < 1.0f) {

@@ -163,7 +163,7 @@ void Player::showSanityPts(double pts, bool inc) {
 void Player::drainSanity() {
     eng::log_line("DRAIN SANITY " + std::to_string(aliveFor));
     game::LevelApi* lv = level();
-    if ((lv && lv->bossDeath > 0.0) || aliveFor < 0.5 || corrupted) return;
+    if ((lv && lv->bossDeath > 0.0) || eng::withinWindow(aliveFor, LIFE_GRACE) || corrupted) return;
     if (shielded) {
         shieldDown();
         return;
@@ -183,24 +183,27 @@ void Player::shieldUp() {
 
 void Player::shieldDown() {
     inSight = false;
-    if (shielded && shieldCountDown <= 0.0) {
-        shieldCountDown = 1.0;
+    if (shielded && eng::timeUp(shieldCountDown)) {
+        shieldCountDown = SHIELD_HOLD;
         game::services().playSound("wub");
     }
 }
 
 void Player::stepShield(double delta) {
-    if (shieldCountDown <= 0.0) return;
+    if (eng::timeUp(shieldCountDown)) return;
     shieldCountDown -= delta;
-    if (shieldCountDown <= 0.0) {
+    if (eng::timeUp(shieldCountDown)) {
         body_->material->set("enabled", 0.0);
         shielded = false;
         shieldCountDown = 0.0;
         inSight = false;
         return;
     }
-    double c = shieldCountDown;
-    bool off = (c >= 0.85 && c <= 1.0) || (c >= 0.35 && c <= 0.5);
+    // Off while the countdown lies in [0.85, 1] and in [0.35, 0.5], bounds included.
+    auto within = [&](double lo, double hi) {
+        return eng::timeReached(shieldCountDown, lo) && eng::timeReached(hi, shieldCountDown);
+    };
+    bool off = within(0.85, 1.0) || within(0.35, 0.5);
     body_->material->set("enabled", off ? 0.0 : 1.0);
 }
 
@@ -208,7 +211,7 @@ void Player::stepShield(double delta) {
 
 void Player::sanityDrain(double delta) {
     if (inSight && sanity > 0.0) {
-        if (inSightFrames > 0.1) {
+        if (timePast(inSightFrames, SIGHT_CATCH_EVERY)) {
             inSightFrames = 0.0;
             eng::log_line("DS4");
             drainSanity();
@@ -301,7 +304,7 @@ void Player::makeRed(double a) {
 }
 
 void Player::unMakeRed(double a) {
-    if (invisibilityCounter > 0.0 && invisible) a = 0.5;
+    if (!eng::timeUp(invisibilityCounter) && invisible) a = 0.5;
     if (eng::Node2D* g = ui("sanity")) g->self_modulate.a = 1.0f;
     setPlayerTint({1.0f, 1.0f, 1.0f, float(a)});
 }
@@ -402,7 +405,7 @@ void Player::inSmoke() {
 
 void Player::outSmoke() {
     --inSmokeCount;
-    if (inSmokeCount <= 0 && !spectral && !(invisibilityCounter > 0.0)) invisible = false;
+    if (inSmokeCount <= 0 && !spectral && eng::timeUp(invisibilityCounter)) invisible = false;
 }
 
 // ---- blood and souls ----------------------------------------------------------------------
@@ -448,7 +451,7 @@ void Player::pulse() {
 void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
     game::LevelApi* lv = level();
     if (lv && lv->bossDeath > 0.0) return;
-    if (aliveFor < 0.5) return;
+    if (eng::withinWindow(aliveFor, LIFE_GRACE)) return;
     if (corrupted && sanity > 0.0 && !saw && !burn && !explode) return;
     if (spectral) return;
     if (!dead && explodeOnSanityDeath && !burn) explode = true;

@@ -5,9 +5,11 @@
 #include "engine/animated_sprite.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/input.hpp"
+#include "engine/log.hpp"
 #include "engine/particles.hpp"
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
+#include "engine/tile_map.hpp"
 #include "game/level_api.hpp"
 #include "game/services.hpp"
 #include "player/joystick.hpp"
@@ -69,7 +71,7 @@ void Player::get_input(double delta) {
         spectralInput(delta);
         return;
     }
-    if (rotation_time > 0.0) return;
+    if (!eng::timeUp(rotation_time)) return;
     moved = false;
     didMove = false;
     walkVelocity = {};
@@ -102,7 +104,7 @@ void Player::get_input(double delta) {
         if (v.y > 0.3 && primaryDirection != POINTING::Up) more.push_back(POINTING::Up);
         processMovement(more, true);
     }
-    if (moved && rotation_time <= 0.0 && dash_time <= 0.0) {
+    if (moved && eng::timeUp(rotation_time) && eng::timeUp(dash_time)) {
         walkVelocity = walkVelocity.normalized() * double(speed);
     }
 }
@@ -110,7 +112,7 @@ void Player::get_input(double delta) {
 void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst) {
     game::LevelApi* lv = level();
     if (lv && lv->aimMode) return;
-    if (dirs.empty() || rotation_time > 0.0) return;
+    if (dirs.empty() || !eng::timeUp(rotation_time)) return;
     pointing = dirs;
     auto wants = [&](POINTING p, const char* action) {
         for (POINTING d : dirs)
@@ -119,7 +121,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
     };
 
     for (POINTING d : {POINTING::Down, POINTING::Up, POINTING::Right, POINTING::Left}) {
-        if (rotation_time > 0.0) break;  // a turn has started: the other ways wait for it
+        if (!eng::timeUp(rotation_time)) break;  // a turn has started: the other ways wait for it
         const char* action = d == POINTING::Down ? "Down" : d == POINTING::Up ? "Up" : d == POINTING::Right ? "Right" : "Left";
         if (!wants(d, action)) continue;
         inside = is_inside();
@@ -198,7 +200,7 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
 
 void Player::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool /*setLastEst*/,
                      bool /*pushUpPlayer*/) {
-    if (double(dir) != lastDir && timeSinceLastRotate < 1.0) return;
+    if (double(dir) != lastDir && eng::withinWindow(timeSinceLastRotate, TURN_BACK_WAIT)) return;
     ogposition = position;
     current_orientation = orientation;
     double dx = 0.0, dy = 0.0;
@@ -239,7 +241,7 @@ void Player::stepTurn(double delta) {
     }
     rotation += rotation_dir * delta * rotation_mult;
     rotation_time -= delta;
-    if (rotation_time <= 0.0 || std::fabs(eng::wrap_angle(rotation - targetRot)) < 0.03) {
+    if (eng::timeUp(rotation_time) || std::fabs(eng::wrap_angle(rotation - targetRot)) < 0.03) {
         position = target;
         rotation = targetRot;
         rotation_time = 0.0;
@@ -278,13 +280,13 @@ void Player::stepHead(double delta) {
         return;
     }
     head_rot_cooldown -= delta;
-    if (head_rot_cooldown <= 0.0) {
-        head_rot_cooldown = 4.0;
-        head_rot_time = 0.5;
+    if (eng::timeUp(head_rot_cooldown)) {
+        head_rot_cooldown = HEAD_GLANCE_EVERY;
+        head_rot_time = HEAD_GLANCE_TIME;
         head_rot = -eng::PI / 2.0 * game::services().rng(game::Stream::Cosmetic).randf();
         head_rot_start = head_->rotation;
     }
-    if (head_rot_time > 0.0) {
+    if (!eng::timeUp(head_rot_time)) {
         head_rot_time -= delta;
         head_->rotation += (head_rot - head_rot_start) * 3.0 * delta;
     }
@@ -317,6 +319,100 @@ void Player::stepAnimations(double delta) {
     if (body_->get_animation() == "throw" && body_->get_frame() >= 7) body_->play("default");
     const std::string& now = body_->get_animation();
     head_->visible = body_->is_visible_in_tree() && (now == "default" || now == "idleNoArm" || now == "walk");
+}
+
+}  // namespace player
+
+namespace player {
+
+// ---- footing ----------------------------------------------------------------------
+// Only a room door changes wall cells while he plays: opening clears its
+// threshold, closing puts it back. A player standing on a threshold as it
+// opens would be left on the face of nothing (the joystick finds no wall to
+// walk along), and one standing in a doorway as it shuts would be walled in;
+// either way he steps to the nearest face he can walk along.
+
+Player::FootCells Player::readFootCells() const {
+    FootCells f;
+    eng::TileMap* m = wallMap();
+    if (!m) return f;
+    f.valid = true;
+    f.wall = m->global_to_map(inWallPos_->get_global_position());
+    f.body = m->global_to_map(bodyPointer_->get_global_position());
+    f.wallHeld = m->get_cellv(f.wall) >= 0;
+    f.bodyHeld = m->get_cellv(f.body) >= 0;
+    return f;
+}
+
+void Player::recordFooting() {
+    bool standing = !dead && !spectral && !is_dashing() && !is_turning() && !stuckTo && !futureStuckTo;
+    footCells_ = standing ? readFootCells() : FootCells{};
+}
+
+void Player::checkFooting() {
+    FootCells was = footCells_;
+    footCells_ = {};
+    if (!was.valid || dead || spectral || is_dashing() || is_turning() || stuckTo || futureStuckTo) return;
+    FootCells now = readFootCells();
+    // The same cells as at the end of the last frame, changed under him.
+    if (!now.valid || now.wall != was.wall || now.body != was.body) return;
+    bool wallGone = was.wallHeld && !now.wallHeld;
+    bool walledIn = !was.bodyHeld && now.bodyHeld;
+    if (!wallGone && !walledIn) return;
+    std::optional<Footing> f = nearestFooting();
+    if (!f) return;
+    eng::log_line(wallGone ? "WALL GONE UNDER THE PLAYER: STEPPED ASIDE" : "WALL CLOSED ON THE PLAYER: STEPPED ASIDE");
+    set_global_position(f->position);
+    set_global_rotation(f->rotation);
+    target = position;
+    walkVelocity = {};
+    moved = didMove = false;
+}
+
+std::optional<Player::Footing> Player::nearestFooting(int reach) const {
+    eng::TileMap* m = wallMap();
+    game::LevelApi* lv = level();
+    if (!m || !lv) return std::nullopt;
+    const eng::Vec2 here = get_global_position();
+    const eng::Vec2 ahead = bladePointer_->get_global_position() - here;
+    const double rot = get_global_rotation();
+    const eng::Vec2i c0 = m->global_to_map(here);
+    auto walkable = [&](eng::Vec2i c) {
+        int id = m->get_cellv(c);
+        return id >= 0 && id != lv->theme.BLACK;
+    };
+    auto faceOpen = [&](eng::Vec2i c, eng::Vec2i out) { return walkable(c) && m->get_cellv(c + out) < 0; };
+    // He stands where a cell boundary meets a face two cells long or more, as
+    // landings leave him: from there the wall goes on one way, and the other
+    // way either goes on too or ends a cell off, where a corner turn is sure.
+    std::optional<Footing> best;
+    double bestScore = 0.0;
+    for (int cy = c0.y - reach; cy <= c0.y + reach; ++cy) {
+        for (int cx = c0.x - reach; cx <= c0.x + reach; ++cx) {
+            const eng::Vec2i c{cx, cy};
+            for (eng::Vec2i out : {eng::Vec2i{-1, 0}, eng::Vec2i{1, 0}, eng::Vec2i{0, -1}, eng::Vec2i{0, 1}}) {
+                const eng::Vec2i along = out.x != 0 ? eng::Vec2i{0, 1} : eng::Vec2i{1, 0};
+                if (!faceOpen(c, out) || !faceOpen(c - along, out)) continue;
+                const eng::Vec2 lo = m->map_to_global(c), hi = m->map_to_global(c + eng::Vec2i{1, 1});
+                eng::Vec2 at = lo;
+                if (out.x != 0) at.x = (out.x < 0 ? lo.x : hi.x) - PLAYER_WALL_OFFSET * out.x;
+                else at.y = (out.y < 0 ? lo.y : hi.y) - PLAYER_WALL_OFFSET * out.y;
+                // His x axis points into the wall.
+                const double r = (out.to_vec2() * -1.0).angle();
+                eng::Transform2D pose = eng::Transform2D::make(at, r);
+                if (!tile_at_pos(pose.xform(inWallPos_->position)) || any_tile_at_pos(pose.xform(bodyPointer_->position)))
+                    continue;
+                // His own wall line first, then the nearest; a tie goes the way he faces.
+                bool turned = std::fabs(eng::wrap_angle(r - rot)) > 0.1;
+                double score = (turned ? 1e6 : 0.0) + at.distance_to(here) + ((at - here).dot(ahead) > 0.0 ? 0.0 : 1e-3);
+                if (!best || score < bestScore) {
+                    best = Footing{at, r};
+                    bestScore = score;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 }  // namespace player

@@ -39,6 +39,38 @@ INSTANTIATE_TEST_SUITE_P(Table, ShakeLength,
                          ::testing::Values(ShakeCase{0.2, 13}, ShakeCase{0.25, 16}, ShakeCase{1.0, 61},
                                            ShakeCase{5.0, 301}));
 
+struct StepCase {
+    double frequency;
+    int every;  // frames between two displacements
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.frequency << " a second"; }
+
+class ShakeSteps : public Camera, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(ShakeSteps, MoveOnTheFrameThatFillsTheirPeriod) {
+    const StepCase c = GetParam();
+    for (double ts : {1.0, 0.01}) {
+        tree.set_time_scale(ts);
+        cam()->offset = {};
+        ASSERT_TRUE(cam()->shake(5.0, c.frequency, 10, true, true));
+        std::vector<int> moves;
+        eng::Vec2 last = cam()->offset;
+        for (int i = 1; i <= 4 * c.every; ++i) {
+            steps(1);
+            if (cam()->offset != last) moves.push_back(i);
+            last = cam()->offset;
+        }
+        std::vector<int> expected;
+        for (int k = 1; k <= 4; ++k) expected.push_back(k * c.every);
+        EXPECT_EQ(moves, expected) << c.frequency << " a second, time scale " << ts;
+        cam()->reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShakeSteps,
+                         ::testing::Values(StepCase{60, 1}, StepCase{30, 2}, StepCase{20, 3}, StepCase{15, 4},
+                                           StepCase{12, 5}, StepCase{10, 6}, StepCase{5, 12}));
+
 TEST_F(Camera, ShakeMovesTheOffsetAndPutsItBack) {
     cam()->shifting = false;
     ASSERT_TRUE(cam()->shake(0.5, 40, 20, true, true));
@@ -85,7 +117,11 @@ TEST_F(Camera, IncTimerHoldsOffShiftsAndZooms) {
     cam()->zoomTo(2.0);
     EXPECT_DOUBLE_EQ(cam()->vertical, 0.0);
     EXPECT_FALSE(cam()->isTweening());
-    steps(int(player::LevelCamera::INC_WAIT * 60) + 2);
+    // Held off for its whole second: released on the 60th step.
+    steps(int(player::LevelCamera::INC_WAIT * 60) - 1);
+    cam()->incVertical(1.0);
+    EXPECT_DOUBLE_EQ(cam()->vertical, 0.0);
+    steps(1);
     cam()->incVertical(1.0);
     EXPECT_DOUBLE_EQ(cam()->vertical, 1.0);
 }

@@ -100,6 +100,31 @@ TEST_F(Hub, CameraShakeIsRefusedWhileAnotherRunsAndZoomEases) {
     EXPECT_GT(cam->zoom.x, 0.85);
 }
 
+struct HubShakeCase {
+    double duration;
+    int steps;
+};
+void PrintTo(const HubShakeCase& c, std::ostream* os) { *os << c.duration << " s"; }
+
+class HubShakeLength : public Hub, public ::testing::WithParamInterface<HubShakeCase> {};
+
+TEST_P(HubShakeLength, CountsTheStepTimeToItsExactStep) {
+    const HubShakeCase c = GetParam();
+    auto* cam = walker->camera();
+    ASSERT_TRUE(cam->shake(c.duration, 30, 5));
+    int n = 0;
+    while (cam->shakeState.running() && n < 1000) {
+        steps(1);
+        ++n;
+    }
+    EXPECT_EQ(n, c.steps) << c.duration << " s";
+    EXPECT_EQ(cam->offset, (eng::Vec2{0.0, 0.0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HubShakeLength,
+                         ::testing::Values(HubShakeCase{0.2, 12}, HubShakeCase{0.25, 15}, HubShakeCase{0.5, 30},
+                                           HubShakeCase{1.0, 60}, HubShakeCase{5.0, 300}));
+
 TEST_F(Hub, GrainRectangleIsRebuiltOnlyWhenTheDefaultZoomChanges) {
     ASSERT_EQ(grain->polygon.size(), 4u);
     EXPECT_DOUBLE_EQ(grain->polygon[0].x, -600.0);

@@ -51,7 +51,6 @@ TEST_F(Replay, EmptyHistoryEndsAtOnceAndReportsLater) {
     for (int i = 0; i < 269; ++i) tree.step();  // 4.5 s at 60 steps
     EXPECT_EQ(reports, 0);
     tree.step();
-    tree.step();
     EXPECT_EQ(reports, 1);
     for (int i = 0; i < 400; ++i) tree.step();
     EXPECT_EQ(reports, 1);

@@ -174,7 +174,10 @@ TEST_F(Sanity, ShieldAbsorbsACatchAndTheNextSecondsCatches) {
         wasOn = on;
     }
     EXPECT_EQ(offRuns, 2);
-    steps(10);
+    // It holds exactly one second: 59 steps up, down on the 60th.
+    steps(4);
+    EXPECT_TRUE(player->shielded);
+    steps(1);
     EXPECT_FALSE(player->shielded);
     player->drainSanity();
     EXPECT_DOUBLE_EQ(player->sanity, 0.0);
@@ -188,7 +191,7 @@ TEST_F(Sanity, StayingInSightCatchesEveryTenthOfASecond) {
     steps(7);  // 0.1 s gathered: not more yet
     EXPECT_DOUBLE_EQ(player->shieldCountDown, 0.0);
     steps(1);
-    EXPECT_NEAR(player->shieldCountDown, 1.0, 0.02);
+    EXPECT_DOUBLE_EQ(player->shieldCountDown, 1.0);  // set after this step's countdown ran
     EXPECT_FALSE(player->inSight);  // the absorbed catch clears it
     EXPECT_GT(player->sanity, 90.0);  // nothing drains while seen
 }

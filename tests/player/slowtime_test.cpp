@@ -28,7 +28,7 @@ TEST_F(SlowTime, EndsAfterTwoSecondsOfRealTime) {
     steps(119);
     EXPECT_TRUE(player->is_slowTime());
     EXPECT_TRUE(player->is_dashing());
-    steps(2);
+    steps(1);  // the 120th step fills the two seconds
     EXPECT_FALSE(player->is_slowTime());
     EXPECT_DOUBLE_EQ(scale(), 1.0);
     EXPECT_TRUE(player->slowTimeUp);

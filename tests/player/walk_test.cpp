@@ -56,7 +56,8 @@ TEST_F(Walk, InnerCornerTurnEndsOnTheTopWall) {
         steps(1);
         ++frames;
     }
-    EXPECT_NEAR(frames, eng::PI / 14.0 * 60.0, 1.0);
+    // 13 steps of 7/60 rad leave it 0.05 rad short; the 14th runs the clock out.
+    EXPECT_EQ(frames, 14);
     EXPECT_NEAR(player->position.x, 44.0, 1e-6);
     EXPECT_NEAR(player->position.y, 1.0, 1e-6);
     EXPECT_LT(angleDiff(player->rotation, -eng::PI / 2.0), 1e-6);
