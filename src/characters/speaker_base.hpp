@@ -35,10 +35,13 @@ class SpeakerBase : public eng::Node2D,
                     public game::LitObject {
 public:
     static constexpr double APPROACH_RADIUS = 90;  // px
+    // The spawn room's caged and standing speakers hold the player frozen at
+    // the gate until they have talked, so their reach takes in the gate.
+    static constexpr double GATE_REACH_RADIUS = 150;  // px
     static constexpr uint32_t APPROACH_MASK = 5;   // the player's "detectable" and body
     static constexpr uint64_t LIT_WITHIN_MS = 100;
 
-    explicit SpeakerBase(std::string name);
+    explicit SpeakerBase(std::string name, double approachRadius = APPROACH_RADIUS);
     std::string get_class() const override { return "NPC"; }
 
     // The file it reads (where it has one) and its name for hand-offs.
