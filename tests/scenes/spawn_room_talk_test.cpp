@@ -119,7 +119,12 @@ protected:
         eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
         if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
         const eng::Vec2 to = c + eng::Vec2{30.0 * dir, 0.0};
+        // A finger that moves on after its press, as a thumb does: the player
+        // then takes it for the joystick's, not for a swipe.
         eng::Input::get().inject_touch(1, c, true);
+        tree.step();
+        eng::Input::get().inject_drag(1, c + eng::Vec2{15.0 * dir, 0.0});
+        tree.step();
         eng::Input::get().inject_drag(1, to);
         bool reached = false;
         for (int i = 0; i < maxSteps && !(reached = done()); ++i) tree.step();
@@ -278,16 +283,25 @@ public:
         ASSERT_TRUE(door->opened);
         EXPECT_TRUE(note->active) << "the open door did not wake its note";
         player()->set_global_position(note->get_global_position());
-        steps(10);
+        // The camera catches up with him, and the bubble comes to rest over the note.
+        eng::Vec2 was{-1, -1};
+        for (int i = 0; i < 300; ++i) {
+            tree.step();
+            const eng::Vec2 at = overlayNode()->button("hello")->viewRect().position;
+            if (tappable("hello") && at == was) break;
+            was = at;
+        }
     }
     void noteReadAgain(characters::SpeakerBase* who) {
         // Read, it offers itself again and reads from its first line.
         ASSERT_TRUE(tappable("hello")) << "the note did not offer itself again";
         EXPECT_EQ(overlayNode()->currentNPC.get(), who);
         tap("hello");
+        // Tapped at once, the reading waits for the last one's box to leave.
+        for (int i = 0; i < 60 && !who->view()->active; ++i) tree.step();
         ASSERT_TRUE(who->view()->active);
         int lines = 0;
-        ASSERT_TRUE(talkThrough(who, 0, lines));
+        ASSERT_TRUE(talkThrough(who, 0, lines)) << "the second reading never ended";
         EXPECT_EQ(lines, firstLines_) << "the second reading is the same text";
     }
 
