@@ -70,26 +70,29 @@ Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(na
     // stand half off the view, and a turned one would turn with him.
     auto* layer = make_child<eng::CanvasLayer>("shop", SHOP_LAYER);
     shopLayer_ = layer;
-    auto* shop = layer->make_child<ShopFrame>("panel", eng::Rect2{-190, kPanelTop, 380, 225}, eng::Color{0.02f, 0.03f, 0.02f, 0.88f});
+    auto* shop = layer->make_child<ShopFrame>("panel", eng::Rect2{-190, kPanelTop, 380, 245}, eng::Color{0.02f, 0.03f, 0.02f, 0.88f});
     shop->visible = false;
     for (int i = 0; i < SHOP_SLOTS; ++i) {
-        auto* slot = shop->make_child<ShopFrame>("slot" + std::to_string(i), eng::Rect2{-58, -46, 116, 130},
+        auto* slot = shop->make_child<ShopFrame>("slot" + std::to_string(i), eng::Rect2{-56, -62, 112, 140},
                                                  eng::Color{0.05f, 0.08f, 0.06f, 0.9f});
-        slot->position = {-120.0 + 120.0 * i, -140};
-        slot->make_child<eng::Sprite>("tex");
+        slot->position = {-120.0 + 120.0 * i, -110};
+        slot->make_child<eng::Sprite>("tex")->position = {0, -40};
+        // The name over a description wrapped to the slot, the price at its foot.
         const char* parts[] = {"name", "desc", "cost"};
+        const double tops[] = {-18, 0, 58}, heights[] = {16, 56, 16};
         for (int k = 0; k < 3; ++k) {
             auto* l = slot->make_child<eng::Label>(parts[k]);
-            l->position = {-50, 30.0 + 16.0 * k};
+            l->position = {-52, tops[k]};
             l->set_font_size(k == 1 ? 9 : 12);
-            l->set_size({100, 16});
+            l->set_size({104, heights[k]});
+            l->set_autowrap(k == 1);
         }
     }
     auto* caption = shop->make_child<eng::Label>("sanity");
-    caption->position = {-150, -190};
+    caption->position = {-150, -198};
     caption->set_size({300, 18});
     auto* cancel = shop->make_child<ShopFrame>("cancel", eng::Rect2{-50, -16, 100, 32}, eng::Color{0.08f, 0.03f, 0.03f, 0.9f});
-    cancel->position = {0, 0};
+    cancel->position = {0, 14};
     auto* cancelLabel = cancel->make_child<eng::Label>("label");
     cancelLabel->position = {-50, -16};
     cancelLabel->set_size({100, 32});
