@@ -70,7 +70,8 @@ Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(na
     // stand half off the view, and a turned one would turn with him.
     auto* layer = make_child<eng::CanvasLayer>("shop", SHOP_LAYER);
     shopLayer_ = layer;
-    auto* shop = layer->make_child<ShopFrame>("panel", eng::Rect2{-190, kPanelTop, 380, 245}, eng::Color{0.02f, 0.03f, 0.02f, 0.88f});
+    auto* shop = layer->make_child<ShopFrame>("panel", eng::Rect2{-190, kPanelTop, 380, 245},
+                                              eng::Color{0.02f, 0.03f, 0.02f, 0.88f});
     shop->visible = false;
     for (int i = 0; i < SHOP_SLOTS; ++i) {
         auto* slot = shop->make_child<ShopFrame>("slot" + std::to_string(i), eng::Rect2{-56, -62, 112, 140},
@@ -91,7 +92,8 @@ Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(na
     auto* caption = shop->make_child<eng::Label>("sanity");
     caption->position = {-150, -198};
     caption->set_size({300, 18});
-    auto* cancel = shop->make_child<ShopFrame>("cancel", eng::Rect2{-50, -16, 100, 32}, eng::Color{0.08f, 0.03f, 0.03f, 0.9f});
+    auto* cancel = shop->make_child<ShopFrame>("cancel", eng::Rect2{-50, -16, 100, 32},
+                                               eng::Color{0.08f, 0.03f, 0.03f, 0.9f});
     cancel->position = {0, 14};
     auto* cancelLabel = cancel->make_child<eng::Label>("label");
     cancelLabel->position = {-50, -16};

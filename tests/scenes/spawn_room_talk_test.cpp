@@ -77,7 +77,9 @@ Found findLevel(const KindCase& k) {
 
 class SpawnRoomTalk : public AllKindsLevelTest, public ::testing::WithParamInterface<KindCase> {
 protected:
-    player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
+    player::Player* player() const {
+        return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr;
+    }
     overlay::Overlay* overlayNode() const {
         return level() ? dynamic_cast<overlay::Overlay*>(level()->get_node("static")) : nullptr;
     }
@@ -261,7 +263,8 @@ public:
     }
 
     // The note waits behind its door: shut, it offers nothing to a player
-    // standing at it; opened by the action button, it does.
+    // standing at it; once the door opens (the player at it, and the action
+    // button if it stays shut), it does.
     void noteBehindItsDoor(characters::SpeakerBase* who) {
         auto* note = static_cast<characters::Note*>(who);
         lvl::RoomDoor* door = nullptr;
