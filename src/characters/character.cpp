@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/draw_list.hpp"
+#include "engine/input.hpp"
 #include "engine/log.hpp"
+#include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
@@ -17,6 +21,22 @@
 namespace characters {
 
 namespace {
+
+constexpr double kPanelTop = -205;  // the panel's top edge above its origin
+
+// A framed rectangle of the shop panel: the panel, a slot, the cancel button.
+class ShopFrame : public eng::Node2D {
+public:
+    ShopFrame(std::string name, eng::Rect2 r, eng::Color fill) : eng::Node2D(std::move(name)), rect(r), fill_(fill) {}
+    eng::Rect2 rect;
+    void draw(eng::DrawList& list) override {
+        list.rect(rect, fill_);
+        list.rect_outline(rect, {0.0f, 1.0f, 0.5f, 0.6f}, 1.0);
+    }
+
+private:
+    eng::Color fill_;
+};
 
 double wrapAngle(double a) {
     while (a > eng::PI) a -= eng::TAU;
@@ -46,24 +66,42 @@ Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(na
     auto* marker = make_child<eng::Node2D>("marker");
     marker->visible = false;
     if (!withShop) return;
-    auto* shop = make_child<eng::Node2D>("shop");
+    // On the screen, not beside the keeper: a corner keeper's panel would
+    // stand half off the view, and a turned one would turn with him.
+    auto* layer = make_child<eng::CanvasLayer>("shop", SHOP_LAYER);
+    shopLayer_ = layer;
+    auto* shop = layer->make_child<ShopFrame>("panel", eng::Rect2{-190, kPanelTop, 380, 245},
+                                              eng::Color{0.02f, 0.03f, 0.02f, 0.88f});
     shop->visible = false;
-    shop->z_index = 100;
     for (int i = 0; i < SHOP_SLOTS; ++i) {
-        auto* slot = shop->make_child<eng::Node2D>("slot" + std::to_string(i));
-        slot->position = {-120.0 + 120.0 * i, -140};
-        slot->make_child<eng::Sprite>("tex");
+        auto* slot = shop->make_child<ShopFrame>("slot" + std::to_string(i), eng::Rect2{-56, -62, 112, 140},
+                                                 eng::Color{0.05f, 0.08f, 0.06f, 0.9f});
+        slot->position = {-120.0 + 120.0 * i, -110};
+        slot->make_child<eng::Sprite>("tex")->position = {0, -40};
+        // The name over a description wrapped to the slot, the price at its foot.
         const char* parts[] = {"name", "desc", "cost"};
+        const double tops[] = {-18, 0, 58}, heights[] = {16, 56, 16};
         for (int k = 0; k < 3; ++k) {
             auto* l = slot->make_child<eng::Label>(parts[k]);
-            l->position = {-50, 30.0 + 16.0 * k};
+            l->position = {-52, tops[k]};
             l->set_font_size(k == 1 ? 9 : 12);
-            l->set_size({100, 16});
+            l->set_size({104, heights[k]});
+            l->set_autowrap(k == 1);
         }
     }
     auto* caption = shop->make_child<eng::Label>("sanity");
-    caption->position = {-150, -190};
+    caption->position = {-150, -198};
     caption->set_size({300, 18});
+    auto* cancel = shop->make_child<ShopFrame>("cancel", eng::Rect2{-50, -16, 100, 32},
+                                               eng::Color{0.08f, 0.03f, 0.03f, 0.9f});
+    cancel->position = {0, 14};
+    auto* cancelLabel = cancel->make_child<eng::Label>("label");
+    cancelLabel->position = {-50, -16};
+    cancelLabel->set_size({100, 32});
+    cancelLabel->set_align(eng::Label::Align::Center);
+    cancelLabel->set_valign(eng::Label::VAlign::Center);
+    cancelLabel->set_font_size(12);
+    cancelLabel->set_text("CANCEL");
     shop_ = shop;
 }
 
@@ -148,6 +186,7 @@ std::string Character::chooseChapter() {
 }
 
 void Character::hello() {
+    if (activeTalker && greetWhenBoxIsOut()) return;
     loaded = true;
     dlg_view::DialogueView* v = view();
     v->setWidth(LABEL_WIDTH);
@@ -484,8 +523,39 @@ std::string Character::sanityCaption() const {
     return "SANITY REMAINING: " + std::to_string(int64_t(std::ceil(s)));
 }
 
+void Character::placeShop() {
+    if (eng::CanvasLayer* layer = shopLayer_.get()) {
+        const eng::Vec2 view = eng::view_scaler().view_size_f();
+        layer->offset = {view.x / 2, SHOP_TOP - kPanelTop};
+    }
+}
+
+eng::Rect2 Character::shopButtonRect(const std::string& part) const {
+    auto* f = shop_ ? dynamic_cast<ShopFrame*>(shop_->get_node(part)) : nullptr;
+    eng::CanvasLayer* layer = shopLayer_.get();
+    if (!f || !layer) return {};
+    const eng::Transform2D t = layer->get_transform() * f->get_global_transform();
+    const eng::Vec2 a = t.xform(f->rect.position), b = t.xform(f->rect.end());
+    return {eng::Vec2{std::min(a.x, b.x), std::min(a.y, b.y)}, eng::Vec2{std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+}
+
+void Character::_input(const eng::InputEvent& e) {
+    // Taps on the open panel: a slot buys, "cancel" closes. A panel fading
+    // out takes no more taps.
+    if (!shopShown() || shopFade_ < 0 || !e.is_press()) return;
+    int hit = -2;
+    for (int i = 0; i < SHOP_SLOTS && hit == -2; ++i)
+        if (slotShown(i) && shopButtonRect("slot" + std::to_string(i)).has_point(e.position)) hit = i;
+    if (hit == -2 && shopButtonRect("cancel").has_point(e.position)) hit = -1;
+    if (hit == -2) return;
+    if (get_tree()) get_tree()->set_input_as_handled();
+    if (hit >= 0) buy(hit);
+    else closeShop();
+}
+
 void Character::openShop() {
     if (!shop_) return;
+    placeShop();
     dynamic_cast<eng::Label*>(shop_->get_node("sanity"))->set_text(sanityCaption());
     for (int i = 0; i < SHOP_SLOTS; ++i)
         if (auto* n = dynamic_cast<eng::Node2D*>(shop_->get_node("slot" + std::to_string(i)))) n->visible = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "characters/speaker_base.hpp"
+#include "engine/canvas_layer.hpp"
 #include "engine/label.hpp"
 
 namespace characters {
@@ -43,6 +44,10 @@ public:
     static constexpr int SHOP_FADE_IN_STEPS = 9, SHOP_FADE_OUT_STEPS = 21;  // 0.15 s, 0.35 s
     static constexpr int SHOP_SLOTS = 3;
     static constexpr double LABEL_WIDTH = 325;
+    // The panel is drawn on the screen, over the dialogue box, its top this
+    // far below the view's top edge.
+    static constexpr int SHOP_LAYER = 31;
+    static constexpr double SHOP_TOP = 150;
 
     // ---- state -----------------------------------------------------------------------------------
     std::string doneChapter, currentChapter;
@@ -79,6 +84,9 @@ public:
     void openShop();
     void buy(int slot);
     void closeShop();
+    // Where a slot ("slot0".."slot2") or the panel's "cancel" button stands
+    // on the screen; a tap there buys or closes.
+    eng::Rect2 shopButtonRect(const std::string& part) const;
 
     // ---- patrol, for tests --------------------------------------------------------------------------
     int walkSteps() const { return walkSteps_; }
@@ -88,6 +96,7 @@ public:
 
     void _ready() override;
     void _physics_process(double delta) override;
+    void _input(const eng::InputEvent& e) override;
 
 protected:
     bool resumes(const Tag& t) const override;
@@ -105,6 +114,9 @@ private:
     bool boxShown() const;
     eng::Label* slotLabel(int slot, const std::string& part) const;
 
+    void placeShop();
+
+    eng::NodeRef<eng::CanvasLayer> shopLayer_;
     eng::NodeRef<eng::Node2D> shop_;
     std::vector<eng::NodeRef<eng::Node>> shopInstances_;
     std::vector<eng::Vec2> waypoints_;

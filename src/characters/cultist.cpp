@@ -11,7 +11,7 @@
 
 namespace characters {
 
-Cultist::Cultist(std::string file) : SpeakerBase("npc") {
+Cultist::Cultist(std::string file) : SpeakerBase("npc", GATE_REACH_RADIUS) {
     npcID = std::move(file);
     addBodyAnimations({"default", "talk", "plead", "die", "caretakerdeath", "gift"}, "cultist",
                       {"talk", "die", "caretakerdeath", "gift"});

@@ -16,7 +16,7 @@
 
 namespace characters {
 
-Prisoner::Prisoner() : SpeakerBase("npc") {
+Prisoner::Prisoner() : SpeakerBase("npc", GATE_REACH_RADIUS) {
     npcID = "prisoners";
     std::initializer_list<const char*> anims = {"default0", "default1", "default2", "talk0", "talk1", "talk2"};
     addBodyAnimations(anims, "Prisoners", {"talk0", "talk1", "talk2"});

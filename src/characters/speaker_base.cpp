@@ -33,10 +33,10 @@ double Tag::number(double fallback) const {
     }
 }
 
-SpeakerBase::SpeakerBase(std::string name) : eng::Node2D(std::move(name)) {
+SpeakerBase::SpeakerBase(std::string name, double approachRadius) : eng::Node2D(std::move(name)) {
     body_ = make_child<eng::AnimatedSprite>("body");
     auto* a = make_child<eng::Area2D>("approach");
-    a->add_shape(eng::Shape2D::circle(APPROACH_RADIUS));
+    a->add_shape(eng::Shape2D::circle(approachRadius));
     a->set_collision_layer(0);
     a->set_collision_mask(APPROACH_MASK);
     a->area_entered.connect([this](eng::Area2D* o) { playerEntered(o ? o->get_owner() : nullptr); }, this);
@@ -85,8 +85,26 @@ void SpeakerBase::playerLeft(eng::Node* owner) {
     if (--playerAreas_ == 0) departed();
 }
 
+bool SpeakerBase::greetWhenBoxIsOut() {
+    dlg_view::DialogueView* v = view();
+    eng::Node2D* box = v ? v->box() : nullptr;
+    greetPending_ = v && v->slidingOut() && !v->actionQueued && box && box->visible;
+    return greetPending_;
+}
+
 void SpeakerBase::_physics_process(double) {
-    if (resumeSteps_ > 0 && --resumeSteps_ == 0) unqueueAction();
+    if (greetPending_ && !view()->slidingOut()) {
+        greetPending_ = false;
+        hello();
+    }
+    if (resumeSteps_ <= 0 || --resumeSteps_ > 0) return;
+    // An action line slides the box out: talking on before it is off the
+    // screen would type the next line into a box that then hides, with no
+    // talk button to go on by.
+    dlg_view::DialogueView* v = view();
+    eng::Node2D* box = v ? v->box() : nullptr;
+    if (v && v->actionQueued && v->slidingOut() && box && box->visible) resumeSteps_ = 1;
+    else unqueueAction();
 }
 
 eng::Node2D* SpeakerBase::marker() const { return dynamic_cast<eng::Node2D*>(get_node("body/marker")); }

@@ -35,10 +35,13 @@ class SpeakerBase : public eng::Node2D,
                     public game::LitObject {
 public:
     static constexpr double APPROACH_RADIUS = 90;  // px
+    // The spawn room's caged and standing speakers hold the player frozen at
+    // the gate until they have talked, so their reach takes in the gate.
+    static constexpr double GATE_REACH_RADIUS = 150;  // px
     static constexpr uint32_t APPROACH_MASK = 5;   // the player's "detectable" and body
     static constexpr uint64_t LIT_WITHIN_MS = 100;
 
-    explicit SpeakerBase(std::string name);
+    explicit SpeakerBase(std::string name, double approachRadius = APPROACH_RADIUS);
     std::string get_class() const override { return "NPC"; }
 
     // The file it reads (where it has one) and its name for hand-offs.
@@ -71,6 +74,10 @@ protected:
     virtual void approached() {}
     virtual void departed() {}
     virtual eng::Color standInColour() const { return {0.6f, 0.6f, 0.6f, 1.0f}; }
+    // A greeting while the box still slides out after the last talk: started
+    // now, its first line would leave the screen with the box and the talk
+    // could not go on. True when it was put off until the box is gone.
+    bool greetWhenBoxIsOut();
     // Tags fire while the view feeds a line: resume at the next step, when
     // the view has finished that step.
     void resumeSoon() { resumeSteps_ = 1; }
@@ -100,6 +107,7 @@ protected:
     uint64_t lastLit_ = 0;
     bool everLit_ = false;
     int resumeSteps_ = 0;  // steps until a pending resume; 0: none
+    bool greetPending_ = false;
 };
 
 }  // namespace characters

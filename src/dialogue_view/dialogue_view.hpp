@@ -122,6 +122,7 @@ public:
     bool active = false;
     bool shrinking() const { return shrink_; }
     bool offscreen() const { return offscreen_; }
+    bool slidingOut() const { return outro_ > 0; }
     int choiceIndex() const { return choice_; }
     bool pendingChoice() const { return pendingChoice_; }
     double boxHeight() const { return boxHeight_; }

@@ -318,10 +318,14 @@ void Overlay::build() {
         a.add_vec2_track([s](eng::Vec2 v) { s->scale = v; }, {{0.0, {1.4, 1.4}}, {0.6, {1, 1}}}, false, s);
     }
     {
+        // The portrait's fades carry its slides, and the in-slide brings the
+        // choice buttons out with it.
         eng::Animation& a = portraitAnim_->add_animation("talkIntro", 0.4);
         fadeTrack(a, portrait, 0.0, 1.0, 0.4);
+        a.add_method_key(0.0, [this] { talkIn(); }, -1, portrait);
         eng::Animation& b = portraitAnim_->add_animation("talkOutro", 0.3);
         fadeTrack(b, portrait, 1.0, 0.0, 0.3);
+        b.add_method_key(0.0, [this] { talkOut(); }, -1, portrait);
         b.add_method_key(0.3, [portrait] { portrait->visible = false; }, -1, portrait);
     }
 }

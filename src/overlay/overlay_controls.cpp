@@ -163,7 +163,9 @@ void Overlay::helloPressed() {
 
 void Overlay::talkPressed() {
     auto* h = game::api<game::DialogueViewApi>(dialogueHandler);
-    if (!h) return;
+    // While an action line waits for its owner the button still shows as the
+    // box slides out; a press then would talk past the line the owner resumes.
+    if (!h || h->actionQueued) return;
     for (int i = 1; i <= 3; ++i)
         if (auto* o = get_node_as<outline::ButtonOutline>("talk/line" + std::to_string(i))) o->resetActionButton();
     h->stopThrob();

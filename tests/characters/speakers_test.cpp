@@ -261,6 +261,45 @@ TEST_F(CharTest, NoteReadsFromItsFirstLineEveryTime) {
     EXPECT_EQ(overlay->hellos.size(), 2u) << "after each reading it offers itself again";
 }
 
+// A tap on the bubble the moment a reading ends: the box is still sliding
+// out. The new reading waits for it and then shows, talk button and all.
+TEST_F(CharTest, NoteReadAgainAtOnceShowsItsBox) {
+    writeFile("notes", "### c\nFirst line.\nSecond line.\n");
+    fake.state.chapter = "c";
+    auto* n = add(std::make_unique<characters::Note>());
+    n->activate();
+    n->hello();
+    for (int line = 0; line < 2; ++line) {
+        ASSERT_GT(stepsUntil([&] { return overlay->visible("talk") && !n->view()->typing; }, 600), 0);
+        n->view()->talk(true);
+    }
+    ASSERT_FALSE(n->view()->active);
+    ASSERT_TRUE(n->view()->slidingOut());
+    n->hello();
+    ASSERT_GT(stepsUntil([&] { return overlay->visible("talk") && !n->view()->typing; }, 600), 0)
+        << "the second reading never offered its talk button";
+    EXPECT_TRUE(n->view()->box()->visible);
+    EXPECT_NE(n->view()->shownText().find("First line."), std::string::npos);
+    step(60);
+    EXPECT_TRUE(n->view()->box()->visible) << "the box left with the old slide-out";
+    EXPECT_TRUE(overlay->visible("talk"));
+}
+
+// An action line in the middle of a talk slides the box out; the line after
+// it, once its owner resumes, shows in a box that stays.
+TEST_F(CharTest, LineAfterAnActionLineStaysOnScreen) {
+    writeFile("prisoners", "### c\nFirst line.\n#possessed\nAfter the tag.\n");
+    fake.state.chapter = "c";
+    auto* p = add(std::make_unique<characters::Prisoner>());
+    p->playerEntered(player);
+    ASSERT_GT(stepsUntil([&] { return overlay->visible("talk") && !p->view()->typing; }, 600), 0);
+    p->view()->talk(true);
+    ASSERT_GT(stepsUntil([&] { return p->view()->shownText().find("After the tag.") != std::string::npos; }, 300), 0);
+    step(60);
+    EXPECT_TRUE(p->view()->box()->visible) << "the line went out with the box";
+    EXPECT_TRUE(overlay->visible("talk"));
+}
+
 TEST_F(CharTest, NoteEndTagEndsTheLevel) {
     useGameText();
     auto* n = add(std::make_unique<characters::Note>());

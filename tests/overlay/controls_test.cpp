@@ -83,6 +83,11 @@ TEST_F(OverlayTest, TalkLeaveAndChoiceButtonsReachTheHandlerOnce) {
     ov->talkPressed();
     EXPECT_EQ(view->log, (std::vector<std::string>{"stopThrob", "talk(pressed)"}));
     view->log.clear();
+    // An action line waiting for its owner is not talked past.
+    view->actionQueued = true;
+    ov->talkPressed();
+    EXPECT_TRUE(view->log.empty());
+    view->actionQueued = false;
     ov->choicePressed(2);
     ov->choicePressed(1);  // ignored: a choice animation runs
     EXPECT_TRUE(view->log.empty());
@@ -125,6 +130,25 @@ TEST_F(OverlayTest, PortraitSlidesAndHidesAtOnceDuringItsIntro) {
     EXPECT_EQ(ov->part2d("portrait")->position.y, 825 - 235);
     ov->talkOut();
     step(12);
+    EXPECT_FALSE(visible("portrait"));
+    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::Overlay::CHOICE_TUCKED_X);
+}
+
+TEST_F(OverlayTest, ChoiceButtonsComeOutWithThePortraitAndGoBackWithIt) {
+    step();
+    dynamic_cast<eng::Label*>(ov->part("choice2/label"))->set_text("\tLeave him.");
+    ov->setPortraitVisibility(true);
+    int shownAfter = -1;
+    for (int i = 1; i <= 60 && shownAfter < 0; ++i) {
+        step();
+        if (visible("choice1") && visible("choice2")) shownAfter = i;
+    }
+    ASSERT_GT(shownAfter, 0) << "the choices never came out";
+    step(12);
+    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::Overlay::PORTRAIT_REST_X);
+    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::Overlay::CHOICE_REST_X);
+    ov->setPortraitVisibility(false);
+    step(20);
     EXPECT_FALSE(visible("portrait"));
     EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::Overlay::CHOICE_TUCKED_X);
 }
