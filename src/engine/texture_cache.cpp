@@ -169,6 +169,25 @@ Color scaled(Color c, float f, float a = 1.0f) { return {c.r * f, c.g * f, c.b *
 
 // One 32 px wall tile. Unflipped, a straight wall faces west (the room is on
 // its left), so the lit face runs down the left edge.
+// A body and a head seen from above, each with a dark rim, and two eyes.
+// Sizes are fractions of the picture: the body's radii of its width and
+// height, the head's radius and the eyes' spread of its width.
+struct FigureLook {
+    double bodyY, bodyRx, bodyRy, headY, headR, eyeY, eyeDx;
+    Color rim, body, head, eye;
+};
+
+void draw_figure(Canvas& cv, const FigureLook& f) {
+    const double W = cv.w, H = cv.h, rim = 0.04;
+    cv.ellipse(W / 2, H * f.bodyY, W * f.bodyRx, H * f.bodyRy, f.rim);
+    cv.ellipse(W / 2, H * f.bodyY, W * (f.bodyRx - rim), H * (f.bodyRy - rim), f.body);
+    cv.ellipse(W / 2, H * f.headY, W * f.headR, W * f.headR, f.rim);
+    cv.ellipse(W / 2, H * f.headY, W * (f.headR - rim), W * (f.headR - rim), f.head);
+    cv.ellipse(W * (0.5 - f.eyeDx), H * f.eyeY, 1.5, 1.5, f.eye);
+    cv.ellipse(W * (0.5 + f.eyeDx), H * f.eyeY, 1.5, 1.5, f.eye);
+    cv.shade(0, 0, int(W), int(H), 0.25f);
+}
+
 void draw_wall_tile(Canvas& cv, int ox, int oy, int id) {
     const int S = 32;
     WallTile t = wall_tile(id);
@@ -338,6 +357,8 @@ StandInKind TextureCache::stand_in_kind(const std::string& name) {
     if (starts("death") || (tiles && (has(b, "shadow") || has(b, "death")))) return StandInKind::ShadowAtlas;
     if (has(p, "player") || has(p, "hero")) return StandInKind::Player;
     if (has(p, "monster") || has(p, "enemy") || has(p, "boss")) return StandInKind::Monster;
+    if (has(b, "cage")) return StandInKind::Cage;
+    if (has(p, "/npcs/") || has(b, "npc")) return StandInKind::Figure;
     if (has(b, "door")) return StandInKind::Door;
     if (has(b, "gate")) return StandInKind::Gate;
     if (has(p, "torch") || has(p, "candle")) return StandInKind::Torch;
@@ -355,6 +376,8 @@ Vec2i TextureCache::stand_in_size(StandInKind kind, const std::string& /*name*/)
     switch (kind) {
         case StandInKind::Player: return {32, 40};
         case StandInKind::Monster: return {56, 56};
+        case StandInKind::Figure: return {40, 40};
+        case StandInKind::Cage: return {56, 56};
         case StandInKind::WallAtlas: return {9 * 32, 9 * 32};
         case StandInKind::FloorAtlas: return {18 * 64, 10 * 64};
         case StandInKind::ShadowAtlas: return {9 * 32, 32};
@@ -377,13 +400,8 @@ SDL_Surface* TextureCache::make_stand_in(StandInKind kind, const std::string& na
     const int W = sz.x, H = sz.y;
     switch (kind) {
         case StandInKind::Player:  // a pale hunched figure, seen from above
-            cv.ellipse(W / 2.0, H * 0.62, W * 0.36, H * 0.3, {0.1f, 0.1f, 0.12f, 1});
-            cv.ellipse(W / 2.0, H * 0.62, W * 0.32, H * 0.26, {0.82f, 0.84f, 0.9f, 1});
-            cv.ellipse(W / 2.0, H * 0.26, W * 0.22, W * 0.22, {0.1f, 0.1f, 0.12f, 1});
-            cv.ellipse(W / 2.0, H * 0.26, W * 0.18, W * 0.18, {0.93f, 0.94f, 0.97f, 1});
-            cv.ellipse(W * 0.42, H * 0.24, 1.5, 1.5, {0.1f, 0.1f, 0.1f, 1});
-            cv.ellipse(W * 0.58, H * 0.24, 1.5, 1.5, {0.1f, 0.1f, 0.1f, 1});
-            cv.shade(0, 0, W, H, 0.25f);
+            draw_figure(cv, {0.62, 0.36, 0.3, 0.26, 0.22, 0.24, 0.08, {0.1f, 0.1f, 0.12f, 1}, {0.82f, 0.84f, 0.9f, 1},
+                             {0.93f, 0.94f, 0.97f, 1}, {0.1f, 0.1f, 0.1f, 1}});
             break;
         case StandInKind::Monster:  // a red hulk with yellow eyes
             cv.ellipse(W / 2.0, H / 2.0, W * 0.46, H * 0.42, {0.25f, 0.02f, 0.02f, 1});
@@ -394,6 +412,15 @@ SDL_Surface* TextureCache::make_stand_in(StandInKind kind, const std::string& na
             cv.ellipse(W * 0.64, H * 0.42, 4, 3, {1.0f, 0.9f, 0.2f, 1});
             cv.fill(int(W * 0.32), int(H * 0.62), int(W * 0.36), 3, {0.2f, 0.0f, 0.0f, 1});
             cv.shade(0, 0, W, H, 0.3f);
+            break;
+        case StandInKind::Figure:  // a hooded, robed stranger seen from above, two pale eyes
+            draw_figure(cv, {0.58, 0.46, 0.38, 0.34, 0.26, 0.34, 0.07, {0.08f, 0.05f, 0.06f, 1}, {0.36f, 0.16f, 0.2f, 1},
+                             {0.22f, 0.1f, 0.13f, 1}, {0.85f, 0.95f, 0.8f, 1}});
+            break;
+        case StandInKind::Cage:  // iron bars round a dark floor
+            cv.fill(0, 0, W, H, {0.06f, 0.06f, 0.07f, 0.6f}, false);
+            for (int x = 3; x < W; x += 9) cv.fill(x, 0, 3, H, {0.42f, 0.42f, 0.46f, 1});
+            cv.outline(0, 0, W, H, {0.5f, 0.5f, 0.55f, 1}, 3);
             break;
         case StandInKind::WallAtlas:
         case StandInKind::FloorAtlas:

@@ -32,6 +32,8 @@ enum class StandInKind {
     None,  // a real file
     Player,
     Monster,
+    Figure,  // a talking character
+    Cage,
     WallAtlas,
     FloorAtlas,
     ShadowAtlas,

@@ -96,6 +96,8 @@ TEST_F(RenderTextures, StandInKindsBySizeAndName) {
         {"Assets/Tiles/floor_tiles.png", StandInKind::FloorAtlas, {1152, 640}},
         {"Assets/Tiles/death_tiles.png", StandInKind::ShadowAtlas, {288, 32}},
         {"Assets/Player/shadow.png", StandInKind::Player, {32, 40}},  // a sprite, not the shadow atlas
+        {"Assets/NPCs/character/default_1.png", StandInKind::Figure, {40, 40}},
+        {"Assets/NPCs/Prisoners/cage_default.png", StandInKind::Cage, {56, 56}},
         {"Assets/Whatever/thing.png", StandInKind::Unknown, {32, 32}},
     };
     for (const auto& c : cases) {
