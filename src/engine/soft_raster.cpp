@@ -94,84 +94,79 @@ inline void span(double t0, double step, double inv, double lo, double hi, int& 
     kb = std::min(kb, e);
 }
 
-// Four texels over four opaque pixels (SSE2). Fully opaque and fully
-// clear groups take the short ways.
-inline void blend4_opaque(uint32_t* d, __m128i s) {
-    const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u));
-    __m128i a = _mm_and_si128(s, amask);
-    int all = _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask));
-    if (all == 0xffff) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
-        return;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) return;
-    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), r128 = _mm_set1_epi16(128);
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    auto half = [&](__m128i s16, __m128i d16) {
-        __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, al), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, al)));
-        x = _mm_add_epi16(x, r128);
-        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    };
-    __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero));
-    __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
-}
-
 // div255() on every 16-bit lane (inputs up to 255 * 255), rounding alike.
 inline __m128i div255_16(__m128i x) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
 }
 
+// Four pixels as two vectors of 16-bit lanes, blue and red of each pixel
+// in one, green and alpha in the other: shifts and masks split and join
+// them, leaving the shuffle unit free for gathering texels.
+struct Split {
+    __m128i br, ga;
+    explicit Split(__m128i p) : br(_mm_and_si128(p, _mm_set1_epi32(0x00ff00ff))), ga(_mm_srli_epi16(p, 8)) {}
+    Split(__m128i br_, __m128i ga_) : br(br_), ga(ga_) {}
+    __m128i join() const { return _mm_or_si128(br, _mm_slli_epi16(ga, 8)); }
+    // Each pixel's alpha in both of its lanes.
+    __m128i alpha() const {
+        const __m128i a = _mm_srli_epi32(ga, 16);
+        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    }
+};
+
+// s x a + d x (255 - a) per lane, divided by 255 in one of two roundings:
+// Exact as over_opaque() does, else as the plain groups always have
+// ((x + 128) + ((x + 128) >> 8)) >> 8, at most 1 apart.
+template <bool Exact>
+inline __m128i mix16(__m128i s, __m128i d, __m128i a, __m128i inv) {
+    const __m128i r128 = _mm_set1_epi16(128);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv));
+    if constexpr (Exact) return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, r128), _mm_srli_epi16(x, 8)), 8);
+    x = _mm_add_epi16(x, r128);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
 // Four texels at a time for the shade() cases that have a 4-wide form,
-// giving exactly what shade() gives one pixel at a time over opaque pixels:
-// modulated texels blended, and additive texels (modulated or not).
+// giving exactly what shade() gives one pixel at a time over opaque pixels
+// (exact()): texels blended, modulated or not, and additive texels.
+// Fully clear groups, and fully opaque unmodulated ones, take short ways.
 template <BlendMode B, bool Mod>
 struct Four {
     // Usable on this destination (a frame, not a see-through chunk).
     static bool usable(const PixelView& dst) { return B != BlendMode::Mod && dst.opaque; }
-    __m128i m16;  // the modulate per 16-bit lane (b g r a), 255 when none
+    __m128i m_br, m_ga;  // the modulate in Split's lanes
     Four(uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma)
-        : m16(Mod ? _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr), short(mg),
-                                  short(mb))
-                  : _mm_set1_epi16(255)) {}
-    void operator()(uint32_t* d, __m128i s) const {
-        if constexpr (B == BlendMode::Blend && !Mod) blend4_opaque(d, s);
-        else exact(d, s);
+        : m_br(_mm_set1_epi32(int32_t((mr << 16) | mb))), m_ga(_mm_set1_epi32(int32_t((ma << 16) | mg))) {}
+    // Plain blended groups round their own way (see mix16).
+    // (Always inlined: a call per group costs as much as the group.)
+    [[gnu::always_inline]] void operator()(uint32_t* d, __m128i s) const {
+        shade4<!(B == BlendMode::Blend && !Mod)>(d, s);
     }
-    // The same, rounding exactly as shade() does in every case.
-    void exact(uint32_t* d, __m128i s) const {
+    [[gnu::always_inline]] void exact(uint32_t* d, __m128i s) const { shade4<true>(d, s); }
+
+    template <bool Exact>
+    [[gnu::always_inline]] void shade4(uint32_t* d, __m128i s) const {
+        const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u));
+        const __m128i a = _mm_and_si128(s, amask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) return;
+        __m128i* p = reinterpret_cast<__m128i*>(d);
+        if (B == BlendMode::Blend && !Mod && _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask)) == 0xffff) {
+            _mm_storeu_si128(p, s);
+            return;
+        }
+        Split t(s);
+        if constexpr (Mod) t = Split(div255_16(_mm_mullo_epi16(t.br, m_br)), div255_16(_mm_mullo_epi16(t.ga, m_ga)));
+        const __m128i al = t.alpha();
+        const __m128i dv = _mm_loadu_si128(p);
         if constexpr (B == BlendMode::Blend) {
-            const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u)), zero = _mm_setzero_si128();
-            const __m128i a = _mm_and_si128(s, amask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) return;
-            if (!Mod && _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask)) == 0xffff) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
-                return;
-            }
-            const __m128i c255 = _mm_set1_epi16(255), r128 = _mm_set1_epi16(128);
-            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-            auto half = [&](__m128i s16, __m128i d16) {
-                s16 = div255_16(_mm_mullo_epi16(s16, m16));
-                __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, al), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, al)));
-                // (x + 128 + (x >> 8)) >> 8, as over_opaque() rounds
-                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, r128), _mm_srli_epi16(x, 8)), 8);
-            };
-            __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero));
-            __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+            const Split o(dv);
+            const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), al);
+            const Split out(mix16<Exact>(t.br, o.br, al, inv), mix16<Exact>(t.ga, o.ga, al, inv));
+            _mm_storeu_si128(p, _mm_or_si128(out.join(), amask));
         } else {
             // Add: d + (t x mod) x alpha, saturated; the destination keeps its alpha.
-            const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00ffffff);
-            auto half = [&](__m128i s16) {
-                s16 = div255_16(_mm_mullo_epi16(s16, m16));
-                __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                return div255_16(_mm_mullo_epi16(s16, al));
-            };
-            __m128i add = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero)), half(_mm_unpackhi_epi8(s, zero)));
-            __m128i* p = reinterpret_cast<__m128i*>(d);
-            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_and_si128(add, rgb)));
+            const Split add(div255_16(_mm_mullo_epi16(t.br, al)), div255_16(_mm_mullo_epi16(t.ga, al)));
+            _mm_storeu_si128(p, _mm_adds_epu8(dv, _mm_andnot_si128(amask, add.join())));
         }
     }
 };
@@ -213,6 +208,162 @@ inline void shade(uint32_t& d, uint32_t t, uint32_t mr, uint32_t mg, uint32_t mb
     }
     put<B>(d, r, g, b, a);
 }
+
+// The last one to three pixels of a row as one group of four: lanes past
+// the end take a clear texel, which leaves their pixel as it was. `room`:
+// pixels from `d` on that may be read and written back; nearer the
+// buffer's end the group is shaded on a copy.
+template <class Four>
+inline void tail4(const Four& four, uint32_t* d, int n, int room, __m128i t) {
+    t = _mm_and_si128(t, _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_set_epi32(3, 2, 1, 0)));
+    if (room >= 4) {
+        four.exact(d, t);
+        return;
+    }
+    uint32_t copy[4] = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+    std::memcpy(copy, d, size_t(n) * sizeof(uint32_t));
+    four.exact(copy, t);
+    std::memcpy(d, copy, size_t(n) * sizeof(uint32_t));
+}
+
+// A rotated row's texels four at a time: the coordinates step in 16.16
+// fixed point in 32-bit lanes, and each lane's texel offset is one 16-bit
+// multiply-add.
+struct RotatedLanes {
+    __m128i du4, dv4, step_u, step_v;  // per group; per lane from the first
+    __m128i pitch;                     // (1, stride) per lane
+    const uint32_t* px;
+
+    // Texel numbers within 16 bits, and steps small enough that lanes a
+    // group past the row's end do not overflow.
+    static bool fits(const TexelView& t, int64_t du, int64_t dv) {
+        constexpr int64_t kStep = int64_t(1) << 24;
+        return t.w <= 16384 && t.h <= 16384 && t.stride <= 16384 && du > -kStep && du < kStep && dv > -kStep &&
+               dv < kStep;
+    }
+
+    RotatedLanes(const TexelView& t, int64_t du, int64_t dv)
+        : du4(_mm_set1_epi32(int32_t(4 * du))),
+          dv4(_mm_set1_epi32(int32_t(4 * dv))),
+          step_u(_mm_set_epi32(int32_t(3 * du), int32_t(2 * du), int32_t(du), 0)),
+          step_v(_mm_set_epi32(int32_t(3 * dv), int32_t(2 * dv), int32_t(dv), 0)),
+          pitch(_mm_set1_epi32(int32_t((uint32_t(t.stride) << 16) | 1u))),
+          px(t.px) {}
+
+    // Pixels 0..n-1 of `row`, every one inside the source rectangle, from
+    // texel coordinate (u, v); `room` as for tail4().
+    template <class Four>
+    void row(uint32_t* row, int n, int room, int32_t u, int32_t v, const Four& four) const {
+        __m128i U = _mm_add_epi32(_mm_set1_epi32(u), step_u), V = _mm_add_epi32(_mm_set1_epi32(v), step_v);
+        const __m128i hi16 = _mm_set1_epi32(int32_t(0xffff0000u));
+        alignas(16) int32_t at[4];
+        auto gather = [&] {
+            const __m128i off = _mm_madd_epi16(_mm_or_si128(_mm_and_si128(V, hi16), _mm_srli_epi32(U, 16)), pitch);
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), off);
+            return _mm_set_epi32(int32_t(px[at[3]]), int32_t(px[at[2]]), int32_t(px[at[1]]), int32_t(px[at[0]]));
+        };
+        int k = 0;
+        for (; k + 4 <= n; k += 4, U = _mm_add_epi32(U, du4), V = _mm_add_epi32(V, dv4)) four(row + k, gather());
+        if (k == n) return;
+        // Lanes past the end may point off the texture: clamp them to the first.
+        const __m128i past = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n - k - 1));
+        U = _mm_or_si128(_mm_andnot_si128(past, U), _mm_and_si128(past, _mm_shuffle_epi32(U, 0)));
+        V = _mm_or_si128(_mm_andnot_si128(past, V), _mm_and_si128(past, _mm_shuffle_epi32(V, 0)));
+        tail4(four, row + k, n - k, room - k, gather());
+    }
+};
+
+// Where a row of a turned quad starts: its columns ka..kb, and the texel
+// coordinate at ka in 16.16 fixed point.
+struct RowStart {
+    int ka, kb;
+    int64_t u, v;
+};
+
+// ceil and floor of two doubles below 2^31 in size, as fceil / ffloor.
+inline __m128d ceil2(__m128d v) {
+    const __m128d i = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+    return _mm_add_pd(i, _mm_and_pd(_mm_cmplt_pd(i, v), _mm_set1_pd(1.0)));
+}
+inline __m128d floor2(__m128d v) {
+    const __m128d i = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+    return _mm_sub_pd(i, _mm_and_pd(_mm_cmpgt_pd(i, v), _mm_set1_pd(1.0)));
+}
+
+// span() for two rows at once: their first and last columns (as doubles),
+// which an empty row gets as 1 and 0.
+inline void span2(__m128d t0, double step, double inv, double lo, double hi, __m128d& s, __m128d& e) {
+    const __m128d one = _mm_set1_pd(1.0);
+    if (std::fabs(step) < 1e-9) {
+        const __m128d in = _mm_and_pd(_mm_cmpge_pd(t0, _mm_set1_pd(lo)), _mm_cmplt_pd(t0, _mm_set1_pd(hi)));
+        s = _mm_andnot_pd(in, one);
+        e = _mm_and_pd(in, _mm_set1_pd(1e9));
+        return;
+    }
+    auto clamp = [](__m128d x) { return _mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-1e9)), _mm_set1_pd(1e9)); };
+    const __m128d a = clamp(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(lo), t0), _mm_set1_pd(inv)));
+    const __m128d b = clamp(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(hi), t0), _mm_set1_pd(inv)));
+    if (step > 0) {
+        s = ceil2(a);
+        e = _mm_sub_pd(ceil2(b), one);
+    } else {
+        s = _mm_add_pd(floor2(b), one);
+        e = floor2(a);
+    }
+}
+
+// The row setup of quad_rows() two rows at a time in double lanes, each
+// step rounding as the one-row setup does. Finite transforms only (SSE2's
+// min and max treat NaN their own way), and texel coordinates that fit
+// 32 bits (RotatedLanes::fits).
+struct RowPairs {
+    const Transform2D& T;
+    double ax, ay;  // the first column's share of the texel coordinate
+    double dux, dvx, inv_u, inv_v, sx0, sy0, sx1, sy1;
+    int last;                    // x1 - x0
+    double u_lo, u_hi, v_lo, v_hi;  // inside() as 16.16 bounds, the high ones exclusive
+    double du, dv;
+
+    // Sets rows y and y + 1 (the second only when `two`).
+    template <class Trim>
+    void set(int y, bool two, RowStart* out, const Trim& trim) const {
+        const __m128d py = _mm_set_pd(double(y + 1) + 0.5, double(y) + 0.5);
+        const __m128d tx = _mm_add_pd(_mm_add_pd(_mm_set1_pd(ax), _mm_mul_pd(_mm_set1_pd(T.y.x), py)),
+                                      _mm_set1_pd(T.origin.x));
+        const __m128d ty = _mm_add_pd(_mm_add_pd(_mm_set1_pd(ay), _mm_mul_pd(_mm_set1_pd(T.y.y), py)),
+                                      _mm_set1_pd(T.origin.y));
+        __m128d s1, e1, s2, e2;
+        span2(tx, dux, inv_u, sx0, sx1, s1, e1);
+        span2(ty, dvx, inv_v, sy0, sy1, s2, e2);
+        const __m128d ka = _mm_max_pd(_mm_max_pd(_mm_setzero_pd(), s1), s2);
+        const __m128d kb = _mm_min_pd(_mm_min_pd(_mm_set1_pd(double(last)), e1), e2);
+        const __m128d k65536 = _mm_set1_pd(65536.0);
+        const __m128d u = floor2(_mm_mul_pd(_mm_add_pd(tx, _mm_mul_pd(_mm_set1_pd(dux), ka)), k65536));
+        const __m128d v = floor2(_mm_mul_pd(_mm_add_pd(ty, _mm_mul_pd(_mm_set1_pd(dvx), ka)), k65536));
+        const __m128d n = _mm_sub_pd(kb, ka);
+        const __m128d ue = _mm_add_pd(u, _mm_mul_pd(_mm_set1_pd(du), n)), ve = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(dv), n));
+        auto in = [&](__m128d c, double lo, double hi) {
+            return _mm_and_pd(_mm_cmpge_pd(c, _mm_set1_pd(lo)), _mm_cmplt_pd(c, _mm_set1_pd(hi)));
+        };
+        // Both ends inside: nothing to trim (the usual case).
+        const __m128d ends = _mm_and_pd(_mm_and_pd(in(u, u_lo, u_hi), in(v, v_lo, v_hi)),
+                                        _mm_and_pd(in(ue, u_lo, u_hi), in(ve, v_lo, v_hi)));
+        const int empty = _mm_movemask_pd(_mm_cmpgt_pd(ka, kb)), clean = _mm_movemask_pd(ends);
+        alignas(16) int32_t k[4], c[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm_unpacklo_epi32(_mm_cvttpd_epi32(ka), _mm_cvttpd_epi32(kb)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(c), _mm_unpacklo_epi32(_mm_cvttpd_epi32(u), _mm_cvttpd_epi32(v)));
+        for (int i = 0; i < (two ? 2 : 1); ++i) {
+            RowStart& r = out[i];
+            if (empty & (1 << i)) {
+                r.ka = 1;
+                r.kb = 0;
+                continue;
+            }
+            r = {k[2 * i], k[2 * i + 1], c[2 * i], c[2 * i + 1]};
+            if (!(clean & (1 << i))) trim(r);
+        }
+    }
+};
 
 template <BlendMode B, bool Mod>
 void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T, int x0, int x1, int y0, int y1,
@@ -277,45 +428,84 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         }
         return;
     }
-    for (int y = y0; y <= y1; ++y) {
-        Vec2 t0 = T.xform({x0 + 0.5, y + 0.5});
-        int ka = 0, kb = x1 - x0;
-        span(t0.x, dux, inv_u, sx0, sx1, ka, kb);
-        span(t0.y, dvx, inv_v, sy0, sy1, ka, kb);
-        if (ka > kb) continue;
-        int64_t u = int64_t(ffloor((t0.x + dux * ka) * 65536.0));
-        int64_t v = int64_t(ffloor((t0.y + dvx * ka) * 65536.0));
-        // Rounding at the span's ends can land a hair outside: trim those pixels.
-        while (ka <= kb && !inside(u, v)) ++ka, u += du, v += dv;
-        while (kb >= ka && !inside(u + du * (kb - ka), v + dv * (kb - ka))) --kb;
-        if (ka > kb) continue;
-        uint32_t* row = dst.row(y) + x0;
-        if (dv == 0) {
-            const uint32_t* srow = tex.px + size_t(v >> 16) * size_t(tex.stride);
-            int k = ka;
-            if (du == 65536) {  // unscaled, unrotated: texels run one to one
-                const uint32_t* sp = srow + (u >> 16);
-                if (wide)
-                    for (; k + 4 <= kb + 1; k += 4, sp += 4) four.exact(row + k, load4(sp));
-                for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
-            } else {
-                for (; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
+    // Rotated rows: texel offsets four lanes at a time (see RotatedLanes).
+    const bool lanes = wide && RotatedLanes::fits(tex, du, dv);
+    const RotatedLanes L(tex, du, dv);
+    // Rows are set up a batch ahead of their pixels: a row's span and first
+    // texel are a long chain of roundings, and batched, the chains of
+    // neighbouring rows overlap instead of each waiting on the last row's
+    // pixels.
+    constexpr int kBatch = 32;
+    RowStart starts[kBatch];
+    // Rounding at the span's ends can land a hair outside: trim those pixels.
+    auto trim = [&](RowStart& r) {
+        while (r.ka <= r.kb && !inside(r.u, r.v)) ++r.ka, r.u += du, r.v += dv;
+        while (r.kb >= r.ka && !inside(r.u + du * (r.kb - r.ka), r.v + dv * (r.kb - r.ka))) --r.kb;
+    };
+    const bool finite = std::isfinite(T.x.x) && std::isfinite(T.x.y) && std::isfinite(T.y.x) &&
+                        std::isfinite(T.y.y) && std::isfinite(T.origin.x) && std::isfinite(T.origin.y);
+    const bool pairs = lanes && finite;
+    const RowPairs P{T,
+                     T.x.x * (x0 + 0.5),
+                     T.x.y * (x0 + 0.5),
+                     dux,
+                     dvx,
+                     inv_u,
+                     inv_v,
+                     sx0,
+                     sy0,
+                     sx1,
+                     sy1,
+                     x1 - x0,
+                     double(ix_lo) * 65536.0,
+                     double(ix_hi + 1) * 65536.0,
+                     double(iy_lo) * 65536.0,
+                     double(iy_hi + 1) * 65536.0,
+                     double(du),
+                     double(dv)};
+    for (int yb = y0; yb <= y1; yb += kBatch) {
+        const int rows = std::min(kBatch, y1 - yb + 1);
+        if (pairs) {
+            for (int i = 0; i < rows; i += 2) P.set(yb + i, i + 1 < rows, starts + i, trim);
+        } else {
+            for (int i = 0; i < rows; ++i) {
+                RowStart& r = starts[i];
+                Vec2 t0 = T.xform({x0 + 0.5, yb + i + 0.5});
+                r.ka = 0;
+                r.kb = x1 - x0;
+                span(t0.x, dux, inv_u, sx0, sx1, r.ka, r.kb);
+                span(t0.y, dvx, inv_v, sy0, sy1, r.ka, r.kb);
+                if (r.ka > r.kb) continue;
+                r.u = int64_t(ffloor((t0.x + dux * r.ka) * 65536.0));
+                r.v = int64_t(ffloor((t0.y + dvx * r.ka) * 65536.0));
+                trim(r);
             }
-            continue;
         }
-        int k = ka;
-        if (wide) {
-            // Rotated: gather four texels, shade them together.
-            const size_t ts = size_t(tex.stride);
-            // (Built in registers: four stores read back as one load would
-            // stall on every group.)
-            auto texel = [&](int64_t uu, int64_t vv) { return int32_t(tex.px[size_t(vv >> 16) * ts + size_t(uu >> 16)]); };
-            for (; k + 4 <= kb + 1; k += 4, u += 4 * du, v += 4 * dv)
-                four(row + k, _mm_set_epi32(texel(u + 3 * du, v + 3 * dv), texel(u + 2 * du, v + 2 * dv),
-                                            texel(u + du, v + dv), texel(u, v)));
+        for (int i = 0; i < rows; ++i) {
+            const int ka = starts[i].ka, kb = starts[i].kb;
+            if (ka > kb) continue;
+            int64_t u = starts[i].u, v = starts[i].v;
+            uint32_t* row = dst.row(yb + i) + x0;
+            if (dv == 0) {
+                const uint32_t* srow = tex.px + size_t(v >> 16) * size_t(tex.stride);
+                int k = ka;
+                if (du == 65536) {  // unscaled, unrotated: texels run one to one
+                    const uint32_t* sp = srow + (u >> 16);
+                    if (wide)
+                        for (; k + 4 <= kb + 1; k += 4, sp += 4) four.exact(row + k, load4(sp));
+                    for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
+                } else {
+                    for (; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
+                }
+                continue;
+            }
+            if (lanes) {
+                L.row(row + ka, kb - ka + 1, dst.w - x0 - ka, int32_t(u), int32_t(v), four);
+                continue;
+            }
+            for (int k = ka; k <= kb; ++k, u += du, v += dv)
+                shade<B, Mod>(row[k], tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)], mr, mg, mb, ma);
         }
-        for (; k <= kb; ++k, u += du, v += dv)
-            shade<B, Mod>(row[k], tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)], mr, mg, mb, ma);
     }
 }
 

@@ -94,3 +94,54 @@ TEST(RasterSpans, FlatBlendedTrianglesMatchOneAtATime) {
     EXPECT_NE(whole.px, start.px);
     EXPECT_EQ(whole.px, single.px);
 }
+
+// Every rotation, scale, modulate and blend of a table, placed across each
+// edge of the frame (groups that end past the buffer) and drawn from part
+// of the texture: the groups of four match the one-pixel way.
+TEST(RasterGroups, SweepOfPlacementsMatchesOneAtATime) {
+    const PixelBuffer tex = noise(41, 23, 17, false);
+    const PixelBuffer start = noise(150, 110, 3, true);
+    struct Look {
+        Color mod;
+        BlendMode blend;
+        int tolerance;  // as in the table above
+    };
+    const Look looks[] = {{{1, 1, 1, 1}, BlendMode::Blend, 1},
+                          {{0.6f, 0.3f, 0.9f, 0.8f}, BlendMode::Blend, 0},
+                          {{1, 1, 1, 0.35f}, BlendMode::Blend, 0},
+                          {{1, 1, 1, 1}, BlendMode::Add, 0},
+                          {{0.4f, 0.2f, 0.7f, 0.6f}, BlendMode::Add, 0}};
+    const double angles[] = {0.0, 1e-7, 0.3, 1.5707963267948966, 2.5, 3.141592653589793, -0.9, 4.0};
+    const double scales[] = {0.45, 1.0, 1.7, 3.1};
+    // Inside, across the left, right, top and bottom edges and a corner.
+    const Vec2 places[] = {{75.3, 55.6}, {1.2, 50.5}, {148.7, 60.2}, {70.5, 0.4}, {66.1, 109.3}, {149.6, 109.8}};
+    const Rect2 srcs[] = {{}, {3.5, 2, 30, 17.25}};
+    int cases = 0;
+    for (const Look& look : looks)
+        for (double angle : angles)
+            for (double scale : scales)
+                for (const Vec2& at : places)
+                    for (const Rect2& src : srcs) {
+                        Transform2D m = Transform2D::make(at, angle);
+                        m.x = m.x * scale;
+                        m.y = m.y * scale;
+                        const bool flip = (cases & 1) != 0;
+                        const Rect2 dest{-20.5, -11.5, 41, 23};
+                        PixelBuffer whole = start;
+                        PixelView wv = whole.view();
+                        wv.opaque = true;
+                        SoftRaster::quad(wv, tex.texels(), src, dest, m, look.mod, look.blend, flip, !flip);
+                        PixelBuffer single = start;
+                        SoftRaster::quad(single.view(), tex.texels(), src, dest, m, look.mod, look.blend, flip, !flip);
+                        int worst = 0;
+                        for (size_t i = 0; i < whole.px.size(); ++i)
+                            for (int sh = 0; sh < 32; sh += 8)
+                                worst = std::max(worst, std::abs(int((whole.px[i] >> sh) & 255) -
+                                                                 int((single.px[i] >> sh) & 255)));
+                        ASSERT_LE(worst, look.tolerance)
+                            << "angle " << angle << " scale " << scale << " at " << at.x << "," << at.y << " blend "
+                            << int(look.blend) << " mod alpha " << look.mod.a << " part " << src.size.x;
+                        EXPECT_NE(whole.px, start.px);
+                        ++cases;
+                    }
+}
