@@ -530,16 +530,24 @@ inline uint32_t chan(int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768
 // `room`: pixels that may be read and written back from row on (at least
 // n); a last group of fewer than four is done when it fits, its lanes past
 // the span adding nothing.
-inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const int64_t* d) {
+struct AddLanes {
+    __m128i off_r, off_g, off_b;     // 0, 1, 2, 3 columns' steps
+    __m128i step_r, step_g, step_b;  // four columns' step
+    explicit AddLanes(const int64_t* d)
+        : off_r(lanes(d[0])), off_g(lanes(d[1])), off_b(lanes(d[2])),
+          step_r(_mm_set1_epi32(int32_t(4 * d[0]))), step_g(_mm_set1_epi32(int32_t(4 * d[1]))),
+          step_b(_mm_set1_epi32(int32_t(4 * d[2]))) {}
+    static __m128i lanes(int64_t d0) { return _mm_set_epi32(int32_t(3 * d0), int32_t(2 * d0), int32_t(d0), 0); }
+};
+
+inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const AddLanes& L) {
     int k = 0;
     const int groups = room >= ((n + 3) & ~3) ? (n + 3) & ~3 : n & ~3;
     if (groups == 0) return 0;
-    auto lanes = [](int64_t c0, int64_t d0) {
-        return _mm_set_epi32(int32_t(c0 + 3 * d0), int32_t(c0 + 2 * d0), int32_t(c0 + d0), int32_t(c0));
-    };
-    __m128i cr = lanes(c[0], d[0]), cg = lanes(c[1], d[1]), cb = lanes(c[2], d[2]);
-    const __m128i sr = _mm_set1_epi32(int32_t(4 * d[0])), sg = _mm_set1_epi32(int32_t(4 * d[1])),
-                  sb = _mm_set1_epi32(int32_t(4 * d[2]));
+    // (Sums in 32 bits wrap as the 64-bit ones do, to the same low bits.)
+    __m128i cr = _mm_add_epi32(_mm_set1_epi32(int32_t(c[0])), L.off_r);
+    __m128i cg = _mm_add_epi32(_mm_set1_epi32(int32_t(c[1])), L.off_g);
+    __m128i cb = _mm_add_epi32(_mm_set1_epi32(int32_t(c[2])), L.off_b);
     const __m128i half = _mm_set1_epi32(32768), zero = _mm_setzero_si128();
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
     for (; k < groups; k += 4) {
@@ -554,9 +562,9 @@ inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const
         if (k + 4 > n) px = _mm_and_si128(px, _mm_cmpgt_epi32(_mm_set1_epi32(n - k), lane));
         __m128i* p = reinterpret_cast<__m128i*>(row + k);
         _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), px));
-        cr = _mm_add_epi32(cr, sr);
-        cg = _mm_add_epi32(cg, sg);
-        cb = _mm_add_epi32(cb, sb);
+        cr = _mm_add_epi32(cr, L.step_r);
+        cg = _mm_add_epi32(cg, L.step_g);
+        cb = _mm_add_epi32(cb, L.step_b);
     }
     return std::min(k, n);
 }
@@ -586,7 +594,7 @@ inline int blend_span_sse2(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_
 // One span of a triangle: attributes in 16.16 fixed point stepping per column.
 template <BlendMode B, bool Gouraud, bool Textured>
 inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint32_t fr, uint32_t fg, uint32_t fb,
-                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room) {
+                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room, const AddLanes& lanes) {
     if constexpr (B == BlendMode::Blend && !Gouraud && !Textured) {
         if (fa == 0) return;
         if (dst_opaque && fa < 255) {
@@ -599,8 +607,8 @@ inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint3
         if (opaque) {
             int64_t cc[3] = {Gouraud ? c[0] : int64_t(fr) << 16, Gouraud ? c[1] : int64_t(fg) << 16,
                              Gouraud ? c[2] : int64_t(fb) << 16};
-            int64_t dd[3] = {Gouraud ? d[0] : 0, Gouraud ? d[1] : 0, Gouraud ? d[2] : 0};
-            int done = add_span_sse2(row, n, room, cc, dd);
+            int done = add_span_sse2(row, n, room, cc, lanes);
+            if (done == n) return;
             if (done) {
                 row += done;
                 n -= done;
@@ -677,20 +685,34 @@ void raster_triangle(const PixelView& dst, const TV& v0, const TV& v1, const TV&
     const double s_top = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0;
     const double s_bot = bot.y > mid.y ? (bot.x - mid.x) / (bot.y - mid.y) : 0.0;
     constexpr int first_plane = Gouraud ? 0 : 4, last_plane = Textured ? 6 : 4;
-    int64_t c[6] = {}, d[6] = {};
-    for (int i = first_plane; i < last_plane; ++i) d[i] = P[i].dx;
-    for (int y = y0; y < y1; ++y) {
-        double yc = y + 0.5;
-        double xl = top.x + (yc - top.y) * long_slope;
-        double xs = yc < mid.y ? (mid.y > top.y ? top.x + (yc - top.y) * s_top : mid.x)
-                               : (bot.y > mid.y ? mid.x + (yc - mid.y) * s_bot : mid.x);
-        double left = long_left ? xl : xs, right = long_left ? xs : xl;
-        int xa = std::max(0, int(fceil(left - 0.5))), xb = std::min(dst.w, int(fceil(right - 0.5)));
-        if (xa >= xb) continue;
-        uint32_t* row = dst.row(y) + xa;
-        int64_t ry = y - y0;
-        for (int i = first_plane; i < last_plane; ++i) c[i] = P[i].at + P[i].dy * ry + P[i].dx * xa;
-        shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque, dst.opaque, dst.w - xa);
+    int64_t c[6] = {}, d[6] = {}, at_row[6] = {};
+    for (int i = first_plane; i < last_plane; ++i) d[i] = P[i].dx, at_row[i] = P[i].at;
+    const AddLanes lanes(d);
+    // Rows' ends are found a batch ahead of their pixels (thin fans are
+    // mostly rows of a few pixels; see quad_rows).
+    constexpr int kBatch = 32;
+    int ends[kBatch][2];
+    for (int yb = y0; yb < y1; yb += kBatch) {
+        const int rows = std::min(kBatch, y1 - yb);
+        for (int i = 0; i < rows; ++i) {
+            double yc = yb + i + 0.5;
+            double xl = top.x + (yc - top.y) * long_slope;
+            double xs = yc < mid.y ? (mid.y > top.y ? top.x + (yc - top.y) * s_top : mid.x)
+                                   : (bot.y > mid.y ? mid.x + (yc - mid.y) * s_bot : mid.x);
+            double left = long_left ? xl : xs, right = long_left ? xs : xl;
+            ends[i][0] = std::max(0, int(fceil(left - 0.5)));
+            ends[i][1] = std::min(dst.w, int(fceil(right - 0.5)));
+        }
+        for (int i = 0; i < rows; ++i) {
+            const int xa = ends[i][0], xb = ends[i][1];
+            if (xa < xb) {
+                uint32_t* row = dst.row(yb + i) + xa;
+                for (int p = first_plane; p < last_plane; ++p) c[p] = at_row[p] + P[p].dx * xa;
+                shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque, dst.opaque,
+                                                 dst.w - xa, lanes);
+            }
+            for (int p = first_plane; p < last_plane; ++p) at_row[p] += P[p].dy;
+        }
     }
 }
 
