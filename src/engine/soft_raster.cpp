@@ -94,9 +94,10 @@ inline void span(double t0, double step, double inv, double lo, double hi, int& 
     kb = std::min(kb, e);
 }
 
-// div255() on every 16-bit lane (inputs up to 255 * 255), rounding alike.
+// div255() on every 16-bit lane (inputs up to 255 * 255), rounding alike:
+// (x + 1 + (x >> 8)) >> 8 is (x + 1) x 257 >> 16 there.
 inline __m128i div255_16(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
 }
 
 // Four pixels as two vectors of 16-bit lanes, blue and red of each pixel
@@ -115,15 +116,15 @@ struct Split {
 };
 
 // s x a + d x (255 - a) per lane, divided by 255 in one of two roundings:
-// Exact as over_opaque() does, else as the plain groups always have
-// ((x + 128) + ((x + 128) >> 8)) >> 8, at most 1 apart.
+// Exact as over_opaque() does, else as the plain groups always have,
+// ((x + 128) + ((x + 128) >> 8)) >> 8, at most 1 apart. (That one is
+// (x + 128) x 257 >> 16 for every x here.)
 template <bool Exact>
 inline __m128i mix16(__m128i s, __m128i d, __m128i a, __m128i inv) {
     const __m128i r128 = _mm_set1_epi16(128);
-    __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv));
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv));
     if constexpr (Exact) return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, r128), _mm_srli_epi16(x, 8)), 8);
-    x = _mm_add_epi16(x, r128);
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, r128), _mm_set1_epi16(257));
 }
 
 // Four texels at a time for the shade() cases that have a 4-wide form,
@@ -251,8 +252,9 @@ struct RotatedLanes {
           px(t.px) {}
 
     // Pixels 0..n-1 of `row`, every one inside the source rectangle, from
-    // texel coordinate (u, v); `room` as for tail4().
-    template <class Four>
+    // texel coordinate (u, v); `room` as for tail4(). Exact: every group
+    // rounds as Four::exact() (else only the last).
+    template <bool Exact, class Four>
     void row(uint32_t* row, int n, int room, int32_t u, int32_t v, const Four& four) const {
         __m128i U = _mm_add_epi32(_mm_set1_epi32(u), step_u), V = _mm_add_epi32(_mm_set1_epi32(v), step_v);
         const __m128i hi16 = _mm_set1_epi32(int32_t(0xffff0000u));
@@ -263,7 +265,10 @@ struct RotatedLanes {
             return _mm_set_epi32(int32_t(px[at[3]]), int32_t(px[at[2]]), int32_t(px[at[1]]), int32_t(px[at[0]]));
         };
         int k = 0;
-        for (; k + 4 <= n; k += 4, U = _mm_add_epi32(U, du4), V = _mm_add_epi32(V, dv4)) four(row + k, gather());
+        for (; k + 4 <= n; k += 4, U = _mm_add_epi32(U, du4), V = _mm_add_epi32(V, dv4)) {
+            if constexpr (Exact) four.exact(row + k, gather());
+            else four(row + k, gather());
+        }
         if (k == n) return;
         // Lanes past the end may point off the texture: clamp them to the first.
         const __m128i past = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n - k - 1));
@@ -486,21 +491,19 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
             if (ka > kb) continue;
             int64_t u = starts[i].u, v = starts[i].v;
             uint32_t* row = dst.row(yb + i) + x0;
-            if (dv == 0) {
-                const uint32_t* srow = tex.px + size_t(v >> 16) * size_t(tex.stride);
+            if (dv == 0 && du == 65536) {  // unscaled, unrotated: texels run one to one
+                const uint32_t* sp = tex.px + size_t(v >> 16) * size_t(tex.stride) + (u >> 16);
                 int k = ka;
-                if (du == 65536) {  // unscaled, unrotated: texels run one to one
-                    const uint32_t* sp = srow + (u >> 16);
-                    if (wide)
-                        for (; k + 4 <= kb + 1; k += 4, sp += 4) four.exact(row + k, load4(sp));
-                    for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
-                } else {
-                    for (; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
-                }
+                if (wide)
+                    for (; k + 4 <= kb + 1; k += 4, sp += 4) four.exact(row + k, load4(sp));
+                for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
                 continue;
             }
             if (lanes) {
-                L.row(row + ka, kb - ka + 1, dst.w - x0 - ka, int32_t(u), int32_t(v), four);
+                // A row along the texture's rows (half a turn, say) rounds as
+                // the one-pixel way throughout.
+                if (dv == 0) L.row<true>(row + ka, kb - ka + 1, dst.w - x0 - ka, int32_t(u), int32_t(v), four);
+                else L.row<false>(row + ka, kb - ka + 1, dst.w - x0 - ka, int32_t(u), int32_t(v), four);
                 continue;
             }
             for (int k = ka; k <= kb; ++k, u += du, v += dv)
@@ -814,17 +817,15 @@ void SoftRaster::triangles(const PixelView& dst, const DrawVertex* v, size_t n, 
 
 void SoftRaster::multiply(const PixelView& dst, const TexelView& src) {
     int w = std::min(dst.w, src.w), h = std::min(dst.h, src.h);
-    const __m128i zero = _mm_setzero_si128(), r128 = _mm_set1_epi16(128);
+    const __m128i r128 = _mm_set1_epi16(128), k257 = _mm_set1_epi16(257);
     // Alpha of the destination is kept: the light's alpha byte counts as 255.
     const __m128i alpha = _mm_set1_epi32(int32_t(0xff000000u));
-    auto mul8 = [&](__m128i a, __m128i b) {  // per byte a * b / 255, rounded
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-        lo = _mm_add_epi16(lo, r128);
-        hi = _mm_add_epi16(hi, r128);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        return _mm_packus_epi16(lo, hi);
+    auto mul8 = [&](__m128i a, __m128i b) {
+        // Per byte a x b / 255, rounded: ((x + 128) + ((x + 128) >> 8)) >> 8,
+        // which is (x + 128) x 257 >> 16.
+        auto mul = [&](__m128i p, __m128i q) { return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(p, q), r128), k257); };
+        const Split x(a), y(b);
+        return Split(mul(x.br, y.br), mul(x.ga, y.ga)).join();
     };
     for (int y = 0; y < h; ++y) {
         uint32_t* d = dst.row(y);
