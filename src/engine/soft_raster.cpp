@@ -325,9 +325,9 @@ struct RowPairs {
     const Transform2D& T;
     double ax, ay;  // the first column's share of the texel coordinate
     double dux, dvx, inv_u, inv_v, sx0, sy0, sx1, sy1;
-    int last;                    // x1 - x0
+    int last;                       // x1 - x0
     double u_lo, u_hi, v_lo, v_hi;  // inside() as 16.16 bounds, the high ones exclusive
-    double du, dv;
+    double du, dv;                  // the 16.16 steps per column
 
     // Sets rows y and y + 1 (the second only when `two`).
     template <class Trim>
@@ -346,7 +346,9 @@ struct RowPairs {
         const __m128d u = floor2(_mm_mul_pd(_mm_add_pd(tx, _mm_mul_pd(_mm_set1_pd(dux), ka)), k65536));
         const __m128d v = floor2(_mm_mul_pd(_mm_add_pd(ty, _mm_mul_pd(_mm_set1_pd(dvx), ka)), k65536));
         const __m128d n = _mm_sub_pd(kb, ka);
-        const __m128d ue = _mm_add_pd(u, _mm_mul_pd(_mm_set1_pd(du), n)), ve = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(dv), n));
+        // The last column's coordinate, exact in doubles at these sizes.
+        const __m128d ue = _mm_add_pd(u, _mm_mul_pd(_mm_set1_pd(du), n));
+        const __m128d ve = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(dv), n));
         auto in = [&](__m128d c, double lo, double hi) {
             return _mm_and_pd(_mm_cmpge_pd(c, _mm_set1_pd(lo)), _mm_cmplt_pd(c, _mm_set1_pd(hi)));
         };
@@ -395,8 +397,10 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         span(t0.x, dux, inv_u, sx0, sx1, ka, kb);
         if (ka > kb) return;
         int64_t u0 = int64_t(ffloor((t0.x + dux * ka) * 65536.0));
-        while (ka <= kb && (u0 < 0 || (u0 >> 16) < ix_lo || (u0 >> 16) > ix_hi)) ++ka, u0 += du;
-        while (kb >= ka && ((u0 + du * (kb - ka)) >> 16) > ix_hi) --kb;
+        // Both ends against both sides: flipped, the columns run down to ix_lo.
+        auto in_x = [&](int64_t u) { return u >= 0 && (u >> 16) >= ix_lo && (u >> 16) <= ix_hi; };
+        while (ka <= kb && !in_x(u0)) ++ka, u0 += du;
+        while (kb >= ka && !in_x(u0 + du * (kb - ka))) --kb;
         if (ka > kb) return;
         const double dvy = T.y.y;
         for (int y = y0; y <= y1; ++y) {
@@ -450,24 +454,24 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
     const bool finite = std::isfinite(T.x.x) && std::isfinite(T.x.y) && std::isfinite(T.y.x) &&
                         std::isfinite(T.y.y) && std::isfinite(T.origin.x) && std::isfinite(T.origin.y);
     const bool pairs = lanes && finite;
-    const RowPairs P{T,
-                     T.x.x * (x0 + 0.5),
-                     T.x.y * (x0 + 0.5),
-                     dux,
-                     dvx,
-                     inv_u,
-                     inv_v,
-                     sx0,
-                     sy0,
-                     sx1,
-                     sy1,
-                     x1 - x0,
-                     double(ix_lo) * 65536.0,
-                     double(ix_hi + 1) * 65536.0,
-                     double(iy_lo) * 65536.0,
-                     double(iy_hi + 1) * 65536.0,
-                     double(du),
-                     double(dv)};
+    const RowPairs P{.T = T,
+                     .ax = T.x.x * (x0 + 0.5),
+                     .ay = T.x.y * (x0 + 0.5),
+                     .dux = dux,
+                     .dvx = dvx,
+                     .inv_u = inv_u,
+                     .inv_v = inv_v,
+                     .sx0 = sx0,
+                     .sy0 = sy0,
+                     .sx1 = sx1,
+                     .sy1 = sy1,
+                     .last = x1 - x0,
+                     .u_lo = double(ix_lo) * 65536.0,
+                     .u_hi = double(ix_hi + 1) * 65536.0,
+                     .v_lo = double(iy_lo) * 65536.0,
+                     .v_hi = double(iy_hi + 1) * 65536.0,
+                     .du = double(du),
+                     .dv = double(dv)};
     for (int yb = y0; yb <= y1; yb += kBatch) {
         const int rows = std::min(kBatch, y1 - yb + 1);
         if (pairs) {
@@ -597,7 +601,8 @@ inline int blend_span_sse2(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_
 // One span of a triangle: attributes in 16.16 fixed point stepping per column.
 template <BlendMode B, bool Gouraud, bool Textured>
 inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint32_t fr, uint32_t fg, uint32_t fb,
-                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room, const AddLanes& lanes) {
+                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room,
+                       const AddLanes& lanes) {
     if constexpr (B == BlendMode::Blend && !Gouraud && !Textured) {
         if (fa == 0) return;
         if (dst_opaque && fa < 255) {
@@ -823,7 +828,9 @@ void SoftRaster::multiply(const PixelView& dst, const TexelView& src) {
     auto mul8 = [&](__m128i a, __m128i b) {
         // Per byte a x b / 255, rounded: ((x + 128) + ((x + 128) >> 8)) >> 8,
         // which is (x + 128) x 257 >> 16.
-        auto mul = [&](__m128i p, __m128i q) { return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(p, q), r128), k257); };
+        auto mul = [&](__m128i p, __m128i q) {
+            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(p, q), r128), k257);
+        };
         const Split x(a), y(b);
         return Split(mul(x.br, y.br), mul(x.ga, y.ga)).join();
     };

@@ -3,9 +3,11 @@
 // not marked so take the one-pixel way, which must give the same pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ostream>
+#include <vector>
 
 #include "engine/rng.hpp"
 #include "engine/soft_raster.hpp"
@@ -144,4 +146,47 @@ TEST(RasterGroups, SweepOfPlacementsMatchesOneAtATime) {
                         EXPECT_NE(whole.px, start.px);
                         ++cases;
                     }
+}
+
+// A flipped, scaled sprite's columns run down towards the texture's left
+// edge, and rounding of the step could carry the last pixel of a row one
+// texel past it (into the next texture along in an atlas, or before the
+// buffer). The texture here sits in a magenta frame that must never show.
+TEST(RasterQuads, FlippedScaledSpritesReadOnlyTheirTexture) {
+    struct Case {
+        int w, h;
+        double scale_x, scale_y;
+        Vec2 at;
+        Rect2 dest;
+    };
+    // Placements that used to take one texel too many.
+    const Case cases[] = {
+        {20, 5, 4.738642077158862, 2.133082051789013, {57.76133416233133, 54.642953452241507},
+         {-36.795988612457641, -1.397759952378351, 32.731608631956306, 7.2222935403310498}},
+        {13, 5, 4.5270123770675603, 0.92522903472430207, {44.743931165812384, 34.811121044715001},
+         {-21.942972503684871, -3.7973685672845461, 20.563713506904193, 16.973650557826225}},
+        {1, 5, 2.5533648265142901, 1.9586603557703302, {11.292858679032175, 49.201326282751445},
+         {-31.770003776287979, -8.5423350135187235, 36.943063692730874, 17.691956244599094}},
+    };
+    constexpr uint32_t kFrame = 0xffff00ffu, kTexel = 0xff20c040u;
+    for (const Case& c : cases)
+        for (bool opaque : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (opaque ? " onto a frame" : " onto a chunk"));
+            const int stride = c.w + 16;
+            std::vector<uint32_t> buf(size_t(stride) * size_t(c.h + 2), kFrame);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) buf[size_t(y + 1) * size_t(stride) + 8 + size_t(x)] = kTexel;
+            const TexelView tex{buf.data() + stride + 8, c.w, c.h, stride};
+            PixelBuffer frame;
+            frame.resize(64, 64);
+            SoftRaster::clear(frame.view(), {0, 0, 0, 1});
+            PixelView fv = frame.view();
+            fv.opaque = opaque;
+            Transform2D m = Transform2D::make(c.at, 0.0);
+            m.x = m.x * c.scale_x;
+            m.y = m.y * c.scale_y;
+            SoftRaster::quad(fv, tex, {}, c.dest, m, {1, 1, 1, 1}, BlendMode::Blend, true, false);
+            EXPECT_EQ(std::count(frame.px.begin(), frame.px.end(), kFrame), 0);
+            EXPECT_GT(std::count(frame.px.begin(), frame.px.end(), kTexel), 0);
+        }
 }
