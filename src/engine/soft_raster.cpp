@@ -227,54 +227,44 @@ inline void tail4(const Four& four, uint32_t* d, int n, int room, __m128i t) {
     std::memcpy(d, copy, size_t(n) * sizeof(uint32_t));
 }
 
-// A rotated row's texels four at a time: the coordinates step in 16.16
-// fixed point in 32-bit lanes, and each lane's texel offset is one 16-bit
-// multiply-add.
-struct RotatedLanes {
-    __m128i du4, dv4, step_u, step_v;  // per group; per lane from the first
-    __m128i pitch;                     // (1, stride) per lane
+// A rotated row's texels four at a time. Texel coordinates step in 16.16
+// fixed point in 32 bits; each texel's offset is worked out in a general
+// register (taking four offsets out of a vector costs more).
+struct RotatedTexels {
     const uint32_t* px;
+    size_t stride;
+    uint32_t du, dv;  // two's complement steps
 
-    // Texel numbers within 16 bits, and steps small enough that lanes a
-    // group past the row's end do not overflow.
+    // Texture and steps small enough that no coordinate a group past the
+    // row's end leaves 31 bits.
     static bool fits(const TexelView& t, int64_t du, int64_t dv) {
         constexpr int64_t kStep = int64_t(1) << 24;
         return t.w <= 16384 && t.h <= 16384 && t.stride <= 16384 && du > -kStep && du < kStep && dv > -kStep &&
                dv < kStep;
     }
 
-    RotatedLanes(const TexelView& t, int64_t du, int64_t dv)
-        : du4(_mm_set1_epi32(int32_t(4 * du))),
-          dv4(_mm_set1_epi32(int32_t(4 * dv))),
-          step_u(_mm_set_epi32(int32_t(3 * du), int32_t(2 * du), int32_t(du), 0)),
-          step_v(_mm_set_epi32(int32_t(3 * dv), int32_t(2 * dv), int32_t(dv), 0)),
-          pitch(_mm_set1_epi32(int32_t((uint32_t(t.stride) << 16) | 1u))),
-          px(t.px) {}
+    RotatedTexels(const TexelView& t, int64_t du_, int64_t dv_)
+        : px(t.px), stride(size_t(t.stride)), du(uint32_t(du_)), dv(uint32_t(dv_)) {}
 
     // Pixels 0..n-1 of `row`, every one inside the source rectangle, from
     // texel coordinate (u, v); `room` as for tail4(). Exact: every group
     // rounds as Four::exact() (else only the last).
     template <bool Exact, class Four>
     void row(uint32_t* row, int n, int room, int32_t u, int32_t v, const Four& four) const {
-        __m128i U = _mm_add_epi32(_mm_set1_epi32(u), step_u), V = _mm_add_epi32(_mm_set1_epi32(v), step_v);
-        const __m128i hi16 = _mm_set1_epi32(int32_t(0xffff0000u));
-        alignas(16) int32_t at[4];
-        auto gather = [&] {
-            const __m128i off = _mm_madd_epi16(_mm_or_si128(_mm_and_si128(V, hi16), _mm_srli_epi32(U, 16)), pitch);
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), off);
-            return _mm_set_epi32(int32_t(px[at[3]]), int32_t(px[at[2]]), int32_t(px[at[1]]), int32_t(px[at[0]]));
-        };
+        uint32_t cu = uint32_t(u), cv = uint32_t(v);
+        // Texel i of the group from (cu, cv).
+        auto at = [&](uint32_t i) { return int32_t(px[size_t((cv + i * dv) >> 16) * stride + ((cu + i * du) >> 16)]); };
         int k = 0;
-        for (; k + 4 <= n; k += 4, U = _mm_add_epi32(U, du4), V = _mm_add_epi32(V, dv4)) {
-            if constexpr (Exact) four.exact(row + k, gather());
-            else four(row + k, gather());
+        for (; k + 4 <= n; k += 4, cu += 4 * du, cv += 4 * dv) {
+            const __m128i t = _mm_set_epi32(at(3), at(2), at(1), at(0));
+            if constexpr (Exact) four.exact(row + k, t);
+            else four(row + k, t);
         }
         if (k == n) return;
-        // Lanes past the end may point off the texture: clamp them to the first.
-        const __m128i past = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n - k - 1));
-        U = _mm_or_si128(_mm_andnot_si128(past, U), _mm_and_si128(past, _mm_shuffle_epi32(U, 0)));
-        V = _mm_or_si128(_mm_andnot_si128(past, V), _mm_and_si128(past, _mm_shuffle_epi32(V, 0)));
-        tail4(four, row + k, n - k, room - k, gather());
+        // Lanes past the end read the first texel again (tail4 clears them).
+        const int left = n - k;
+        tail4(four, row + k, left, room - k,
+              _mm_set_epi32(at(0), at(left > 2 ? 2 : 0), at(left > 1 ? 1 : 0), at(0)));
     }
 };
 
@@ -320,7 +310,7 @@ inline void span2(__m128d t0, double step, double inv, double lo, double hi, __m
 // The row setup of quad_rows() two rows at a time in double lanes, each
 // step rounding as the one-row setup does. Finite transforms only (SSE2's
 // min and max treat NaN their own way), and texel coordinates that fit
-// 32 bits (RotatedLanes::fits).
+// 32 bits (RotatedTexels::fits).
 struct RowPairs {
     const Transform2D& T;
     double ax, ay;  // the first column's share of the texel coordinate
@@ -437,9 +427,9 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         }
         return;
     }
-    // Rotated rows: texel offsets four lanes at a time (see RotatedLanes).
-    const bool lanes = wide && RotatedLanes::fits(tex, du, dv);
-    const RotatedLanes L(tex, du, dv);
+    // Rotated rows: four texels at a time (see RotatedTexels).
+    const bool lanes = wide && RotatedTexels::fits(tex, du, dv);
+    const RotatedTexels L(tex, du, dv);
     // Rows are set up a batch ahead of their pixels: a row's span and first
     // texel are a long chain of roundings, and batched, the chains of
     // neighbouring rows overlap instead of each waiting on the last row's
