@@ -168,7 +168,8 @@ BENCHMARK(BM_TileChunkRebuild)->Unit(benchmark::kMillisecond);
 
 // The rasteriser alone: 2,000 sprites of 32 x 32 texels over an opaque
 // 416 x 825 frame. Args: 0 plain, 1 rotated, 2 modulated, 3 rotated and
-// modulated, 4 brightened (an additive pass).
+// modulated, 4 brightened (an additive pass), 5 turned half a turn (a
+// sprite facing the other way: rows run back along the texture's rows).
 void BM_SpriteQuads(benchmark::State& state) {
     const int kind = int(state.range(0));
     PixelBuffer frame;
@@ -188,7 +189,7 @@ void BM_SpriteQuads(benchmark::State& state) {
     std::vector<Transform2D> at(2000);
     for (auto& m : at)
         m = Transform2D::make({rng.randf_range(0, 416), rng.randf_range(0, 825)},
-                              (kind == 1 || kind == 3) ? rng.randf_range(0, TAU) : 0.0);
+                              (kind == 1 || kind == 3) ? rng.randf_range(0, TAU) : kind == 5 ? PI : 0.0);
     Color mod = kind >= 2 && kind <= 3 ? Color{0.5f, 0.4f, 0.8f, 0.9f} : Color{1, 1, 1, 1};
     BlendMode blend = kind == 4 ? BlendMode::Add : BlendMode::Blend;
     if (kind == 4) mod = {0.4f, 0.2f, 0.2f, 1};
@@ -197,7 +198,7 @@ void BM_SpriteQuads(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SpriteQuads)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteQuads)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_NullRender(benchmark::State& state) {
     Level lv;

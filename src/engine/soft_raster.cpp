@@ -94,84 +94,80 @@ inline void span(double t0, double step, double inv, double lo, double hi, int& 
     kb = std::min(kb, e);
 }
 
-// Four texels over four opaque pixels (SSE2). Fully opaque and fully
-// clear groups take the short ways.
-inline void blend4_opaque(uint32_t* d, __m128i s) {
-    const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u));
-    __m128i a = _mm_and_si128(s, amask);
-    int all = _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask));
-    if (all == 0xffff) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
-        return;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) return;
-    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), r128 = _mm_set1_epi16(128);
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    auto half = [&](__m128i s16, __m128i d16) {
-        __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, al), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, al)));
-        x = _mm_add_epi16(x, r128);
-        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    };
-    __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero));
-    __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+// div255() on every 16-bit lane (inputs up to 255 * 255), rounding alike:
+// (x + 1 + (x >> 8)) >> 8 is (x + 1) x 257 >> 16 there.
+inline __m128i div255_16(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
 }
 
-// div255() on every 16-bit lane (inputs up to 255 * 255), rounding alike.
-inline __m128i div255_16(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+// Four pixels as two vectors of 16-bit lanes, blue and red of each pixel
+// in one, green and alpha in the other: shifts and masks split and join
+// them, leaving the shuffle unit free for gathering texels.
+struct Split {
+    __m128i br, ga;
+    explicit Split(__m128i p) : br(_mm_and_si128(p, _mm_set1_epi32(0x00ff00ff))), ga(_mm_srli_epi16(p, 8)) {}
+    Split(__m128i br_, __m128i ga_) : br(br_), ga(ga_) {}
+    __m128i join() const { return _mm_or_si128(br, _mm_slli_epi16(ga, 8)); }
+    // Each pixel's alpha in both of its lanes.
+    __m128i alpha() const {
+        const __m128i a = _mm_srli_epi32(ga, 16);
+        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    }
+};
+
+// s x a + d x (255 - a) per lane, divided by 255 in one of two roundings:
+// Exact as over_opaque() does, else as the plain groups always have,
+// ((x + 128) + ((x + 128) >> 8)) >> 8, at most 1 apart. (That one is
+// (x + 128) x 257 >> 16 for every x here.)
+template <bool Exact>
+inline __m128i mix16(__m128i s, __m128i d, __m128i a, __m128i inv) {
+    const __m128i r128 = _mm_set1_epi16(128);
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv));
+    if constexpr (Exact) return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, r128), _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, r128), _mm_set1_epi16(257));
 }
 
 // Four texels at a time for the shade() cases that have a 4-wide form,
-// giving exactly what shade() gives one pixel at a time over opaque pixels:
-// modulated texels blended, and additive texels (modulated or not).
+// giving exactly what shade() gives one pixel at a time over opaque pixels
+// (exact()): texels blended, modulated or not, and additive texels.
+// Fully clear groups, and fully opaque unmodulated ones, take short ways.
 template <BlendMode B, bool Mod>
 struct Four {
     // Usable on this destination (a frame, not a see-through chunk).
     static bool usable(const PixelView& dst) { return B != BlendMode::Mod && dst.opaque; }
-    __m128i m16;  // the modulate per 16-bit lane (b g r a), 255 when none
+    __m128i m_br, m_ga;  // the modulate in Split's lanes
     Four(uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma)
-        : m16(Mod ? _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr), short(mg),
-                                  short(mb))
-                  : _mm_set1_epi16(255)) {}
-    void operator()(uint32_t* d, __m128i s) const {
-        if constexpr (B == BlendMode::Blend && !Mod) blend4_opaque(d, s);
-        else exact(d, s);
+        : m_br(_mm_set1_epi32(int32_t((mr << 16) | mb))), m_ga(_mm_set1_epi32(int32_t((ma << 16) | mg))) {}
+    // Plain blended groups round their own way (see mix16).
+    // (Always inlined: a call per group costs as much as the group.)
+    [[gnu::always_inline]] void operator()(uint32_t* d, __m128i s) const {
+        shade4<!(B == BlendMode::Blend && !Mod)>(d, s);
     }
-    // The same, rounding exactly as shade() does in every case.
-    void exact(uint32_t* d, __m128i s) const {
+    [[gnu::always_inline]] void exact(uint32_t* d, __m128i s) const { shade4<true>(d, s); }
+
+    template <bool Exact>
+    [[gnu::always_inline]] void shade4(uint32_t* d, __m128i s) const {
+        const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u));
+        const __m128i a = _mm_and_si128(s, amask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) return;
+        __m128i* p = reinterpret_cast<__m128i*>(d);
+        if (B == BlendMode::Blend && !Mod && _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask)) == 0xffff) {
+            _mm_storeu_si128(p, s);
+            return;
+        }
+        Split t(s);
+        if constexpr (Mod) t = Split(div255_16(_mm_mullo_epi16(t.br, m_br)), div255_16(_mm_mullo_epi16(t.ga, m_ga)));
+        const __m128i al = t.alpha();
+        const __m128i dv = _mm_loadu_si128(p);
         if constexpr (B == BlendMode::Blend) {
-            const __m128i amask = _mm_set1_epi32(int32_t(0xff000000u)), zero = _mm_setzero_si128();
-            const __m128i a = _mm_and_si128(s, amask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) return;
-            if (!Mod && _mm_movemask_epi8(_mm_cmpeq_epi32(a, amask)) == 0xffff) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
-                return;
-            }
-            const __m128i c255 = _mm_set1_epi16(255), r128 = _mm_set1_epi16(128);
-            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-            auto half = [&](__m128i s16, __m128i d16) {
-                s16 = div255_16(_mm_mullo_epi16(s16, m16));
-                __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, al), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, al)));
-                // (x + 128 + (x >> 8)) >> 8, as over_opaque() rounds
-                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, r128), _mm_srli_epi16(x, 8)), 8);
-            };
-            __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero));
-            __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+            const Split o(dv);
+            const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), al);
+            const Split out(mix16<Exact>(t.br, o.br, al, inv), mix16<Exact>(t.ga, o.ga, al, inv));
+            _mm_storeu_si128(p, _mm_or_si128(out.join(), amask));
         } else {
             // Add: d + (t x mod) x alpha, saturated; the destination keeps its alpha.
-            const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00ffffff);
-            auto half = [&](__m128i s16) {
-                s16 = div255_16(_mm_mullo_epi16(s16, m16));
-                __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                return div255_16(_mm_mullo_epi16(s16, al));
-            };
-            __m128i add = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero)), half(_mm_unpackhi_epi8(s, zero)));
-            __m128i* p = reinterpret_cast<__m128i*>(d);
-            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_and_si128(add, rgb)));
+            const Split add(div255_16(_mm_mullo_epi16(t.br, al)), div255_16(_mm_mullo_epi16(t.ga, al)));
+            _mm_storeu_si128(p, _mm_adds_epu8(dv, _mm_andnot_si128(amask, add.join())));
         }
     }
 };
@@ -214,6 +210,158 @@ inline void shade(uint32_t& d, uint32_t t, uint32_t mr, uint32_t mg, uint32_t mb
     put<B>(d, r, g, b, a);
 }
 
+// The last one to three pixels of a row as one group of four: lanes past
+// the end take a clear texel, which leaves their pixel as it was. `room`:
+// pixels from `d` on that may be read and written back; nearer the
+// buffer's end the group is shaded on a copy.
+template <class Four>
+inline void tail4(const Four& four, uint32_t* d, int n, int room, __m128i t) {
+    t = _mm_and_si128(t, _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_set_epi32(3, 2, 1, 0)));
+    if (room >= 4) {
+        four.exact(d, t);
+        return;
+    }
+    uint32_t copy[4] = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+    std::memcpy(copy, d, size_t(n) * sizeof(uint32_t));
+    four.exact(copy, t);
+    std::memcpy(d, copy, size_t(n) * sizeof(uint32_t));
+}
+
+// A rotated row's texels four at a time. Texel coordinates step in 16.16
+// fixed point in 32 bits; each texel's offset is worked out in a general
+// register (taking four offsets out of a vector costs more).
+struct RotatedTexels {
+    const uint32_t* px;
+    size_t stride;
+    uint32_t du, dv;  // two's complement steps
+
+    // Texture and steps small enough that no coordinate a group past the
+    // row's end leaves 31 bits.
+    static bool fits(const TexelView& t, int64_t du, int64_t dv) {
+        constexpr int64_t kStep = int64_t(1) << 24;
+        return t.w <= 16384 && t.h <= 16384 && t.stride <= 16384 && du > -kStep && du < kStep && dv > -kStep &&
+               dv < kStep;
+    }
+
+    RotatedTexels(const TexelView& t, int64_t du_, int64_t dv_)
+        : px(t.px), stride(size_t(t.stride)), du(uint32_t(du_)), dv(uint32_t(dv_)) {}
+
+    // Pixels 0..n-1 of `row`, every one inside the source rectangle, from
+    // texel coordinate (u, v); `room` as for tail4(). Exact: every group
+    // rounds as Four::exact() (else only the last).
+    template <bool Exact, class Four>
+    void row(uint32_t* row, int n, int room, int32_t u, int32_t v, const Four& four) const {
+        uint32_t cu = uint32_t(u), cv = uint32_t(v);
+        // Texel i of the group from (cu, cv).
+        auto at = [&](uint32_t i) { return int32_t(px[size_t((cv + i * dv) >> 16) * stride + ((cu + i * du) >> 16)]); };
+        int k = 0;
+        for (; k + 4 <= n; k += 4, cu += 4 * du, cv += 4 * dv) {
+            const __m128i t = _mm_set_epi32(at(3), at(2), at(1), at(0));
+            if constexpr (Exact) four.exact(row + k, t);
+            else four(row + k, t);
+        }
+        if (k == n) return;
+        // Lanes past the end read the first texel again (tail4 clears them).
+        const int left = n - k;
+        tail4(four, row + k, left, room - k,
+              _mm_set_epi32(at(0), at(left > 2 ? 2 : 0), at(left > 1 ? 1 : 0), at(0)));
+    }
+};
+
+// Where a row of a turned quad starts: its columns ka..kb, and the texel
+// coordinate at ka in 16.16 fixed point.
+struct RowStart {
+    int ka, kb;
+    int64_t u, v;
+};
+
+// ceil and floor of two doubles below 2^31 in size, as fceil / ffloor.
+inline __m128d ceil2(__m128d v) {
+    const __m128d i = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+    return _mm_add_pd(i, _mm_and_pd(_mm_cmplt_pd(i, v), _mm_set1_pd(1.0)));
+}
+inline __m128d floor2(__m128d v) {
+    const __m128d i = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+    return _mm_sub_pd(i, _mm_and_pd(_mm_cmpgt_pd(i, v), _mm_set1_pd(1.0)));
+}
+
+// span() for two rows at once: their first and last columns (as doubles),
+// which an empty row gets as 1 and 0.
+inline void span2(__m128d t0, double step, double inv, double lo, double hi, __m128d& s, __m128d& e) {
+    const __m128d one = _mm_set1_pd(1.0);
+    if (std::fabs(step) < 1e-9) {
+        const __m128d in = _mm_and_pd(_mm_cmpge_pd(t0, _mm_set1_pd(lo)), _mm_cmplt_pd(t0, _mm_set1_pd(hi)));
+        s = _mm_andnot_pd(in, one);
+        e = _mm_and_pd(in, _mm_set1_pd(1e9));
+        return;
+    }
+    auto clamp = [](__m128d x) { return _mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-1e9)), _mm_set1_pd(1e9)); };
+    const __m128d a = clamp(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(lo), t0), _mm_set1_pd(inv)));
+    const __m128d b = clamp(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(hi), t0), _mm_set1_pd(inv)));
+    if (step > 0) {
+        s = ceil2(a);
+        e = _mm_sub_pd(ceil2(b), one);
+    } else {
+        s = _mm_add_pd(floor2(b), one);
+        e = floor2(a);
+    }
+}
+
+// The row setup of quad_rows() two rows at a time in double lanes, each
+// step rounding as the one-row setup does. Finite transforms only (SSE2's
+// min and max treat NaN their own way), and texel coordinates that fit
+// 32 bits (RotatedTexels::fits).
+struct RowPairs {
+    const Transform2D& T;
+    double ax, ay;  // the first column's share of the texel coordinate
+    double dux, dvx, inv_u, inv_v, sx0, sy0, sx1, sy1;
+    int last;                       // x1 - x0
+    double u_lo, u_hi, v_lo, v_hi;  // inside() as 16.16 bounds, the high ones exclusive
+    double du, dv;                  // the 16.16 steps per column
+
+    // Sets rows y and y + 1 (the second only when `two`).
+    template <class Trim>
+    void set(int y, bool two, RowStart* out, const Trim& trim) const {
+        const __m128d py = _mm_set_pd(double(y + 1) + 0.5, double(y) + 0.5);
+        const __m128d tx = _mm_add_pd(_mm_add_pd(_mm_set1_pd(ax), _mm_mul_pd(_mm_set1_pd(T.y.x), py)),
+                                      _mm_set1_pd(T.origin.x));
+        const __m128d ty = _mm_add_pd(_mm_add_pd(_mm_set1_pd(ay), _mm_mul_pd(_mm_set1_pd(T.y.y), py)),
+                                      _mm_set1_pd(T.origin.y));
+        __m128d s1, e1, s2, e2;
+        span2(tx, dux, inv_u, sx0, sx1, s1, e1);
+        span2(ty, dvx, inv_v, sy0, sy1, s2, e2);
+        const __m128d ka = _mm_max_pd(_mm_max_pd(_mm_setzero_pd(), s1), s2);
+        const __m128d kb = _mm_min_pd(_mm_min_pd(_mm_set1_pd(double(last)), e1), e2);
+        const __m128d k65536 = _mm_set1_pd(65536.0);
+        const __m128d u = floor2(_mm_mul_pd(_mm_add_pd(tx, _mm_mul_pd(_mm_set1_pd(dux), ka)), k65536));
+        const __m128d v = floor2(_mm_mul_pd(_mm_add_pd(ty, _mm_mul_pd(_mm_set1_pd(dvx), ka)), k65536));
+        const __m128d n = _mm_sub_pd(kb, ka);
+        // The last column's coordinate, exact in doubles at these sizes.
+        const __m128d ue = _mm_add_pd(u, _mm_mul_pd(_mm_set1_pd(du), n));
+        const __m128d ve = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(dv), n));
+        auto in = [&](__m128d c, double lo, double hi) {
+            return _mm_and_pd(_mm_cmpge_pd(c, _mm_set1_pd(lo)), _mm_cmplt_pd(c, _mm_set1_pd(hi)));
+        };
+        // Both ends inside: nothing to trim (the usual case).
+        const __m128d ends = _mm_and_pd(_mm_and_pd(in(u, u_lo, u_hi), in(v, v_lo, v_hi)),
+                                        _mm_and_pd(in(ue, u_lo, u_hi), in(ve, v_lo, v_hi)));
+        const int empty = _mm_movemask_pd(_mm_cmpgt_pd(ka, kb)), clean = _mm_movemask_pd(ends);
+        alignas(16) int32_t k[4], c[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm_unpacklo_epi32(_mm_cvttpd_epi32(ka), _mm_cvttpd_epi32(kb)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(c), _mm_unpacklo_epi32(_mm_cvttpd_epi32(u), _mm_cvttpd_epi32(v)));
+        for (int i = 0; i < (two ? 2 : 1); ++i) {
+            RowStart& r = out[i];
+            if (empty & (1 << i)) {
+                r.ka = 1;
+                r.kb = 0;
+                continue;
+            }
+            r = {k[2 * i], k[2 * i + 1], c[2 * i], c[2 * i + 1]};
+            if (!(clean & (1 << i))) trim(r);
+        }
+    }
+};
+
 template <BlendMode B, bool Mod>
 void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T, int x0, int x1, int y0, int y1,
                double sx0, double sy0, double sx1, double sy1, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
@@ -239,8 +387,10 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         span(t0.x, dux, inv_u, sx0, sx1, ka, kb);
         if (ka > kb) return;
         int64_t u0 = int64_t(ffloor((t0.x + dux * ka) * 65536.0));
-        while (ka <= kb && (u0 < 0 || (u0 >> 16) < ix_lo || (u0 >> 16) > ix_hi)) ++ka, u0 += du;
-        while (kb >= ka && ((u0 + du * (kb - ka)) >> 16) > ix_hi) --kb;
+        // Both ends against both sides: flipped, the columns run down to ix_lo.
+        auto in_x = [&](int64_t u) { return u >= 0 && (u >> 16) >= ix_lo && (u >> 16) <= ix_hi; };
+        while (ka <= kb && !in_x(u0)) ++ka, u0 += du;
+        while (kb >= ka && !in_x(u0 + du * (kb - ka))) --kb;
         if (ka > kb) return;
         const double dvy = T.y.y;
         for (int y = y0; y <= y1; ++y) {
@@ -277,45 +427,82 @@ void quad_rows(const PixelView& dst, const TexelView& tex, const Transform2D& T,
         }
         return;
     }
-    for (int y = y0; y <= y1; ++y) {
-        Vec2 t0 = T.xform({x0 + 0.5, y + 0.5});
-        int ka = 0, kb = x1 - x0;
-        span(t0.x, dux, inv_u, sx0, sx1, ka, kb);
-        span(t0.y, dvx, inv_v, sy0, sy1, ka, kb);
-        if (ka > kb) continue;
-        int64_t u = int64_t(ffloor((t0.x + dux * ka) * 65536.0));
-        int64_t v = int64_t(ffloor((t0.y + dvx * ka) * 65536.0));
-        // Rounding at the span's ends can land a hair outside: trim those pixels.
-        while (ka <= kb && !inside(u, v)) ++ka, u += du, v += dv;
-        while (kb >= ka && !inside(u + du * (kb - ka), v + dv * (kb - ka))) --kb;
-        if (ka > kb) continue;
-        uint32_t* row = dst.row(y) + x0;
-        if (dv == 0) {
-            const uint32_t* srow = tex.px + size_t(v >> 16) * size_t(tex.stride);
-            int k = ka;
-            if (du == 65536) {  // unscaled, unrotated: texels run one to one
-                const uint32_t* sp = srow + (u >> 16);
+    // Rotated rows: four texels at a time (see RotatedTexels).
+    const bool lanes = wide && RotatedTexels::fits(tex, du, dv);
+    const RotatedTexels L(tex, du, dv);
+    // Rows are set up a batch ahead of their pixels: a row's span and first
+    // texel are a long chain of roundings, and batched, the chains of
+    // neighbouring rows overlap instead of each waiting on the last row's
+    // pixels.
+    constexpr int kBatch = 32;
+    RowStart starts[kBatch];
+    // Rounding at the span's ends can land a hair outside: trim those pixels.
+    auto trim = [&](RowStart& r) {
+        while (r.ka <= r.kb && !inside(r.u, r.v)) ++r.ka, r.u += du, r.v += dv;
+        while (r.kb >= r.ka && !inside(r.u + du * (r.kb - r.ka), r.v + dv * (r.kb - r.ka))) --r.kb;
+    };
+    const bool finite = std::isfinite(T.x.x) && std::isfinite(T.x.y) && std::isfinite(T.y.x) &&
+                        std::isfinite(T.y.y) && std::isfinite(T.origin.x) && std::isfinite(T.origin.y);
+    const bool pairs = lanes && finite;
+    const RowPairs P{.T = T,
+                     .ax = T.x.x * (x0 + 0.5),
+                     .ay = T.x.y * (x0 + 0.5),
+                     .dux = dux,
+                     .dvx = dvx,
+                     .inv_u = inv_u,
+                     .inv_v = inv_v,
+                     .sx0 = sx0,
+                     .sy0 = sy0,
+                     .sx1 = sx1,
+                     .sy1 = sy1,
+                     .last = x1 - x0,
+                     .u_lo = double(ix_lo) * 65536.0,
+                     .u_hi = double(ix_hi + 1) * 65536.0,
+                     .v_lo = double(iy_lo) * 65536.0,
+                     .v_hi = double(iy_hi + 1) * 65536.0,
+                     .du = double(du),
+                     .dv = double(dv)};
+    for (int yb = y0; yb <= y1; yb += kBatch) {
+        const int rows = std::min(kBatch, y1 - yb + 1);
+        if (pairs) {
+            for (int i = 0; i < rows; i += 2) P.set(yb + i, i + 1 < rows, starts + i, trim);
+        } else {
+            for (int i = 0; i < rows; ++i) {
+                RowStart& r = starts[i];
+                Vec2 t0 = T.xform({x0 + 0.5, yb + i + 0.5});
+                r.ka = 0;
+                r.kb = x1 - x0;
+                span(t0.x, dux, inv_u, sx0, sx1, r.ka, r.kb);
+                span(t0.y, dvx, inv_v, sy0, sy1, r.ka, r.kb);
+                if (r.ka > r.kb) continue;
+                r.u = int64_t(ffloor((t0.x + dux * r.ka) * 65536.0));
+                r.v = int64_t(ffloor((t0.y + dvx * r.ka) * 65536.0));
+                trim(r);
+            }
+        }
+        for (int i = 0; i < rows; ++i) {
+            const int ka = starts[i].ka, kb = starts[i].kb;
+            if (ka > kb) continue;
+            int64_t u = starts[i].u, v = starts[i].v;
+            uint32_t* row = dst.row(yb + i) + x0;
+            if (dv == 0 && du == 65536) {  // unscaled, unrotated: texels run one to one
+                const uint32_t* sp = tex.px + size_t(v >> 16) * size_t(tex.stride) + (u >> 16);
+                int k = ka;
                 if (wide)
                     for (; k + 4 <= kb + 1; k += 4, sp += 4) four.exact(row + k, load4(sp));
                 for (; k <= kb; ++k) shade<B, Mod>(row[k], *sp++, mr, mg, mb, ma);
-            } else {
-                for (; k <= kb; ++k, u += du) shade<B, Mod>(row[k], srow[u >> 16], mr, mg, mb, ma);
+                continue;
             }
-            continue;
+            if (lanes) {
+                // A row along the texture's rows (half a turn, say) rounds as
+                // the one-pixel way throughout.
+                if (dv == 0) L.row<true>(row + ka, kb - ka + 1, dst.w - x0 - ka, int32_t(u), int32_t(v), four);
+                else L.row<false>(row + ka, kb - ka + 1, dst.w - x0 - ka, int32_t(u), int32_t(v), four);
+                continue;
+            }
+            for (int k = ka; k <= kb; ++k, u += du, v += dv)
+                shade<B, Mod>(row[k], tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)], mr, mg, mb, ma);
         }
-        int k = ka;
-        if (wide) {
-            // Rotated: gather four texels, shade them together.
-            const size_t ts = size_t(tex.stride);
-            // (Built in registers: four stores read back as one load would
-            // stall on every group.)
-            auto texel = [&](int64_t uu, int64_t vv) { return int32_t(tex.px[size_t(vv >> 16) * ts + size_t(uu >> 16)]); };
-            for (; k + 4 <= kb + 1; k += 4, u += 4 * du, v += 4 * dv)
-                four(row + k, _mm_set_epi32(texel(u + 3 * du, v + 3 * dv), texel(u + 2 * du, v + 2 * dv),
-                                            texel(u + du, v + dv), texel(u, v)));
-        }
-        for (; k <= kb; ++k, u += du, v += dv)
-            shade<B, Mod>(row[k], tex.px[size_t(v >> 16) * size_t(tex.stride) + size_t(u >> 16)], mr, mg, mb, ma);
     }
 }
 
@@ -340,16 +527,24 @@ inline uint32_t chan(int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768
 // `room`: pixels that may be read and written back from row on (at least
 // n); a last group of fewer than four is done when it fits, its lanes past
 // the span adding nothing.
-inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const int64_t* d) {
+struct AddLanes {
+    __m128i off_r, off_g, off_b;     // 0, 1, 2, 3 columns' steps
+    __m128i step_r, step_g, step_b;  // four columns' step
+    explicit AddLanes(const int64_t* d)
+        : off_r(lanes(d[0])), off_g(lanes(d[1])), off_b(lanes(d[2])),
+          step_r(_mm_set1_epi32(int32_t(4 * d[0]))), step_g(_mm_set1_epi32(int32_t(4 * d[1]))),
+          step_b(_mm_set1_epi32(int32_t(4 * d[2]))) {}
+    static __m128i lanes(int64_t d0) { return _mm_set_epi32(int32_t(3 * d0), int32_t(2 * d0), int32_t(d0), 0); }
+};
+
+inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const AddLanes& L) {
     int k = 0;
     const int groups = room >= ((n + 3) & ~3) ? (n + 3) & ~3 : n & ~3;
     if (groups == 0) return 0;
-    auto lanes = [](int64_t c0, int64_t d0) {
-        return _mm_set_epi32(int32_t(c0 + 3 * d0), int32_t(c0 + 2 * d0), int32_t(c0 + d0), int32_t(c0));
-    };
-    __m128i cr = lanes(c[0], d[0]), cg = lanes(c[1], d[1]), cb = lanes(c[2], d[2]);
-    const __m128i sr = _mm_set1_epi32(int32_t(4 * d[0])), sg = _mm_set1_epi32(int32_t(4 * d[1])),
-                  sb = _mm_set1_epi32(int32_t(4 * d[2]));
+    // (Sums in 32 bits wrap as the 64-bit ones do, to the same low bits.)
+    __m128i cr = _mm_add_epi32(_mm_set1_epi32(int32_t(c[0])), L.off_r);
+    __m128i cg = _mm_add_epi32(_mm_set1_epi32(int32_t(c[1])), L.off_g);
+    __m128i cb = _mm_add_epi32(_mm_set1_epi32(int32_t(c[2])), L.off_b);
     const __m128i half = _mm_set1_epi32(32768), zero = _mm_setzero_si128();
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
     for (; k < groups; k += 4) {
@@ -364,9 +559,9 @@ inline int add_span_sse2(uint32_t* row, int n, int room, const int64_t* c, const
         if (k + 4 > n) px = _mm_and_si128(px, _mm_cmpgt_epi32(_mm_set1_epi32(n - k), lane));
         __m128i* p = reinterpret_cast<__m128i*>(row + k);
         _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), px));
-        cr = _mm_add_epi32(cr, sr);
-        cg = _mm_add_epi32(cg, sg);
-        cb = _mm_add_epi32(cb, sb);
+        cr = _mm_add_epi32(cr, L.step_r);
+        cg = _mm_add_epi32(cg, L.step_g);
+        cb = _mm_add_epi32(cb, L.step_b);
     }
     return std::min(k, n);
 }
@@ -396,7 +591,8 @@ inline int blend_span_sse2(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_
 // One span of a triangle: attributes in 16.16 fixed point stepping per column.
 template <BlendMode B, bool Gouraud, bool Textured>
 inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint32_t fr, uint32_t fg, uint32_t fb,
-                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room) {
+                       uint32_t fa, const TexelView& tex, bool opaque, bool dst_opaque, int room,
+                       const AddLanes& lanes) {
     if constexpr (B == BlendMode::Blend && !Gouraud && !Textured) {
         if (fa == 0) return;
         if (dst_opaque && fa < 255) {
@@ -409,8 +605,8 @@ inline void shade_span(uint32_t* row, int n, int64_t* c, const int64_t* d, uint3
         if (opaque) {
             int64_t cc[3] = {Gouraud ? c[0] : int64_t(fr) << 16, Gouraud ? c[1] : int64_t(fg) << 16,
                              Gouraud ? c[2] : int64_t(fb) << 16};
-            int64_t dd[3] = {Gouraud ? d[0] : 0, Gouraud ? d[1] : 0, Gouraud ? d[2] : 0};
-            int done = add_span_sse2(row, n, room, cc, dd);
+            int done = add_span_sse2(row, n, room, cc, lanes);
+            if (done == n) return;
             if (done) {
                 row += done;
                 n -= done;
@@ -487,20 +683,34 @@ void raster_triangle(const PixelView& dst, const TV& v0, const TV& v1, const TV&
     const double s_top = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0.0;
     const double s_bot = bot.y > mid.y ? (bot.x - mid.x) / (bot.y - mid.y) : 0.0;
     constexpr int first_plane = Gouraud ? 0 : 4, last_plane = Textured ? 6 : 4;
-    int64_t c[6] = {}, d[6] = {};
-    for (int i = first_plane; i < last_plane; ++i) d[i] = P[i].dx;
-    for (int y = y0; y < y1; ++y) {
-        double yc = y + 0.5;
-        double xl = top.x + (yc - top.y) * long_slope;
-        double xs = yc < mid.y ? (mid.y > top.y ? top.x + (yc - top.y) * s_top : mid.x)
-                               : (bot.y > mid.y ? mid.x + (yc - mid.y) * s_bot : mid.x);
-        double left = long_left ? xl : xs, right = long_left ? xs : xl;
-        int xa = std::max(0, int(fceil(left - 0.5))), xb = std::min(dst.w, int(fceil(right - 0.5)));
-        if (xa >= xb) continue;
-        uint32_t* row = dst.row(y) + xa;
-        int64_t ry = y - y0;
-        for (int i = first_plane; i < last_plane; ++i) c[i] = P[i].at + P[i].dy * ry + P[i].dx * xa;
-        shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque, dst.opaque, dst.w - xa);
+    int64_t c[6] = {}, d[6] = {}, at_row[6] = {};
+    for (int i = first_plane; i < last_plane; ++i) d[i] = P[i].dx, at_row[i] = P[i].at;
+    const AddLanes lanes(d);
+    // Rows' ends are found a batch ahead of their pixels (thin fans are
+    // mostly rows of a few pixels; see quad_rows).
+    constexpr int kBatch = 32;
+    int ends[kBatch][2];
+    for (int yb = y0; yb < y1; yb += kBatch) {
+        const int rows = std::min(kBatch, y1 - yb);
+        for (int i = 0; i < rows; ++i) {
+            double yc = yb + i + 0.5;
+            double xl = top.x + (yc - top.y) * long_slope;
+            double xs = yc < mid.y ? (mid.y > top.y ? top.x + (yc - top.y) * s_top : mid.x)
+                                   : (bot.y > mid.y ? mid.x + (yc - mid.y) * s_bot : mid.x);
+            double left = long_left ? xl : xs, right = long_left ? xs : xl;
+            ends[i][0] = std::max(0, int(fceil(left - 0.5)));
+            ends[i][1] = std::min(dst.w, int(fceil(right - 0.5)));
+        }
+        for (int i = 0; i < rows; ++i) {
+            const int xa = ends[i][0], xb = ends[i][1];
+            if (xa < xb) {
+                uint32_t* row = dst.row(yb + i) + xa;
+                for (int p = first_plane; p < last_plane; ++p) c[p] = at_row[p] + P[p].dx * xa;
+                shade_span<B, Gouraud, Textured>(row, xb - xa, c, d, fr, fg, fb, fa, tex, opaque, dst.opaque,
+                                                 dst.w - xa, lanes);
+            }
+            for (int p = first_plane; p < last_plane; ++p) at_row[p] += P[p].dy;
+        }
     }
 }
 
@@ -602,17 +812,17 @@ void SoftRaster::triangles(const PixelView& dst, const DrawVertex* v, size_t n, 
 
 void SoftRaster::multiply(const PixelView& dst, const TexelView& src) {
     int w = std::min(dst.w, src.w), h = std::min(dst.h, src.h);
-    const __m128i zero = _mm_setzero_si128(), r128 = _mm_set1_epi16(128);
+    const __m128i r128 = _mm_set1_epi16(128), k257 = _mm_set1_epi16(257);
     // Alpha of the destination is kept: the light's alpha byte counts as 255.
     const __m128i alpha = _mm_set1_epi32(int32_t(0xff000000u));
-    auto mul8 = [&](__m128i a, __m128i b) {  // per byte a * b / 255, rounded
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-        lo = _mm_add_epi16(lo, r128);
-        hi = _mm_add_epi16(hi, r128);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        return _mm_packus_epi16(lo, hi);
+    auto mul8 = [&](__m128i a, __m128i b) {
+        // Per byte a x b / 255, rounded: ((x + 128) + ((x + 128) >> 8)) >> 8,
+        // which is (x + 128) x 257 >> 16.
+        auto mul = [&](__m128i p, __m128i q) {
+            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(p, q), r128), k257);
+        };
+        const Split x(a), y(b);
+        return Split(mul(x.br, y.br), mul(x.ga, y.ga)).join();
     };
     for (int y = 0; y < h; ++y) {
         uint32_t* d = dst.row(y);
