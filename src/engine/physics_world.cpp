@@ -1318,11 +1318,10 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
     const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
     const __m128d tdv = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(gv, iv));
     const __m128d tmv = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), gv), fv), iv);
-    alignas(16) double tds[2], tms[2];
-    _mm_store_pd(tds, _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv)));
-    _mm_store_pd(tms, _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv)));
-    const double tdx = tds[0], tdy = tds[1];
-    double tmx = tms[0], tmy = tms[1];
+    // The next crossings and their spacings, x and y in the lanes.
+    const __m128d td = _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv));
+    __m128d tm = _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv));
+    const __m128d zero_then_all = _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0));
 #else
     int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
     const int sx = step_of(dx), sy = step_of(dy);
@@ -1334,7 +1333,7 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
     // from the hashed grid (whose buckets may hold other cells' entries).
     const int* starts = plain ? c.ray_start.data() : c.bucket_start.data();
     const phys::GridEntry* items = plain ? c.ray_items.data() : c.bucket_items.data();
-    const uint32_t hmask = c.hash_mask;
+    const uint32_t hmask = c.hash_mask, mask = q.mask;
     const unsigned pw = unsigned(c.ray_w), ph = unsigned(c.ray_h);
     for (int i = 0; i < span; ++i) {
         int kb = 0, ke = 0;
@@ -1350,33 +1349,58 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
             kb = starts[bucket];
             ke = starts[bucket + 1];
         }
+#if defined(__SSE2__)
+        __m128d bestv = _mm_set1_pd(best);
+#endif
         for (int k = kb; k < ke; ++k) {
             // Slab test on the entry's own copy of the box, against the best so far.
             const phys::GridEntry& e = items[k];
-            if (!(e.layer & q.mask)) continue;
+            if (!(e.layer & mask)) continue;
 #if defined(__SSE2__)
             // Both axes at once; the operand order of each min and max is
             // the one std::min / std::max use, so the answers are the same.
             const __m128d t1v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x0), fv), iv);
             const __m128d t2v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x1), fv), iv);
             const __m128d mn = _mm_min_pd(t2v, t1v), mx = _mm_max_pd(t2v, t1v);
+            // tmax >= max(tmin, 0) and tmin <= best, where tmin is the larger
+            // lane of mn and tmax the smaller of mx: each lane of mn against
+            // the other lane of mx, 0 against mx, mn against best. Most
+            // entries miss: one well-predicted branch for the lot.
+            const __m128d ok = _mm_and_pd(_mm_and_pd(_mm_cmple_pd(mn, _mm_shuffle_pd(mx, mx, 1)), _mm_cmple_pd(mn, bestv)),
+                                          _mm_cmpge_pd(mx, _mm_setzero_pd()));
+            if (_mm_movemask_pd(ok) != 3) [[likely]] continue;
             const __m128d mnh = _mm_unpackhi_pd(mn, mn), mxh = _mm_unpackhi_pd(mx, mx);
             const double ex = _mm_cvtsd_f64(mn), ey = _mm_cvtsd_f64(mnh);
             const double tmin = _mm_cvtsd_f64(_mm_max_sd(mnh, mn));
             const double tmax = _mm_cvtsd_f64(_mm_min_sd(mxh, mx));
+            if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
+            ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
+            bestv = _mm_set1_pd(best);
 #else
             const double tx1 = (e.x0 - fx) * ivx, tx2 = (e.x1 - fx) * ivx;
             const double ty1 = (e.y0 - fy) * ivy, ty2 = (e.y1 - fy) * ivy;
             const double ex = std::min(tx1, tx2), ey = std::min(ty1, ty2);
             const double tmin = std::max(ex, ey);
             const double tmax = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
-#endif
             // Most entries miss: one well-predicted branch for the lot.
             const bool pass = (tmax >= std::max(tmin, 0.0)) & (tmin <= best);
             if (!pass) [[likely]] continue;
             if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
             ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
+#endif
         }
+#if defined(__SSE2__)
+        // The step across the nearer boundary (y on a tie) by masks: which
+        // one comes next is close to random, a branch on it mispredicts.
+        const __m128d sw = _mm_shuffle_pd(tm, tm, 1);
+        const double leave = _mm_cvtsd_f64(_mm_min_sd(sw, tm));  // std::min(tmx, tmy)
+        if (best <= leave || leave > t1) break;
+        const __m128d lt = _mm_cmplt_sd(tm, sw);
+        const int bx = _mm_movemask_pd(lt) & 1;
+        tm = _mm_add_pd(tm, _mm_and_pd(_mm_xor_pd(_mm_unpacklo_pd(lt, lt), zero_then_all), td));
+        cx += sx & -bx;
+        cy += sy & (bx - 1);
+#else
         const double leave = std::min(tmx, tmy);
         if (best <= leave || leave > t1) break;
         if (tmx < tmy) {
@@ -1386,6 +1410,7 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
             cy += sy;
             tmy += tdy;
         }
+#endif
     }
 }
 
