@@ -748,26 +748,28 @@ struct LineStop {
 // storage's edge, the ray's end or a near tie) is settled the way the
 // cell-by-cell walk would, and at a real corner tie the walk stops before
 // the line (Undecided) and leaves the rest to that walk.
-LineStop walk_open_lines(const uint8_t* solid, long& idx, double& ta, double& tb, double da, double db, long sa, long sb,
+__attribute__((always_inline)) inline LineStop walk_open_lines(const uint8_t* solid, long& idx, double& ta, double& tb, double da, double db, long sa, long sb,
                          double t1, double tie_cut) {
     const double cut = 2.0 * tie_cut;
     for (;;) {
 #if defined(__SSE2__)
         // Kept in vector registers from turn to turn: no moves in and out.
         // The upper lanes stay 0, so the mask's sign bits read 0 or 1: the
-        // index of the minor step to take.
-        const __m128d vcut = _mm_set_sd(cut), vdb = _mm_set_sd(db), vda = _mm_set_sd(da), vt1 = _mm_set_sd(t1);
+        // index of the minor step to take. The next tb is picked from tb
+        // and tb + db by the mask, both made beforehand: from one turn to
+        // the next only the compare and the pick wait on each other.
+        const __m128d vcut = _mm_set_sd(cut), vdb = _mm_set_sd(db), vda = _mm_set_sd(da);
         const long minor_step[2] = {0, sb};
+        const uint8_t* const solid_a = solid + sa;
         __m128d va = _mm_set_sd(ta), vb = _mm_set_sd(tb);
+        const __m128d vt1 = _mm_set_sd(t1);
         for (;;) {
             const __m128d m = _mm_cmplt_sd(vb, _mm_sub_sd(va, vcut));
-            const __m128d nb = _mm_add_sd(vb, _mm_and_pd(m, vdb));
+            const __m128d nb = _mm_or_pd(_mm_and_pd(m, _mm_add_sd(vb, vdb)), _mm_andnot_pd(m, vb));
             const long i1 = idx + minor_step[_mm_movemask_pd(m)];
-            const long i2 = i1 + sa;
-            if (_mm_comile_sd(nb, _mm_add_sd(va, vcut)) || _mm_comigt_sd(va, vt1) || (solid[i1] | solid[i2]))
-                [[unlikely]]
+            if (_mm_comile_sd(nb, _mm_add_sd(va, vcut)) || _mm_comigt_sd(va, vt1) || (solid[i1] | solid_a[i1])) [[unlikely]]
                 break;
-            idx = i2;
+            idx = i1 + sa;
             vb = nb;
             va = _mm_add_sd(va, vda);
         }
@@ -945,34 +947,47 @@ __attribute__((noinline)) void cell_walk(const phys::MapRec& mr, const SolidGrid
     }
 }
 
-// Across open floor a line of cells at a time (see walk_open_lines); what
-// that leaves undecided, the cell-by-cell walk takes up where it stopped.
-// For a slantwise ray off the boundaries, out of any wall, from cell `idx`
-// with its next crossings `tm` and their spacings `td` (x, y). The axes are
-// swapped through these arrays: which one is major is close to random, a
-// branch on it mispredicts often.
-void line_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from, const Vec2& d, long idx, const double tm[2],
-               const double td[2], int sx, int sy, double t1, double& best, RayHit& out) {
-    // A corner tie is |tmx - tmy| <= 1e-12 (1 + tmx). Past 2 t1 + 1 both
-    // times are beyond t1 and the walk ends whatever the tie says, so below
-    // this bound is the only place the exact test is needed.
-    const double tie_cut = 1e-12 * (2.0 + 2.0 * std::fabs(t1));
-    const int major = int(td[1] <= td[0]), minor = major ^ 1;  // 1: y
-    const long st[2] = {long(sx), sy * g.stride};
-    double ta = tm[major], tb = tm[minor];
-    const LineStop stop = walk_open_lines(g.solid, idx, ta, tb, td[major], td[minor], st[major], st[minor], t1, tie_cut);
-    if (stop.kind == LineStop::Nothing) return;
-    if (stop.kind == LineStop::Hit) {
-        tile_hit(mr, from, d, stop.t, face_of(stop.minor == bool(major), sx, sy), g.cell(stop.cell), best, out);
-        return;
-    }
+// A line walk stopped at a corner tie: the cell-by-cell walk takes it up
+// from cell `idx`, the next crossings `ta` (major axis) and `tb`.
+__attribute__((noinline)) void walk_from_tie(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from,
+                                             const Vec2& d, long idx, double ta, double tb, double tdx, double tdy,
+                                             bool y_major, int sx, int sy, double t1, double tie_cut, double& best,
+                                             RayHit& out) {
     const Transform2D& inv = mr.inverse;
     const double vx = (inv.x.x * d.x + inv.y.x * d.y) * mr.inv_cell.x;
     const double vy = (inv.x.y * d.x + inv.y.y * d.y) * mr.inv_cell.y;
     cell_walk(mr, g, from, d,
-              {idx, major ? tb : ta, major ? ta : tb, td[0], td[1], t1, tie_cut, sx, sy, false, false, false,
+              {idx, y_major ? tb : ta, y_major ? ta : tb, tdx, tdy, t1, tie_cut, sx, sy, false, false, false,
                std::fabs(vx) >= std::fabs(vy), true},
               best, out);
+}
+
+// A corner tie is |tmx - tmy| <= 1e-12 (1 + tmx). Past 2 t1 + 1 both
+// times are beyond t1 and the walk ends whatever the tie says, so below
+// this bound is the only place the exact test is needed.
+inline double tie_cut_for(double t1) { return 1e-12 * (2.0 + 2.0 * std::fabs(t1)); }
+
+// Across open floor a line of cells at a time (see walk_open_lines); what
+// that leaves undecided, the cell-by-cell walk takes up where it stopped.
+// For a slantwise ray off the boundaries, out of any wall, from cell `idx`
+// with its next crossings `ta` and `tb` on the major and the minor axis,
+// `da` and `db` apart (the major axis is y when `y_major`).
+__attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from,
+                                                    const Vec2& d, long idx, double ta, double tb, double da,
+                                                    double db, bool y_major, int sx, int sy, double t1, double& best,
+                                                    RayHit& out) {
+    const double tie_cut = tie_cut_for(t1);
+    // The steps swapped by a mask: a branch on y_major would mispredict.
+    const long stx = sx, sty = sy * g.stride;
+    const long sa = stx + ((sty - stx) & -long(y_major)), sb = stx + sty - sa;
+    const LineStop stop = walk_open_lines(g.solid, idx, ta, tb, da, db, sa, sb, t1, tie_cut);
+    if (stop.kind == LineStop::Nothing) return;
+    if (stop.kind == LineStop::Hit) {
+        tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), g.cell(stop.cell), best, out);
+        return;
+    }
+    walk_from_tie(mr, g, from, d, idx, ta, tb, y_major ? db : da, y_major ? da : db, y_major, sx, sy, t1, tie_cut, best,
+                  out);
 }
 
 #if defined(__SSE2__)
@@ -1011,21 +1026,30 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& f
     const int fwds = _mm_movemask_pd(fwd);
     // Where the ray leaves the stored grid, and the next boundary crossings.
     const __m128d leave = _mm_mul_pd(_mm_sub_pd(_mm_or_pd(_mm_and_pd(fwd, hi), _mm_andnot_pd(fwd, lo)), p), iv);
-    alignas(16) double tm[2], td[2], tl[2];
-    _mm_store_pd(tm, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), p), iv));
-    _mm_store_pd(td, _mm_andnot_pd(_mm_set1_pd(-0.0), iv));
-    _mm_store_pd(tl, leave);
-    const double t1 = std::min(std::min(best, tl[0]), tl[1]);
+    const __m128d tm = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), p), iv);
+    const __m128d td = _mm_andnot_pd(_mm_set1_pd(-0.0), iv);
+    // min(min(best, leave x), leave y), as std::min takes them.
+    const double t1 =
+        _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(leave, leave), _mm_min_sd(leave, _mm_set_sd(best))));
     if (0.0 > t1) return true;
-    line_walk(mr, g, from, d, idx, tm, td, (fwds & 1) ? 1 : -1, (fwds & 2) ? 1 : -1, t1, best, out);
+    // The major axis is y when its crossings come no farther apart; the
+    // lanes are swapped by a mask, not a branch (it would mispredict).
+    const __m128d tds = _mm_shuffle_pd(td, td, 1), tms = _mm_shuffle_pd(tm, tm, 1);
+    const __m128d ym = _mm_cmple_sd(tds, td);
+    const __m128d sel = _mm_unpacklo_pd(ym, ym);
+    const __m128d tmo = _mm_or_pd(_mm_and_pd(sel, tms), _mm_andnot_pd(sel, tm));
+    const __m128d tdo = _mm_or_pd(_mm_and_pd(sel, tds), _mm_andnot_pd(sel, td));
+    line_walk(mr, g, from, d, idx, _mm_cvtsd_f64(tmo), _mm_cvtsd_f64(_mm_unpackhi_pd(tmo, tmo)), _mm_cvtsd_f64(tdo),
+              _mm_cvtsd_f64(_mm_unpackhi_pd(tdo, tdo)), _mm_movemask_pd(ym) & 1, 2 * (fwds & 1) - 1, (fwds & 2) - 1, t1,
+              best, out);
     return true;
 }
 #endif
 
 // Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
 // the fraction to beat; on a hit it is lowered and `out` filled.
-void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside, double& best,
-                  RayHit& out) {
+__attribute__((noinline)) void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside,
+                                            double& best, RayHit& out) {
     const TileMap& m = *mr.map;
     const int gw = m.grid_w(), gh = m.grid_h();
     if (gw == 0 || gh == 0) return;
@@ -1057,9 +1081,10 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
         if (px != double(cx) && py != double(cy) && g.solid[idx] == TileMap::SOLID_OPEN) {
             const double t1 = std::min(std::min(best, (pick(vx > 0, gr, gl) - px) * ivx), (pick(vy > 0, gb, gt) - py) * ivy);
             if (0.0 > t1) return;
-            const double tm[2] = {(double(cx + int(vx > 0)) - px) * ivx, (double(cy + int(vy > 0)) - py) * ivy};
-            const double td[2] = {tdx, tdy};
-            line_walk(mr, g, from, d, idx, tm, td, sx, sy, t1, best, out);
+            const double tmx = (double(cx + int(vx > 0)) - px) * ivx, tmy = (double(cy + int(vy > 0)) - py) * ivy;
+            const bool y_major = tdy <= tdx;
+            line_walk(mr, g, from, d, idx, y_major ? tmy : tmx, y_major ? tmx : tmy, y_major ? tdy : tdx,
+                      y_major ? tdx : tdy, y_major, sx, sy, t1, best, out);
             return;
         }
     }
@@ -1132,11 +1157,12 @@ void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool 
     const double tmy = vy != 0.0 ? (double(cy + int(vy > 0)) - py) * ivy : inf;
     const bool diagonal = vx != 0.0 && vy != 0.0;
     if (!along_x && !along_y && diagonal && !inside_run) {
-        const double tm[2] = {tmx, tmy}, td[2] = {tdx, tdy};
-        line_walk(mr, g, from, d, g.index(cx, cy), tm, td, sx, sy, t1, best, out);
+        const bool y_major = tdy <= tdx;
+        line_walk(mr, g, from, d, g.index(cx, cy), y_major ? tmy : tmx, y_major ? tmx : tmy, y_major ? tdy : tdx,
+                  y_major ? tdx : tdy, y_major, sx, sy, t1, best, out);
         return;
     }
-    const double tie_cut = 1e-12 * (2.0 + 2.0 * std::fabs(t1));
+    const double tie_cut = tie_cut_for(t1);
     cell_walk(mr, g, from, d,
               {g.index(cx, cy), tmx, tmy, tdx, tdy, t1, tie_cut, sx, sy, along_x, along_y, inside_run, x_steeper, diagonal},
               best, out);
@@ -1208,15 +1234,15 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
 
 // The ray against the shapes, nearest first, beating `best` (the walls'
 // answer, or 1).
-void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit& out) {
+void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
     if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
     const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
     if (!kinds) return;
-    const double fx = q.from.x, fy = q.from.y, dx = d.x, dy = d.y;
+    const double fx = from.x, fy = from.y, dx = d.x, dy = d.y;
     // 1 / d per axis, 1e300 where d is 0. (Under SSE2 the start is worked
     // out on both axes at once: each lane does the scalar sums, in order.)
 #if defined(__SSE2__)
-    const __m128d fv = _mm_loadu_pd(&q.from.x), dv = _mm_loadu_pd(&d.x);
+    const __m128d fv = _mm_loadu_pd(&from.x), dv = _mm_loadu_pd(&d.x);
     const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
     const __m128d moving = _mm_cmpneq_pd(dv, zero), fwd = _mm_cmpgt_pd(dv, zero);
     const __m128d iv = _mm_or_pd(
@@ -1228,7 +1254,7 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
 #else
     const double ivx = dx != 0.0 ? 1.0 / dx : 1e300, ivy = dy != 0.0 ? 1.0 / dy : 1e300;
 #endif
-    const ShapeRay r{q, q.from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
+    const ShapeRay r{q, from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
     for (int pi : c.big) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
     for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
     if (!c.any_pieces) return;
@@ -1292,11 +1318,10 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
     const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
     const __m128d tdv = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(gv, iv));
     const __m128d tmv = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), gv), fv), iv);
-    alignas(16) double tds[2], tms[2];
-    _mm_store_pd(tds, _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv)));
-    _mm_store_pd(tms, _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv)));
-    const double tdx = tds[0], tdy = tds[1];
-    double tmx = tms[0], tmy = tms[1];
+    // The next crossings and their spacings, x and y in the lanes.
+    const __m128d td = _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv));
+    __m128d tm = _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv));
+    const __m128d zero_then_all = _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0));
 #else
     int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
     const int sx = step_of(dx), sy = step_of(dy);
@@ -1308,7 +1333,7 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
     // from the hashed grid (whose buckets may hold other cells' entries).
     const int* starts = plain ? c.ray_start.data() : c.bucket_start.data();
     const phys::GridEntry* items = plain ? c.ray_items.data() : c.bucket_items.data();
-    const uint32_t hmask = c.hash_mask;
+    const uint32_t hmask = c.hash_mask, mask = q.mask;
     const unsigned pw = unsigned(c.ray_w), ph = unsigned(c.ray_h);
     for (int i = 0; i < span; ++i) {
         int kb = 0, ke = 0;
@@ -1324,33 +1349,58 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
             kb = starts[bucket];
             ke = starts[bucket + 1];
         }
+#if defined(__SSE2__)
+        __m128d bestv = _mm_set1_pd(best);
+#endif
         for (int k = kb; k < ke; ++k) {
             // Slab test on the entry's own copy of the box, against the best so far.
             const phys::GridEntry& e = items[k];
-            if (!(e.layer & q.mask)) continue;
+            if (!(e.layer & mask)) continue;
 #if defined(__SSE2__)
             // Both axes at once; the operand order of each min and max is
             // the one std::min / std::max use, so the answers are the same.
             const __m128d t1v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x0), fv), iv);
             const __m128d t2v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x1), fv), iv);
             const __m128d mn = _mm_min_pd(t2v, t1v), mx = _mm_max_pd(t2v, t1v);
+            // tmax >= max(tmin, 0) and tmin <= best, where tmin is the larger
+            // lane of mn and tmax the smaller of mx: each lane of mn against
+            // the other lane of mx, 0 against mx, mn against best. Most
+            // entries miss: one well-predicted branch for the lot.
+            const __m128d ok = _mm_and_pd(_mm_and_pd(_mm_cmple_pd(mn, _mm_shuffle_pd(mx, mx, 1)), _mm_cmple_pd(mn, bestv)),
+                                          _mm_cmpge_pd(mx, _mm_setzero_pd()));
+            if (_mm_movemask_pd(ok) != 3) [[likely]] continue;
             const __m128d mnh = _mm_unpackhi_pd(mn, mn), mxh = _mm_unpackhi_pd(mx, mx);
             const double ex = _mm_cvtsd_f64(mn), ey = _mm_cvtsd_f64(mnh);
             const double tmin = _mm_cvtsd_f64(_mm_max_sd(mnh, mn));
             const double tmax = _mm_cvtsd_f64(_mm_min_sd(mxh, mx));
+            if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
+            ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
+            bestv = _mm_set1_pd(best);
 #else
             const double tx1 = (e.x0 - fx) * ivx, tx2 = (e.x1 - fx) * ivx;
             const double ty1 = (e.y0 - fy) * ivy, ty2 = (e.y1 - fy) * ivy;
             const double ex = std::min(tx1, tx2), ey = std::min(ty1, ty2);
             const double tmin = std::max(ex, ey);
             const double tmax = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
-#endif
             // Most entries miss: one well-predicted branch for the lot.
             const bool pass = (tmax >= std::max(tmin, 0.0)) & (tmin <= best);
             if (!pass) [[likely]] continue;
             if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
             ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
+#endif
         }
+#if defined(__SSE2__)
+        // The step across the nearer boundary (y on a tie) by masks: which
+        // one comes next is close to random, a branch on it mispredicts.
+        const __m128d sw = _mm_shuffle_pd(tm, tm, 1);
+        const double leave = _mm_cvtsd_f64(_mm_min_sd(sw, tm));  // std::min(tmx, tmy)
+        if (best <= leave || leave > t1) break;
+        const __m128d lt = _mm_cmplt_sd(tm, sw);
+        const int bx = _mm_movemask_pd(lt) & 1;
+        tm = _mm_add_pd(tm, _mm_and_pd(_mm_xor_pd(_mm_unpacklo_pd(lt, lt), zero_then_all), td));
+        cx += sx & -bx;
+        cy += sy & (bx - 1);
+#else
         const double leave = std::min(tmx, tmy);
         if (best <= leave || leave > t1) break;
         if (tmx < tmy) {
@@ -1360,6 +1410,7 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& d, double& best, RayHit&
             cy += sy;
             tmy += tdy;
         }
+#endif
     }
 }
 
@@ -1381,17 +1432,26 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
     Core& c = *core_;
     ensure_synced(*this, c, tree_);
     RayHit out;
+    // The ends are read a coordinate at a time: a caller that wrote them so
+    // (a Vec2 passed by value is) would stall a wider read until the
+    // writes land. From here on the local copies are read.
+    Vec2 from, d;
 #if defined(__SSE2__)
     // x - x is 0 for a finite x and NaN for an infinite or NaN one.
-    const __m128d from = _mm_loadu_pd(&q.from.x), to = _mm_loadu_pd(&q.to.x);
-    const __m128d z = _mm_add_pd(_mm_sub_pd(from, from), _mm_sub_pd(to, to));
+    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
+    // Keeps the compiler from merging the reads back into wide ones.
+    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
+    const __m128d f = _mm_unpacklo_pd(_mm_set_sd(fx), _mm_set_sd(fy));
+    const __m128d to = _mm_unpacklo_pd(_mm_set_sd(tx), _mm_set_sd(ty));
+    const __m128d z = _mm_add_pd(_mm_sub_pd(f, f), _mm_sub_pd(to, to));
     if (_mm_movemask_pd(_mm_cmpord_pd(z, z)) != 3) return out;
-    Vec2 d;
-    _mm_storeu_pd(&d.x, _mm_sub_pd(to, from));
+    _mm_storeu_pd(&from.x, f);
+    _mm_storeu_pd(&d.x, _mm_sub_pd(to, f));
 #else
     if (!std::isfinite(q.from.x) || !std::isfinite(q.from.y) || !std::isfinite(q.to.x) || !std::isfinite(q.to.y))
         return out;
-    Vec2 d = q.to - q.from;
+    from = q.from;
+    d = q.to - q.from;
 #endif
     double best = 1.0;
 
@@ -1402,10 +1462,10 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
         for (auto& mr : c.maps) {
             const TileMap* m = mr.map;
             if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
-            ray_tile_map(map_transform(mr), q.from, d, q.hit_from_inside, best, out);
+            ray_tile_map(map_transform(mr), from, d, q.hit_from_inside, best, out);
         }
     }
-    ray_shapes(c, q, d, best, out);
+    ray_shapes(c, q, from, d, best, out);
     return out;
 }
 

@@ -2,13 +2,17 @@
 // cell-by-cell walk written out here: random rays, rays along grid lines,
 // from cell corners, of zero length, from outside the storage, from inside
 // walls, through door cells opened and shut between batches, and through a
-// moved, stretched and turned map.
+// moved, stretched and turned map. Then whole queries with shapes against
+// a brute-force pass over every piece of every shape in the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "engine/collision_geometry.hpp"
 #include "engine/rng.hpp"
 #include "physics_fixture.hpp"
 
@@ -336,6 +340,251 @@ TEST(RayReferenceMaps, MovedStretchedAndTurnedMaps) {
         each_ray(rng, 6000, p.cell.x, 13, 19, [&](Vec2 from, Vec2 to, bool inside) {
             expect_same(w, *m, t.xform(from), t.xform(to), inside);
         });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shapes: every piece of every enabled shape of every object, in world space
+// and in tree order, against the ray with the narrow-phase tests, and the
+// walls by the plain walk above.
+
+uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+std::pair<uint64_t, uint64_t> bits(Vec2 v) { return {bits(v.x), bits(v.y)}; }
+
+// One piece the ray meets (or starts in, with hit_from_inside), or the wall.
+struct Candidate {
+    double t = 1.0;
+    Vec2 normal;
+    Node* collider = nullptr;
+    int shape = -1;
+    bool tile = false;
+    WallHit wall;
+};
+
+bool excluded_by(const RayQuery& q, const Node* n) {
+    return std::find(q.exclude.begin(), q.exclude.end(), n) != q.exclude.end();
+}
+
+// The ray against one world-space piece made as the world makes it: the
+// points through the transform, normals and box from them, a circle scaled
+// by the larger axis. Pieces that are plain axis boxes take the slab test.
+void test_piece(const phys::Piece& local, const Transform2D& t, const RayQuery& q, Vec2 d, std::vector<Candidate>& out,
+                Node* collider, int shape, bool wall_at_start) {
+    phys::Piece w;
+    w.circle = local.circle;
+    w.center = t.xform(local.center);
+    Rect2 box;
+    bool axis_box = false;
+    if (local.circle) {
+        w.radius = local.radius * std::max(t.x.length(), t.y.length());
+        box = {w.center - Vec2{w.radius, w.radius}, Vec2{2 * w.radius, 2 * w.radius}};
+    } else {
+        for (Vec2 v : local.v) w.v.push_back(t.xform(v));
+        w.n.resize(w.v.size());
+        phys::compute_normals(w.v.data(), int(w.v.size()), w.n.data());
+        box = phys::bounds_of(w.view());
+        axis_box = phys::is_axis_box(w.n.data(), int(w.n.size()));
+    }
+    const Vec2 inv_d{d.x != 0.0 ? 1.0 / d.x : 1e300, d.y != 0.0 ? 1.0 / d.y : 1e300};
+    double tt = 0.0;
+    Vec2 n;
+    bool inside = false;
+    // A piece is looked at only when the ray meets its box: one grazing an
+    // edge of a turned box by a rounding is kept out by the box.
+    double enter = 0.0;
+    if (!axis_box && !phys::ray_aabb(q.from, inv_d, box, 1.0, enter)) return;
+    const bool hit = axis_box ? phys::ray_box(q.from, inv_d, box, 1.0, tt, n, inside)
+                              : phys::ray_piece(w.view(), q.from, d, tt, n, inside);
+    if (hit && tt <= 1.0) out.push_back({tt, n, collider, shape, false, {}});
+    else if (!hit && inside && q.hit_from_inside && !wall_at_start) out.push_back({0.0, {}, collider, shape, false, {}});
+}
+
+// Every candidate of the query: the wall first (when met), then the shapes.
+std::vector<Candidate> candidates(SceneTree& tree, TileMap* walls, const RayQuery& q) {
+    std::vector<Candidate> out;
+    const Vec2 d = q.to - q.from;
+    bool wall_at_start = false;
+    if (q.collide_with_bodies && (walls->collision_layer & q.mask) && !excluded_by(q, walls)) {
+        const WallHit wh = reference_walk(*walls, q.from, q.to, q.hit_from_inside);
+        if (wh.hit) {
+            out.push_back({wh.fraction, wh.normal, walls, -1, true, wh});
+            wall_at_start = wh.fraction == 0.0;
+        }
+    }
+    tree.walk([&](Node* n) {
+        auto* o = dynamic_cast<CollisionObject2D*>(n);
+        if (!o || !(o->collision_layer() & q.mask) || excluded_by(q, o)) return;
+        if (dynamic_cast<Area2D*>(o) ? !q.collide_with_areas : !q.collide_with_bodies) return;
+        const Transform2D xf = o->get_global_transform();
+        int index = 0;
+        for (const auto& c : o->children()) {
+            auto* cs = dynamic_cast<CollisionShape2D*>(c.get());
+            if (!cs) continue;
+            if (!cs->is_disabled())
+                for (const phys::Piece& p : phys::decompose(cs->shape()))
+                    test_piece(p, xf * cs->get_transform(), q, d, out, o, index, wall_at_start);
+            ++index;
+        }
+        for (const auto& ds : o->direct_shapes()) {
+            if (!ds.disabled)
+                for (const phys::Piece& p : phys::decompose(ds.shape)) test_piece(p, xf * ds.local, q, d, out, o, index, wall_at_start);
+            ++index;
+        }
+    });
+    return out;
+}
+
+// The query's answer is the nearest candidate, the wall on a tie with a
+// shape; between shapes at the very same fraction either may answer (the
+// world takes the first it meets). Equal to the last bit.
+void expect_same_query(PhysicsWorld& w, SceneTree& tree, TileMap* walls, const RayQuery& q) {
+    const RayHit h = w.intersect_ray(q);
+    const std::vector<Candidate> all = candidates(tree, walls, q);
+    SCOPED_TRACE(testing::Message() << std::hexfloat << "from " << q.from.x << "," << q.from.y << " to " << q.to.x << ","
+                                    << q.to.y << " mask " << q.mask << (q.hit_from_inside ? " (hit from inside)" : "")
+                                    << (q.collide_with_areas ? " areas" : "") << (q.collide_with_bodies ? " bodies" : "")
+                                    << " excluding " << q.exclude.size());
+    double t = 2.0;
+    for (const Candidate& c : all) t = std::min(t, c.t);
+    ASSERT_EQ(h.hit, t <= 1.0);
+    if (!h.hit) return;
+    const Candidate* match = nullptr;
+    for (const Candidate& c : all) {
+        if (c.t != t) continue;
+        if (c.tile) {  // a wall at the nearest fraction answers
+            match = &c;
+            break;
+        }
+        if (!match && c.collider == h.collider && c.shape == h.shape && bits(c.normal) == bits(h.normal)) match = &c;
+    }
+    ASSERT_NE(match, nullptr) << "answered by " << (h.collider ? h.collider->name() : "nothing") << " shape " << h.shape;
+    EXPECT_EQ(h.collider, match->collider);
+    EXPECT_EQ(h.shape, match->shape);
+    EXPECT_EQ(h.is_tile, match->tile);
+    const Vec2 point = match->tile ? match->wall.point : (t == 0.0 ? q.from : q.from + (q.to - q.from) * t);
+    EXPECT_EQ(bits(h.fraction), bits(t));
+    EXPECT_EQ(bits(h.point), bits(point));
+    EXPECT_EQ(bits(h.normal), bits(match->normal));
+    if (match->tile) {
+        EXPECT_EQ(h.cell, match->wall.cell);
+        EXPECT_EQ(h.tile, match->wall.tile);
+    } else {
+        EXPECT_EQ(h.tile, -1);
+    }
+}
+
+struct ShapeReference : RayReference {
+    Rng rng{23};
+    std::vector<CollisionObject2D*> objects;
+
+    Shape2D any_shape() {
+        const double a = rng.randf_range(3, 40), b = rng.randf_range(3, 40);
+        switch (rng.randi_range(0, 5)) {
+        case 0: return Shape2D::circle(a);
+        case 1:
+        case 2: return Shape2D::rectangle({a, b});
+        case 3: return Shape2D::convex({{0, -b}, {a, 0}, {0, b}, {-a * 0.5, b * 0.25}});
+        case 4: return Shape2D::polygon({{-a, -b}, {a, -b}, {a, 0}, {0, 0}, {0, b}, {-a, b}});  // an L: two pieces
+        default: return Shape2D::segment({-a, -b}, {a, b});
+        }
+    }
+    // Bodies and areas all over the room: some turned, some on broad-phase
+    // cell lines with edges on them, some with a second direct shape, some
+    // with a shape turned off, a few far larger than the room.
+    void populate(int n) {
+        for (int i = 0; i < n; ++i) {
+            Vec2 pos{rng.randf_range(-20, 404), rng.randf_range(-20, 1236)};
+            if (i % 7 == 0) pos = {128.0 * rng.randi_range(0, 3), 128.0 * rng.randi_range(0, 9)};
+            const uint32_t layer = 1u << rng.randi_range(0, 3);
+            Shape2D shape = i % 7 == 0 ? Shape2D::rectangle({64, 32}) : any_shape();
+            if (i % 29 == 0) shape = Shape2D::rectangle({2000, 10});
+            CollisionObject2D* o = i % 3 == 0 ? static_cast<CollisionObject2D*>(make<Area2D>("area", pos, shape, layer, layer))
+                                              : make<StaticBody2D>("body", pos, shape, layer, layer);
+            if (i % 4 == 1) o->rotation = rng.randf_range(0, TAU);
+            if (i % 8 == 2) o->rotation = PI / 2;
+            if (i % 5 == 3) o->add_shape(any_shape(), Transform2D::make({rng.randf_range(-30, 30), 0}, rng.randf_range(0, 1)));
+            if (i % 11 == 4) static_cast<CollisionShape2D*>(o->get_child(0))->set_disabled(true);
+            objects.push_back(o);
+        }
+        tree.step();
+    }
+    RayQuery any_query(Vec2 from, Vec2 to, bool inside) {
+        RayQuery q;
+        q.from = from;
+        q.to = to;
+        q.hit_from_inside = inside;
+        q.mask = rng.randi_range(0, 3) == 0 ? 0xFFFFFFFFu : uint32_t(rng.randi_range(1, 15));
+        q.collide_with_areas = rng.randi_range(0, 2) == 0;
+        q.collide_with_bodies = rng.randi_range(0, 5) != 0;
+        if (rng.randi_range(0, 3) == 0)
+            for (int k = rng.randi_range(1, 4); k > 0; --k) q.exclude.push_back(objects[size_t(rng.randi_range(0, int(objects.size()) - 1))]);
+        if (rng.randi_range(0, 9) == 0) q.exclude.push_back(walls);
+        return q;
+    }
+    void check_shapes(int count) {
+        each_ray(rng, count, 32.0, kCols, kRows, [&](Vec2 from, Vec2 to, bool inside) {
+            expect_same_query(*world, tree, walls, any_query(from, to, inside));
+        });
+        // Rays aimed at the objects themselves, from near and far.
+        for (int i = 0; i < count / 4; ++i) {
+            const CollisionObject2D* o = objects[size_t(rng.randi_range(0, int(objects.size()) - 1))];
+            const Vec2 at = o->position + Vec2{rng.randf_range(-20, 20), rng.randf_range(-20, 20)};
+            const Vec2 from = at + Vec2::from_angle(rng.randf_range(0, TAU)) * rng.randf_range(0, 300);
+            expect_same_query(*world, tree, walls, any_query(from, from + (at - from) * rng.randf_range(0.5, 3.0), i % 5 == 0));
+        }
+    }
+};
+
+TEST_F(ShapeReference, BodiesAndAreasOfEveryKind) {
+    scatter(rng, 20);
+    populate(60);
+    check_shapes(6000);
+}
+
+TEST_F(ShapeReference, PackedScenesAndObjectsMovedBetweenQueries) {
+    populate(200);
+    check_shapes(3000);
+    // Moved by hand (seen after a sync), moved in a step, and a moving body
+    // whose pieces leave the grid for the loose list until the next sync.
+    auto* mover = make<KinematicBody2D>("mover", {200, 600}, Shape2D::rectangle({12, 12}));
+    objects.push_back(mover);
+    tree.step();
+    for (int round = 0; round < 6; ++round) {
+        for (int k = 0; k < 20; ++k) {
+            CollisionObject2D* o = objects[size_t(rng.randi_range(0, int(objects.size()) - 2))];
+            o->position += Vec2{rng.randf_range(-40, 40), rng.randf_range(-40, 40)};
+        }
+        if (round % 2) world->sync();
+        else tree.step();
+        mover->move_and_collide({rng.randf_range(-60, 60), rng.randf_range(-60, 60)});
+        check_shapes(800);
+    }
+}
+
+TEST_F(ShapeReference, ShapesThatTouchAndOverlapExactly) {
+    // Crates edge to edge on the broad-phase lines, a body and an area of one
+    // shape in one place, and boxes inside boxes: rays along their edges and
+    // through their corners tie between shapes.
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 4; ++y) objects.push_back(make<StaticBody2D>("crate", {32.0 + 64.0 * x, 160.0 + 64.0 * y}, Shape2D::rectangle({32, 32})));
+    for (int i = 0; i < 10; ++i) {
+        const Vec2 pos{128.0 * rng.randi_range(0, 3), 640.0 + 64.0 * rng.randi_range(0, 8)};
+        objects.push_back(make<StaticBody2D>("twin", pos, Shape2D::circle(16)));
+        objects.push_back(make<Area2D>("twin", pos, Shape2D::circle(16)));
+        objects.push_back(make<StaticBody2D>("outer", pos + Vec2{0, 32}, Shape2D::rectangle({30, 20})));
+        objects.push_back(make<Area2D>("inner", pos + Vec2{0, 32}, Shape2D::rectangle({10, 10})));
+    }
+    tree.step();
+    check_shapes(6000);
+    for (double y = 128.0; y <= 416.0; y += 32.0) {
+        RayQuery q;
+        q.from = {-10, y};
+        q.to = {500, y};
+        expect_same_query(*world, tree, walls, q);
+        q.from = {y - 128.0, 0.0};
+        q.to = {y - 128.0, 1200.0};
+        q.collide_with_areas = true;
+        expect_same_query(*world, tree, walls, q);
     }
 }
 
