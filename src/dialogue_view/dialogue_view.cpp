@@ -241,9 +241,9 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
     // it, when the slide ends: it comes back like a box off screen.
     if ((offscreen_ || outro_ > 0) && !actionQueued) {
         show();
-        offscreen_ = false;
         if (introBox) startSlideIn();
         else outro_ = 0;
+        offscreen_ = false;
         placeBox();
     }
 }

@@ -32,7 +32,9 @@ void DialogueView::startSlideOut() {
 }
 
 void DialogueView::startSlideIn() {
-    intro_ = outro_ > 0 ? std::max(1, SLIDE_STEPS - outro_) : SLIDE_STEPS;
+    // A box already off screen comes the whole way, whatever slide-out was
+    // asked of it while hidden.
+    intro_ = !offscreen_ && outro_ > 0 ? std::max(1, SLIDE_STEPS - outro_) : SLIDE_STEPS;
     outro_ = 0;
     introFirstStep_ = true;
 }

@@ -205,6 +205,22 @@ TEST_F(ViewTest, SlidesTurnBackFromWhereTheLayerStands) {
     EXPECT_EQ(owner->tags, (std::vector<std::string>{"light", "dark"}));
 }
 
+// A pending choice asks for a slide-out when the box has long gone: the
+// answer's box still slides in the whole way.
+TEST_F(ViewTest, ASlideOutAskedOfAGoneBoxLeavesTheNextSlideInWhole) {
+    loadText("### c\nWill you open it?\n\tOpen it\n\t\tThere. Now you see it.\n\tLeave it\n\t\tCoward.\n", "c");
+    view->talk();
+    typedLine();
+    view->talk(true);
+    ASSERT_TRUE(view->pendingChoice());
+    step(DialogueView::SLIDE_STEPS);
+    ASSERT_FALSE(view->box()->visible);
+    view->talk(true);
+    view->choose(0);
+    EXPECT_EQ(stepsUntil([&] { return view->layerX() == DialogueView::ON_SCREEN_X; }, 60), DialogueView::SLIDE_STEPS);
+    EXPECT_EQ(typedLine(), "There. Now you see it.");
+}
+
 // A portrait queued for the box's return loads when it turns back, as at any
 // slide-in; left queued, it would bring the box back after the talk's end.
 TEST_F(ViewTest, AQueuedPortraitLoadsWhenTheBoxTurnsBack) {
