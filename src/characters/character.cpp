@@ -186,7 +186,6 @@ std::string Character::chooseChapter() {
 }
 
 void Character::hello() {
-    if (activeTalker && greetWhenBoxIsOut()) return;
     loaded = true;
     dlg_view::DialogueView* v = view();
     v->setWidth(LABEL_WIDTH);

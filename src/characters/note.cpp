@@ -56,7 +56,6 @@ void Note::approached() {
 }
 
 void Note::hello() {
-    if (greetWhenBoxIsOut()) return;
     dlg_view::DialogueView* v = view();
     v->loadFromFile("notes");
     v->loadChapter(game::services().getChapter());

@@ -85,26 +85,8 @@ void SpeakerBase::playerLeft(eng::Node* owner) {
     if (--playerAreas_ == 0) departed();
 }
 
-bool SpeakerBase::greetWhenBoxIsOut() {
-    dlg_view::DialogueView* v = view();
-    eng::Node2D* box = v ? v->box() : nullptr;
-    greetPending_ = v && v->slidingOut() && !v->actionQueued && box && box->visible;
-    return greetPending_;
-}
-
 void SpeakerBase::_physics_process(double) {
-    if (greetPending_ && !view()->slidingOut()) {
-        greetPending_ = false;
-        hello();
-    }
-    if (resumeSteps_ <= 0 || --resumeSteps_ > 0) return;
-    // An action line slides the box out: talking on before it is off the
-    // screen would type the next line into a box that then hides, with no
-    // talk button to go on by.
-    dlg_view::DialogueView* v = view();
-    eng::Node2D* box = v ? v->box() : nullptr;
-    if (v && v->actionQueued && v->slidingOut() && box && box->visible) resumeSteps_ = 1;
-    else unqueueAction();
+    if (resumeSteps_ > 0 && --resumeSteps_ == 0) unqueueAction();
 }
 
 eng::Node2D* SpeakerBase::marker() const { return dynamic_cast<eng::Node2D*>(get_node("body/marker")); }

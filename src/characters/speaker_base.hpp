@@ -74,10 +74,6 @@ protected:
     virtual void approached() {}
     virtual void departed() {}
     virtual eng::Color standInColour() const { return {0.6f, 0.6f, 0.6f, 1.0f}; }
-    // A greeting while the box still slides out after the last talk: started
-    // now, its first line would leave the screen with the box and the talk
-    // could not go on. True when it was put off until the box is gone.
-    bool greetWhenBoxIsOut();
     // Tags fire while the view feeds a line: resume at the next step, when
     // the view has finished that step.
     void resumeSoon() { resumeSteps_ = 1; }
@@ -107,7 +103,6 @@ protected:
     uint64_t lastLit_ = 0;
     bool everLit_ = false;
     int resumeSteps_ = 0;  // steps until a pending resume; 0: none
-    bool greetPending_ = false;
 };
 
 }  // namespace characters

@@ -237,10 +237,13 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
     }
     if (boxHeight_ > 0) shrink_ = true;
     else placeBox();
-    if (offscreen_ && !actionQueued) {
+    // A box still sliding out would hide this line, and the talk button with
+    // it, when the slide ends: it comes back like a box off screen.
+    if ((offscreen_ || outro_ > 0) && !actionQueued) {
         show();
-        offscreen_ = false;
         if (introBox) startSlideIn();
+        else outro_ = 0;
+        offscreen_ = false;
         placeBox();
     }
 }

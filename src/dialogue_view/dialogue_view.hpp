@@ -187,6 +187,7 @@ private:
     double targetWidth_ = 0;
     bool offscreen_ = true;
     int intro_ = 0, outro_ = 0;  // slide steps left
+    bool introFirstStep_ = false;  // a queued portrait loads at a slide-in's first step
     int slam_ = 0;
     bool pendingChoice_ = false;
     std::optional<std::string> prepared_;

@@ -23,14 +23,20 @@ namespace {
 constexpr double kViewW = 416, kViewH = 825;
 }
 
+// A slide that starts while the other way's is under way turns back from
+// where the layer stands, so nothing jumps; a slide-out already under way
+// goes on. Each takes one step at the least, so its end always comes.
 void DialogueView::startSlideOut() {
-    outro_ = SLIDE_STEPS;
+    if (outro_ == 0) outro_ = intro_ > 0 ? std::max(1, SLIDE_STEPS - intro_) : SLIDE_STEPS;
     intro_ = 0;
 }
 
 void DialogueView::startSlideIn() {
-    intro_ = SLIDE_STEPS;
+    // A box already off screen comes the whole way, whatever slide-out was
+    // asked of it while hidden.
+    intro_ = !offscreen_ && outro_ > 0 ? std::max(1, SLIDE_STEPS - outro_) : SLIDE_STEPS;
     outro_ = 0;
+    introFirstStep_ = true;
 }
 
 void DialogueView::advanceSlide() {
@@ -49,10 +55,11 @@ void DialogueView::advanceSlide() {
             }
         }
     } else if (box_->visible && intro_ > 0) {
-        if (intro_ == SLIDE_STEPS && !queuedPortrait.empty()) {
+        if (introFirstStep_ && !queuedPortrait.empty()) {
             setPortrait(queuedPortrait);
             queuedPortrait.clear();
         }
+        introFirstStep_ = false;
         --intro_;
         offset.x = ON_SCREEN_X - (ON_SCREEN_X - SLIDE_FROM_X) * double(intro_) / SLIDE_STEPS;
         if (intro_ == 0) {

@@ -133,6 +133,50 @@ TEST_F(CharTest, PassiveCharacterGreetsAgainAfterARealTalk) {
     EXPECT_TRUE(ch->view()->active) << "it greets again with its -done chapter";
 }
 
+// Talked to again the moment a talk ends, while its box still slides out:
+// tapped at once (an active character), or greeting again by itself (a
+// passive one). The new talk's box comes back and stays, talk button and all.
+class TalkedToAgainAtOnce : public CharTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TalkedToAgainAtOnce, ShowsItsBox) {
+    const bool active = GetParam();
+    writeFile("joe", "### c\nFirst line.\nSecond line.\n### c-done\nStill here?\n");
+    fake.state.chapter = "c";
+    auto made = std::make_unique<Character>();
+    made->activeTalker = active;
+    made->callDoneSpeaking = active;
+    auto* ch = add(std::move(made));
+    dlg_view::DialogueView* v = ch->view();
+    // The line stands typed, and an active talker's talk button shows.
+    auto lineReady = [&] { return !v->typing && v->targetHeight() < 0 && (!active || overlay->visible("talk")); };
+    ch->hello();
+    for (int line = 0; line < 2; ++line) {
+        ASSERT_GT(stepsUntil(lineReady, 600), 0) << "line " << line;
+        if (active) v->talk(true);
+    }
+    if (active) {
+        ASSERT_FALSE(v->active);
+        ASSERT_TRUE(v->slidingOut());
+        ch->hello();
+    } else {
+        // Its end greets again within the same step, as the box starts out.
+        ASSERT_GT(stepsUntil([&] { return ch->done; }, 600), 0) << "the first talk never ended";
+    }
+    ASSERT_TRUE(v->active) << "the second talk did not start at once";
+    ASSERT_GT(stepsUntil(lineReady, 600), 0) << "the second talk never stood ready";
+    EXPECT_EQ(v->shownText(), "Still here?");
+    step(60);
+    EXPECT_TRUE(v->box()->visible) << "the box left with the old slide-out";
+    if (active) {
+        EXPECT_TRUE(overlay->visible("talk")) << "nothing to go on by";
+    }
+    EXPECT_EQ(v->layerX(), dlg_view::DialogueView::ON_SCREEN_X);
+    EXPECT_EQ(level->doneSpeakings, active ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Talkers, TalkedToAgainAtOnce, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Active" : "Passive"); });
+
 TEST_F(CharTest, ThinkTagMakesThePlayerSpeak) {
     writeFile("joe", "### default1\nx\n");
     auto* ch = add(std::make_unique<Character>());

@@ -262,7 +262,7 @@ TEST_F(CharTest, NoteReadsFromItsFirstLineEveryTime) {
 }
 
 // A tap on the bubble the moment a reading ends: the box is still sliding
-// out. The new reading waits for it and then shows, talk button and all.
+// out. It turns back for the new reading, talk button and all.
 TEST_F(CharTest, NoteReadAgainAtOnceShowsItsBox) {
     writeFile("notes", "### c\nFirst line.\nSecond line.\n");
     fake.state.chapter = "c";
