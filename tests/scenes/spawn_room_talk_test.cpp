@@ -300,8 +300,9 @@ public:
         ASSERT_TRUE(tappable("hello")) << "the note did not offer itself again";
         EXPECT_EQ(overlayNode()->currentNPC.get(), who);
         tap("hello");
-        // Tapped at once, the reading waits for the last one's box to leave.
-        for (int i = 0; i < 60 && !who->view()->active; ++i) tree.step();
+        // Tapped at once, while the last reading's box still slides out, the
+        // box turns back for the new one.
+        tree.step();
         ASSERT_TRUE(who->view()->active);
         int lines = 0;
         ASSERT_TRUE(talkThrough(who, 0, lines)) << "the second reading never ended";
