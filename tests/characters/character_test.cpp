@@ -1,5 +1,6 @@
 // The generic talking character: its chapter choice, its greeting and
 // leaving, its tags, and the shop.
+#include <memory>
 #include <set>
 
 #include "characters/character.hpp"
@@ -11,6 +12,15 @@ using namespace chartest;
 using characters::Character;
 
 namespace {
+
+// A character that talks when it is tapped (active) or greets by itself
+// (passive); the placed passive kind never ends the level when it is done.
+std::unique_ptr<Character> talker(bool active) {
+    auto c = std::make_unique<Character>();
+    c->activeTalker = active;
+    c->callDoneSpeaking = active;
+    return c;
+}
 
 struct ChoiceCase {
     const char* name;
@@ -105,10 +115,7 @@ TEST_F(CharTest, SpectralPlayerIsIgnored) {
 TEST_F(CharTest, PassiveCharacterWithNothingToSayDoesNotLoop) {
     writeFile("joe", "### other\nNot for this chapter.\n");
     fake.state.chapter = "c";
-    auto passive = std::make_unique<Character>();
-    passive->activeTalker = false;
-    passive->callDoneSpeaking = false;
-    auto* ch = add(std::move(passive));
+    auto* ch = add(talker(false));
     int dones = 0;
     ch->playerEntered(player);
     for (int i = 0; i < 120; ++i) {
@@ -124,10 +131,7 @@ TEST_F(CharTest, PassiveCharacterWithNothingToSayDoesNotLoop) {
 TEST_F(CharTest, PassiveCharacterGreetsAgainAfterARealTalk) {
     writeFile("joe", "### c\nA line.\n### c-done\nAnother.\n");
     fake.state.chapter = "c";
-    auto passive = std::make_unique<Character>();
-    passive->activeTalker = false;
-    passive->callDoneSpeaking = false;
-    auto* ch = add(std::move(passive));
+    auto* ch = add(talker(false));
     ch->playerEntered(player);
     ASSERT_GT(stepsUntil([&] { return ch->done; }, 1200), 0);
     EXPECT_TRUE(ch->view()->active) << "it greets again with its -done chapter";
@@ -142,10 +146,7 @@ TEST_P(TalkedToAgainAtOnce, ShowsItsBox) {
     const bool active = GetParam();
     writeFile("joe", "### c\nFirst line.\nSecond line.\n### c-done\nStill here?\n");
     fake.state.chapter = "c";
-    auto made = std::make_unique<Character>();
-    made->activeTalker = active;
-    made->callDoneSpeaking = active;
-    auto* ch = add(std::move(made));
+    auto* ch = add(talker(active));
     dlg_view::DialogueView* v = ch->view();
     // The line stands typed, and an active talker's talk button shows.
     auto lineReady = [&] { return !v->typing && v->targetHeight() < 0 && (!active || overlay->visible("talk")); };
