@@ -996,8 +996,8 @@ __attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, con
 // floor inside the stored grid, off every cell boundary, slantwise. Walks
 // such a ray and returns true; returns false, having done nothing, for the
 // rest.
-inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from, const Vec2& d, double& best,
-                       RayHit& out) {
+inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap::SolidView& sv, const Vec2& from,
+                       const Vec2& d, double& best, RayHit& out) {
     const Transform2D& inv = mr.inverse;
     const __m128d f = _mm_loadu_pd(&from.x), dv = _mm_loadu_pd(&d.x), ic = _mm_loadu_pd(&mr.inv_cell.x);
     const __m128d ix = _mm_loadu_pd(&inv.x.x), iy = _mm_loadu_pd(&inv.y.x), io = _mm_loadu_pd(&inv.origin.x);
@@ -1005,8 +1005,7 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& f
         _mm_add_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(f, f)), _mm_mul_pd(iy, _mm_unpackhi_pd(f, f))), io), ic);
     const __m128d v =
         _mm_mul_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(dv, dv)), _mm_mul_pd(iy, _mm_unpackhi_pd(dv, dv))), ic);
-    const __m128d lo = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, g.y0, g.x0));
-    const __m128d hi = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, g.y0 + g.h, g.x0 + g.w));
+    const __m128d lo = _mm_loadu_pd(sv.lo), hi = _mm_loadu_pd(sv.hi);
     const __m128d zero = _mm_setzero_pd();
     const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(p, lo), _mm_cmplt_pd(p, hi));
     if (_mm_movemask_pd(_mm_and_pd(inside, _mm_cmpneq_pd(v, zero))) != 3) return false;
@@ -1050,13 +1049,12 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& f
 // the fraction to beat; on a hit it is lowered and `out` filled.
 __attribute__((noinline)) void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside,
                                             double& best, RayHit& out) {
-    const TileMap& m = *mr.map;
-    const int gw = m.grid_w(), gh = m.grid_h();
-    if (gw == 0 || gh == 0) return;
-    const int gx0 = m.grid_x0(), gy0 = m.grid_y0();
-    const SolidGrid g{m.solid_data(), gx0, gy0, gw, gh, long(m.solid_stride())};
+    const TileMap::SolidView& sv = mr.map->solid_view();
+    if (!sv.solid) return;  // nothing stored
+    const int gx0 = sv.x0, gy0 = sv.y0, gw = sv.w, gh = sv.h;
+    const SolidGrid g{sv.solid, gx0, gy0, gw, gh, sv.stride};
 #if defined(__SSE2__)
-    if (quick_walk(mr, g, from, d, best, out)) return;
+    if (quick_walk(mr, g, sv, from, d, best, out)) return;
 #endif
     // Work in cell units of the map's own frame.
     const Transform2D& inv = mr.inverse;

@@ -106,14 +106,27 @@ void TileMap::clear() {
 
 void TileMap::refresh_solid() const {
     uint64_t v = tile_set_ ? tile_set_->version() : ~0ull;
-    if (solid_.size() == padded_size() && solid_tileset_version_ == v) return;
-    solid_.assign(padded_size(), SOLID_RING);
-    for (int y = 0; y < h_; ++y) {
-        const Cell* row = cells_.data() + size_t(y) * size_t(w_);
-        uint8_t* out = solid_.data() + size_t(y + 1) * size_t(w_ + 2) + 1;
-        for (int x = 0; x < w_; ++x) out[x] = solid_tile(row[x].id) ? SOLID_WALL : SOLID_OPEN;
+    if (solid_.size() != padded_size() || solid_tileset_version_ != v) {
+        solid_.assign(padded_size(), SOLID_RING);
+        for (int y = 0; y < h_; ++y) {
+            const Cell* row = cells_.data() + size_t(y) * size_t(w_);
+            uint8_t* out = solid_.data() + size_t(y + 1) * size_t(w_ + 2) + 1;
+            for (int x = 0; x < w_; ++x) out[x] = solid_tile(row[x].id) ? SOLID_WALL : SOLID_OPEN;
+        }
+        solid_tileset_version_ = v;
     }
-    solid_tileset_version_ = v;
+    // Also when nothing was rebuilt: a cleared map leaves an empty array.
+    SolidView& sv = solid_view_;
+    sv.solid = solid_.empty() ? nullptr : solid_.data();
+    sv.stride = long(w_ + 2);
+    sv.x0 = x0_;
+    sv.y0 = y0_;
+    sv.w = w_;
+    sv.h = h_;
+    sv.lo[0] = double(x0_);
+    sv.lo[1] = double(y0_);
+    sv.hi[0] = double(x0_ + w_);
+    sv.hi[1] = double(y0_ + h_);
 }
 
 Rect2i TileMap::get_used_rect() const {

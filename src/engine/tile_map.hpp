@@ -124,6 +124,18 @@ public:
         return solid_.empty() ? nullptr : solid_.data();
     }
     int solid_stride() const { return w_ + 2; }
+    // The same array with the storage's bounds as a ray walk reads them, made
+    // with the array, so a query on an unchanged map rebuilds none of it.
+    struct SolidView {
+        const uint8_t* solid = nullptr;  // null while nothing is stored
+        long stride = 0;
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};  // x0, y0 and x0 + w, y0 + h
+    };
+    const SolidView& solid_view() const {
+        if (solid_.empty() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull)) refresh_solid();
+        return solid_view_;
+    }
 
 private:
     bool contains(int x, int y) const { return x >= x0_ && y >= y0_ && x < x0_ + w_ && y < y0_ + h_; }
@@ -142,6 +154,7 @@ private:
     std::vector<Cell> cells_;
     mutable std::vector<uint8_t> solid_;
     mutable uint64_t solid_tileset_version_ = 0;
+    mutable SolidView solid_view_;
     int x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
     int used_count_ = 0;
     uint64_t version_ = 1;
