@@ -815,13 +815,15 @@ struct SolidGrid {
     const uint8_t* solid;
     int x0, y0, w, h;
     long stride;
+    uint64_t split;  // see TileMap::SolidView
     long index(int x, int y) const { return long(y - y0 + 1) * stride + long(x - x0 + 1); }
     Vec2i cell(long i) const {
-        // A 32-bit division when the storage allows it (it all but always
-        // does): far quicker than a 64-bit one.
-        if (stride * long(h + 2) <= long(UINT32_MAX)) {
-            const uint32_t u = uint32_t(i), s = uint32_t(stride);
-            return {int(u % s) - 1 + x0, int(u / s) - 1 + y0};
+        // The storage all but always allows the split by multiplies (exact
+        // for 32-bit indices and strides): far quicker than a division.
+        if (split != 0) {
+            const uint32_t row = uint32_t((unsigned __int128)split * uint64_t(uint32_t(i)) >> 64);
+            const uint32_t col = uint32_t(i) - row * uint32_t(stride);
+            return {int(col) - 1 + x0, int(row) - 1 + y0};
         }
         return {int(i % stride) - 1 + x0, int(i / stride) - 1 + y0};
     }
@@ -1052,7 +1054,7 @@ __attribute__((noinline)) void ray_tile_map(const phys::MapRec& mr, const Vec2& 
     const TileMap::SolidView& sv = mr.map->solid_view();
     if (!sv.solid) return;  // nothing stored
     const int gx0 = sv.x0, gy0 = sv.y0, gw = sv.w, gh = sv.h;
-    const SolidGrid g{sv.solid, gx0, gy0, gw, gh, sv.stride};
+    const SolidGrid g{sv.solid, gx0, gy0, gw, gh, sv.stride, sv.split};
 #if defined(__SSE2__)
     if (quick_walk(mr, g, sv, from, d, best, out)) return;
 #endif

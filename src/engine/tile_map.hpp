@@ -131,6 +131,10 @@ public:
         long stride = 0;
         int x0 = 0, y0 = 0, w = 0, h = 0;
         double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};  // x0, y0 and x0 + w, y0 + h
+        // 2^64 / stride rounded up, when the whole array is indexed in 32
+        // bits (else 0): an index splits into column and row by two
+        // multiplies, not a division.
+        uint64_t split = 0;
     };
     const SolidView& solid_view() const {
         if (solid_.empty() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull)) refresh_solid();
