@@ -979,9 +979,10 @@ __attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, con
                                                     double db, bool y_major, int sx, int sy, double t1, double& best,
                                                     RayHit& out) {
     const double tie_cut = tie_cut_for(t1);
-    // The steps swapped by a mask: a branch on y_major would mispredict.
-    const long stx = sx, sty = sy * g.stride;
-    const long sa = stx + ((sty - stx) & -long(y_major)), sb = stx + sty - sa;
+    // The steps laid out x, y, x and read from the major one on: a branch
+    // on y_major would mispredict.
+    const long steps[3] = {long(sx), long(sy) * g.stride, long(sx)};
+    const long sa = steps[int(y_major)], sb = steps[int(y_major) + 1];
     const LineStop stop = walk_open_lines(g.solid, idx, ta, tb, da, db, sa, sb, t1, tie_cut);
     if (stop.kind == LineStop::Nothing) return;
     if (stop.kind == LineStop::Hit) {
@@ -1033,16 +1034,17 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap
     const double t1 =
         _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(leave, leave), _mm_min_sd(leave, _mm_set_sd(best))));
     if (0.0 > t1) return true;
-    // The major axis is y when its crossings come no farther apart; the
-    // lanes are swapped by a mask, not a branch (it would mispredict).
-    const __m128d tds = _mm_shuffle_pd(td, td, 1), tms = _mm_shuffle_pd(tm, tm, 1);
-    const __m128d ym = _mm_cmple_sd(tds, td);
-    const __m128d sel = _mm_unpacklo_pd(ym, ym);
-    const __m128d tmo = _mm_or_pd(_mm_and_pd(sel, tms), _mm_andnot_pd(sel, tm));
-    const __m128d tdo = _mm_or_pd(_mm_and_pd(sel, tds), _mm_andnot_pd(sel, td));
-    line_walk(mr, g, from, d, idx, _mm_cvtsd_f64(tmo), _mm_cvtsd_f64(_mm_unpackhi_pd(tmo, tmo)), _mm_cvtsd_f64(tdo),
-              _mm_cvtsd_f64(_mm_unpackhi_pd(tdo, tdo)), _mm_movemask_pd(ym) & 1, 2 * (fwds & 1) - 1, (fwds & 2) - 1, t1,
-              best, out);
+    // The major axis is y when its crossings come no farther apart. The
+    // lanes are laid out x, y, x and read from the major one on: no branch
+    // (it would mispredict) and none of the shuffling a mask would take.
+    const int y_major = _mm_movemask_pd(_mm_cmple_sd(_mm_unpackhi_pd(td, td), td)) & 1;
+    alignas(16) double tml[3], tdl[3];
+    _mm_store_pd(tml, tm);
+    _mm_store_sd(tml + 2, tm);
+    _mm_store_pd(tdl, td);
+    _mm_store_sd(tdl + 2, td);
+    line_walk(mr, g, from, d, idx, tml[y_major], tml[y_major + 1], tdl[y_major], tdl[y_major + 1], y_major,
+              2 * (fwds & 1) - 1, (fwds & 2) - 1, t1, best, out);
     return true;
 }
 #endif
