@@ -842,9 +842,9 @@ struct SolidGrid {
 
 // Fills `out` with a wall cell (a stored one) met at fraction `tt` through
 // face `face` (an index into MapRec::face_normal; -1: stopped inside, no
-// normal). Once per ray, so kept out of the walk.
-__attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from, const Vec2& d, double tt, int face,
-                                        Vec2i cell, double& best, RayHit& out) {
+// normal).
+__attribute__((always_inline)) inline void fill_tile_hit(const phys::MapRec& mr, const Vec2& from, const Vec2& d,
+                                                         double tt, int face, Vec2i cell, double& best, RayHit& out) {
     TileMap* m = mr.map;
     best = tt;
     out.hit = true;
@@ -857,6 +857,11 @@ __attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from
     out.collider = m;
     out.collider_ref = NodeRef<Node>(m);
     out.shape = -1;
+}
+// The same for the odd starts and the cell-by-cell walk, kept out of the way.
+__attribute__((noinline)) void tile_hit(const phys::MapRec& mr, const Vec2& from, const Vec2& d, double tt, int face,
+                                        Vec2i cell, double& best, RayHit& out) {
+    fill_tile_hit(mr, from, d, tt, face, cell, best, out);
 }
 
 // The face a ray crossing an x boundary (`x_face`) or a y boundary meets,
@@ -986,7 +991,7 @@ __attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, con
     const LineStop stop = walk_open_lines(g.solid, idx, ta, tb, da, db, sa, sb, t1, tie_cut);
     if (stop.kind == LineStop::Nothing) return;
     if (stop.kind == LineStop::Hit) {
-        tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), g.cell(stop.cell), best, out);
+        fill_tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), g.cell(stop.cell), best, out);
         return;
     }
     walk_from_tie(mr, g, from, d, idx, ta, tb, y_major ? db : da, y_major ? da : db, y_major, sx, sy, t1, tie_cut, best,
@@ -1051,7 +1056,7 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap
 
 // Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
 // the fraction to beat; on a hit it is lowered and `out` filled.
-__attribute__((noinline)) void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside,
+inline void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside,
                                             double& best, RayHit& out) {
     const TileMap::SolidView& sv = mr.map->solid_view();
     if (!sv.solid) return;  // nothing stored
