@@ -68,6 +68,9 @@ struct MapRec {
     // Made along with the transform, for rays: the world normals of the
     // map's -x, +x, -y and +y faces.
     Vec2 face_normal[4];
+    // The inverse neither turns nor scales (most maps): a ray is brought
+    // into the map's frame by a shift alone.
+    bool plain_inverse = false;
     // 1 / cell size, for the cell size it was made from.
     Vec2 cell, inv_cell;
 };

@@ -119,6 +119,8 @@ __attribute__((noinline)) void recompose_map(phys::MapRec& mr) {
         mr.local_scale = m->scale;
         mr.xform = mr.parent_xform * m->get_transform();
         mr.inverse = mr.xform.affine_inverse();
+        mr.plain_inverse =
+            mr.inverse.x.x == 1.0 && mr.inverse.x.y == 0.0 && mr.inverse.y.x == 0.0 && mr.inverse.y.y == 1.0;
         // Normals go through the inverse transpose.
         const Vec2 local[4] = {{-1.0, 0.0}, {1.0, 0.0}, {0.0, -1.0}, {0.0, 1.0}};
         for (int i = 0; i < 4; ++i)
@@ -1008,11 +1010,20 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap
                        const Vec2& d, double& best, RayHit& out) {
     const Transform2D& inv = mr.inverse;
     const __m128d f = _mm_loadu_pd(&from.x), dv = _mm_loadu_pd(&d.x), ic = _mm_loadu_pd(&mr.inv_cell.x);
-    const __m128d ix = _mm_loadu_pd(&inv.x.x), iy = _mm_loadu_pd(&inv.y.x), io = _mm_loadu_pd(&inv.origin.x);
-    const __m128d p = _mm_mul_pd(
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(f, f)), _mm_mul_pd(iy, _mm_unpackhi_pd(f, f))), io), ic);
-    const __m128d v =
-        _mm_mul_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(dv, dv)), _mm_mul_pd(iy, _mm_unpackhi_pd(dv, dv))), ic);
+    const __m128d io = _mm_loadu_pd(&inv.origin.x);
+    __m128d p, v;
+    if (mr.plain_inverse) {
+        // 1 * a + 0 * b is a itself, but for the sign of a zero, which
+        // nothing below can tell; a zero lane of v is turned away below.
+        p = _mm_mul_pd(_mm_add_pd(f, io), ic);
+        v = _mm_mul_pd(dv, ic);
+    } else {
+        const __m128d ix = _mm_loadu_pd(&inv.x.x), iy = _mm_loadu_pd(&inv.y.x);
+        p = _mm_mul_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(f, f)), _mm_mul_pd(iy, _mm_unpackhi_pd(f, f))), io),
+            ic);
+        v = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(ix, _mm_unpacklo_pd(dv, dv)), _mm_mul_pd(iy, _mm_unpackhi_pd(dv, dv))), ic);
+    }
     const __m128d lo = _mm_loadu_pd(sv.lo), hi = _mm_loadu_pd(sv.hi);
     const __m128d zero = _mm_setzero_pd();
     const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(p, lo), _mm_cmplt_pd(p, hi));
