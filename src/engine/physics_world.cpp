@@ -811,26 +811,25 @@ __attribute__((always_inline)) inline LineStop walk_open_lines(const uint8_t* so
     }
 }
 
-// A map's solid cells (the padded array of TileMap::solid_data), for the
-// ray walk below.
+// A map's solid cells (TileMap::solid_view), for the ray walk below. Only
+// a reference: the view is kept with the map, nothing is copied per ray.
 struct SolidGrid {
-    const uint8_t* solid;
-    int x0, y0, w, h;
-    long stride;
-    uint64_t split;  // see TileMap::SolidView
-    long index(int x, int y) const { return long(y - y0 + 1) * stride + long(x - x0 + 1); }
+    const TileMap::SolidView& v;
+    const uint8_t* solid() const { return v.solid; }
+    long stride() const { return v.stride; }
+    long index(int x, int y) const { return long(y - v.y0 + 1) * v.stride + long(x - v.x0 + 1); }
     Vec2i cell(long i) const {
         // The storage all but always allows the split by multiplies (exact
         // for 32-bit indices and strides): far quicker than a division.
-        if (split != 0) {
-            const uint32_t row = uint32_t((unsigned __int128)split * uint64_t(uint32_t(i)) >> 64);
-            const uint32_t col = uint32_t(i) - row * uint32_t(stride);
-            return {int(col) - 1 + x0, int(row) - 1 + y0};
+        if (v.split != 0) {
+            const uint32_t row = uint32_t((unsigned __int128)v.split * uint64_t(uint32_t(i)) >> 64);
+            const uint32_t col = uint32_t(i) - row * uint32_t(v.stride);
+            return {int(col) - 1 + v.x0, int(row) - 1 + v.y0};
         }
-        return {int(i % stride) - 1 + x0, int(i / stride) - 1 + y0};
+        return {int(i % v.stride) - 1 + v.x0, int(i / v.stride) - 1 + v.y0};
     }
     bool at(int x, int y) const {
-        return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h && solid[index(x, y)] == TileMap::SOLID_WALL;
+        return x >= v.x0 && y >= v.y0 && x < v.x0 + v.w && y < v.y0 + v.h && v.solid[index(x, y)] == TileMap::SOLID_WALL;
     }
     // A ray running exactly along a cell boundary is blocked only where the
     // cells on both sides are solid.
@@ -891,8 +890,8 @@ struct Walk {
 __attribute__((noinline)) void cell_walk(const phys::MapRec& mr, const SolidGrid& g, const Vec2& from, const Vec2& d,
                                          Walk w, double& best, RayHit& out) {
     const bool plain = !w.along_x && !w.along_y;
-    const long row = w.sy * g.stride;
-    const uint8_t* solid = g.solid;
+    const long row = w.sy * g.stride();
+    const uint8_t* solid = g.solid();
     for (;;) {
         const double diff = w.tmx - w.tmy;
         if (std::fabs(diff) <= w.tie_cut && w.diagonal && std::fabs(diff) <= 1e-12 * (1.0 + std::fabs(w.tmx)))
@@ -988,9 +987,9 @@ __attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, con
     const double tie_cut = tie_cut_for(t1);
     // The steps laid out x, y, x and read from the major one on: a branch
     // on y_major would mispredict.
-    const long steps[3] = {long(sx), long(sy) * g.stride, long(sx)};
+    const long steps[3] = {long(sx), long(sy) * g.stride(), long(sx)};
     const long sa = steps[int(y_major)], sb = steps[int(y_major) + 1];
-    const LineStop stop = walk_open_lines(g.solid, idx, ta, tb, da, db, sa, sb, t1, tie_cut);
+    const LineStop stop = walk_open_lines(g.solid(), idx, ta, tb, da, db, sa, sb, t1, tie_cut);
     if (stop.kind == LineStop::Nothing) return;
     if (stop.kind == LineStop::Hit) {
         fill_tile_hit(mr, from, d, stop.t, face_of(stop.minor == y_major, sx, sy), g.cell(stop.cell), best, out);
@@ -1037,7 +1036,7 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap
     const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
     const int cx = _mm_cvtsi128_si32(ti) - (ups & 1), cy = _mm_cvtsi128_si32(_mm_srli_si128(ti, 4)) - (ups >> 1);
     const long idx = g.index(cx, cy);
-    if (_mm_movemask_pd(_mm_cmpneq_pd(p, cf)) != 3 || g.solid[idx] != TileMap::SOLID_OPEN) return false;
+    if (_mm_movemask_pd(_mm_cmpneq_pd(p, cf)) != 3 || g.solid()[idx] != TileMap::SOLID_OPEN) return false;
     // A zero lane of v has been turned away, so no division here is by zero.
     const __m128d iv = _mm_div_pd(one, v);
     const __m128d fwd = _mm_cmpgt_pd(v, zero);
@@ -1072,7 +1071,7 @@ inline void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d
     const TileMap::SolidView& sv = mr.map->solid_view();
     if (!sv.solid) return;  // nothing stored
     const int gx0 = sv.x0, gy0 = sv.y0, gw = sv.w, gh = sv.h;
-    const SolidGrid g{sv.solid, gx0, gy0, gw, gh, sv.stride, sv.split};
+    const SolidGrid g{sv};
 #if defined(__SSE2__)
     if (quick_walk(mr, g, sv, from, d, best, out)) return;
 #endif
@@ -1096,7 +1095,7 @@ inline void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d
     if (vx != 0.0 && vy != 0.0 && px > gl && px < gr && py > gt && py < gb) {
         const int cx = ifloor(px), cy = ifloor(py);
         const long idx = g.index(cx, cy);
-        if (px != double(cx) && py != double(cy) && g.solid[idx] == TileMap::SOLID_OPEN) {
+        if (px != double(cx) && py != double(cy) && g.solid()[idx] == TileMap::SOLID_OPEN) {
             const double t1 = std::min(std::min(best, (pick(vx > 0, gr, gl) - px) * ivx), (pick(vy > 0, gb, gt) - py) * ivy);
             if (0.0 > t1) return;
             const double tmx = (double(cx + int(vx > 0)) - px) * ivx, tmy = (double(cy + int(vy > 0)) - py) * ivy;
