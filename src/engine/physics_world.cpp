@@ -817,7 +817,7 @@ struct SolidGrid {
     const TileMap::SolidView& v;
     const uint8_t* solid() const { return v.solid; }
     long stride() const { return v.stride; }
-    long index(int x, int y) const { return long(y - v.y0 + 1) * v.stride + long(x - v.x0 + 1); }
+    long index(int x, int y) const { return v.origin + long(y) * v.stride + long(x); }
     Vec2i cell(long i) const {
         // The storage all but always allows the split by multiplies (exact
         // for 32-bit indices and strides): far quicker than a division.

@@ -127,6 +127,7 @@ void TileMap::refresh_solid() const {
     sv.lo[1] = double(y0_);
     sv.hi[0] = double(x0_ + w_);
     sv.hi[1] = double(y0_ + h_);
+    sv.origin = long(1 - y0_) * sv.stride + long(1 - x0_);
     sv.split = solid_.size() <= size_t(UINT32_MAX) && sv.stride > 1 ? UINT64_MAX / uint64_t(sv.stride) + 1 : 0;
 }
 

@@ -135,6 +135,7 @@ public:
         // bits (else 0): an index splits into column and row by two
         // multiplies, not a division.
         uint64_t split = 0;
+        long origin = 0;  // the index of cell (0, 0): cell (x, y) is at origin + y * stride + x
     };
     const SolidView& solid_view() const {
         if (solid_.empty() || solid_tileset_version_ != (tile_set_ ? tile_set_->version() : ~0ull)) refresh_solid();
