@@ -79,11 +79,7 @@ void Cultist::_physics_process(double delta) {
         playBody("talk");
     }
     if (s.hasLight(this)) {
-        const double k = std::clamp(300.0 / std::max(1.0, distanceToPlayer()), 1.0, 2.0);
-        const float aim = litRecently() ? float(0.7 * k) : 0.5f;
-        modulate.r += (aim - modulate.r) / 5;
-        modulate.g += (aim - modulate.g) / 5;
-        modulate.b += (aim - modulate.b) / 5;
+        easeLightTint();
     }
 }
 

@@ -264,11 +264,7 @@ void Prisoner::_physics_process(double delta) {
     }
     if (broken) cage_->z_index = -5;
     if (s.hasLight(this)) {
-        const double k = std::clamp(300.0 / std::max(1.0, distanceToPlayer()), 1.0, 2.0);
-        const float aim = litRecently() ? float(0.7 * k) : 0.5f;
-        modulate.r += (aim - modulate.r) / 5;
-        modulate.g += (aim - modulate.g) / 5;
-        modulate.b += (aim - modulate.b) / 5;
+        easeLightTint();
     } else {
         modulate = eng::Color{1, 1, 1, 1};
     }

@@ -75,6 +75,14 @@ bool SpeakerBase::litRecently() const {
     return everLit_ && game::services().ticksMsec() - lastLit_ <= LIT_WITHIN_MS;
 }
 
+void SpeakerBase::easeLightTint() {
+    const double k = std::clamp(300.0 / std::max(1.0, distanceToPlayer()), 1.0, 2.0);
+    const float aim = litRecently() ? float(0.7 * k) : 0.5f;
+    modulate.r += (aim - modulate.r) / 5;
+    modulate.g += (aim - modulate.g) / 5;
+    modulate.b += (aim - modulate.b) / 5;
+}
+
 void SpeakerBase::playerEntered(eng::Node* owner) {
     if (!owner || owner->get_name() != "Player") return;
     if (++playerAreas_ == 1) approached();

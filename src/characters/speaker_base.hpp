@@ -58,6 +58,9 @@ public:
     virtual void unqueueAction(bool force = false);
     void inLight() override;
     bool litRecently() const;
+    // Eases the tint toward how the player's light finds it: brighter when
+    // lit lately and close, dim otherwise.
+    void easeLightTint();
     bool answersTag(const std::string& tag) const override { return resumes(Tag::split(tag)); }
 
     // The player's area entered or left (the area's owner is the node named
