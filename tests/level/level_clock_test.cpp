@@ -165,10 +165,7 @@ TEST_F(Clocks, TrailFadesInAQuarterSecond) {
 TEST_F(Clocks, VisionDepartureLeavesPastThreeSeconds) {
     lvl::StartGate* gate = nullptr;
     build([&](lvl::Level& l) {
-        auto g = std::make_unique<lvl::StartGate>();
-        g->position = {192, 700};
-        gate = g.get();
-        l.add_child(std::move(g));
+        gate = addStartGate(l);
     });
     steps(2);
     gate->bladebackIntro = 0.0;

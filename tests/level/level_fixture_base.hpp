@@ -24,6 +24,7 @@
 #include "level/level_scene.hpp"
 #include "level/room_door.hpp"
 #include "level/save_point.hpp"
+#include "level/start_gate.hpp"
 
 namespace lvltest {
 
@@ -112,6 +113,15 @@ protected:
         eng::SceneRegistry::get().add("mainmenu", [] { return std::make_unique<eng::Node>("mainmenu"); });
         eng::SceneRegistry::get().add("score", [] { return std::make_unique<eng::Node>("score"); });
         eng::SceneRegistry::get().add("loading", [] { return std::make_unique<eng::Node>("loading"); });
+    }
+
+    // The start gate where the spawn room's bottom wall stands.
+    static lvl::StartGate* addStartGate(lvl::Level& l) {
+        auto g = std::make_unique<lvl::StartGate>();
+        g->position = {192, 700};
+        lvl::StartGate* raw = g.get();
+        l.add_child(std::move(g));
+        return raw;
     }
 
     // Builds the level; `setup` runs before it enters the tree.

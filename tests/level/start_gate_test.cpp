@@ -47,10 +47,7 @@ protected:
     // A gate and a character under abovecontainer2 (found, not the level's own "npc").
     void buildWith(const std::string& name, bool faces) {
         build([&](lvl::Level& l) {
-            auto g = std::make_unique<lvl::StartGate>();
-            g->position = {192, 700};
-            gate = g.get();
-            l.add_child(std::move(g));
+            gate = addStartGate(l);
             auto c = std::make_unique<FakeCharacter>(name, faces);
             c->position = {192, 300};
             character = c.get();

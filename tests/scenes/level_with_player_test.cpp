@@ -64,10 +64,7 @@ TEST_F(Lifecycle, HitStopRunsInRealTimeAndRespectsSlowTime) {
 TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
     lvl::StartGate* gate = nullptr;
     build([&](lvl::Level& l) {
-        auto g = std::make_unique<lvl::StartGate>();
-        g->position = {192, 700};
-        gate = g.get();
-        l.add_child(std::move(g));
+        gate = addStartGate(l);
     });
     auto* cam = dynamic_cast<player::LevelCamera*>(level->camera.get());
     ASSERT_NE(cam, nullptr);
