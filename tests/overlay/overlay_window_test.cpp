@@ -53,12 +53,7 @@ protected:
     }
     template <typename F>
     bool runUntil(F&& cond, double seconds) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (!app->frame()) return false;
-            if (cond()) return true;
-        }
-        return false;
+        return support::runFramesUntil(*app, cond, seconds);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) app->frame();

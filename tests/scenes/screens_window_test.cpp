@@ -13,6 +13,7 @@
 #include "menus/loading_screen.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/menu_fixture.hpp"
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 
 namespace menustest {
@@ -46,24 +47,10 @@ protected:
     // Runs frames (real time) until cond holds or seconds have passed.
     template <typename F>
     bool runUntil(F&& cond, double seconds) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (!app->frame()) return false;
-            if (cond()) return true;
-        }
-        return false;
+        return support::runFramesUntil(*app, cond, seconds);
     }
     // Saves the frame and answers how much of it is not black.
-    double shoot(const std::string& name) {
-        fs::path p = shots / name;
-        EXPECT_TRUE(app->save_screenshot(p.string())) << p;
-        eng::Image img = app->renderer()->read_pixels();
-        if (img.empty()) return 0.0;
-        size_t lit = 0;
-        for (uint32_t px : img.pixels)
-            if ((px & 0x00ffffffu) > 0x00080808u) ++lit;
-        return double(lit) / double(img.pixels.size());
-    }
+    double shoot(const std::string& name) { return support::shootLitShare(*app, shots / name); }
     lvl::Level* rootLevel() const {
         for (const auto& c : app->tree().root()->children())
             if (auto* l = dynamic_cast<lvl::Level*>(c.get())) return l;

@@ -4,6 +4,7 @@
 // (CLING_TEST_DISPLAY, set by scripts/test).
 #include <gtest/gtest.h>
 
+#include "support/window_test.hpp"
 #include "test_display.hpp"
 
 #include <SDL.h>
@@ -60,12 +61,7 @@ protected:
 
     template <typename F>
     bool runUntil(F&& cond, double seconds) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (!app->frame()) return false;
-            if (cond()) return true;
-        }
-        return false;
+        return support::runFramesUntil(*app, cond, seconds);
     }
     void runFor(double seconds) {
         runUntil([] { return false; }, seconds);

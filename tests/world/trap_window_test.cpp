@@ -55,16 +55,7 @@ protected:
         while (std::chrono::steady_clock::now() < until)
             if (!app->frame()) return;
     }
-    double shoot(const std::string& name) {
-        fs::path p = shots / name;
-        EXPECT_TRUE(app->save_screenshot(p.string())) << p;
-        eng::Image img = app->renderer()->read_pixels();
-        if (img.empty()) return 0.0;
-        size_t lit = 0;
-        for (uint32_t px : img.pixels)
-            if ((px & 0x00ffffffu) > 0x00080808u) ++lit;
-        return double(lit) / double(img.pixels.size());
-    }
+    double shoot(const std::string& name) { return support::shootLitShare(*app, shots / name); }
     void clear() {
         for (int i = room.level->get_child_count() - 1; i >= 0; --i) {
             eng::Node* n = room.level->get_child(i);
