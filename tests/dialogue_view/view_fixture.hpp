@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "support/silent_overlay.hpp"
 #include "dialogue_view/dialogue_view.hpp"
 #include "engine/input.hpp"
 #include "engine/label.hpp"
@@ -24,7 +25,7 @@ namespace viewtest {
 
 inline constexpr double kStep = 1.0 / 60.0;
 
-struct FakeOverlay : eng::Node2D, game::OverlayApi {
+struct FakeOverlay : eng::Node2D, support::SilentOverlay {
     std::map<std::string, eng::Node2D*> parts;
     int portraitShows = 0, portraitHides = 0;
     bool portraitOn = false;
@@ -36,22 +37,12 @@ struct FakeOverlay : eng::Node2D, game::OverlayApi {
             if (std::string(n).starts_with("choice")) parts[std::string(n) + "/label"] = p->make_child<eng::Label>("label");
         }
     }
-    void showDots(bool) override {}
-    void hideDots() override {}
-    void showGlitch(bool) override {}
-    void flash() override {}
-    void shortGreenFlash() override {}
-    void greenflash(const std::string&, eng::Color) override {}
-    void redflash() override {}
-    void incCombo(double, const std::string&) override {}
     void setPortraitVisibility(bool on) override {
         if (on) ++portraitShows;
         else ++portraitHides;
         portraitOn = on;
         parts["portrait"]->visible = on;
     }
-    void exitDialogue() override {}
-    void reset() override {}
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
     eng::Node* remarkView = nullptr;  // the overlay's own "dialogue"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/silent_overlay.hpp"
 #include "engine/camera.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/camera_api.hpp"
@@ -21,22 +22,12 @@ using namespace state;
 
 namespace {
 
-struct Overlay : eng::Node, game::OverlayApi {
+struct Overlay : eng::Node, support::SilentOverlay {
     Overlay() : eng::Node("static") {}
     std::vector<std::string> events;
     std::vector<std::pair<std::string, double>> said;
     void emitEvent(const std::string& e, const EventKey&, const EventKey&) override { events.push_back(e); }
     void playerSpeak(const std::string& m, double d) override { said.emplace_back(m, d); }
-    void showDots(bool) override {}
-    void hideDots() override {}
-    void showGlitch(bool) override {}
-    void flash() override {}
-    void shortGreenFlash() override {}
-    void greenflash(const std::string&, eng::Color) override {}
-    void redflash() override {}
-    void incCombo(double, const std::string&) override {}
-    void exitDialogue() override {}
-    void reset() override {}
     eng::Node* part(const std::string& path) override { return get_node(path); }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/silent_overlay.hpp"
 #include "engine/area.hpp"
 #include "engine/canvas_layer.hpp"
 #include "engine/input.hpp"
@@ -34,7 +35,7 @@ namespace fixture {
 constexpr double kStep = 1.0 / 60.0;
 
 // The overlay parts the player shows, hides and fills.
-class FakeOverlay : public eng::CanvasLayer, public game::OverlayApi, public game::AimerOverlayApi {
+class FakeOverlay : public eng::CanvasLayer, public support::SilentOverlay, public game::AimerOverlayApi {
 public:
     FakeOverlay() : eng::CanvasLayer("static", 10) {
         for (const char* n : {"sanityOuter", "eye", "sanity", "sanityRed", "hourglass", "spectralBtn", "aimer",
@@ -52,17 +53,12 @@ public:
     double lastCombo = 0;
     void greenflash(const std::string& = "CLEARED", eng::Color = {}) override {}
     void redflash() override { ++redflashes; }
-    void shortGreenFlash() override {}
-    void flash() override {}
     void showDots(bool = true) override {}
-    void hideDots() override {}
     void showGlitch(bool = false) override { ++glitches; }
-    void exitDialogue() override {}
     void incCombo(double c, const std::string& = "COMBO") override {
         ++combos;
         lastCombo = c;
     }
-    void reset() override {}
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
     eng::Node* part(const std::string& path) override { return get_node(path); }
