@@ -15,6 +15,9 @@ inline bool timeUp(double left) { return left <= kTimeTolerance; }
 inline bool timeReached(double elapsed, double target) { return elapsed + kTimeTolerance >= target; }
 // elapsed is still inside a window of length `window` (the end excluded).
 inline bool withinWindow(double elapsed, double window) { return !timeReached(elapsed, window); }
+// elapsed is strictly past limit ("more than"): the step that only reaches it
+// does not count.
+inline bool timePast(double elapsed, double limit) { return elapsed > limit + kTimeTolerance; }
 
 // A countdown that holds IDLE while it is not running, as the game's own
 // countdown variables do.

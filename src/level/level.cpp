@@ -14,7 +14,7 @@
 #include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
 #include "level/start_gate.hpp"
-#include "level/timing.hpp"
+#include "engine/exact_clock.hpp"
 #include "level/tracks.hpp"
 
 namespace lvl {
@@ -372,7 +372,7 @@ void Level::playerCaught(const game::Kill& how) {
 void Level::reload() {
     if (isIdle(gameoverScreen)) return;
     // More than the first half second must have passed.
-    if (timeBelow(gameoverScreen, DEATH_TIME - 0.5)) deathOutcome();
+    if (eng::withinWindow(gameoverScreen, DEATH_TIME - 0.5)) deathOutcome();
 }
 
 void Level::deathOutcome() {

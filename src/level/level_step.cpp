@@ -23,7 +23,7 @@
 #include "level/panel.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
-#include "level/timing.hpp"
+#include "engine/exact_clock.hpp"
 #include "level/tracks.hpp"
 
 namespace lvl {
@@ -80,7 +80,7 @@ void Level::_physics_process(double delta) {
     if (lightsFlicker.value_or(false))
         if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(impl_->animPlayer.get())) {
             timeSinceLastFlicker += delta;
-            if (timeAbove(timeSinceLastFlicker, timeForNextFlicker)) {
+            if (eng::timePast(timeSinceLastFlicker, timeForNextFlicker)) {
                 timeSinceLastFlicker = 0;
                 timeForNextFlicker = double(game::services().rng(game::Stream::Cosmetic).randi_range(10, 69));
                 ap->play("flicker");
@@ -378,7 +378,7 @@ void Level::stepBossDeath(double delta) {
     showOverlay("spectralBtn", false);
     auto* boss = get_node_as<eng::Node2D>("boss");
     eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
-    if (!impl_->bossDeathSoundPlayed && timeBelow(bossDeath, BOSSDEATHTIME - 1.5)) {
+    if (!impl_->bossDeathSoundPlayed && eng::withinWindow(bossDeath, BOSSDEATHTIME - 1.5)) {
         impl_->bossDeathSoundPlayed = true;
         game::services().playSound("bossdeath", 10);
     }
@@ -466,7 +466,7 @@ bool Level::stepEndCountdown(double delta) {
         return true;
     }
     winScreen -= delta;
-    if (timeAbove(winScreen, 1.0) && timeBelow(winScreen, 2.0)) {
+    if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
         OverlayApi* o = api<OverlayApi>(overlay());
         if (o && !o->dotsShowing) o->showDots(muteNoise);
     }
@@ -504,12 +504,12 @@ void Level::stepDeathScreen(double delta) {
     showOverlay("msg", false);
     showOverlay("deathScreen", true);
     gameoverScreen -= delta;
-    if (timeBelow(gameoverScreen, 2.0) && !impl_->vozozidShown) {
+    if (eng::withinWindow(gameoverScreen, 2.0) && !impl_->vozozidShown) {
         impl_->vozozidShown = true;
         showOverlay("deathScreen/vozozid", true);
         game::services().playSound("boom");
     }
-    if (timeBelow(gameoverScreen, 1.0) && !impl_->zavazadShown) {
+    if (eng::withinWindow(gameoverScreen, 1.0) && !impl_->zavazadShown) {
         impl_->zavazadShown = true;
         showOverlay("deathScreen/zavazad", true);
         game::services().playSound("boom");
@@ -611,7 +611,7 @@ void Level::stepVictoryScreen(double delta) {
         return;
     }
     victoryScreen -= delta;
-    if (timeAbove(VICTORY_TIME - victoryScreen, 1.0) && !impl_->conqueredShown) {
+    if (eng::timePast(VICTORY_TIME - victoryScreen, 1.0) && !impl_->conqueredShown) {
         impl_->conqueredShown = true;
         showOverlay("victoryScreen/conquered", true);
         game::services().playSound("boom");

@@ -15,7 +15,7 @@
 #include "level/level_calls.hpp"
 #include "level/panel.hpp"
 #include "level/tile_maps.hpp"
-#include "level/timing.hpp"
+#include "engine/exact_clock.hpp"
 
 namespace lvl {
 
@@ -439,7 +439,7 @@ void RoomDoor::_physics_process(double delta) {
         }
     }
     if (RoomDoor* b = brother.get())
-        if (locked && timeAbove(aliveFor, 2.0) && !b->locked) unlock(false);
+        if (locked && eng::timePast(aliveFor, 2.0) && !b->locked) unlock(false);
     if (flicker && !locked) {
         flashTime -= delta;
         if (eng::timeUp(flashTime)) {

@@ -14,7 +14,7 @@
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
-#include "level/timing.hpp"
+#include "engine/exact_clock.hpp"
 
 namespace lvl {
 
@@ -316,7 +316,7 @@ void StartGate::_physics_process(double delta) {
         figure_->scale = eng::Vec2{1, 1} * (1 + std::sin(t / 500) / 25);
     if (bladebackIntro >= 0.0) {
         bladebackIntro += delta;
-        if (timeAbove(bladebackIntro, 3.0)) {
+        if (eng::timePast(bladebackIntro, 3.0)) {
             bladebackIntro = 99.0;
             l->directNav = game::services().propText(state::Key::bladebackLevel).value_or("");
             l->end();

@@ -130,7 +130,7 @@ void LoadingScreen::_process(double delta) {
         } else if (!continue_->visible) {
             loadingTime = LATEST_ADD + 1.0;
         }
-    } else if (level && timePassed(loadingTime, LATEST_ADD)) {
+    } else if (level && eng::timePast(loadingTime, LATEST_ADD)) {
         addLevel();
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/canvas_layer.hpp"
+#include "engine/exact_clock.hpp"
 #include "engine/files.hpp"
 #include "engine/input.hpp"
 #include "engine/label.hpp"
@@ -294,14 +295,14 @@ void MainMenu::_physics_process(double delta) {
     if (leaving() && !screenCovering(overlay_)) openTarget();
 
     grainTimer += delta;
-    if (timePassed(grainTimer, frame_switch_time)) {
+    if (eng::timePast(grainTimer, frame_switch_time)) {
         eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         grain_->material->set("randx", r.randf_range(0.0, grain_bounce));
         grain_->material->set("randy", r.randf_range(0.0, grain_bounce));
         grainTimer = 0.0;
     }
 
-    if (logoAnimates && logoFrame <= LOGO_FRAMES && timePassed(timeSinceLogoFrame, LOGO_FRAME_TIME)) {
+    if (logoAnimates && logoFrame <= LOGO_FRAMES && eng::timePast(timeSinceLogoFrame, LOGO_FRAME_TIME)) {
         logo_->set_texture(logoTexture(logoFrame));
         if (!logoFileChecked_) {
             // Without the logo pictures the drawn title stands in for them.

@@ -55,7 +55,6 @@ void stepMasterDb(double delta) { setMasterDb(std::clamp(masterDb() + delta, -10
 void setMasterMute(bool mute) { eng::Audio::get().set_bus_mute("Master", mute); }
 bool masterMuted() { return eng::Audio::get().is_bus_mute("Master"); }
 
-bool timePassed(double elapsed, double limit) { return elapsed > limit + eng::kTimeTolerance; }
 
 double viewWidth() { return eng::view_scaler().view_size_f().x; }
 double viewHeight() { return eng::view_scaler().view_size_f().y; }

@@ -23,9 +23,6 @@ void stepMasterDb(double delta);
 void setMasterMute(bool mute);
 bool masterMuted();
 
-// More than `limit` seconds have passed: a time that lands on the limit at
-// its step is not more, whatever the drift of the summed steps.
-bool timePassed(double elapsed, double limit);
 
 // The view's visible size in view pixels.
 double viewWidth();

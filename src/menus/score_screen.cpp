@@ -4,6 +4,7 @@
 
 #include "engine/animation_player.hpp"
 #include "engine/canvas_layer.hpp"
+#include "engine/exact_clock.hpp"
 #include "engine/label.hpp"
 #include "engine/log.hpp"
 #include "engine/renderer.hpp"
@@ -186,7 +187,7 @@ void ScoreScreen::_physics_process(double delta) {
         anim_->play("total");
     }
     stepTimer += delta;
-    if (timePassed(stepTimer, STEP_TIME)) stepTimer = 0.0;
+    if (eng::timePast(stepTimer, STEP_TIME)) stepTimer = 0.0;
 }
 
 void ScoreScreen::dotsHidden() { counting = true; }

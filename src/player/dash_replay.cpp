@@ -102,7 +102,7 @@ void DashHistoryReplay::_process(double delta) {
     const auto* seq = seqAt(currentDashReset);
 
     // More than the dash's time: 7 frames for 0.1 s at 60 a second.
-    if (timePast(timeOnDash, timePerDash)) {
+    if (eng::timePast(timeOnDash, timePerDash)) {
         if (TrailGlow* g = trailGlow.get(); g && seq && currentDashPoint < int(seq->size())) {
             const auto& d = (*seq)[size_t(currentDashPoint)];
             eng::Vec2 a = fitted(d.start), b = fitted(d.end);

@@ -13,7 +13,7 @@ void DupTrail::_physics_process(double delta) {
     if (ts > 0.0) clock += reach::realDelta(this, delta);
 
     eng::Sprite* og = original_.get();
-    if (on && og && timePast(clock, COPY_EVERY)) {
+    if (on && og && eng::timePast(clock, COPY_EVERY)) {
         clock = 0.0;
         eng::Node* holder = reach::levelNode(reach::level(this));
         if (!holder) holder = get_parent();

@@ -164,7 +164,7 @@ void Player::showTrail(eng::Vec2 current, std::optional<eng::Vec2> /*relative*/,
         showUi("spectralBtn", false);
         trail_->show();
     };
-    if (!jsActive && !preDash && timePast(swipe_timer, startTime) && eng::withinWindow(swipe_timer, SWIPE_WINDOW) &&
+    if (!jsActive && !preDash && eng::timePast(swipe_timer, startTime) && eng::withinWindow(swipe_timer, SWIPE_WINDOW) &&
         initial_pos->distance_to(*current_pos) / swipe_timer > SWIPE_SPEED) {
         recognise();
     }

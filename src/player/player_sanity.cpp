@@ -211,7 +211,7 @@ void Player::stepShield(double delta) {
 
 void Player::sanityDrain(double delta) {
     if (inSight && sanity > 0.0) {
-        if (timePast(inSightFrames, SIGHT_CATCH_EVERY)) {
+        if (eng::timePast(inSightFrames, SIGHT_CATCH_EVERY)) {
             inSightFrames = 0.0;
             eng::log_line("DS4");
             drainSanity();

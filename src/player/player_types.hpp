@@ -10,7 +10,5 @@ using game::DIRECTION;
 using game::ORIENTATION;
 using game::POINTING;
 
-// elapsed is more than limit: the step that only reaches it does not count.
-inline bool timePast(double elapsed, double limit) { return elapsed > limit + eng::kTimeTolerance; }
 
 }  // namespace player
