@@ -60,6 +60,7 @@ using game::TrapApi;
 using game::TurretApi;
 using CharacterApi = game::TalkerApi;
 using game::Resettable;
+using Part = game::LevelPart;
 using game::NodeList;
 using game::EffectRecord;
 using game::CORNER;
@@ -311,10 +312,10 @@ public:
     void resetDeferred();
 
     // ---- overlay seam ------------------------------------------------------------
-    // The overlay node "static" and one of its parts by path ("deathScreen/vozozid").
+    // The overlay node "static" and the parts of it the level drives.
     eng::Node* overlayNode() const;
-    eng::Node2D* overlayPart(const std::string& path) const;
-    void showOverlay(const std::string& path, bool on) const;
+    eng::Node2D* overlayPart(Part p) const;
+    void showOverlay(Part p, bool on) const;
 
     // ---- helpers --------------------------------------------------------------------
     // The action player; none while the hub walker plays the level, so what

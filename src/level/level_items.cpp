@@ -104,11 +104,11 @@ void Level::pickedUpItem(eng::Node* pickedNode) {
         bufferedItem = item;
         return;
     }
-    if (auto* slot = overlayPart("item")) {
+    if (auto* slot = overlayPart(Part::Item)) {
         slot->visible = true;
         if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk->itemTex;
-        calls::setText(overlayPart("item/Label"), pk->itemName);
-        if (auto* cnt = overlayPart("item/count")) {
+        calls::setText(overlayPart(Part::ItemLabel), pk->itemName);
+        if (auto* cnt = overlayPart(Part::ItemCount)) {
             cnt->visible = pk->count > 1;
             if (pk->count > 1) calls::setText(cnt, std::to_string(pk->count));
         }
@@ -123,7 +123,7 @@ void Level::emptySlot() {
     if (eng::Node2D* it = currentItem.get())
         if (it->is_inside_tree()) it->queue_free();
     currentItem.reset();
-    showOverlay("item", false);
+    showOverlay(Part::Item, false);
     if (eng::Node2D* b = bufferedItem.get()) {
         bufferedItem.reset();
         pickedUpItem(b);
@@ -185,25 +185,25 @@ void Level::enterAimMode() {
     aimMode = true;
     game::PlayerApi* p = getPlayerNode();
     if (p) p->enterAimMode();
-    showOverlay("Joystick", false);
-    eng::Node2D* ab = overlayPart("actionButton");
+    showOverlay(Part::Joystick, false);
+    eng::Node2D* ab = overlayPart(Part::ActionButton);
     actionBtnShown = ab && ab->visible;
-    showOverlay("actionButton", false);
-    showOverlay("hello", false);
-    showOverlay("item", false);
-    calls::setText(overlayPart("throw/label"), "THROW");
-    showOverlay("cancel", true);
+    showOverlay(Part::ActionButton, false);
+    showOverlay(Part::Hello, false);
+    showOverlay(Part::Item, false);
+    calls::setText(overlayPart(Part::ThrowLabel), "THROW");
+    showOverlay(Part::Cancel, true);
 }
 
 void Level::exitAimMode() {
     if (!aimMode) return;
     aimMode = false;
     if (game::PlayerApi* p = getPlayerNode()) p->exitAimMode();
-    showOverlay("Joystick", true);
-    showOverlay("actionButton", actionBtnShown);
-    showOverlay("item", true);
-    showOverlay("throw", false);
-    showOverlay("cancel", false);
+    showOverlay(Part::Joystick, true);
+    showOverlay(Part::ActionButton, actionBtnShown);
+    showOverlay(Part::Item, true);
+    showOverlay(Part::Throw, false);
+    showOverlay(Part::Cancel, false);
 }
 
 void Level::throwItem(const std::string& /*sound*/) {
@@ -268,16 +268,16 @@ void Level::throwItem(const std::string& /*sound*/) {
     // One fewer held.
     game::services().playSound("throw");
     pk->count -= 1;
-    calls::setText(overlayPart("item/count"), std::to_string(pk->count));
+    calls::setText(overlayPart(Part::ItemCount), std::to_string(pk->count));
 
     // The last one thrown: aiming ends and the slot empties.
     if (pk->count < 1) {
         aimMode = false;
         p->exitAimMode();
-        showOverlay("throw", false);
-        showOverlay("cancel", false);
-        showOverlay("item", false);
-        showOverlay("actionButton", actionBtnShown);
+        showOverlay(Part::Throw, false);
+        showOverlay(Part::Cancel, false);
+        showOverlay(Part::Item, false);
+        showOverlay(Part::ActionButton, actionBtnShown);
     }
 }
 
@@ -447,11 +447,11 @@ void Level::placePlayerFlameThrower() {
 void Level::enterAimerMode(eng::Node* turretNode) {
     auto* turret = dynamic_cast<eng::Node2D*>(turretNode);
     aimer = turret;
-    showOverlay("aimer", true);
-    showOverlay("actionButton", false);
-    showOverlay("hello", false);
+    showOverlay(Part::Aimer, true);
+    showOverlay(Part::ActionButton, false);
+    showOverlay(Part::Hello, false);
 }
 
-void Level::exitAimerMode() { showOverlay("aimer", false); }
+void Level::exitAimerMode() { showOverlay(Part::Aimer, false); }
 
 }  // namespace lvl
