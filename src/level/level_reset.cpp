@@ -264,8 +264,8 @@ void Level::resetDeferred() {
 
     // The remark for a restart, and the specter tutorial's greeting again.
     calls::emitEvent("restart", std::to_string(resetCount - 1),
-                  causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
-    causeOfDeath.clear();
+                  diedOfExplosion ? std::optional<std::string>("explosion") : std::nullopt);
+    diedOfExplosion = false;
     if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
         if (auto* c = api<CharacterApi>(prisoner)) c->hello();
         eng::log_line("RESET COUNT " + std::to_string(resetCount));

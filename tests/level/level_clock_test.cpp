@@ -96,7 +96,7 @@ const ClockCase kClocks[] = {
     {"effect_runs_out_1s",
      [](LevelClock& t) {
          t.pl()->invisible = true;
-         game::EffectRecord e;
+         lvl::EffectRecord e;
          e.time = 1.0;
          e.effect = "invisibility";
          t.lv()->effects.push_back(e);
@@ -104,7 +104,7 @@ const ClockCase kClocks[] = {
      [](LevelClock& t) { return !t.pl()->invisible; }, 60},
     {"effect_dropped_4s_later",
      [](LevelClock& t) {
-         game::EffectRecord e;
+         lvl::EffectRecord e;
          e.time = 1.0;
          t.lv()->effects.push_back(e);
      },
