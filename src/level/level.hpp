@@ -6,8 +6,8 @@
 //
 // The work is split over level.cpp (members, start-up, end, victory, death,
 // alert, music), level_step.cpp (the physics step), level_items.cpp (held
-// items, throwing, aim modes), level_doors.cpp (doors, switches, the action
-// button, the monster counts), level_reset.cpp (souls, save points, the
+// items, throwing, aim modes; ItemCatalogue maps ids to scenes),
+// level_doors.cpp (doors, switches, the action button, the monster counts), level_reset.cpp (souls, save points, the
 // reset) and level_proc.cpp (the generated level's start-up, biome looks).
 // The level reaches the running game through game::services(), the player
 // and its camera through their interfaces, and the things in it through
@@ -347,11 +347,7 @@ public:
     void exitAimMode() override;
     void enterAimerMode(eng::Node* turret) override;
     void exitAimerMode() override;
-    // The item catalogue: an id's pickup scene, or a weighted pick from the
-    // level's item odds (id < 0); "" for an id without a scene.
-    std::string itemSceneFromRand(int id = -1);
-    std::string premiumItemSceneFromRand(int index = -1);
-    // The pickup node of those scenes (none for an id without one).
+    // The pickup node of the catalogue's scenes (none for an id without one).
     std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id = std::nullopt) override;
     std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int> id = std::nullopt) override;
     // A pickup of that id at a position, under "container", listed in `items`.
