@@ -1,7 +1,7 @@
 #pragma once
 // Engine-internal state of a PhysicsWorld: the registry of objects and tile
 // maps, the snapshot of every shape in world space and the hashed uniform
-// grid over it. Only physics_world.cpp and its helpers include this.
+// grid over it. Only the physics world's own files include this.
 #include <cstdint>
 #include <functional>
 #include <vector>
