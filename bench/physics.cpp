@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -317,8 +318,7 @@ public:
         ConsoleReporter::Finalize();
         for (const auto& [name, rate] : rates_) {
             if (name.rfind("BM_EngineRays", 0) != 0) continue;
-            std::string naive = "BM_NaiveRays" + name.substr(std::string("BM_EngineRays").size());
-            auto n = rates_.find(naive);
+            auto n = rates_.find(std::string("BM_NaiveRays").append(name, std::strlen("BM_EngineRays")));
             if (n != rates_.end() && n->second > 0)
                 std::printf("%-36s %.2fx naive\n", name.c_str(), rate / n->second);
         }
@@ -335,9 +335,10 @@ private:
 int main(int argc, char** argv) {
     for (int r = 0; r < 6; ++r)
         for (int circles : {0, 50}) {
-            std::string tail = "/" + std::to_string(circles) + "/round:" + std::to_string(r);
-            benchmark::RegisterBenchmark(("BM_NaiveRays" + tail).c_str(), BM_NaiveRays)->Arg(circles);
-            benchmark::RegisterBenchmark(("BM_EngineRays" + tail).c_str(), BM_EngineRays)->Arg(circles);
+            char tail[48];
+            std::snprintf(tail, sizeof tail, "/%d/round:%d", circles, r);
+            benchmark::RegisterBenchmark((std::string("BM_NaiveRays") + tail).c_str(), BM_NaiveRays)->Arg(circles);
+            benchmark::RegisterBenchmark((std::string("BM_EngineRays") + tail).c_str(), BM_EngineRays)->Arg(circles);
         }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -180,8 +180,10 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
 #endif
     // The entries of a cell: from the plain array when there is one, else
     // from the hashed grid (whose buckets may hold other cells' entries).
-    const int* starts = plain ? c.ray_start.data() : c.bucket_start.data();
-    const phys::GridEntry* items = plain ? c.ray_items.data() : c.bucket_items.data();
+    const phys::CellLists& lists = plain ? c.ray_cells : c.buckets;
+    const int* starts = lists.start.data();
+    const int* ends = lists.end.data();
+    const phys::GridEntry* items = lists.items.data();
     const uint32_t hmask = c.hash_mask, mask = q.mask;
     const unsigned pw = unsigned(c.ray_w), ph = unsigned(c.ray_h);
     for (int i = 0; i < span; ++i) {
@@ -191,12 +193,12 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
             if (ux < pw && uy < ph) {
                 const size_t cell = size_t(uy) * pw + ux;
                 kb = starts[cell];
-                ke = starts[cell + 1];
+                ke = ends[cell];
             }
         } else {
             const uint32_t bucket = Core::hash(cx, cy) & hmask;
             kb = starts[bucket];
-            ke = starts[bucket + 1];
+            ke = ends[bucket];
         }
 #if defined(__SSE2__)
         __m128d bestv = _mm_set1_pd(best);
