@@ -30,8 +30,8 @@
 #include "game/player_api.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/theme.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/theme.hpp"
 #include "state/pools.hpp"
 
 namespace lvl {
