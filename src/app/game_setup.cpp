@@ -1,6 +1,7 @@
 #include "app/game_setup.hpp"
 
 #include "app/engine_test_scene.hpp"
+#include "app/global_services.hpp"
 #include "characters/register_kinds.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
@@ -26,6 +27,7 @@ void register_kinds() {
 }
 
 void register_scenes() {
+    install_services();
     register_kinds();
     register_engine_test_scene();
     lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
