@@ -228,8 +228,8 @@ struct NaiveScene {
     }
 };
 
-void BM_NaiveRays(benchmark::State& state) {
-    NaiveScene sc(int(state.range(0)));
+void BM_NaiveRays(benchmark::State& state, int circles) {
+    NaiveScene sc(circles);
     constexpr int W = NaiveScene::W, H = NaiveScene::H;
     constexpr float C = NaiveScene::C, R = NaiveScene::R;
     struct V { float x, y; };
@@ -278,8 +278,8 @@ void BM_NaiveRays(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void BM_EngineRays(benchmark::State& state) {
-    NaiveScene sc(int(state.range(0)));
+void BM_EngineRays(benchmark::State& state, int circles) {
+    NaiveScene sc(circles);
     SceneTree tree;
     auto* walls = tree.root()->make_child<TileMap>("Walls", Vec2{32, 32});
     walls->set_tile_set(std::make_shared<TileSet>());
@@ -337,8 +337,8 @@ int main(int argc, char** argv) {
         for (int circles : {0, 50}) {
             char tail[48];
             std::snprintf(tail, sizeof tail, "/%d/round:%d", circles, r);
-            benchmark::RegisterBenchmark((std::string("BM_NaiveRays") + tail).c_str(), BM_NaiveRays)->Arg(circles);
-            benchmark::RegisterBenchmark((std::string("BM_EngineRays") + tail).c_str(), BM_EngineRays)->Arg(circles);
+            benchmark::RegisterBenchmark((std::string("BM_NaiveRays") + tail).c_str(), BM_NaiveRays, circles);
+            benchmark::RegisterBenchmark((std::string("BM_EngineRays") + tail).c_str(), BM_EngineRays, circles);
         }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
