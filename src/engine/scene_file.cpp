@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "engine/animation_player.hpp"
+#include "engine/area.hpp"
+#include "engine/collision_shape.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
@@ -44,6 +46,8 @@ std::unique_ptr<Node> makeEngineKind(const std::string& kind) {
     if (kind == "AnimationPlayer") return std::make_unique<AnimationPlayer>();
     if (kind == "CanvasLayer") return std::make_unique<CanvasLayer>();
     if (kind == "Timer") return std::make_unique<Timer>();
+    if (kind == "Area2D") return std::make_unique<Area2D>();
+    if (kind == "CollisionShape2D") return std::make_unique<CollisionShape2D>();
     return nullptr;
 }
 
@@ -63,6 +67,8 @@ std::set<std::string> settingsOf(const std::string& kind) {
     if (kind == "AnimationPlayer") add({"animations", "autoplay", "physics"});
     if (kind == "CanvasLayer") add({"layer"});
     if (kind == "Timer") add({"wait_time", "one_shot", "autostart"});
+    if (kind == "Area2D") add({"layer", "mask"});
+    if (kind == "CollisionShape2D") add({"rect", "circle"});
     return s;
 }
 
@@ -118,6 +124,7 @@ public:
                 if (!allowed.count(it.key())) fault(at, "has the setting '" + it.key() + "', which a " + kind + " lacks");
         }
         settings(*n, j, at);
+        collision(*n, j, at);
         if (j.contains("children")) {
             if (!j["children"].is_array()) {
                 fault(at, "children is not a list");
@@ -252,6 +259,23 @@ public:
             if (j.contains("wait_time") && num(j["wait_time"])) t->wait_time = j["wait_time"].get<double>();
             if (j.contains("one_shot")) t->one_shot = j["one_shot"].is_boolean() && j["one_shot"].get<bool>();
             if (j.contains("autostart")) t->autostart = j["autostart"].is_boolean() && j["autostart"].get<bool>();
+        }
+    }
+
+    void collision(Node& n, const json& j, const std::string& at) {
+        if (auto* a = dynamic_cast<Area2D*>(&n)) {
+            if (j.contains("layer")) a->set_collision_layer(j.value("layer", 1u));
+            if (j.contains("mask")) a->set_collision_mask(j.value("mask", 1u));
+        }
+        if (auto* c = dynamic_cast<CollisionShape2D*>(&n)) {
+            Vec2 size;
+            if (j.contains("rect")) {
+                if (vec2(j["rect"], size) && size.x > 0 && size.y > 0) c->set_shape(Shape2D::rectangle_size(size));
+                else fault(at, "has a malformed 'rect'");
+            } else if (j.contains("circle")) {
+                if (num(j["circle"]) && j["circle"].get<double>() > 0) c->set_shape(Shape2D::circle(j["circle"].get<double>()));
+                else fault(at, "has a malformed 'circle'");
+            }
         }
     }
 

@@ -87,6 +87,14 @@ void StoryScene::advanceStory() {
     changeScene(game::services().nextLevel());
 }
 
+bool StoryScene::leadIntoDream() {
+    state::GameState& g = game::services().game();
+    if (!g.queueDreamSequence) return false;
+    g.queueDreamSequence = false;
+    advanceStory();
+    return true;
+}
+
 void StoryScene::leaveToMainMenu() { changeScene("mainmenu"); }
 
 void StoryScene::leavePolled(bool toMainMenu) {

@@ -88,6 +88,10 @@ protected:
 
     // incScriptPointer, then the scene the new entry names.
     void advanceStory();
+    // The sleeper has lain down: with a dream queued the story moves on into
+    // it (and the queue is spent, so the next sleep is a plain one); false
+    // when none is queued and the scene wakes him instead.
+    bool leadIntoDream();
     void leaveToMainMenu();
     // The scene change itself (deferred by the tree to the end of the step).
     void changeScene(const std::string& name);

@@ -100,7 +100,7 @@ TEST_F(FrameTest, PointingAtTheBedroomQueuesTheDreamEvenWhenItsMarkerShows) {
 }
 
 TEST_F(FrameTest, EverySceneFileOpens) {
-    for (const char* scene : {"map", "comic", "nightmare"}) {
+    for (const char* scene : {"map", "comic", "nightmare", "triggerroom"}) {
         std::unique_ptr<eng::Node> n = eng::SceneRegistry::get().instance(scene);
         EXPECT_NE(n, nullptr) << scene;
     }
@@ -180,6 +180,73 @@ TEST_F(FrameTest, ACaughtDreamerStartsTheNightmareOverAndTheLeaveGoesHome) {
     again->exit();
     game->tree->step();
     EXPECT_EQ(game->sceneName(), "mainmenu");
+}
+
+}  // namespace
+}  // namespace storytest
+
+namespace storytest {
+namespace {
+
+class Sleeper : public story::StoryScene {
+public:
+    Sleeper() : StoryScene("sleeplevel") {}
+    using StoryScene::leadIntoDream;
+};
+
+TEST_F(FrameTest, ADreamSpendsItsQueueSoTheNextSleepIsPlain) {
+    eng::SceneRegistry::get().add("sleeper", [] {
+        auto p = std::make_unique<Sleeper>();
+        return eng::load_scene_text(kProbe, "sleeper.json", *p, *p) ? std::unique_ptr<eng::Node>(std::move(p)) : nullptr;
+    });
+    at(entryOf(tables(), "map"));
+    game->open("sleeper");
+    auto* s = game->scene<Sleeper>();
+    EXPECT_FALSE(s->leadIntoDream()) << "nothing queued: he wakes";
+    s->point("bedroom");
+    int before = game->game().scriptPointer;
+    EXPECT_TRUE(s->leadIntoDream());
+    EXPECT_FALSE(game->game().queueDreamSequence);
+    game->tree->step();
+    expectAdvancedFrom(before);
+}
+
+// ---- the trigger room -------------------------------------------------------------------------
+
+TEST_F(FrameTest, TheTriggerRoomRemembersWhereThePlayerCrossedIt) {
+    at(entryOf(tables(), "map"));
+    game->open("triggerroom");
+    auto* room = game->scene<story::StoryScene>();
+    ASSERT_NE(room, nullptr);
+    eng::NodeRef<story::StoryScene> ref(room);
+    auto* player = room->get_node_as<eng::Node2D>("Player");
+    game->steps(2);
+    EXPECT_EQ(room->winScreen(), story::StoryScene::IDLE) << "an entry without a stored position leaves the trigger on";
+    // He walks up the corridor into the doorway's light.
+    int crossed = game->stepsUntil([&] {
+        player->position.y -= 4.0;
+        return room->winScreen() != story::StoryScene::IDLE;
+    }, 400);
+    ASSERT_GT(crossed, 0);
+    ASSERT_TRUE(game->game().playerPositionInTriggerRoom.has_value());
+    eng::Vec2 where = *game->game().playerPositionInTriggerRoom;
+    int before = game->game().scriptPointer;
+    game->stepsUntil([&] { return !ref; }, framesFor(2.0));
+    ASSERT_FALSE(ref);
+    expectAdvancedFrom(before);
+
+    // The next visit starts him there, and walking does not trigger again.
+    at(before);
+    game->open("triggerroom");
+    room = game->scene<story::StoryScene>();
+    player = room->get_node_as<eng::Node2D>("Player");
+    EXPECT_EQ(player->get_global_position(), where);
+    EXPECT_FALSE(game->game().playerPositionInTriggerRoom.has_value());
+    for (int i = 0; i < 60; ++i) {
+        player->position.y += (i < 30 ? 3.0 : -3.0);
+        game->tree->step();
+    }
+    EXPECT_EQ(room->winScreen(), story::StoryScene::IDLE);
 }
 
 }  // namespace
