@@ -48,7 +48,8 @@ bool Comic::pageAnimPlaying() const {
 void Comic::enter() {
     game::Services& s = game::services();
     introd_ = INTRO_STEPS;
-    for (const char* n : {"spectralBtn", "actionButtonLine", "pause"}) setOverlayPartVisible(n, false);
+    // Pages are read, not walked: no joystick over them.
+    for (const char* n : {"spectralBtn", "actionButtonLine", "pause", "Joystick"}) setOverlayPartVisible(n, false);
     hideSanityDisplay();
     if (game::OverlayApi* o = overlay()) o->hideDots();
     auto* cover = get_node_as<eng::Node2D>("cover");
