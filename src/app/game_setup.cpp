@@ -1,7 +1,9 @@
 #include "app/game_setup.hpp"
 
 #include "app/engine_test_scene.hpp"
+#include "app/global_services.hpp"
 #include "characters/register_kinds.hpp"
+#include "engine/scene_file.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
 #include "level/level_scene.hpp"
@@ -15,7 +17,6 @@
 #include "state/global.hpp"
 #include "state/story_road.hpp"
 #include "story/story_scenes.hpp"
-#include "engine/scene_file.hpp"
 #include "world/world_kinds.hpp"
 
 namespace cling {
@@ -29,6 +30,7 @@ void register_kinds() {
 }
 
 void register_scenes() {
+    install_services();
     register_kinds();
     register_engine_test_scene();
     lvl::registerLevelScenes();   // "proc" and the kinds the level makes itself
@@ -37,7 +39,7 @@ void register_scenes() {
     world::registerKinds();       // traps, props, items, effects and ambience
     monsters::registerKinds();    // "Scenes/monsters/...", "Scenes/Soul2"
     characters::registerKinds();  // the talking kinds: "Scenes/shopkeeper", "Scenes/prisoner", ...
-    story::registerStoryScenes(); // "map", "comic", "nightmare", filled from Assets/scenes
+    story::registerStoryScenes(); // "map", "comic", "nightmare", "triggerroom", from Assets/scenes
     // Scene files name the game's kinds as the rest of the game does.
     eng::set_scene_kind_maker([](const std::string& kind) {
         return game::hasKind(kind) ? game::makeKind(kind) : nullptr;
