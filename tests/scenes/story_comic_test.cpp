@@ -3,6 +3,7 @@
 // story pointer back at the start.
 #include "engine/animation_player.hpp"
 #include "game/overlay_api.hpp"
+#include "game/services.hpp"
 #include "game/types.hpp"
 #include "story/comic.hpp"
 #include "story_fixture.hpp"
@@ -109,6 +110,54 @@ TEST_F(ComicTest, AnEndingShowsTheCreditsThenLeavesWithThePointerAtTheStart) {
         EXPECT_EQ(game->game().scriptPointer, 0);
         EXPECT_EQ(readRecord().scriptPointer, 0) << "the record holds the start";
     }
+}
+
+}  // namespace
+}  // namespace storytest
+
+#include "level/level.hpp"
+
+namespace storytest {
+namespace {
+
+// The first death of a story run in a generated level: the comic, with the
+// level gone, then back to the same entry, where a second death resets in place.
+TEST_F(ComicTest, TheFirstDeathInALevelOpensTheComicAndComesBack) {
+    at(0);
+    game->game().forcedLevelSeed = 9;
+    auto level = [&]() -> lvl::Level* {
+        for (const auto& c : game->tree->root()->children())
+            if (auto* l = dynamic_cast<lvl::Level*>(c.get()); l && !l->is_queued_for_deletion()) return l;
+        return nullptr;
+    };
+    game->open(state::nextLevel(game->game(), tables()));
+    ASSERT_GT(game->stepsUntil([&] { return level() != nullptr; }, framesFor(10.0)), 0);
+    game->steps(framesFor(3.0));
+    eng::NodeRef<lvl::Level> died(level());
+    died.get()->playerCaught();
+    ASSERT_GT(game->stepsUntil([&] { return game->sceneName() == "comic"; }, framesFor(7.0)), 0);
+    EXPECT_TRUE(game->game().firstDeath);
+    EXPECT_FALSE(died) << "the level left with its scene";
+    EXPECT_EQ(level(), nullptr);
+    Comic* c = game->scene<Comic>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(game::services().getLevel(), c) << "the comic is the scene root the others reach";
+    EXPECT_EQ(c->chapter(), "firstdeath");
+
+    // Straight to the end of its last page, then out.
+    eng::NodeRef<Comic> ref(c);
+    game->stepsUntil([&] { return c->get_node_as<eng::Node2D>("screen/continue")->visible; }, framesFor(3.0));
+    for (int guard = 0; guard < 40 && c->page() < 4; ++guard) {
+        tapContinue(c);
+        game->steps(framesFor(0.7));
+    }
+    game->stepsUntil([&] { return !pages(c)->is_playing(); }, framesFor(10.0));
+    tapContinue(c);
+    game->stepsUntil([&] { return !ref; }, kCoverSteps + 2);
+    EXPECT_EQ(game->game().scriptPointer, 0);
+    EXPECT_TRUE(game->game().firstDeathFinished);
+    ASSERT_GT(game->stepsUntil([&] { return level() != nullptr; }, framesFor(10.0)), 0);
+    EXPECT_TRUE(readRecord().firstDeathFinished) << "the level's start wrote it";
 }
 
 }  // namespace
