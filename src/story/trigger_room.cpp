@@ -20,6 +20,8 @@ void TriggerRoom::enter() {
         game::services().setMonitorable(trigger, false);
         g.playerPositionInTriggerRoom.reset();
     }
+    // A story room, not a level: no sanity to watch.
+    hideSanityDisplay();
     trigger->body_entered.connect([this](eng::Node* body) { bodyEntered(body); }, this);
     if (game::OverlayApi* o = overlay()) o->hideDots();
 }
