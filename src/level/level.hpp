@@ -354,6 +354,8 @@ public:
 private:
     bool isIdle(double v) const { return v == IDLE; }
     void leaveLevel();
+    // Frees every root node but the global ones (the scene is changing).
+    void freeSceneRoots(eng::SceneTree* tree);
     void deathOutcome();
     void stepThrown(double delta);
     void stepTrails(double delta);
