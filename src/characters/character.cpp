@@ -15,8 +15,8 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 
 namespace characters {
 

@@ -12,7 +12,7 @@
 #include "engine/node2d.hpp"
 #include "game/scene_api.hpp"
 #include "game/types.hpp"
-#include "level/generator/theme.hpp"
+#include "levelgen/theme.hpp"
 #include "state/pools.hpp"
 
 namespace eng {

@@ -268,6 +268,19 @@ void Level::childDied(eng::Node* monster) {
     if (auto* b = api<BossApi>(get_node("boss"))) b->childDied(monster);
 }
 
+void Level::freeSceneRoots(eng::SceneTree* tree) {
+    // Outside a step each free happens at once, so the list is taken first.
+    std::vector<eng::NodeRef<eng::Node>> leaving;
+    for (const auto& c : tree->root()->children()) {
+        const std::string& n = c->name();
+        if (n.find("global") != std::string::npos || isPlatformNode(n)) continue;
+        leaving.emplace_back(c.get());
+    }
+    for (auto& r : leaving)
+        if (eng::Node* n = r.get()) n->queue_free();
+    game::services().forgetCaches();
+}
+
 void Level::leaveLevel() {
     winScreen = IDLE;
     orphaned = true;
@@ -304,16 +317,7 @@ void Level::leaveLevel() {
         game::services().incScriptPointer();
     }
     eng::log_line("****** NEXT LEVEL 2******");
-    // Outside a step each free happens at once, so the list is taken first.
-    std::vector<eng::NodeRef<eng::Node>> leaving;
-    for (const auto& c : tree->root()->children()) {
-        const std::string& n = c->name();
-        if (n.find("global") != std::string::npos || isPlatformNode(n)) continue;
-        leaving.emplace_back(c.get());
-    }
-    for (auto& r : leaving)
-        if (eng::Node* n = r.get()) n->queue_free();
-    game::services().forgetCaches();
+    freeSceneRoots(tree);
     eng::log_line("****** NEXT LEVEL 3 ******");
     tree->change_scene(game::services().nextLevel());
 }
@@ -399,8 +403,13 @@ void Level::deathOutcome() {
         }
         stopMusic();
         orphaned = true;
-        // Outside a step the change frees this level at once: it comes last.
-        if (eng::SceneTree* tree = get_tree()) tree->change_scene("comic");
+        eng::SceneTree* tree = get_tree();
+        if (!tree) return;
+        // The level sits beside the loading screen, not as the tree's scene:
+        // it goes with the rest, or it would live on under the comic.
+        // Outside a step this frees the level at once: nothing of it is used after.
+        freeSceneRoots(tree);
+        tree->change_scene("comic");
         return;
     }
     reset();

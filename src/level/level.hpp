@@ -30,8 +30,8 @@
 #include "game/player_api.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/theme.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/theme.hpp"
 #include "level/start_gate.hpp"
 #include "state/pools.hpp"
 
@@ -417,6 +417,8 @@ public:
 private:
     bool isIdle(double v) const { return v == IDLE; }
     void leaveLevel();
+    // Frees every root node but the global ones (the scene is changing).
+    void freeSceneRoots(eng::SceneTree* tree);
     void deathOutcome();
     void stepThrown(double delta);
     void stepTrails(double delta);

@@ -14,7 +14,7 @@
 #include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
 #include "level/level_impl.hpp"

@@ -3,7 +3,7 @@
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace world {
 
