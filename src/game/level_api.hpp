@@ -54,7 +54,6 @@ struct LevelApi : SceneController {
     int currentRoomMonsters = 0;
     int totalLeveLMonsters = 0;
     double bossDeath = 0.0;   // while above 0 the player cannot die
-    std::string causeOfDeath;
     bool isGameplay = true;
     bool freezeStart = false;
     bool hardReload = false;

@@ -347,6 +347,7 @@ void Level::playerCaught(const game::Kill& how) {
     if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
     gameoverScreen = DEATH_TIME;
     impl_->vozozidShown = impl_->zavazadShown = false;
+    impl_->deathCause = how.cause;
     defaultCameraZoom = cam::defaultZoom(camera.get());
     cam::setAnimating(camera.get(), true);
     if (OverlayApi* o = overlayApi(this)) o->exitDialogue();

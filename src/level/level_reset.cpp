@@ -263,9 +263,10 @@ void Level::resetDeferred() {
         if (sg->activateMonsters && sg->ended) activateMonsters();
 
     // The remark for a restart, and the specter tutorial's greeting again.
+    const std::string cause = game::causeKey(impl_->deathCause);
     calls::emitEvent("restart", std::to_string(resetCount - 1),
-                  causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
-    causeOfDeath.clear();
+                  cause.empty() ? std::nullopt : std::optional<std::string>(cause));
+    impl_->deathCause = game::Kill::Cause::None;
     if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
         if (auto* c = api<CharacterApi>(prisoner)) c->hello();
         eng::log_line("RESET COUNT " + std::to_string(resetCount));

@@ -448,7 +448,8 @@ void Player::pulse() {
 
 // ---- death ----------------------------------------------------------------------------------
 
-void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
+void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode,
+                 game::Kill::Cause cause) {
     game::LevelApi* lv = level();
     if (lv && lv->bossDeath > 0.0) return;
     if (eng::withinWindow(aliveFor, LIFE_GRACE)) return;
@@ -480,7 +481,7 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     showUi("hello", false);
 
     if (burn || fall || saw || explode) {
-        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode});
+        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode, cause});
     }
 
     move_and_slide({0.0, 0.0}, {}, 1, 0.0);

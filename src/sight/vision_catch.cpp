@@ -46,9 +46,8 @@ void Vision::entered(eng::Node* area) {
     if (explosion && active) {
         eng::Node* victim = canBurn(area) ? area : ownerOrSelf(area);
         if (!canBurn(victim)) return;
-        if (victim->get_class() == "Player")
-            if (game::LevelApi* lv = level()) lv->causeOfDeath = "explosion";
-        game::Kill burn{true, false, this, true};
+        game::Kill burn = game::Kill::by(this).burning();
+        if (victim->get_class() == "Player") burn.blasting();
         if (auto* m = game::api<game::MonsterApi>(victim))
             m->die(burn);
         else if (auto* p = game::api<game::PlayerApi>(victim))

@@ -137,12 +137,10 @@ void PooledExplosion::castBlastRays(bool burn) {
             if (!burn || where.distance_to(c) > zone) break;
             if (std::find(burned.begin(), burned.end(), owner) == burned.end()) {
                 burned.push_back(owner);
-                game::Kill k = game::Kill::by(this).burning();
                 if (p) {
-                    if (game::LevelApi* l = level()) l->causeOfDeath = "explosion";
-                    p->die(k);
+                    p->die(game::Kill::by(this).blasting());
                 } else if (m) {
-                    if (!m->dead) m->die(k);
+                    if (!m->dead) m->die(game::Kill::by(this).burning());
                 } else {
                     d->destroy();
                 }
