@@ -13,7 +13,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 #include "state/global.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"

@@ -8,7 +8,9 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/object_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level_calls.hpp"
@@ -405,7 +407,7 @@ void Level::alert() {
     bool any = false;
     for (auto& r : monsters) {
         MonsterApi* m = api<MonsterApi>(r);
-        if (!m || !m->alertable || !m->active || m->alerted || m->dead) continue;
+        if (!m || !m->alertable() || !m->active() || m->alerted() || m->dead()) continue;
         m->alert();
         any = true;
     }

@@ -9,7 +9,6 @@
 #include "engine/shape.hpp"
 #include "engine/timer.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"

@@ -12,7 +12,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
 #include "sight/vision.hpp"
 
 namespace sight {
@@ -118,9 +118,9 @@ bool Vision::canSeePlayer() {
         if (handledDash) return false;
         handledDash = true;
         game::MonsterApi* m = owner_ ? ownerMonster_ : nullptr;
-        if (m) m->dashMonitor = true;
+        if (m) m->dashMonitor(true);
         if (p->dashStart.distance_to(get_global_position()) < kDashNear) return false;
-        if ((m && m->protected_) || !p->willHitEnemy(owner_.get())) onSightDash();
+        if ((m && m->isProtected()) || !p->willHitEnemy(owner_.get())) onSightDash();
         return false;
     }
     return true;
@@ -181,7 +181,7 @@ void Vision::reset() {
     inSmokeCount = 0;
     monitor = false;
     handledDash = false;
-    if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->dashMonitor = false;
+    if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->dashMonitor(false);
 }
 
 void Vision::inSmoke() {

@@ -1,6 +1,7 @@
 // Death, end, victory, countdowns and the hit-stop of a running level.
 #include "level_fixture.hpp"
 #include "support/fake_services.hpp"
+#include "game/trap_api.hpp"
 
 namespace lvltest {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
 #include "world/props/flame.hpp"
 
 namespace world {

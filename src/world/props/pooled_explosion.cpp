@@ -9,6 +9,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 
@@ -140,7 +141,7 @@ void PooledExplosion::castBlastRays(bool burn) {
                 if (p) {
                     p->die(game::Kill::by(this).blasting());
                 } else if (m) {
-                    if (!m->dead) m->die(game::Kill::by(this).burning());
+                    if (!m->dead()) m->die(game::Kill::by(this).burning());
                 } else {
                     d->destroy();
                 }

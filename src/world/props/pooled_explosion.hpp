@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {

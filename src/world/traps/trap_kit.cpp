@@ -5,7 +5,8 @@
 #include "engine/draw_list.hpp"
 #include "game/camera_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 
 namespace world {
 
