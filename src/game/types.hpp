@@ -68,6 +68,11 @@ inline constexpr uint32_t PROP = 34;         // intact props (mask 5)
 inline constexpr uint32_t BROKEN_CRATE = 524288;
 }  // namespace layer
 
+// The node a touching body or area belongs to: its owner; an ownerless one
+// belongs to the node it hangs under (a door's areas). A node that is no
+// collision object (the wall map) answers itself.
+eng::Node* ownerOf(eng::Node* n);
+
 // The interface T of a node, or null when its kind lacks it. Callers leave
 // alone a node that does not answer.
 template <typename T>

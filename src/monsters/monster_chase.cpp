@@ -14,16 +14,6 @@
 
 namespace monsters {
 
-namespace {
-
-eng::Node* ownerOf(eng::Node* n) {
-    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n))
-        if (eng::Node* o = co->get_owner()) return o;
-    return n;
-}
-
-}  // namespace
-
 void Monster::alert() {
     alerted_ = true;
     if (eng::Node2D* e = exclamation_.get()) e->show();
@@ -92,7 +82,7 @@ bool Monster::rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer) {
     eng::RayHit h = w->intersect_ray(q);
     if (!wantPlayer) return !h.hit;
     if (!h.hit) return false;
-    eng::Node* by = ownerOf(h.collider);
+    eng::Node* by = game::ownerOf(h.collider);
     return by && by->get_class() == "Player";
 }
 

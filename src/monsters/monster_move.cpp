@@ -105,11 +105,11 @@ eng::Node* Monster::colldingWith() {
         if (game::LevelApi* lv = level(); lv && lv->any_tile_at_pos(bp->get_global_position())) return bp;
     eng::Area2D* bumper = bumper_.get();
     if (!bumper) return nullptr;
-    auto ownerOf = [this](eng::Node* n) -> eng::Node* {
-        if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n)) return co->get_owner();
-        // The wall map belongs to the level.
-        if (dynamic_cast<eng::TileMap*>(n)) return n->get_parent() ? n->get_parent() : n;
-        return nullptr;
+    // An ownerless body or area never blocks; the wall map always does.
+    auto ownerOf = [](eng::Node* n) -> eng::Node* {
+        auto* co = dynamic_cast<eng::CollisionObject2D*>(n);
+        if (co ? !co->get_owner() : !dynamic_cast<eng::TileMap*>(n)) return nullptr;
+        return game::ownerOf(n);
     };
     // The first body that passes both filters is the obstacle.
     for (eng::Node* b : bumper->get_overlapping_bodies())

@@ -22,11 +22,6 @@ namespace {
 constexpr double kDashNear = 40.0;       // a dash begun this close to the cone is never judged
 constexpr double kExitGrace = 2.0;       // a life this young keeps being held after leaving
 
-eng::Node* ownerOrSelf(eng::Node* n) {
-    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n))
-        if (eng::Node* o = co->get_owner()) return o;
-    return n;
-}
 
 bool canBurn(eng::Node* n) {
     return game::api<game::MonsterApi>(n) || game::api<game::PlayerApi>(n) || game::api<game::DestroyableApi>(n);
@@ -44,7 +39,7 @@ void Vision::entered(eng::Node* area) {
         playerNode = co->get_owner();
 
     if (explosion && active) {
-        eng::Node* victim = canBurn(area) ? area : ownerOrSelf(area);
+        eng::Node* victim = canBurn(area) ? area : game::ownerOf(area);
         if (!canBurn(victim)) return;
         game::Kill burn = game::Kill::by(this).burning();
         if (victim->get_class() == "Player") burn.blasting();
@@ -109,7 +104,7 @@ bool Vision::canSeePlayer() {
                 if (eng::Node* n = e.get()) q.exclude.push_back(n);
             eng::RayHit h = w->intersect_ray(q);
             if (h.hit) {
-                eng::Node* by = ownerOrSelf(h.collider);
+                eng::Node* by = game::ownerOf(h.collider);
                 if (!by || by->get_class() != "Player") return false;
             }
         }

@@ -10,14 +10,6 @@
 
 namespace world {
 
-eng::Node* ownerOf(eng::Node* area) {
-    auto* co = dynamic_cast<eng::CollisionObject2D*>(area);
-    if (co && co->get_owner()) return co->get_owner();
-    // An area without an owner belongs to the node it hangs under (a door's areas).
-    if (co) return co->get_parent();
-    return area;
-}
-
 Victim victimOf(eng::Node* area) {
     Victim v;
     if (!area) return v;
