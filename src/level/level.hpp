@@ -21,28 +21,27 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/ambience_api.hpp"
 #include "game/boss_api.hpp"
 #include "game/dialogue_api.hpp"
-#include "game/level_api.hpp"
-#include "game/monster_api.hpp"
-#include "game/overlay_api.hpp"
-#include "game/scene_api.hpp"
-#include "game/player_api.hpp"
-#include "game/types.hpp"
-#include "game/ambience_api.hpp"
 #include "game/effect_api.hpp"
 #include "game/item_api.hpp"
+#include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/object_api.hpp"
+#include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/trap_api.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/theme.hpp"
+#include "game/types.hpp"
+#include "level/start_gate.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/theme.hpp"
 #include "state/pools.hpp"
 
 namespace lvl {
 
 class RoomDoor;
-class StartGate;
 class EndGate;
 class SavePoint;
 
@@ -317,7 +316,7 @@ public:
 
     // ---- overlay seam ------------------------------------------------------------
     // The overlay node "static" and one of its parts by path ("deathScreen/vozozid").
-    eng::Node* overlay() const;
+    eng::Node* overlayNode() const;
     eng::Node2D* overlayPart(const std::string& path) const;
     void showOverlay(const std::string& path, bool on) const;
 
@@ -332,7 +331,7 @@ public:
     void freezePlayer(bool hideJoystick = false, bool x = true);
     void unfreezePlayer(bool forced = true, bool x = true);
     // The start gate: the generator's beginning, else a child "beginning".
-    StartGate* startGate() const;
+    StartGate* startGate() const override;
     // The level's child layer by name ("container", "abovecontainer", ...).
     eng::Node2D* layer(const std::string& name) const;
 
@@ -341,11 +340,26 @@ public:
     bool isRoundedCorner(int tile) const override;
     bool any_tile_at_pos(eng::Vec2 world) const override;
     bool door_tile_at_pos(eng::Vec2 world) const override;
-    eng::Node* levelChild(const std::string& path) override;
+
+    // ---- the level's parts (game::LevelApi) -----------------------------------------------
+    OverlayApi* overlay() const override;
+    BossApi* boss() const override;
+    eng::Node2D* playerNode() const override;
+    eng::TileMap* walls() const override;
+    eng::Node2D* floor() const override;
+    eng::Node2D* container() const override;
+    eng::Node2D* decos() const override;
+    eng::Node2D* torchContainer() const override;
+    eng::AudioPlayer* music() const override;
+    eng::AudioPlayer* staticNoise() const override;
+    eng::AudioPlayer* staticNoise2() const override;
+    eng::Node* spawnCharacter() const override;
 
 private:
     bool isIdle(double v) const { return v == IDLE; }
     void leaveLevel();
+    // Frees every root node but the global ones (the scene is changing).
+    void freeSceneRoots(eng::SceneTree* tree);
     void deathOutcome();
     void stepThrown(double delta);
     void stepTrails(double delta);

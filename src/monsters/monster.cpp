@@ -12,8 +12,8 @@
 #include "game/services.hpp"
 #include "game/effect_api.hpp"
 #include "game/trap_api.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 #include "sight/vision.hpp"
 
 namespace monsters {

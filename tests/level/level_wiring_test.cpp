@@ -11,7 +11,7 @@
 #include "game/item_api.hpp"
 #include "game/object_api.hpp"
 #include "game/trap_api.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "level/save_point.hpp"
 #include "level_fixture.hpp"
 #include "state/pools.hpp"
