@@ -53,8 +53,6 @@ struct LevelApi : SceneController {
     virtual void addExplosion(eng::Node* explosion) = 0;
     // A pickup that is gone stops waiting to be held next.
     virtual void forgetBufferedItem(eng::Node* pickup) = 0;
-    // The player's death came from a blast (the restart's remark says so).
-    virtual void blameExplosion() = 0;
 
     virtual void addMonster() = 0;
     virtual void removeMonster() = 0;

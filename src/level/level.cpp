@@ -9,7 +9,9 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/object_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level_calls.hpp"
@@ -360,6 +362,7 @@ void Level::playerCaught(const game::Kill& how) {
     if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
     gameoverScreen = DEATH_TIME;
     impl_->vozozidShown = impl_->zavazadShown = false;
+    impl_->deathCause = how.cause;
     defaultCameraZoom = cam::defaultZoom(camera.get());
     cam::setAnimating(camera.get(), true);
     if (OverlayApi* o = overlayApi(this)) o->exitDialogue();
@@ -421,7 +424,7 @@ void Level::alert() {
     bool any = false;
     for (auto& r : monsters) {
         MonsterApi* m = api<MonsterApi>(r);
-        if (!m || !m->alertable || !m->active || m->alerted || m->dead) continue;
+        if (!m || !m->alertable() || !m->active() || m->alerted() || m->dead()) continue;
         m->alert();
         any = true;
     }

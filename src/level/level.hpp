@@ -21,18 +21,22 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/ambience_api.hpp"
 #include "game/boss_api.hpp"
 #include "game/dialogue_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
+#include "game/object_api.hpp"
 #include "game/overlay_api.hpp"
-#include "game/scene_api.hpp"
 #include "game/player_api.hpp"
+#include "game/scene_api.hpp"
+#include "game/trap_api.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "level/start_gate.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/theme.hpp"
-#include "level/start_gate.hpp"
 #include "state/pools.hpp"
 
 namespace lvl {
@@ -128,7 +132,6 @@ public:
     int currentRoomMonsters = 0;
     int totalLeveLMonsters = 0;
     double bossDeath = 0.0;   // while above 0 the player cannot die
-    bool diedOfExplosion = false;  // the next restart's remark names a blast
     bool isGameplay_ = true;
     bool freezeStart = false;
     bool hardReload = false;
@@ -160,7 +163,6 @@ public:
     void forgetBufferedItem(eng::Node* pickup) override {
         if (bufferedItem.get() == pickup) bufferedItem.reset();
     }
-    void blameExplosion() override { diedOfExplosion = true; }
 
     // ---- exported -----------------------------------------------------------
     bool procgen = false;

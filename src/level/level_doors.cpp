@@ -1,7 +1,7 @@
 // Doors, trap switches, the action button and the monster counts.
 #include "engine/log.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"

@@ -7,7 +7,11 @@
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/item_catalogue.hpp"
 #include "level/level.hpp"
@@ -203,7 +207,7 @@ void Level::throwItem(const std::string& /*sound*/) {
         for (auto& r : monsters) {
             MonsterApi* m = api<MonsterApi>(r);
             auto* mn = dynamic_cast<eng::Node2D*>(r.get());
-            if (m && mn && m->active && !m->dead && mn->position.distance_to(player->position) < 500.0)
+            if (m && mn && m->active() && !m->dead() && mn->position.distance_to(player->position) < 500.0)
                 homingTargets.push_back(r);
         }
 

@@ -4,7 +4,11 @@
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
@@ -85,8 +89,8 @@ void Level::saveSpot() {
     eng::log_line("------SAVE_-----");
     for (auto& r : monsters)
         if (auto* m = api<MonsterApi>(r)) {
-            if (m->dead) addOnce(deadMonsters, r.get());
-            if (m->active) addOnce(activeMonsters, r.get());
+            if (m->dead()) addOnce(deadMonsters, r.get());
+            if (m->active()) addOnce(activeMonsters, r.get());
         }
     for (auto& r : doors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) {
@@ -256,16 +260,17 @@ void Level::resetDeferred() {
     // Monsters awake at the save point drain sanity again; a gate that woke them wakes them again.
     bool awake = std::any_of(activeMonsters.begin(), activeMonsters.end(), [](const auto& r) {
         MonsterApi* m = api<MonsterApi>(r);
-        return m && m->isEnemy && !m->dead;
+        return m && m->isEnemy() && !m->dead();
     });
     if (awake && p) p->slowDrainSanity = true;
     if (StartGate* sg = startGate())
         if (sg->activateMonsters && sg->ended) activateMonsters();
 
     // The remark for a restart, and the specter tutorial's greeting again.
+    const std::string cause = game::causeKey(impl_->deathCause);
     calls::emitEvent("restart", std::to_string(resetCount - 1),
-                  diedOfExplosion ? std::optional<std::string>("explosion") : std::nullopt);
-    diedOfExplosion = false;
+                  cause.empty() ? std::nullopt : std::optional<std::string>(cause));
+    impl_->deathCause = game::Kill::Cause::None;
     if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
         if (auto* c = api<CharacterApi>(prisoner)) c->hello();
         eng::log_line("RESET COUNT " + std::to_string(resetCount));

@@ -13,7 +13,11 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/death_texts.hpp"
 #include "level/end_gate.hpp"
@@ -223,7 +227,7 @@ void Level::stepThrown(double delta) {
             }
             auto* first = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
             MonsterApi* fm = api<MonsterApi>(homingTargets.front());
-            bool firstDead = fm && fm->dead;
+            bool firstDead = fm && fm->dead();
             if (copy && !copy->rotating && firstDead && first && first->position.distance_to(item->position) < 10.0) {
                 copy->rotating = true;
                 copy->rotationTime = 0.2;
@@ -236,7 +240,7 @@ void Level::stepThrown(double delta) {
                     while (!homingTargets.empty()) {
                         MonsterApi* m = api<MonsterApi>(homingTargets.front());
                         auto* t = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
-                        if (!m || !m->dead || !t) break;
+                        if (!m || !m->dead() || !t) break;
                         prevHomingTarget = t->position;
                         homingTargets.erase(homingTargets.begin());
                         homingTime -= 0.2;

@@ -10,7 +10,6 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"

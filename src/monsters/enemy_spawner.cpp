@@ -38,8 +38,8 @@ void EnemySpawner::createEnemy() {
     m->rotation = rotation;
     m->speed = speed;
     if (speed > 0.0) m->timeUntilSwitchTurn = 280.0 / speed;
-    m->waves = waves;
-    m->door = door;
+    m->waves(waves);
+    m->door(door);
     monster_ = held_.get();
 }
 

@@ -15,7 +15,7 @@
 #include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "outline/button_outline.hpp"
 #include "overlay/dot_wipe.hpp"
 #include "overlay/glitch_layer.hpp"

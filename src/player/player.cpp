@@ -548,7 +548,7 @@ void Player::stepParallax() {
         for (auto& ref : lv->getMonsters()) {
             auto* mon = dynamic_cast<game::MonsterApi*>(ref.get());
             auto* n = dynamic_cast<eng::Node2D*>(ref.get());
-            if (mon && n && mon->moveWithParallax && !mon->dead && mon->active) n->position.y += change;
+            if (mon && n && mon->moveWithParallax() && !mon->dead() && mon->active()) n->position.y += change;
         }
         if (auto* tc = lv->torchContainer()) {
             if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;

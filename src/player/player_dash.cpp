@@ -16,7 +16,6 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
@@ -40,7 +39,7 @@ eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
 
 bool Player::willHitEnemy(eng::Node* enemy, double /*visionscale*/) {
     auto* m = dynamic_cast<game::MonsterApi*>(enemy);
-    bool hit = m && m->aboutToDie;
+    bool hit = m && m->aboutToDie();
     eng::log_line(std::string("CHECKING IF HIT ") + (hit ? "true" : "false"));
     return hit;
 }
@@ -346,9 +345,9 @@ void Player::beginFlight(bool freshDash) {
     currentDashHash = m;
     if (!timeSlowed) {
         dashHash = m;
-        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) ridden->stuckDashHash = m;
+        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) ridden->stuckDashHash(m);
     }
-    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo.get())) next->stuckDashHash = m;
+    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo.get())) next->stuckDashHash(m);
 
     if (freshDash && lv) {
         if (eng::Node2D* imp = reach::createPooled("createWallImpact", reach::levelNode(lv))) {

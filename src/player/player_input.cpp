@@ -18,7 +18,6 @@
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"

@@ -40,8 +40,8 @@ int comboGain(int n) { return 3 * ((n * n) / 2); }
 
 void Player::killed(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
-    if (doNothingOnKill || (mh && mh->doNothingOnKill)) return;
-    int gain = (sanityBoost || (mh && mh->sanityBoost)) ? 10 : 1;
+    if (doNothingOnKill || (mh && mh->doNothingOnKill())) return;
+    int gain = (sanityBoost || (mh && mh->sanityBoost())) ? 10 : 1;
     sanityBoost = false;
     bool dashing = is_dashing();
     if (dashing) {
@@ -82,7 +82,7 @@ void Player::killed(eng::Node* monster) {
         bool anyAlert = false;
         for (auto& ref : lv->getMonsters()) {
             auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
-            if (m && m->active && m->alerted && !m->dead) {
+            if (m && m->active() && m->alerted() && !m->dead()) {
                 anyAlert = true;
                 break;
             }
@@ -109,7 +109,7 @@ void Player::stepKillGlow(double delta) {
 void Player::execute(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
     if (dead || stuckTo || futureStuckTo || spectral) return;
-    if (mh && mh->ogHP > 1) return;
+    if (mh && mh->ogHP() > 1) return;
     tbdExecuted.push_back(monster);
     const std::string& a = body_->get_animation();
     if ((a != "walk" && a != "execute") || (a == "execute" && body_->get_frame() > 5)) {
@@ -448,7 +448,8 @@ void Player::pulse() {
 
 // ---- death ----------------------------------------------------------------------------------
 
-void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
+void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode,
+                 game::Kill::Cause cause) {
     game::LevelApi* lv = level();
     if (lv && lv->bossDying()) return;
     if (eng::withinWindow(aliveFor, LIFE_GRACE)) return;
@@ -480,13 +481,13 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     showUi("hello", false);
 
     if (burn || fall || saw || explode) {
-        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode});
+        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode, cause});
     }
 
     move_and_slide({0.0, 0.0}, {}, 1, 0.0);
     if (auto* m = inSightMonster.get()) {
         auto* mh = dynamic_cast<game::MonsterApi*>(m);
-        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath) mh->facePlayer();
+        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath()) mh->facePlayer();
     }
 
     dash_time = 0.0;

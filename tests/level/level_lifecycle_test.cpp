@@ -1,5 +1,7 @@
 // Death, end, victory, countdowns and the hit-stop of a running level.
 #include "level_fixture.hpp"
+#include "support/fake_services.hpp"
+#include "game/trap_api.hpp"
 
 namespace lvltest {
 namespace {
@@ -93,6 +95,28 @@ TEST_F(Lifecycle, LaterDeathsAndOtherModesResetInPlace) {
         level->queue_free();
         steps(1);
     }
+}
+
+// The restart remark blames an explosion only for the death that was one.
+TEST_F(Lifecycle, RestartRemarkNamesTheCauseOfThatDeath) {
+    build();
+    FakeServices fake;
+    fake.root = level;
+    game::ScopedServices use(fake);
+    auto restartKey = [&] {
+        for (size_t i = fake.events.size(); i-- > 0;)
+            if (fake.events[i] == "restart") return fake.eventSecondKeys[i];
+        return state::EventKey{};
+    };
+    steps(2);
+    level->playerCaught(game::Kill::by(nullptr).blasting());
+    steps(stepsFor(5.5));
+    ASSERT_EQ(level->resetCount, 1);
+    EXPECT_EQ(restartKey(), state::EventKey{std::string("explosion")});
+    level->playerCaught();  // caught by sight: no cause
+    steps(stepsFor(5.5));
+    ASSERT_EQ(level->resetCount, 2);
+    EXPECT_EQ(restartKey(), state::EventKey{});
 }
 
 TEST_F(Lifecycle, SecondCatchDoesNotRestartTheScreen) {

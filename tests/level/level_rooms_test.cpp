@@ -45,7 +45,7 @@ TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
     EXPECT_EQ(walls->get_cell(4, 11), -1);
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(walls->get_cell(6, 11), -1);
-    EXPECT_TRUE(inside->active);
+    EXPECT_TRUE(inside->active());
     EXPECT_TRUE(player->slowDrainSanity);
     stepsUntil([&] { return door->opened; });
     EXPECT_FALSE(door->coverShown());
@@ -76,10 +76,10 @@ TEST_F(Rooms, ClosingDoorCrushesAMonsterInIt) {
     stepsUntil([&] { return door->opened; });
     FakeMonster* m = addMonster(nullptr, nullptr, {176, 368});
     door->onCrushEntered(m);
-    EXPECT_FALSE(m->dead);  // not closing
+    EXPECT_FALSE(m->dead());  // not closing
     door->close();
     door->onCrushEntered(m);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
     EXPECT_TRUE(player->sanityBoost);
 }
 
@@ -154,7 +154,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     level->playerCaught();
     stepsUntil([&] { return level->resetCount == 2; });
     steps(1);
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
     EXPECT_TRUE(door->locked);
     EXPECT_TRUE(door->coverShown());
     EXPECT_FALSE(door->opened);
@@ -194,8 +194,8 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     level->playerCaught();
     stepsUntil([&] { return level->resetCount == 1; });
     steps(1);
-    EXPECT_TRUE(m->dead);
-    EXPECT_FALSE(later->dead);  // died after the snapshot
+    EXPECT_TRUE(m->dead());
+    EXPECT_FALSE(later->dead());  // died after the snapshot
     EXPECT_TRUE(door->opened);
     EXPECT_FALSE(door->locked);
     EXPECT_EQ(walls->get_cell(5, 11), -1);

@@ -25,7 +25,6 @@ struct StubLevel : eng::Node2D, game::LevelApi {
     std::optional<eng::Color> lightColor;
     int currentRoomMonsters = 0;
     double bossDeath = 0.0;
-    std::string causeOfDeath;
     bool isGameplay_ = true;
     bool freezeStart = false;
     gen::ThemeRecord theme;
@@ -50,7 +49,6 @@ struct StubLevel : eng::Node2D, game::LevelApi {
     void forgetBufferedItem(eng::Node* pickup) override {
         if (bufferedItem.get() == pickup) bufferedItem.reset();
     }
-    void blameExplosion() override { causeOfDeath = "explosion"; }
     void addMonster() override {}
     void removeMonster() override {}
     void childDied(eng::Node*) override {}

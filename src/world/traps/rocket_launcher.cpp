@@ -5,6 +5,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/log.hpp"
 #include "game/services.hpp"
+#include "game/effect_api.hpp"
 
 namespace world {
 
