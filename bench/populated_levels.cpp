@@ -145,6 +145,7 @@ void BM_Step(benchmark::State& st) {
     eng::set_log_sink([](const std::string&) {});
     Times add, idle, dash;
     int rooms = 0, nodes = 0, dashing = 0;
+    size_t walked = 0;
     for (auto _ : st) {
         GameLevel lv(int(st.range(0)), false);
         if (!lv.ok()) {
@@ -162,6 +163,7 @@ void BM_Step(benchmark::State& st) {
             dash.add(timed([&] { lv.tree.step(); }));
             dashing += lv.player->is_dashing();
         }
+        walked = lv.tree.pass_list_size();
     }
     st.counters["add_ms"] = add.worst;
     st.counters["idle_ms"] = idle.mean();
@@ -173,6 +175,7 @@ void BM_Step(benchmark::State& st) {
     st.counters["dashing_steps"] = dashing;
     st.counters["rooms"] = rooms;
     st.counters["nodes"] = nodes;
+    st.counters["walked"] = double(walked);
     eng::set_log_sink({});
 }
 BENCHMARK(BM_Step)->Arg(6)->Arg(21)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
