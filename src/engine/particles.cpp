@@ -53,13 +53,16 @@ void Particles2D::_process(double delta) { advance(delta); }
 void Particles2D::advance(double seconds) {
     double t = seconds * std::max(0.0, speed_scale);
     if (t <= 0.0) return;
+    if (idle_ && !emitting) return;
     ensure_slots();
     last_global_ = get_global_transform();
+    bool living = false;
     while (t > 0.0) {
         double dt = std::min(t, kMaxSubstep);
-        step(dt);
+        living = step(dt);
         t -= dt;
     }
+    idle_ = !living && !emitting;
 }
 
 void Particles2D::spawn(Particle& p) {
@@ -89,7 +92,7 @@ void Particles2D::spawn(Particle& p) {
     p.scale = scale_amount * (1.0 - clamp(scale_amount_random, 0.0, 1.0) * r_scale);
 }
 
-void Particles2D::step(double dt) {
+bool Particles2D::step(double dt) {
     // Spawn first, so a particle born in this step already moves in it.
     if (emitting && !particles_.empty() && lifetime > 0.0) {
         // The slots whose phase falls inside (prev, now] of the cycle.
@@ -116,6 +119,7 @@ void Particles2D::step(double dt) {
         cycle_time_ = now;
     }
     // Age and move what lives.
+    bool living = false;
     for (auto& p : particles_) {
         if (!p.alive) continue;
         p.age += dt;
@@ -123,6 +127,7 @@ void Particles2D::step(double dt) {
             p.alive = false;
             continue;
         }
+        living = true;
         p.vel += gravity * dt;
         if (damping > 0.0) {
             double s = p.vel.length();
@@ -132,6 +137,7 @@ void Particles2D::step(double dt) {
         p.pos += p.vel * dt;
         p.rot += p.ang_vel * dt;
     }
+    return living;
 }
 
 int Particles2D::get_alive_count() const {
