@@ -146,6 +146,14 @@ void AnimatedSprite::advance(double delta) {
     }
 }
 
+bool AnimatedSprite::draw_extent(Rect2& r, bool& /*global*/) const {
+    Vec2 size = get_frame_size();
+    Vec2 at = offset;
+    if (centered) at -= size * 0.5;
+    r = {at, size};
+    return true;
+}
+
 void AnimatedSprite::draw(DrawList& list) {
     const SpriteFrames::Frame* f = frames ? frames->get_frame(animation_, frame_) : nullptr;
     if (!f || f->texture.empty()) return;

@@ -17,6 +17,16 @@ Vec2 Light2D::get_light_size() const {
     return textures().size(t).to_vec2() * texture_scale;
 }
 
+bool Light2D::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (!polygon.empty()) {
+        points_extent(polygon, offset, r);
+        return true;
+    }
+    Vec2 size = get_light_size();
+    r = {offset - size * 0.5, size};
+    return true;
+}
+
 void Light2D::draw_light(DrawList& list) const {
     if (!enabled || energy <= 0.0) return;
     Color c = energized(color, energy);

@@ -46,6 +46,14 @@ public:
 
     // Called by the renderer with this node's global transform already applied.
     virtual void draw(DrawList& /*list*/) {}
+    // A rectangle that holds everything draw() emits, so the renderer can
+    // skip nodes the view cannot show. In the node's own space, or in world
+    // space when `global` is set. False: not known, always drawn. A kind
+    // that draws more than its base class must override this too.
+    virtual bool draw_extent(Rect2& /*r*/, bool& /*global*/) const { return false; }
 };
+
+// The rectangle around points moved by `offset`; false when there are none.
+bool points_extent(const std::vector<Vec2>& pts, Vec2 offset, Rect2& r);
 
 }  // namespace eng

@@ -4,6 +4,11 @@
 
 namespace eng {
 
+bool Polygon2D::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (!points_extent(polygon, offset, r)) r = {};
+    return true;
+}
+
 void Polygon2D::draw(DrawList& list) {
     size_t n = polygon.size();
     if (n < 3) return;

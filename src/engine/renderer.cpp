@@ -127,6 +127,21 @@ Rect2 command_bounds(const DrawCommand& c) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The axis-aligned rectangle around `r` under `m`.
+Rect2 transformed(const Transform2D& m, Rect2 r) {
+    Vec2 p[4] = {m.xform(r.position), m.xform({r.end().x, r.position.y}), m.xform(r.end()),
+                 m.xform({r.position.x, r.end().y})};
+    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether a view-space rectangle touches [-margin, size + margin].
+bool meets_view(Rect2 b, Vec2 size, double margin) {
+    return b.end().x >= -margin && b.end().y >= -margin && b.position.x <= size.x + margin &&
+           b.position.y <= size.y + margin;
+}
+
 uint64_t hash_command(uint64_t h, const DrawCommand& c) {
     h = mix_hash(h, uint64_t(c.kind) * 7 + uint64_t(c.blend));
     h = hash_string(h, c.texture);
@@ -453,6 +468,9 @@ struct Collector {
         if (kind & KIND_LIGHT) {
             auto* light = static_cast<const Light2D*>(n);
             if (!world || !light->enabled) return;
+            // Its range still decides which nodes are lit, seen or not.
+            lights.push_back({light->range_z_min, light->range_z_max, light->range_item_cull_mask});
+            if (!seen(n, ctx)) return;
             list.set_transform(ctx.xform);
             list.set_modulate({1, 1, 1, 1});
             list.set_blend(BlendMode::Add);
@@ -464,7 +482,6 @@ struct Collector {
                 c.blend = BlendMode::Add;
                 out.light_commands.push_back(std::move(c));
             }
-            lights.push_back({light->range_z_min, light->range_z_max, light->range_item_cull_mask});
             return;
         }
         DrawItem it;
@@ -484,6 +501,8 @@ struct Collector {
             out.items.push_back(it);
             return;
         }
+        // A registered shader may draw beyond the node's own shapes.
+        if (!bakes_material(n->material.get()) && !seen(n, ctx)) return;
         auto& cmds = list.commands();
         size_t first = cmds.size();
         list.set_transform(ctx.xform);
@@ -501,6 +520,15 @@ struct Collector {
         it.first = uint32_t(first);
         it.count = uint32_t(cmds.size() - first);
         out.items.push_back(it);
+    }
+
+    // False when all the node draws lies outside the view and its margin.
+    bool seen(const Node2D* n, const Ctx& ctx) const {
+        Rect2 r;
+        bool global = false;
+        if (!n->draw_extent(r, global)) return true;
+        const Transform2D& view = ctx.view_index < 0 ? out.world_view : out.layers[size_t(ctx.view_index)].view;
+        return meets_view(transformed(global ? view : view * ctx.xform, r), out.view_size, Renderer::kCullMargin);
     }
 
     void finish() {
@@ -555,13 +583,8 @@ int overbright_passes(float over) { return over > 1.0f ? std::min(kMaxOverbright
 
 // Screen bounds of a command under `view`; false when it misses the view.
 bool on_screen(const DrawCommand& c, const Transform2D& view, Vec2 size) {
-    Rect2 b = command_bounds(c);
     if (c.kind == DrawCommand::Kind::Text) return true;  // size known only once laid out
-    Vec2 p[4] = {view.xform(b.position), view.xform({b.end().x, b.position.y}), view.xform(b.end()),
-                 view.xform({b.position.x, b.end().y})};
-    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-    return x1 >= 0.0 && y1 >= 0.0 && x0 <= size.x && y0 <= size.y;
+    return meets_view(transformed(view, command_bounds(c)), size, 0.0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a scene tree: through SDL_Renderer, or the engine's CPU rasteriser.
 //
-// A frame: every visible Node2D's draw() fills a DrawList (its global
+// A frame: every visible Node2D whose extent meets the view fills a DrawList (its global
 // transform and inherited modulate x self_modulate applied); the lists are
 // sorted by canvas layer, then global z, then tree order, and played back:
 // triangles through SDL_RenderGeometry, textured quads (flips; rotation
@@ -189,6 +189,9 @@ public:
     // most kPrefetchPerFrame a frame.
     static constexpr double kChunkMargin = 256.0;
     static constexpr int kPrefetchPerFrame = 2;
+    // View pixels around the view within which nodes still draw: their
+    // extents are exact, the margin only absorbs rounding.
+    static constexpr double kCullMargin = 16.0;
 
     // The renderer that draws the running game: the last one made with
     // pixels (null when there is none).

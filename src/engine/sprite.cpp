@@ -25,6 +25,11 @@ Rect2 Sprite::get_rect() const {
     return {pos, size};
 }
 
+bool Sprite::draw_extent(Rect2& r, bool& /*global*/) const {
+    r = get_rect();
+    return true;
+}
+
 void Sprite::draw(DrawList& list) {
     if (texture.empty()) return;
     Rect2 src = get_source_rect();
