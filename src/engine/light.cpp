@@ -1,5 +1,7 @@
 #include "engine/light.hpp"
 
+#include <typeinfo>
+
 #include "engine/texture_cache.hpp"
 
 namespace eng {
@@ -18,6 +20,7 @@ Vec2 Light2D::get_light_size() const {
 }
 
 bool Light2D::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (typeid(*this) != typeid(Light2D)) return false;  // a kind drawing its own way says its own extent
     if (!polygon.empty()) {
         points_extent(polygon, offset, r);
         return true;

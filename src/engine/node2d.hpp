@@ -48,8 +48,9 @@ public:
     virtual void draw(DrawList& /*list*/) {}
     // A rectangle that holds everything draw() emits, so the renderer can
     // skip nodes the view cannot show. In the node's own space, or in world
-    // space when `global` is set. False: not known, always drawn. A kind
-    // that draws more than its base class must override this too.
+    // space when `global` is set. False: not known, always drawn. The
+    // engine's kinds answer for themselves only, not for subclasses, which
+    // may draw in their own way and say their own extent.
     virtual bool draw_extent(Rect2& /*r*/, bool& /*global*/) const { return false; }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/particles.hpp"
 
+#include <typeinfo>
+
 #include "engine/rng.hpp"
 #include "engine/texture_cache.hpp"
 
@@ -151,6 +153,7 @@ double Particles2D::particle_scale(const Particle& p) const {
 }
 
 bool Particles2D::draw_extent(Rect2& r, bool& global) const {
+    if (typeid(*this) != typeid(Particles2D)) return false;  // a kind drawing its own way says its own extent
     global = !local_coords;
     Vec2 size = texture.empty() ? Vec2{2.0, 2.0} : textures().size(texture).to_vec2();
     const double half = size.length() * 0.5;  // any turn of the quad stays inside

@@ -1,10 +1,13 @@
 #include "engine/polygon_node.hpp"
 
+#include <typeinfo>
+
 #include "engine/texture_cache.hpp"
 
 namespace eng {
 
 bool Polygon2D::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (typeid(*this) != typeid(Polygon2D)) return false;  // a kind drawing its own way says its own extent
     if (!points_extent(polygon, offset, r)) r = {};
     return true;
 }

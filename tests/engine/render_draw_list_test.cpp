@@ -144,6 +144,13 @@ Node2D* sprite_at(Node2D* parent, Vec2 offset) {
     return sp;
 }
 
+// A sprite that draws a wide bar of its own instead of its texture.
+class Banner : public Sprite {
+public:
+    Banner() : Sprite("banner", "missing.png") {}
+    void draw(DrawList& l) override { l.rect({-2000, 0, 4000, 8}, {1, 1, 1, 1}); }
+};
+
 // One particle, still, at the node's position.
 Particles2D* one_particle(Node* parent, bool local) {
     auto* p = parent->make_child<Particles2D>("spark");
@@ -410,6 +417,8 @@ TEST_F(RenderCollect, CullNodesOutsideTheViewRecordNothingAndEdgesStay) {
         {"sprite far right", [](Node2D* s) { return sprite_at(s, {}); }, {1000, 400}, false},
         {"sprite offset into the view from the right", [](Node2D* s) { return sprite_at(s, {-700, 0}); }, {1000, 400},
          true},
+        {"sprite subclass drawing its own way reaches in from afar",
+         [](Node2D* s) -> Node2D* { return s->make_child<Banner>(); }, {1500, 400}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
