@@ -31,8 +31,13 @@ namespace {
 Color g_clear_color{0, 0, 0, 1};
 Renderer* g_active = nullptr;  // the renderer with pixels made last
 
-std::map<std::string, ShaderFn>& shader_registry() {
-    static std::map<std::string, ShaderFn> r;
+struct Shader {
+    ShaderFn fn;
+    ShaderReachFn reach;
+};
+
+std::map<std::string, Shader>& shader_registry() {
+    static std::map<std::string, Shader> r;
     return r;
 }
 
@@ -183,6 +188,13 @@ uint8_t kind_of(const Node* n) {
 // act when its cached chunks are shown.
 bool bakes_material(const Material* m) { return m && !m->shader.empty() && has_shader(m->shader); }
 
+// How far a node's material may move its drawing; negative when unknown.
+double material_reach(const Material* m) {
+    if (!bakes_material(m)) return 0.0;
+    const Shader& s = shader_registry().find(m->shader)->second;
+    return s.reach ? std::max(0.0, s.reach(*m)) : -1.0;
+}
+
 // A plain tile map (drawn cell by cell through draw_cells).
 const TileMap* as_tile_map(const Node2D* n) {
     auto* tm = dynamic_cast<const TileMap*>(n);
@@ -219,13 +231,15 @@ Rect2i chunk_cells(const TileMap& tm, Vec2i cell, double S) {
 void set_clear_color(Color c) { g_clear_color = c; }
 Color get_clear_color() { return g_clear_color; }
 
-void register_shader(const std::string& name, ShaderFn fn) { shader_registry()[name] = std::move(fn); }
+void register_shader(const std::string& name, ShaderFn fn, ShaderReachFn reach) {
+    shader_registry()[name] = {std::move(fn), std::move(reach)};
+}
 bool has_shader(const std::string& name) { return shader_registry().count(name) != 0; }
 
 void apply_material(const Material& m, std::vector<DrawCommand>& cmds) {
     if (!m.shader.empty()) {
         auto it = shader_registry().find(m.shader);
-        if (it != shader_registry().end() && it->second) it->second(m, cmds);
+        if (it != shader_registry().end() && it->second.fn) it->second.fn(m, cmds);
     }
     if (m.blend != BlendMode::Blend)
         for (auto& c : cmds) c.blend = m.blend;
@@ -501,8 +515,7 @@ struct Collector {
             out.items.push_back(it);
             return;
         }
-        // A registered shader may draw beyond the node's own shapes.
-        if (!bakes_material(n->material.get()) && !seen(n, ctx)) return;
+        if (!seen(n, ctx)) return;
         auto& cmds = list.commands();
         size_t first = cmds.size();
         list.set_transform(ctx.xform);
@@ -524,10 +537,16 @@ struct Collector {
 
     // False when all the node draws lies outside the view and its margin.
     bool seen(const Node2D* n, const Ctx& ctx) const {
+        // A registered shader may draw beyond the node's own shapes.
+        const double reach = material_reach(n->material.get());
         Rect2 r;
         bool global = false;
-        if (!n->draw_extent(r, global)) return true;
+        if (reach < 0.0 || !n->draw_extent(r, global)) return true;
         const Transform2D& view = ctx.view_index < 0 ? out.world_view : out.layers[size_t(ctx.view_index)].view;
+        if (reach > 0.0) {
+            r = transformed(global ? Transform2D{} : ctx.xform, r).grow(reach);
+            global = true;
+        }
         return meets_view(transformed(global ? view : view * ctx.xform, r), out.view_size, Renderer::kCullMargin);
     }
 

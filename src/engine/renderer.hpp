@@ -79,7 +79,11 @@ Color get_clear_color();
 //   "rim"      double  an additive pass of strength rim in "rim_color"
 //                      (white when absent)
 using ShaderFn = std::function<void(const Material& m, std::vector<DrawCommand>& cmds)>;
-void register_shader(const std::string& name, ShaderFn fn);
+// How far (in world pixels) a shader may move what it is given, so nodes
+// wearing it can still be left out when off screen. Without one, they are
+// always drawn.
+using ShaderReachFn = std::function<double(const Material& m)>;
+void register_shader(const std::string& name, ShaderFn fn, ShaderReachFn reach = {});
 bool has_shader(const std::string& name);
 // Applies a material (its shader, then the standard parameters) to commands.
 void apply_material(const Material& m, std::vector<DrawCommand>& cmds);

@@ -497,3 +497,28 @@ TEST_F(RenderCollect, CullLightsOutOfViewDrawNothingYetStillLight) {
     drawn(sq);
     EXPECT_EQ(f.light_commands.size(), 1u);
 }
+
+TEST_F(RenderCollect, CullShadersThatMoveDrawingSayHowFar) {
+    // Pushes a copy of everything 300 px to the right.
+    auto push = [](const Material&, std::vector<DrawCommand>& cmds) {
+        size_t n = cmds.size();
+        for (size_t i = 0; i < n; ++i) {
+            DrawCommand c = cmds[i];
+            for (auto& v : c.verts) v.pos.x += 300;
+            cmds.push_back(std::move(c));
+        }
+    };
+    register_shader("test_push_blind", push);
+    register_shader("test_push", push, [](const Material&) { return 300.0; });
+    auto* sq = square(scene);
+    sq->position = {-200, 400};  // its copy lands at x = 100
+    sq->material = std::make_shared<Material>();
+    sq->material->shader = "test_push";
+    EXPECT_TRUE(drawn(sq));
+    sq->position = {-400, 400};
+    EXPECT_FALSE(drawn(sq));
+    // A shader that does not say is never left out.
+    sq->material->shader = "test_push_blind";
+    sq->position = {-5000, 400};
+    EXPECT_TRUE(drawn(sq));
+}
