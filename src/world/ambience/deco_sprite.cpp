@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/ambience/ambience_common.hpp"
 #include "world/ambience/deco_art.hpp"
 
