@@ -1,6 +1,19 @@
 #include "engine/node2d.hpp"
 
+#include <algorithm>
+
 namespace eng {
+
+bool points_extent(const std::vector<Vec2>& pts, Vec2 offset, Rect2& r) {
+    if (pts.empty()) return false;
+    Vec2 lo = pts[0], hi = pts[0];
+    for (const Vec2& p : pts) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    r = {lo + offset, hi - lo};
+    return true;
+}
 
 Transform2D Node2D::get_global_transform() const {
     Transform2D t = get_transform();

@@ -62,6 +62,12 @@ public:
 
     // Called by the renderer with this node's global transform already applied.
     virtual void draw(DrawList& /*list*/) {}
+    // A rectangle that holds everything draw() emits, so the renderer can
+    // skip nodes the view cannot show. In the node's own space, or in world
+    // space when `global` is set. False: not known, always drawn. The
+    // engine's kinds answer for themselves only, not for subclasses, which
+    // may draw in their own way and say their own extent.
+    virtual bool draw_extent(Rect2& /*r*/, bool& /*global*/) const { return false; }
 
 private:
     static bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
@@ -74,5 +80,9 @@ private:
 // The node as a Node2D, or null; no RTTI.
 inline Node2D* as_node2d(Node* n) { return n && n->is_node2d() ? static_cast<Node2D*>(n) : nullptr; }
 inline const Node2D* as_node2d(const Node* n) { return n && n->is_node2d() ? static_cast<const Node2D*>(n) : nullptr; }
+
+
+// The rectangle around points moved by `offset`; false when there are none.
+bool points_extent(const std::vector<Vec2>& pts, Vec2 offset, Rect2& r);
 
 }  // namespace eng

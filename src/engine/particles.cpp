@@ -1,5 +1,7 @@
 #include "engine/particles.hpp"
 
+#include <typeinfo>
+
 #include "engine/rng.hpp"
 #include "engine/texture_cache.hpp"
 
@@ -154,6 +156,24 @@ Color Particles2D::particle_color(const Particle& p) const {
 
 double Particles2D::particle_scale(const Particle& p) const {
     return p.scale * lerp(1.0, scale_end, clamp(safe_div(p.age, p.life), 0.0, 1.0));
+}
+
+bool Particles2D::draw_extent(Rect2& r, bool& global) const {
+    if (typeid(*this) != typeid(Particles2D)) return false;  // a kind drawing its own way says its own extent
+    global = !local_coords;
+    Vec2 size = texture.empty() ? Vec2{2.0, 2.0} : textures().size(texture).to_vec2();
+    const double half = size.length() * 0.5;  // any turn of the quad stays inside
+    bool any = false;
+    for (const auto& p : particles_) {
+        if (!p.alive) continue;
+        double s = particle_scale(p);
+        if (s <= 0.0) continue;
+        Rect2 one = Rect2{p.pos, {}}.grow(half * s);
+        r = any ? r.merge(one) : one;
+        any = true;
+    }
+    if (!any) r = {};
+    return true;
 }
 
 void Particles2D::draw(DrawList& list) {

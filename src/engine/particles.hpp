@@ -87,6 +87,7 @@ public:
     void _ready() override;
     void _process(double delta) override;
     void draw(DrawList& list) override;
+    bool draw_extent(Rect2& r, bool& global) const override;
 
 private:
     // True while some particle still lives.

@@ -181,6 +181,16 @@ void MonsterStandIn::drawEyes(eng::DrawList& list, const Monster& m, double r) c
     }
 }
 
+bool MonsterStandIn::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    const Monster* m = owner_.get();
+    if (!m) return false;
+    // Every look stays within about three radii (antennae, legs) and its
+    // wings beyond the body; the rest is lines' width and a safety edge.
+    const double reach = 3.5 * std::fabs(m->settings.bodyRadius) + 2.0 * std::fabs(m->settings.wings) + 16.0;
+    r = eng::Rect2{{}, {}}.grow(reach);
+    return true;
+}
+
 void MonsterStandIn::draw(eng::DrawList& list) {
     const Monster* m = owner_.get();
     if (!m) return;
