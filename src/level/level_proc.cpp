@@ -205,8 +205,7 @@ void Level::proc() {
     applyGenerated(lv);
     setHubCameraLimits(lv);
     if (game::PlayerApi* p = getPlayerNode()) {
-        p->sanity = 100;
-        p->maxSanity = 100;
+        p->resetSanity(100);
     }
     // The grain drifts with the level's foreground; the rain starts (in
     // finish()) with the dry spell the run drew.
@@ -230,7 +229,7 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
 
     // The Mother boss fights inside the level: slow time must reach her too.
     if (g.playerAdjustPhysicsSpeed)
-        if (game::PlayerApi* p = getPlayerNode()) p->adjustPhysicsSpeed = true;
+        if (game::PlayerApi* p = getPlayerNode()) p->adjustPhysicsSpeed(true);
     state.player_pos = g.player_pos;
     state.player_rot = g.player_rot;
     state.items = g.items;

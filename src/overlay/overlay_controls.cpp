@@ -279,7 +279,7 @@ void Overlay::stepPortrait(double dt) {
 
 void Overlay::itemPressed() {
     game::PlayerApi* p = player();
-    if (p && p->spectral) return;
+    if (p && p->is_spectral()) return;
     if (game::LevelApi* l = level()) l->useItem();
 }
 void Overlay::actionPressed() {
@@ -326,7 +326,7 @@ void Overlay::exitAimerModer() {
     aimBtnDown = false;
     setShown("Joystick", true);
     game::PlayerApi* p = player();
-    setShown("spectralBtn", !(p && p->spectral));
+    setShown("spectralBtn", !(p && p->is_spectral()));
     setShown("aimer", false);
 }
 

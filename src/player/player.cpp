@@ -360,7 +360,7 @@ void Player::reset() {
     }
     trailGlow.reset();
     aliveFor = 0.0;
-    scents.clear();
+    scents_.clear();
     inSmokeCount = 0;
     inGasCount = 0;
     camera_->smoothing_enabled = false;
@@ -386,18 +386,18 @@ void Player::reset() {
     slowTime = 0.0;
     slowTimeUp = false;
     timeSlowed = false;
-    sanityBoost = false;
-    spectralDoor.reset();
-    dashHash = 0;
+    sanityBoost_ = false;
+    spectralDoor_.reset();
+    dashHash_ = 0;
     tick_->stop();
     tickPlaying_ = false;
     eng::log_line("SLOW1");
-    slowDrainSanity = false;
+    slowDrainSanity_ = false;
     ogSlowDrainsSanity = false;
-    timeAlive = 0.0;
+    timeAlive_ = 0.0;
     z_index = 3;
-    animating = false;
-    stuckTo.reset();
+    animating_ = false;
+    stuckTo_.reset();
     afterDashPoint = POINTING::None;
 
     DASH_MAX = 20.0;
@@ -406,9 +406,9 @@ void Player::reset() {
     swipe_timer = 10.0;
     head_rot_cooldown = HEAD_GLANCE_EVERY;
     walkVelocity = {};
-    dashTarget = eng::Vec2{};
+    dashTarget_ = eng::Vec2{};
     originalDashTarget = {};
-    dashStart = {};
+    dashStart_ = {};
     final_rot = 0.0;
     rotation_dir = 0.0;
     rotation_time = 0.0;
@@ -416,7 +416,7 @@ void Player::reset() {
     flying_ = false;
     setStrikeLayers(false);
     timeSinceLastRotate = 0.0;
-    timeSinceLastHit = 0.0;
+    timeSinceLastHit_ = 0.0;
     dashRecursion = 0;
     head_rot_start = head_rot = head_rot_time = 0.0;
     inside = outside = CORNER::None;
@@ -431,8 +431,8 @@ void Player::reset() {
     initial_pos.reset();
     current_pos.reset();
 
-    sanity = maxSanity;
-    inSight = false;
+    sanity_ = maxSanity_;
+    inSight_ = false;
     inSightFrames = 0.0;
     sanityCatchUp = false;
     playedTicToc = false;
@@ -561,7 +561,7 @@ void Player::process2(double delta) {
     game::LevelApi* lv = level();
     // Upkeep that runs even while frozen
     vision_->z_index = -6;
-    if (stuckTo) {
+    if (stuckTo_) {
         if (Joystick* j = joystick.get()) j->hide();
         showUi("spectralBtn", false);
     } else if (lv) {
@@ -583,8 +583,8 @@ void Player::process2(double delta) {
 
     // The hit flash stays where the strike landed
     if (hitFlash_->visible) {
-        if (hitPosition) {
-            hitFlash_->set_global_position(*hitPosition);
+        if (hitPosition_) {
+            hitFlash_->set_global_position(*hitPosition_);
         } else {
             hitFlash_->position = {-47.784, -5.219};
         }
@@ -639,7 +639,7 @@ void Player::process2(double delta) {
     stepSlowTimeLook(delta);
     stepSquirts();
     stepShield(delta);
-    timeAlive += delta;
+    timeAlive_ += delta;
     trail_->visible = preDash && !dead;
 
     // Sanity drains; the dash clock runs and a spent flight lands.
@@ -665,13 +665,13 @@ void Player::process2(double delta) {
     }
 
     // No drain running: the red tint and the low-sanity tick stop.
-    bool drainRunning = spectral || slowDrainSanity || sanityDrainMultiplier > 1.0;
+    bool drainRunning = spectral || slowDrainSanity_ || sanityDrainMultiplier > 1.0;
     if (!drainRunning) {
         unMakeRed(1.0);
         tick_->stop();
         tickPlaying_ = false;
     }
-    timeSinceLastHit += delta;
+    timeSinceLastHit_ += delta;
     stepHead(delta);
 
     // Walking input
@@ -683,8 +683,8 @@ void Player::process2(double delta) {
     // Scent trail
     if (get_global_position().distance_to(beforeMovePos) > 32.0) {
         beforeMovePos = get_global_position();
-        scents.push_back(scentPointer_->get_global_position());
-        if (scents.size() > 15) scents.erase(scents.begin());
+        scents_.push_back(scentPointer_->get_global_position());
+        if (scents_.size() > 15) scents_.erase(scents_.begin());
     }
 
     // Body animations and footsteps
@@ -698,10 +698,10 @@ void Player::stepMovement(double delta) {
         stepTurn(delta);
     } else if (!eng::timeUp(dash_time)) {
         stepFlight(delta);
-    } else if (stuckTo) {
+    } else if (stuckTo_) {
         stepRide();
     } else if (moved) {
-        if (!noMovement) {
+        if (!noMovement_) {
             walkVelocity = move_and_slide(walkVelocity, {}, 4, delta);
             timeSinceLastRotate += 0.1;
         }

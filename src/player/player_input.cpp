@@ -84,7 +84,7 @@ void Player::handleInput(const eng::InputEvent& event) {
     if (is_dashing() && !slowTimeUp && pointerEvent(event)) {
         Joystick* j = joystick.get();
         if (isPress(event) && !timeSlowed && !(j && j->joystick_active)) {
-            if (adjustPhysicsSpeed) {
+            if (adjustPhysicsSpeed_) {
                 if (lv) {
                     if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->pause();
                 }
@@ -104,7 +104,7 @@ void Player::handleInput(const eng::InputEvent& event) {
         }
     }
     // A scene animating the player takes no input.
-    if (animating) return;
+    if (animating_) return;
     // Any other input ends an aimed press.
     aimDownStart.reset();
     // Item aiming takes the taps
@@ -250,7 +250,7 @@ void Player::resetSpeed() {
         }
     }
     reach::setTimeScale(this, 1.0);
-    if (adjustPhysicsSpeed && lv) {
+    if (adjustPhysicsSpeed_ && lv) {
         if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->unpause();
     }
     timeSlowed = false;
@@ -259,8 +259,8 @@ void Player::resetSpeed() {
 void Player::freezeInput(bool hide, bool affectSanity) {
     if (freeze) return;
     freeze = true;
-    ogSlowDrainsSanity = slowDrainSanity;
-    if (affectSanity) slowDrainSanity = false;
+    ogSlowDrainsSanity = slowDrainSanity_;
+    if (affectSanity) slowDrainSanity_ = false;
     trail_->hide();
     swipe_timer = 0.0;
     preDash = false;
@@ -269,19 +269,19 @@ void Player::freezeInput(bool hide, bool affectSanity) {
 }
 
 void Player::unfreezeInput(bool force, bool affectSanity) {
-    if (neverUnfreeze) return;
+    if (neverUnfreeze_) return;
     game::LevelApi* lv = level();
     if (force && freeze && !started) {
-        if (dashBack && lv) {
+        if (dashBack_ && lv) {
             if (eng::AnimationPlayer* ap = reach::startGateAnimation(lv)) ap->play("start2");
         }
-        forceUnfreeze = true;
+        forceUnfreeze_ = true;
         started = true;
-        if (dashBack) return;
+        if (dashBack_) return;
     }
-    if (!forceUnfreeze && lv && lv->freezeStart) return;
-    if (freeze && (forceUnfreeze || !reach::levelFreezes(this))) {
-        if (affectSanity) slowDrainSanity = ogSlowDrainsSanity;
+    if (!forceUnfreeze_ && lv && lv->freezeStart) return;
+    if (freeze && (forceUnfreeze_ || !reach::levelFreezes(this))) {
+        if (affectSanity) slowDrainSanity_ = ogSlowDrainsSanity;
         freeze = false;
         started = true;
         resetJoystick();
@@ -301,12 +301,12 @@ void Player::hideUI(bool hideJoystick) {
 }
 
 void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
-    hitPosition.reset();
+    hitPosition_.reset();
     if (allowSlowtimeAgain) slowTimeUp = false;
     hitFlash_->show();
     game::LevelApi* lv = level();
     if (lv) lv->slightPause(slow);
-    timeSinceLastHit = 0.0;
+    timeSinceLastHit_ = 0.0;
     if (slow) {
         camera_->shake(0.2, 20, 20);
     } else {
@@ -314,7 +314,7 @@ void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hi
     }
     if (auto* o = overlayOf(lv)) o->showGlitch();
     if (hitPos) {
-        hitPosition = hitPos;
+        hitPosition_ = hitPos;
         hitFlash_->set_global_position(*hitPos);
     }
 }

@@ -40,9 +40,9 @@ int comboGain(int n) { return 3 * ((n * n) / 2); }
 
 void Player::killed(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
-    if (doNothingOnKill || (mh && mh->doNothingOnKill)) return;
-    int gain = (sanityBoost || (mh && mh->sanityBoost)) ? 10 : 1;
-    sanityBoost = false;
+    if (doNothingOnKill_ || (mh && mh->doNothingOnKill)) return;
+    int gain = (sanityBoost_ || (mh && mh->sanityBoost)) ? 10 : 1;
+    sanityBoost_ = false;
     bool dashing = is_dashing();
     if (dashing) {
         ++combo;
@@ -51,7 +51,7 @@ void Player::killed(eng::Node* monster) {
             gain = comboGain(combo);
         }
     }
-    sanity += gain;
+    sanity_ += gain;
 
     game::LevelApi* lv = level();
     if (auto* m2 = dynamic_cast<eng::Node2D*>(monster)) {
@@ -76,7 +76,7 @@ void Player::killed(eng::Node* monster) {
         if (auto* o = overlayOf(lv)) o->incCombo(combo);
     }
     reach::emitEvent("combo", std::to_string(dashing ? combo : 0));
-    sanity = std::min(sanity, maxSanity);
+    sanity_ = std::min(sanity_, maxSanity_);
 
     if (lv) {
         bool anyAlert = false;
@@ -108,7 +108,7 @@ void Player::stepKillGlow(double delta) {
 
 void Player::execute(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
-    if (dead || stuckTo || futureStuckTo || spectral) return;
+    if (dead || stuckTo_ || futureStuckTo || spectral) return;
     if (mh && mh->ogHP > 1) return;
     tbdExecuted.push_back(monster);
     const std::string& a = body_->get_animation();
@@ -121,7 +121,7 @@ void Player::execute(eng::Node* monster) {
 
 void Player::_on_body_frame_changed() {
     if (body_->get_animation() != "execute" || body_->get_frame() != 5) return;
-    if (dead || stuckTo || futureStuckTo || spectral) return;
+    if (dead || stuckTo_ || futureStuckTo || spectral) return;
     game::services().playSound("sword1");
     hit();
     eng::Vec2 here = get_global_position();
@@ -160,6 +160,42 @@ void Player::showSanityPts(double pts, bool inc) {
 
 // ---- being seen ------------------------------------------------------------------
 
+void Player::seenBy(eng::Node* monster) {
+    inSightMonster_ = monster;
+    inSight_ = true;
+    sanityCatchUp = true;
+}
+
+void Player::caughtBy(eng::Node* monster) {
+    inSightMonster_ = monster;
+    drainSanity();
+    sanityCatchUp = true;
+}
+
+void Player::targetedBy(eng::Node* monster) {
+    inSightMonster_ = monster;
+    sanityCatchUp = true;
+}
+
+void Player::heldInSight() {
+    inSight_ = true;
+    sanityCatchUp = true;
+}
+
+void Player::changeSanity(double delta, game::SanityCause cause) {
+    sanity_ += delta;
+    if (cause == game::SanityCause::Spent) sanityCatchUp = true;
+}
+
+void Player::becomeInvisible(double seconds) {
+    invisible = true;
+    invisibilityCounter = seconds;
+}
+
+void Player::endInvisibility() {
+    if (!spectral) invisible = false;
+}
+
 void Player::drainSanity() {
     eng::log_line("DRAIN SANITY " + std::to_string(aliveFor));
     game::LevelApi* lv = level();
@@ -168,7 +204,7 @@ void Player::drainSanity() {
         shieldDown();
         return;
     }
-    sanity = 0.0;
+    sanity_ = 0.0;
     if (lv) lv->playerCaught();
 }
 
@@ -182,7 +218,7 @@ void Player::shieldUp() {
 }
 
 void Player::shieldDown() {
-    inSight = false;
+    inSight_ = false;
     if (shielded && eng::timeUp(shieldCountDown)) {
         shieldCountDown = SHIELD_HOLD;
         game::services().playSound("wub");
@@ -196,7 +232,7 @@ void Player::stepShield(double delta) {
         body_->material->set("enabled", 0.0);
         shielded = false;
         shieldCountDown = 0.0;
-        inSight = false;
+        inSight_ = false;
         return;
     }
     // Off while the countdown lies in [0.85, 1] and in [0.35, 0.5], bounds included.
@@ -210,7 +246,7 @@ void Player::stepShield(double delta) {
 // ---- the drain and the meter -------------------------------------------------------
 
 void Player::sanityDrain(double delta) {
-    if (inSight && sanity > 0.0) {
+    if (inSight_ && sanity_ > 0.0) {
         if (eng::timePast(inSightFrames, SIGHT_CATCH_EVERY)) {
             inSightFrames = 0.0;
             eng::log_line("DS4");
@@ -220,20 +256,20 @@ void Player::sanityDrain(double delta) {
     } else {
         inSightFrames = 0.0;
         if (spectral) {
-            sanity -= 5.0 * delta;
-        } else if (slowDrainSanity || sanityDrainMultiplier > 1.0) {
-            sanity -= (corrupted ? 5.0 * sanityDrainMultiplier : sanityDrainMultiplier) * delta;
+            sanity_ -= 5.0 * delta;
+        } else if (slowDrainSanity_ || sanityDrainMultiplier > 1.0) {
+            sanity_ -= (corrupted ? 5.0 * sanityDrainMultiplier : sanityDrainMultiplier) * delta;
         }
     }
 
     if (!corrupted && sanityDrainMultiplier <= 1.0) {
-        if (sanity > 28.0 && sanity <= 30.0 && !said30sanity) {
+        if (sanity_ > 28.0 && sanity_ <= 30.0 && !said30sanity) {
             said30sanity = true;
             reach::emitEvent("sanity", std::string("below30"));
-        } else if (sanity > 18.0 && sanity <= 20.0 && !said20sanity) {
+        } else if (sanity_ > 18.0 && sanity_ <= 20.0 && !said20sanity) {
             said20sanity = true;
             reach::emitEvent("sanity", std::string("below20"));
-        } else if (sanity > 8.0 && sanity <= 10.0 && !said10sanity) {
+        } else if (sanity_ > 8.0 && sanity_ <= 10.0 && !said10sanity) {
             said10sanity = true;
             reach::emitEvent("sanity", std::string("below10"));
         }
@@ -241,7 +277,7 @@ void Player::sanityDrain(double delta) {
 
     game::LevelApi* lv = level();
     if (sanityDrainMultiplier > 1.0) {
-        float m = float(sanity / 100.0);
+        float m = float(sanity_ / 100.0);
         if (lv) reach::levelNode(lv)->modulate = {1.0f, m, m, 1.0f};
         if (reach::ticksMsec(this) % 20 == 0) {
             if (auto* o = overlayOf(lv)) o->showGlitch(true);
@@ -249,24 +285,24 @@ void Player::sanityDrain(double delta) {
     } else if (!dead && lv) {
         reach::levelNode(lv)->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     }
-    sanity = std::max(0.0, sanity);
+    sanity_ = std::max(0.0, sanity_);
 }
 
 void Player::updateMeter(double delta) {
     eng::Color red{1.0f, 0.0f, 0.0f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f};
-    if (maxSanity > 0.0) {
-        greenBarHeight = sanity / maxSanity * BAR_HEIGHT;
-        sanityLabelText = std::to_string(static_cast<long long>(std::ceil(sanity)));
+    if (maxSanity_ > 0.0) {
+        greenBarHeight = sanity_ / maxSanity_ * BAR_HEIGHT;
+        sanityLabelText = std::to_string(static_cast<long long>(std::ceil(sanity_)));
         if (auto* l = dynamic_cast<eng::Label*>(ui("sanityLabel"))) l->set_text(sanityLabelText);
     }
-    bool seenRed = inSight && !corrupted;
+    bool seenRed = inSight_ && !corrupted;
     if (greenBarHeight < redBarHeight) {
         if (!sanityCatchUp) {
             setPlayerTint(seenRed ? red : white);
-            redBarHeight -= eng::safe_div(500.0, maxSanity) * delta;
+            redBarHeight -= eng::safe_div(500.0, maxSanity_) * delta;
         } else {
             if (!corrupted) setPlayerTint(red);
-            redBarHeight -= eng::safe_div(7000.0, maxSanity) * delta;
+            redBarHeight -= eng::safe_div(7000.0, maxSanity_) * delta;
         }
         redBarHeight = std::max(redBarHeight, greenBarHeight);
     } else {
@@ -277,20 +313,20 @@ void Player::updateMeter(double delta) {
     if (eng::Node2D* g = ui("sanity")) g->scale.y = greenBarHeight / BAR_HEIGHT;
     if (eng::Node2D* r = ui("sanityRed")) r->scale.y = redBarHeight / BAR_HEIGHT;
 
-    if (sanity < 8.0 && !dead && !inSight && sanityDrainMultiplier == 1.0) {
+    if (sanity_ < 8.0 && !dead && !inSight_ && sanityDrainMultiplier == 1.0) {
         double m = corrupted ? 5.0 : 1.0;
-        long long k = std::llround(sanity * 2.0 / m);
+        long long k = std::llround(sanity_ * 2.0 / m);
         if (eng::Node2D* g = ui("sanity")) g->self_modulate = (k % 2 == 0) ? white : red;
-        if (!tickPlaying_ && sanity > 0.0) {
+        if (!tickPlaying_ && sanity_ > 0.0) {
             tickPlaying_ = true;
             tick_->play();
         }
-    } else if (sanity >= 8.0) {
+    } else if (sanity_ >= 8.0) {
         tick_->stop();
         tickPlaying_ = false;
     }
 
-    if (sanity <= 0.0) {
+    if (sanity_ <= 0.0) {
         if (game::LevelApi* lv = level()) {
             exitSpectralMode(false);
             lv->playerCaught();
@@ -452,7 +488,7 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     game::LevelApi* lv = level();
     if (lv && lv->bossDeath > 0.0) return;
     if (eng::withinWindow(aliveFor, LIFE_GRACE)) return;
-    if (corrupted && sanity > 0.0 && !saw && !burn && !explode) return;
+    if (corrupted && sanity_ > 0.0 && !saw && !burn && !explode) return;
     if (spectral) return;
     if (!dead && explodeOnSanityDeath && !burn) explode = true;
 
@@ -484,7 +520,7 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     }
 
     move_and_slide({0.0, 0.0}, {}, 1, 0.0);
-    if (auto* m = inSightMonster.get()) {
+    if (auto* m = inSightMonster_.get()) {
         auto* mh = dynamic_cast<game::MonsterApi*>(m);
         if (mh && m->get_class() == "Monster" && mh->turnsOnDeath) mh->facePlayer();
     }

@@ -345,14 +345,14 @@ Player::FootCells Player::readFootCells() const {
 }
 
 void Player::recordFooting() {
-    bool standing = !dead && !spectral && !is_dashing() && !is_turning() && !stuckTo && !futureStuckTo;
+    bool standing = !dead && !spectral && !is_dashing() && !is_turning() && !stuckTo_ && !futureStuckTo;
     footCells_ = standing ? readFootCells() : FootCells{};
 }
 
 void Player::checkFooting() {
     FootCells was = footCells_;
     footCells_ = {};
-    if (!was.valid || dead || spectral || is_dashing() || is_turning() || stuckTo || futureStuckTo) return;
+    if (!was.valid || dead || spectral || is_dashing() || is_turning() || stuckTo_ || futureStuckTo) return;
     FootCells now = readFootCells();
     // The same cells as at the end of the last frame, changed under him.
     if (!now.valid || now.wall != was.wall || now.body != was.body) return;

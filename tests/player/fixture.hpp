@@ -133,11 +133,11 @@ protected:
         player->set_name("Player");
         player->position = {1.0, 400.0};
         player->rotation = eng::PI;
-        player->dashBack = false;
+        player->dashBack(false);
         level->set_physics_process(levelSteps());
         tree.root()->add_child(std::move(lv));
         tree.step(kStep);
-        player->sanity = player->maxSanity = 100.0;
+        player->resetSanity(100.0);
     }
     void TearDown() override { eng::Input::get().set_tree(nullptr); }
 
@@ -187,10 +187,12 @@ protected:
     }
 
     // Gives the player his input (the level's start gate would).
+    // Puts his sanity at v, as spending it would.
+    void setSanity(double v) { player->changeSanity(v - player->sanity(), game::SanityCause::Spent); }
     void giveInput() {
         player->unfreezeInput(true);
         player->unfreezeInput(true);
-        ASSERT_FALSE(player->freeze);
+        ASSERT_FALSE(player->is_frozen());
     }
 
     eng::Vec2 joystickCentre() const { return overlay->joystick->position + overlay->joystick->get_center_of_joystick(); }
