@@ -148,10 +148,16 @@ struct PlayerApi {
 // The walking player of hub scenes.
 struct HubPlayerApi {
     virtual ~HubPlayerApi() = default;
-    bool canMove = true;
-    bool showJoystick = true;
     // How far his camera may look (a generated level widens them to its layout).
-    double cameraLimitLeft = -515, cameraLimitRight = 515, cameraLimitTop = -675, cameraLimitBottom = 675;
+    struct CameraLimits {
+        double left = -515, right = 515, top = -675, bottom = 675;
+    };
+    virtual bool canMove() const = 0;
+    // Whether unfreezing shows his joystick again.
+    virtual void showJoystick(bool on) = 0;
+    // Taken by his camera at once.
+    virtual void cameraLimits(const CameraLimits& limits) = 0;
+    virtual CameraLimits cameraLimits() const = 0;
     virtual void freezeInput(bool hideJoystick = false, bool sanity = true) = 0;
     virtual void unfreezeInput(bool force = true) = 0;
     virtual void callTag(const std::string& tag) = 0;
@@ -163,10 +169,11 @@ struct HubPlayerApi {
 struct DashReplayApi {
     virtual ~DashReplayApi() = default;
     using History = std::vector<std::vector<state::DashRecord>>;
-    // False while it plays; the owner sets it false to start it.
-    bool done = true;
+    // False while it plays.
+    virtual bool done() const = 0;
+    virtual void start() = 0;
     // Told once, a while after the replay ended.
-    std::function<void()> onDone;
+    virtual void onDone(std::function<void()> told) = 0;
     virtual void setHistory(History h) = 0;
     // Fits the recorded points into the view.
     virtual void fit() = 0;
@@ -184,7 +191,7 @@ struct JoystickApi {
 // The overlay's aim bar, as the player drives a placed turret with it.
 struct AimerOverlayApi {
     virtual ~AimerOverlayApi() = default;
-    bool aimBtnDown = false;
+    virtual bool aimBtnDown() const = 0;
 };
 
 }  // namespace game

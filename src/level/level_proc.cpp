@@ -147,16 +147,7 @@ void Level::setHubCameraLimits(const gen::GeneratedLevel& g) {
     game::HubPlayerApi* walker = hubPlayer();
     if (!walker) return;
     // Free up and down; left and right to the widened layout's bounds.
-    walker->cameraLimitLeft = 32.0 * g.farthestLeft + 176.0;
-    walker->cameraLimitTop = -999999.0;
-    walker->cameraLimitRight = 32.0 * g.farthestRight - 144.0;
-    walker->cameraLimitBottom = 999999.0;
-    if (auto* c = dynamic_cast<eng::Camera2D*>(player->get_node("camera"))) {
-        c->limit_left = int(walker->cameraLimitLeft);
-        c->limit_top = int(walker->cameraLimitTop);
-        c->limit_right = int(walker->cameraLimitRight);
-        c->limit_bottom = int(walker->cameraLimitBottom);
-    }
+    walker->cameraLimits({32.0 * g.farthestLeft + 176.0, 32.0 * g.farthestRight - 144.0, -999999.0, 999999.0});
 }
 
 namespace {

@@ -250,18 +250,18 @@ eng::TileMap* Player::wallMap() const {
     return m;
 }
 
-eng::Node2D* Player::ui(const std::string& path) const {
-    game::LevelApi* lv = level();
-    return lv ? reach::overlayPart(lv, path) : nullptr;
+eng::Node2D* Player::ui(game::PlayerPart part) const {
+    game::OverlayApi* o = reach::overlay(level());
+    return o ? o->playerPart(part) : nullptr;
 }
 
-void Player::showUi(const std::string& path, bool on) const {
-    if (eng::Node2D* n = ui(path)) n->visible = on;
+void Player::showUi(game::PlayerPart part, bool on) const {
+    if (eng::Node2D* n = ui(part)) n->visible = on;
 }
 
 void Player::showSpectralButton(bool on) const {
     if (on && reach::storyBefore8()) on = false;
-    showUi("spectralBtn", on);
+    showUi(game::PlayerPart::SpectralButton, on);
 }
 
 bool Player::playerLightOn() const { return game::services().game().playerLight; }
@@ -458,12 +458,12 @@ void Player::reset() {
 void Player::corrupt() {
     corruptSound_->play();
     if (game::LevelApi* lv = level()) {
-        if (auto* o = game::api<game::OverlayApi>(lv->levelChild("static"))) o->redflash();
+        if (auto* o = reach::overlay(lv)) o->redflash();
     }
-    if (auto* s = dynamic_cast<eng::Sprite*>(ui("sanityOuter")))
+    if (auto* s = dynamic_cast<eng::Sprite*>(ui(game::PlayerPart::SanityFrame)))
         s->texture = "Assets/UI/corrupted_stuff/bg_sanity_corrupted.png";
-    if (auto* s = dynamic_cast<eng::Sprite*>(ui("eye"))) s->texture = "Assets/UI/corrupted_stuff/eye_corrupted.png";
-    if (eng::Node2D* h = ui("hourglass")) h->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    if (auto* s = dynamic_cast<eng::Sprite*>(ui(game::PlayerPart::Eye))) s->texture = "Assets/UI/corrupted_stuff/eye_corrupted.png";
+    if (eng::Node2D* h = ui(game::PlayerPart::Hourglass)) h->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
     for (LineTrail* l : {aimLine_, aimLineBeyond_}) {
         l->default_color = {1.0f, 0.0f, 0.0f, 1.0f};
         l->gradient = eng::Gradient({1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.67f});
@@ -563,15 +563,15 @@ void Player::process2(double delta) {
     vision_->z_index = -6;
     if (stuckTo_) {
         if (Joystick* j = joystick.get()) j->hide();
-        showUi("spectralBtn", false);
+        showUi(game::PlayerPart::SpectralButton, false);
     } else if (lv) {
         eng::Node2D* item = lv->currentItem.get();
         Joystick* j = joystick.get();
         bool show = item && is_instance_valid(item) && !(j && j->aimMode) && !freeze && !dead && !spectral &&
                     !is_dashing();
-        if (show) showUi("item", true);
+        if (show) showUi(game::PlayerPart::ItemButton, true);
     }
-    if (reach::storyBefore8()) showUi("spectralBtn", false);
+    if (reach::storyBefore8()) showUi(game::PlayerPart::SpectralButton, false);
     // A door that opened or shut under him since the last frame.
     checkFooting();
     aliveFor += delta;
@@ -592,10 +592,10 @@ void Player::process2(double delta) {
 
     // Invisibility and the eye
     invisibilityCounter -= delta;
-    if (eng::Node2D* eye = ui("eye")) {
+    if (eng::Node2D* eye = ui(game::PlayerPart::Eye)) {
         bool bodyShown = spriteContainer_->visible || spectralContainer_->visible;
         eye->visible = !dead && (invisible || corrupted) && bodyShown;
-        if (auto* l = dynamic_cast<eng::Label*>(eye->get_node("Label"))) {
+        if (auto* l = dynamic_cast<eng::Label*>(ui(game::PlayerPart::EyeLabel))) {
             // The seconds left, raised to the next whole one: 5 for 4.0 left plus drift is 4.
             l->visible = !eng::timeUp(invisibilityCounter);
             if (l->visible) l->set_text(std::to_string(int(std::ceil(invisibilityCounter - eng::kTimeTolerance))));

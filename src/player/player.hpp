@@ -18,6 +18,7 @@
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
 #include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "player/joystick.hpp"
 #include "player/player_types.hpp"
@@ -400,8 +401,8 @@ private:
     static void switchOn(sight::Vision* cone);
     void process2(double delta);
     void takeLevelRefs();
-    eng::Node2D* ui(const std::string& path) const;
-    void showUi(const std::string& path, bool on) const;
+    eng::Node2D* ui(game::PlayerPart part) const;
+    void showUi(game::PlayerPart part, bool on) const;
     void updateMeter(double delta);
     void sanityDrain(double delta);
     void stepShield(double delta);

@@ -157,7 +157,7 @@ std::optional<eng::Vec2> Player::tile_at_direction(eng::Vec2 aimed, bool /*stick
                 if (mon) {
                     futureStuckTo = mon;
                     if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
-                    showUi("item", false);
+                    showUi(game::PlayerPart::ItemButton, false);
                     auto* sp = dynamic_cast<eng::Node2D*>(mon->get_node("stuckPos"));
                     return sp ? sp->get_global_position() : mon->get_global_position();
                 }
@@ -369,7 +369,7 @@ void Player::beginFlight(bool freshDash) {
     slowTimeUp = timeSlowed;
     if (lv) lv->exitSavePoint();
     timeSlowed = false;
-    showUi("item", false);
+    showUi(game::PlayerPart::ItemButton, false);
 
     setStrikeLayers(true);
 
@@ -574,7 +574,7 @@ void Player::land() {
         if (Joystick* j = joystick.get()) j->show();
         showSpectralButton(!spectral && hasSpectralSkill);
     }
-    if (reach::storyBefore8()) showUi("spectralBtn", false);
+    if (reach::storyBefore8()) showUi(game::PlayerPart::SpectralButton, false);
     body_->show();
     head_->show();
     dashSprite_->hide();
@@ -599,19 +599,19 @@ void Player::stick() {
     bool hasItem = lv && lv->currentItem;
     if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) {
         m->unstuck();
-        if (hasItem) showUi("item", true);
+        if (hasItem) showUi(game::PlayerPart::ItemButton, true);
     }
     unstickOnLandOrDash.reset();
     if (auto* m = dynamic_cast<game::MonsterApi*>(stuckTo_.get())) {
         m->unstuck();
-        if (hasItem) showUi("item", true);
+        if (hasItem) showUi(game::PlayerPart::ItemButton, true);
     }
     stuckTo_.reset();
     if (eng::Node2D* next = futureStuckTo.get()) {
         stuckTo_ = next;
         if (auto* m = dynamic_cast<game::MonsterApi*>(next)) m->stick();
         futureStuckTo.reset();
-        if (hasItem) showUi("item", false);
+        if (hasItem) showUi(game::PlayerPart::ItemButton, false);
     }
 }
 

@@ -30,6 +30,11 @@
 namespace player {
 
 namespace {
+
+// What giving input shows and hiding the interface hides, in this order.
+constexpr game::PlayerPart kMeterParts[] = {game::PlayerPart::PauseButton, game::PlayerPart::SanityFrame,
+                                            game::PlayerPart::SanityLagBar, game::PlayerPart::SanityBar,
+                                            game::PlayerPart::SanityLabel, game::PlayerPart::Hourglass};
 // Touches and the pointer buttons; the wheel is no press.
 bool pointerEvent(const eng::InputEvent& e) {
     if (e.type == eng::InputEvent::Type::Touch) return true;
@@ -39,7 +44,6 @@ bool pointerEvent(const eng::InputEvent& e) {
 }
 bool isPress(const eng::InputEvent& e) { return pointerEvent(e) && e.pressed; }
 bool isRelease(const eng::InputEvent& e) { return pointerEvent(e) && !e.pressed; }
-game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
 }  // namespace
 
 eng::Vec2 Player::invertPos(eng::Vec2 p) const {
@@ -62,7 +66,7 @@ void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
     initial_pos.reset();
     if (!aimDownStart) aimDownStart = event.position;
     double x = eng::clamp(107.0 + (event.position.x - aimDownStart->x), -4.5, 218.0);
-    if (eng::Node2D* knob = ui("aimer/aimerBtn")) knob->position.x = x;
+    if (eng::Node2D* knob = ui(game::PlayerPart::AimerKnob)) knob->position.x = x;
     swipe_timer = 0.0;
     if (game::LevelApi* lv = level()) reach::aimTurret(lv->aimer.get(), (x + 4.5) / 222.5);
     if (shakeCamera) camera_->shake(0.25, 50, 8);
@@ -161,7 +165,7 @@ void Player::showTrail(eng::Vec2 current, std::optional<eng::Vec2> /*relative*/,
     auto recognise = [&] {
         preDash = true;
         if (j) j->hide();
-        showUi("spectralBtn", false);
+        showUi(game::PlayerPart::SpectralButton, false);
         trail_->show();
     };
     if (!jsActive && !preDash && eng::timePast(swipe_timer, startTime) && eng::withinWindow(swipe_timer, SWIPE_WINDOW) &&
@@ -177,15 +181,15 @@ void Player::showTrail(eng::Vec2 current, std::optional<eng::Vec2> /*relative*/,
         trail_->rotation -= eng::PI / 2.0;
         trail_->show();
         if (j) j->hide();
-        showUi("spectralBtn", false);
+        showUi(game::PlayerPart::SpectralButton, false);
     }
 }
 
 void Player::stepSlowTime(double real) {
     slowTime += real;
-    if (eng::Node2D* h = ui("hourglass")) h->modulate.a = 1.0f;
+    if (eng::Node2D* h = ui(game::PlayerPart::Hourglass)) h->modulate.a = 1.0f;
     hourglassSand = 100.0 * (2.0 - slowTime) / 2.0;
-    if (eng::Node2D* s = ui("hourglass/sand")) s->scale.y = std::max(0.0, hourglassSand / 100.0);
+    if (eng::Node2D* s = ui(game::PlayerPart::HourglassSand)) s->scale.y = std::max(0.0, hourglassSand / 100.0);
     if (eng::withinWindow(slowTime, SLOW_TIME_DARKEN)) {
         float n = float(1.0 - slowTime / 0.13);
         eng::Color grey{n, n, n, 1.0f};
@@ -214,8 +218,8 @@ void Player::stepSlowTimeLook(double delta) {
         }
     }
     if (timeSlowed) return;
-    eng::Node2D* h = ui("hourglass");
-    eng::Node2D* sand = ui("hourglass/sand");
+    eng::Node2D* h = ui(game::PlayerPart::Hourglass);
+    eng::Node2D* sand = ui(game::PlayerPart::HourglassSand);
     eng::Color own = corrupted ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : eng::Color{0.0f, 1.0f, 0.58f, 1.0f};
     if (is_dashing() && !slowTimeUp) {
         hourglassSand = 100.0;
@@ -285,7 +289,7 @@ void Player::unfreezeInput(bool force, bool affectSanity) {
         freeze = false;
         started = true;
         resetJoystick();
-        for (const char* p : {"pause", "sanityOuter", "sanityRed", "sanity", "sanityLabel", "hourglass"}) showUi(p, true);
+        for (game::PlayerPart p : kMeterParts) showUi(p, true);
     }
 }
 
@@ -294,9 +298,9 @@ void Player::hideUI(bool hideJoystick) {
         j->enabled = false;
         j->modulate = {1.0f, 0.5f, 0.6f, hideJoystick ? 0.0f : 0.5f};
     }
-    for (const char* p : {"pause", "sanityOuter", "sanityRed", "sanity", "sanityLabel", "hourglass", "item"})
-        showUi(p, false);
-    showUi("spectralBtn", false);
+    for (game::PlayerPart p : kMeterParts) showUi(p, false);
+    showUi(game::PlayerPart::ItemButton, false);
+    showUi(game::PlayerPart::SpectralButton, false);
     trail_->hide();
 }
 
@@ -312,7 +316,7 @@ void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hi
     } else {
         camera_->shake(0.2, 40, 30);
     }
-    if (auto* o = overlayOf(lv)) o->showGlitch();
+    if (auto* o = reach::overlay(lv)) o->showGlitch();
     if (hitPos) {
         hitPosition_ = hitPos;
         hitFlash_->set_global_position(*hitPos);
@@ -335,7 +339,7 @@ void Player::enterAimMode(bool place) {
     switchOn(aimVision_);
     placeTrap = place;
     if (Joystick* j = joystick.get()) j->aimMode = true;
-    showUi("spectralBtn", false);
+    showUi(game::PlayerPart::SpectralButton, false);
 }
 
 void Player::exitAimMode() {

@@ -30,7 +30,6 @@
 namespace player {
 
 namespace {
-game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
 
 // The gain of the n-th kill of one dash from the second on: 3 x floor(n^2 / 2).
 int comboGain(int n) { return 3 * ((n * n) / 2); }
@@ -73,7 +72,7 @@ void Player::killed(eng::Node* monster) {
         }
     }
     if (combo > 1 && reach::showComboText()) {
-        if (auto* o = overlayOf(lv)) o->incCombo(combo);
+        if (auto* o = reach::overlay(lv)) o->incCombo(combo);
     }
     reach::emitEvent("combo", std::to_string(dashing ? combo : 0));
     sanity_ = std::min(sanity_, maxSanity_);
@@ -280,7 +279,7 @@ void Player::sanityDrain(double delta) {
         float m = float(sanity_ / 100.0);
         if (lv) reach::levelNode(lv)->modulate = {1.0f, m, m, 1.0f};
         if (reach::ticksMsec(this) % 20 == 0) {
-            if (auto* o = overlayOf(lv)) o->showGlitch(true);
+            if (auto* o = reach::overlay(lv)) o->showGlitch(true);
         }
     } else if (!dead && lv) {
         reach::levelNode(lv)->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -293,7 +292,7 @@ void Player::updateMeter(double delta) {
     if (maxSanity_ > 0.0) {
         greenBarHeight = sanity_ / maxSanity_ * BAR_HEIGHT;
         sanityLabelText = std::to_string(static_cast<long long>(std::ceil(sanity_)));
-        if (auto* l = dynamic_cast<eng::Label*>(ui("sanityLabel"))) l->set_text(sanityLabelText);
+        if (auto* l = dynamic_cast<eng::Label*>(ui(game::PlayerPart::SanityLabel))) l->set_text(sanityLabelText);
     }
     bool seenRed = inSight_ && !corrupted;
     if (greenBarHeight < redBarHeight) {
@@ -310,13 +309,13 @@ void Player::updateMeter(double delta) {
         redBarHeight = greenBarHeight;
         sanityCatchUp = false;
     }
-    if (eng::Node2D* g = ui("sanity")) g->scale.y = greenBarHeight / BAR_HEIGHT;
-    if (eng::Node2D* r = ui("sanityRed")) r->scale.y = redBarHeight / BAR_HEIGHT;
+    if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->scale.y = greenBarHeight / BAR_HEIGHT;
+    if (eng::Node2D* r = ui(game::PlayerPart::SanityLagBar)) r->scale.y = redBarHeight / BAR_HEIGHT;
 
     if (sanity_ < 8.0 && !dead && !inSight_ && sanityDrainMultiplier == 1.0) {
         double m = corrupted ? 5.0 : 1.0;
         long long k = std::llround(sanity_ * 2.0 / m);
-        if (eng::Node2D* g = ui("sanity")) g->self_modulate = (k % 2 == 0) ? white : red;
+        if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->self_modulate = (k % 2 == 0) ? white : red;
         if (!tickPlaying_ && sanity_ > 0.0) {
             tickPlaying_ = true;
             tick_->play();
@@ -335,13 +334,13 @@ void Player::updateMeter(double delta) {
 }
 
 void Player::makeRed(double a) {
-    if (eng::Node2D* g = ui("sanity")) g->self_modulate.a = 0.0f;
+    if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->self_modulate.a = 0.0f;
     if (!dead) setPlayerTint({1.0f, 0.0f, 0.0f, float(a)});
 }
 
 void Player::unMakeRed(double a) {
     if (!eng::timeUp(invisibilityCounter) && invisible) a = 0.5;
-    if (eng::Node2D* g = ui("sanity")) g->self_modulate.a = 1.0f;
+    if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->self_modulate.a = 1.0f;
     setPlayerTint({1.0f, 1.0f, 1.0f, float(a)});
 }
 
@@ -354,13 +353,13 @@ void Player::enterSpectralMode() {
     body_->play("spectral");
     game::services().playSound("transform");
     if (Joystick* j = joystick.get()) j->hide();
-    showUi("spectralBtn", false);
+    showUi(game::PlayerPart::SpectralButton, false);
 }
 
 void Player::finishSpectralMode() {
     if (dead) return;
     audio_->stop();
-    if (auto* o = overlayOf(level())) o->shortGreenFlash();
+    if (auto* o = reach::overlay(level())) o->shortGreenFlash();
     becomeNothing();
     if (Joystick* j = joystick.get()) j->show();
     bodyShape_->set_disabled(false);
@@ -391,8 +390,8 @@ void Player::exitSpectralMode(bool resetAnim, bool force) {
 }
 
 void Player::becomeNothing() {
-    showUi("spectralBtn", false);
-    showUi("item", false);
+    showUi(game::PlayerPart::SpectralButton, false);
+    showUi(game::PlayerPart::ItemButton, false);
     spriteContainer_->hide();
     game::LevelApi* lv = level();
     if (lv) {
@@ -494,7 +493,7 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
 
     exitSpectralMode(false, true);
     spriteTrail_->turnOff();
-    showUi("aimer", false);
+    showUi(game::PlayerPart::Aimer, false);
     hitFlash_->hide();
     walkEffect_->set_emitting(false);
     tick_->stop();
@@ -505,15 +504,15 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     flying_ = false;
     setStrikeLayers(false);
     if (Joystick* j = joystick.get()) j->hide();
-    showUi("spectralBtn", false);
+    showUi(game::PlayerPart::SpectralButton, false);
     aim_->hide();
     line_->hide();
 
     emitHeldGlow();
     trailGlow.reset();
 
-    showUi("cancel", false);
-    showUi("hello", false);
+    showUi(game::PlayerPart::CancelButton, false);
+    showUi(game::PlayerPart::HelloButton, false);
 
     if (burn || fall || saw || explode) {
         if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode});

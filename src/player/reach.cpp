@@ -3,6 +3,7 @@
 #include "engine/animation_player.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/dialogue_api.hpp"
+#include "game/overlay_api.hpp"
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
@@ -47,10 +48,7 @@ game::LevelApi* level(const eng::Node* from) {
 
 eng::Node2D* levelNode(game::LevelApi* lv) { return dynamic_cast<eng::Node2D*>(lv); }
 
-eng::Node2D* overlayPart(game::LevelApi* lv, const std::string& path) {
-    eng::Node* o = lv ? lv->levelChild("static") : nullptr;
-    return o ? o->get_node_as<eng::Node2D>(path) : nullptr;
-}
+game::OverlayApi* overlay(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
 
 eng::Node* levelChild(const eng::Node* from, const std::string& path) {
     game::LevelApi* lv = level(from);
@@ -99,7 +97,7 @@ eng::Node2D* createPooled(const std::string& creator, eng::Node* parent) {
 
 bool aimerButtonDown(game::LevelApi* lv) {
     auto* o = lv ? game::api<game::AimerOverlayApi>(lv->levelChild("static")) : nullptr;
-    return o && o->aimBtnDown;
+    return o && o->aimBtnDown();
 }
 
 void aimTurret(eng::Node* turret, double value) {
@@ -116,7 +114,8 @@ eng::AnimationPlayer* startGateAnimation(game::LevelApi* lv) {
 }
 
 void setThrowEnabled(game::LevelApi* lv, bool on) {
-    if (auto* t = lv ? dynamic_cast<eng::Node2D*>(lv->levelChild("static/throw")) : nullptr)
+    game::OverlayApi* o = overlay(lv);
+    if (eng::Node2D* t = o ? o->playerPart(game::PlayerPart::ThrowButton) : nullptr)
         t->modulate.a = on ? 1.0f : 0.5f;
 }
 

@@ -122,7 +122,7 @@ TEST_F(Input, AimerSliderTurnsThePlacedTurret) {
     auto* t = level->make_child<Turret>();
     steps(1);
     level->aimer = t;
-    overlay->aimBtnDown = true;
+    overlay->aimBtnHeld = true;
     eng::Input::get().inject_touch(0, {200.0, 700.0}, true);  // sets the drag's start
     EXPECT_NEAR(t->value, (107.0 + 4.5) / 222.5, 1e-12);
     EXPECT_FALSE(player->initial_pos.has_value());
