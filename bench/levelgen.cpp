@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/tables.hpp"
 
 namespace {

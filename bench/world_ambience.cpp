@@ -11,7 +11,7 @@
 
 #include "../tests/world/amb_room.hpp"
 #include "engine/renderer.hpp"
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/tables.hpp"
 
 namespace {

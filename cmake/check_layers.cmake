@@ -1,24 +1,16 @@
 # cmake -DFOLDER=src/player -DALLOWED=engine,state,game,... -DROOT=<source dir> -DSTAMP=<file> -P check_layers.cmake
 #
 # Fails when a file under FOLDER includes a header of a folder not in
-# ALLOWED (its own folder always is). "level/generator" counts as a folder of
-# its own, apart from "level".
+# ALLOWED (its own folder always is).
 string(REPLACE "," ";" ALLOWED "${ALLOWED}")
 file(GLOB_RECURSE files "${ROOT}/${FOLDER}/*.hpp" "${ROOT}/${FOLDER}/*.cpp")
-if(NOT FOLDER STREQUAL "src/level/generator")
-  list(FILTER files EXCLUDE REGEX "/src/level/generator/")
-endif()
 string(REGEX REPLACE "^src/" "" own "${FOLDER}")
 set(bad "")
 foreach(f ${files})
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" path "${line}")
-    if(path MATCHES "^level/generator/")
-      set(top "level/generator")
-    else()
-      string(REGEX REPLACE "/.*" "" top "${path}")
-    endif()
+    string(REGEX REPLACE "/.*" "" top "${path}")
     if(NOT EXISTS "${ROOT}/src/${top}")
       continue()  # not a folder of src/ (a test's or a system header)
     endif()

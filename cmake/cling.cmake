@@ -1,20 +1,14 @@
 set(CLING_ALL_LIBS "")
 
 # cling_library(name "folder[;folder...]" deps...): a static library of the
-# .cpp files in the folders and their direct subfolders. src/level/generator
-# is a library of its own and is left out of the others.
+# .cpp files in the folders and their direct subfolders.
 function(cling_library name folders)
   set(srcs "")
   # Files that a library of their own already holds (cling_engine_core,
   # cling_state_core) are left out of the folder's.
   get_property(taken GLOBAL PROPERTY CLING_TAKEN_SOURCES)
   foreach(folder ${folders})
-    if(folder STREQUAL "src/level/generator")
-      file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    else()
-      file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp)
-      list(FILTER f EXCLUDE REGEX "/src/level/generator/")
-    endif()
+    file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp)
     list(APPEND srcs ${f})
   endforeach()
   if(taken AND srcs)
@@ -60,6 +54,11 @@ function(cling_tests folder)
         list(APPEND real_deps ${d})
       endif()
     endforeach()
+    # Programs above the pure cores start with the game's services installed.
+    if(NOT folder MATCHES "^(engine|state|levelgen|dialogue)$")
+      list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/installed_services.cpp)
+      list(APPEND real_deps cling_services)
+    endif()
     add_executable(test_${folder} ${srcs})
     target_link_libraries(test_${folder} PRIVATE ${real_deps} GTest::gtest GTest::gtest_main)
     target_include_directories(test_${folder} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
@@ -71,6 +70,7 @@ endfunction()
 # cling_layers(target folder allowed...): target's build fails when a file of
 # folder includes a header of a folder not in allowed (cmake/check_layers.cmake).
 function(cling_layers target folder)
+  set_property(GLOBAL APPEND PROPERTY CLING_LAYERED_FOLDERS ${folder})
   if(NOT TARGET ${target})
     return()
   endif()
@@ -102,4 +102,22 @@ function(cling_cli_tests program)
     set_tests_properties(${program}_cli_${cname} PROPERTIES PASS_REGULAR_EXPRESSION "${cexpect}"
       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1;CLING_USER_DIR=${CMAKE_BINARY_DIR}/test_user_data")
   endforeach()
+endfunction()
+
+# Every folder of src/ must have had its cling_layers rule.
+function(cling_check_layers_cover_src)
+  get_property(layered GLOBAL PROPERTY CLING_LAYERED_FOLDERS)
+  file(GLOB entries RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/*)
+  set(missing "")
+  foreach(e ${entries})
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${e})
+      list(FIND layered ${e} i)
+      if(i EQUAL -1)
+        list(APPEND missing ${e})
+      endif()
+    endif()
+  endforeach()
+  if(missing)
+    message(FATAL_ERROR "no layer rule for: ${missing} (add a cling_layers line in CMakeLists.txt)")
+  endif()
 endfunction()

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/level_choice.hpp"
 #include "state/tables.hpp"
 

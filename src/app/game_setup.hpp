@@ -6,8 +6,8 @@ class SceneTree;
 }
 
 namespace cling {
-// Registers every scene the game opens by name, and every node kind one
-// subsystem makes of another's (register_kinds).
+// Installs the game's services, then registers every scene the game opens by
+// name and every node kind one subsystem makes of another's (register_kinds).
 void register_scenes();
 // The kinds made across subsystems by scene name: the players, the
 // joystick, the dash replay.

@@ -15,8 +15,8 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 
 namespace characters {
 
@@ -580,7 +580,7 @@ void Character::buy(int slot) {
     std::unique_ptr<eng::Node> bought = lvl ? lvl->getItemFromRand(pick->itemId) : nullptr;
     if (bought && lvl) {
         eng::Node* raw = bought.get();
-        if (eng::Node* c = lvl->levelChild("container")) c->add_child(std::move(bought));
+        if (eng::Node* c = lvl->container()) c->add_child(std::move(bought));
         else shop_->add_child(std::move(bought));
         lvl->pickedUpItem(raw);
     }

@@ -7,7 +7,7 @@
 #include "game/services.hpp"
 #include "game/types.hpp"
 #include "game/world_api.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace characters {
 

@@ -6,7 +6,7 @@
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace characters {
 

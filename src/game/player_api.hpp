@@ -153,6 +153,7 @@ struct HubPlayerApi {
         double left = -515, right = 515, top = -675, bottom = 675;
     };
     virtual bool canMove() const = 0;
+    virtual void canMove(bool on) = 0;
     // Whether unfreezing shows his joystick again.
     virtual void showJoystick(bool on) = 0;
     // Taken by his camera at once.

@@ -112,10 +112,10 @@ public:
     virtual eng::Rng& rng(Stream s) = 0;
 };
 
-// The installed service object. Without one installed, a quiet stand-in
-// answers (empty scene, default state, no sound) so that tools never crash.
+// The installed service object; asking before one is installed stops the
+// program (the game's setup installs the real one, tests their own).
 Services& services();
-// Installs s (not owned); null restores the stand-in. Returns the old one.
+// Installs s (not owned); null uninstalls. Returns the old one.
 Services* installServices(Services* s);
 
 // Installs a service object for the length of a scope (tests).

@@ -7,7 +7,7 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
-#include "level/generator/grid.hpp"
+#include "levelgen/grid.hpp"
 
 namespace lvl::tiles {
 

@@ -6,7 +6,7 @@
 #include "game/kinds.hpp"
 #include "game/level_api.hpp"
 #include "game/services.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "monsters/monster.hpp"
 
 namespace monsters {

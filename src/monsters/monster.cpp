@@ -10,8 +10,8 @@
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 #include "sight/vision.hpp"
 
 namespace monsters {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "level/generator/kinds.hpp"
+#include "levelgen/kinds.hpp"
 
 namespace monsters {
 

@@ -50,6 +50,7 @@ public:
     bool is_dashing() const { return false; }
 
     bool canMove() const override { return canMove_; }
+    void canMove(bool on) override { canMove_ = on; }
     void showJoystick(bool on) override { showJoystick_ = on; }
     void cameraLimits(const CameraLimits& limits) override;
     CameraLimits cameraLimits() const override { return limits_; }

@@ -397,7 +397,7 @@ void Player::becomeNothing() {
     if (lv) {
         eng::Color c = lv->lightColor.value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
         if (eng::Node2D* f = floorMap_.get()) f->modulate = c;
-        if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = c;
+        if (auto* d = lv->decos()) d->modulate = c;
     }
     vision_->deactivate();
     invisible = true;
@@ -410,7 +410,7 @@ void Player::becomeSomething() {
     game::LevelApi* lv = level();
     if (lv) {
         if (eng::Node2D* f = floorMap_.get()) f->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
-        if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (auto* d = lv->decos()) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     }
     invisible = false;
     spriteContainer_->show();

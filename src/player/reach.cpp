@@ -3,8 +3,8 @@
 #include "engine/animation_player.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/dialogue_api.hpp"
-#include "game/overlay_api.hpp"
 #include "game/level_api.hpp"
+#include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/world_api.hpp"
@@ -48,11 +48,11 @@ game::LevelApi* level(const eng::Node* from) {
 
 eng::Node2D* levelNode(game::LevelApi* lv) { return dynamic_cast<eng::Node2D*>(lv); }
 
-game::OverlayApi* overlay(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
+game::OverlayApi* overlay(game::LevelApi* lv) { return lv ? lv->overlay() : nullptr; }
 
-eng::Node* levelChild(const eng::Node* from, const std::string& path) {
+eng::Node2D* playerNode(const eng::Node* from) {
     game::LevelApi* lv = level(from);
-    return lv ? lv->levelChild(path) : nullptr;
+    return lv ? lv->playerNode() : nullptr;
 }
 
 void emitEvent(const std::string& event, const std::optional<std::string>& key) {
@@ -96,7 +96,7 @@ eng::Node2D* createPooled(const std::string& creator, eng::Node* parent) {
 }
 
 bool aimerButtonDown(game::LevelApi* lv) {
-    auto* o = lv ? game::api<game::AimerOverlayApi>(lv->levelChild("static")) : nullptr;
+    auto* o = lv ? dynamic_cast<game::AimerOverlayApi*>(lv->overlay()) : nullptr;
     return o && o->aimBtnDown();
 }
 
@@ -105,12 +105,8 @@ void aimTurret(eng::Node* turret, double value) {
 }
 
 eng::AnimationPlayer* startGateAnimation(game::LevelApi* lv) {
-    eng::Node* gate = lv ? lv->levelChild("beginning") : nullptr;
-    if (!gate) return nullptr;
-    if (auto* a = dynamic_cast<eng::AnimationPlayer*>(gate->get_node("AnimationPlayer"))) return a;
-    for (const auto& c : gate->children())
-        if (auto* a = dynamic_cast<eng::AnimationPlayer*>(c.get())) return a;
-    return nullptr;
+    game::StartGateApi* gate = lv ? lv->startGate() : nullptr;
+    return gate ? gate->animationPlayer() : nullptr;
 }
 
 void setThrowEnabled(game::LevelApi* lv, bool on) {
@@ -152,9 +148,7 @@ bool levelFreezes(const eng::Node* from) {
     if (!lv) return true;
     // Only a character who is there can give the controls back; without one
     // (a kind not built yet) the player would stay frozen for good.
-    for (const char* path : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
-        if (lv->levelChild(path)) return true;
-    return false;
+    return lv->spawnCharacter() != nullptr;
 }
 
 namespace {

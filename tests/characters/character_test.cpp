@@ -5,8 +5,8 @@
 
 #include "characters/character.hpp"
 #include "characters_fixture.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 
 using namespace chartest;
 using characters::Character;

@@ -10,8 +10,8 @@
 #include "characters_fixture.hpp"
 #include "engine/app.hpp"
 #include "engine/renderer.hpp"
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 #include "support/window_test.hpp"
 #include "test_display.hpp"
 

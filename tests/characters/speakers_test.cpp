@@ -8,7 +8,7 @@
 #include "characters_fixture.hpp"
 #include "game/kinds.hpp"
 #include "game/monster_api.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "support/stub_monster.hpp"
 
 using namespace chartest;

@@ -18,6 +18,15 @@ TEST(Services, WithoutAGlobalNodeEveryCallAnswersQuietly) {
     EXPECT_FALSE(s.save());
 }
 
+TEST(ServicesDeathTest, AskingBeforeAnyAreInstalledStopsTheProgram) {
+    EXPECT_DEATH(
+        {
+            game::installServices(nullptr);
+            game::services();
+        },
+        "before any services were installed");
+}
+
 TEST(Services, AnInstalledDoubleAnswersForItsScopeOnly) {
     game::Services* before = &game::services();
     {

@@ -7,7 +7,7 @@
 
 #include "engine/input.hpp"
 #include "game/dialogue_api.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "level/save_point.hpp"
 #include "level_fixture.hpp"
 #include "state/pools.hpp"

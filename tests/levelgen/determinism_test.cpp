@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "engine/rng.hpp"
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/tables.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/property_lookup.hpp"
 #include "state/tables.hpp"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "level/generator/gen_impl.hpp"
+#include "levelgen/gen_impl.hpp"
 
 namespace gen::detail {
 

@@ -1,8 +1,8 @@
 // The start-up draws the generator makes for a monster kind.
 #include <gtest/gtest.h>
 
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 
 namespace {
 

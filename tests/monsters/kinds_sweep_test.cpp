@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "monster_fixture.hpp"
 #include "state/monster_catalogue.hpp"
 #include "state/tables.hpp"

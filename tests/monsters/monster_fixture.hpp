@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "level/generator/generated_level.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 #include "monsters/monster.hpp"
 #include "monsters/monster_scene.hpp"
 #include "monsters/register_kinds.hpp"

@@ -16,7 +16,7 @@
 #include "engine/input.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/world_api.hpp"
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
 #include "level_scene_fixture.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "level/generator/theme.hpp"
+#include "levelgen/theme.hpp"
 #include "state/pools.hpp"
 #include "stub_level.hpp"
 

@@ -3,7 +3,7 @@
 // story entry that is a generated level (it names an area, not a scene).
 #include <vector>
 
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/tables.hpp"
 
 namespace support {

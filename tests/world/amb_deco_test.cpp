@@ -1,6 +1,6 @@
 // Rim-lit decorations, decorations, grates and the debug marker.
 #include "amb_fixture.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/ambience/deco.hpp"
 #include "world/ambience/grate.hpp"
 #include "world/ambience/rim_lit.hpp"

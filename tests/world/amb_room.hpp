@@ -24,7 +24,7 @@
 #include "game/camera_api.hpp"
 #include "game/player_api.hpp"
 #include "game/world_api.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "state/pools.hpp"
 #include "world/ambience/ambience_kinds.hpp"
 #include "world/ambience/grain.hpp"

@@ -12,7 +12,7 @@
 #include "world/ambience/deco.hpp"
 #include "world/ambience/puddle.hpp"
 #include "world/ambience/torch.hpp"
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/tables.hpp"
 #include "support/generated_levels.hpp"
 

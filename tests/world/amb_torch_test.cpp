@@ -1,7 +1,7 @@
 // Torches: colour presets, the flame's pulse, the mega flame, the flicker and
 // working only while on screen.
 #include "amb_fixture.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/ambience/torch.hpp"
 
 namespace ambtest {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/scene_tree.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/walls/bumper.hpp"
 
 namespace {

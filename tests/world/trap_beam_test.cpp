@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "game/boss_api.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "trap_fixture.hpp"
 #include "world/traps/beam_turret.hpp"
 #include "world/traps/bullet.hpp"

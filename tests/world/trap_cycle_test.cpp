@@ -1,7 +1,7 @@
 // Wall spikes, crushers, spinning blades and flame throwers.
 #include <cmath>
 
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "trap_fixture.hpp"
 #include "world/traps/flame_thrower.hpp"
 #include "world/traps/rock_crusher.hpp"

@@ -1,7 +1,7 @@
 // Floor traps, movers, trap rows and levers in the fixture room.
 #include <cmath>
 
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "trap_fixture.hpp"
 #include "world/traps/floor_trap.hpp"
 #include "world/traps/trap_row.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/kinds.hpp"
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 #include "state/tables.hpp"
 #include "support/generated_levels.hpp"
 #include "world/traps/register_traps.hpp"

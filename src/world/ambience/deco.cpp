@@ -2,7 +2,7 @@
 
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/ambience/ambience_common.hpp"
 #include "world/ambience/deco_art.hpp"
 

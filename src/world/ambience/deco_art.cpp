@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "level/generator/decos.hpp"
+#include "levelgen/decos.hpp"
 
 namespace world::amb {
 

@@ -1,6 +1,6 @@
 #include "world/ambience/deco_sprite.hpp"
 
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/ambience/ambience_common.hpp"
 #include "world/ambience/deco_art.hpp"
 

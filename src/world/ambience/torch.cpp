@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/ambience/ambience_common.hpp"
 
 namespace world {

@@ -4,7 +4,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {
@@ -74,7 +74,7 @@ void Crate::dropItem() {
     n2->set_name("item");
     n2->position = get_global_position();
     n2->z_index = 10;
-    eng::Node* parent = levelChildOrLevel("container");
+    eng::Node* parent = layerOrLevel(&game::LevelApi::container);
     eng::Node* raw = parent->add_child(std::move(item));
     lvl->items.emplace_back(raw);
 }

@@ -6,7 +6,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/log.hpp"
 #include "engine/shape.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace world {
 

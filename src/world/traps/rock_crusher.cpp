@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/draw_list.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace world {
 

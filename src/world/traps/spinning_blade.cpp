@@ -1,7 +1,7 @@
 #include "world/traps/spinning_blade.hpp"
 
 #include "engine/draw_list.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace world {
 

@@ -1,7 +1,7 @@
 #include "world/traps/trap_switch.hpp"
 
 #include "engine/draw_list.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/traps/trap_kit.hpp"
 
 namespace world {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/level_api.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace world {
 

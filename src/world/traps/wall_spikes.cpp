@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/draw_list.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "world/traps/trap_kit.hpp"
 
 namespace world {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace world {
 

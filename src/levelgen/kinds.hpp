@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "engine/rng.hpp"
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 
 namespace gen {
 

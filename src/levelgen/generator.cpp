@@ -1,9 +1,9 @@
-#include "level/generator/generator.hpp"
+#include "levelgen/generator.hpp"
 
 #include <cstdio>
 #include <cstring>
 
-#include "level/generator/gen_impl.hpp"
+#include "levelgen/gen_impl.hpp"
 #include "state/story_progress.hpp"
 
 namespace gen {

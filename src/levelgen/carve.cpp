@@ -1,7 +1,7 @@
 // Carve-outs: pillars, corner blocks and peninsulas cut into a room.
 #include <algorithm>
 
-#include "level/generator/gen_impl.hpp"
+#include "levelgen/gen_impl.hpp"
 
 namespace gen::detail {
 

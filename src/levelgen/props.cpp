@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/generator/decos.hpp"
-#include "level/generator/gen_impl.hpp"
+#include "levelgen/decos.hpp"
+#include "levelgen/gen_impl.hpp"
 
 namespace gen::detail {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/math.hpp"
-#include "level/generator/grid.hpp"
-#include "level/generator/theme.hpp"
+#include "levelgen/grid.hpp"
+#include "levelgen/theme.hpp"
 
 namespace gen {
 

@@ -1,4 +1,4 @@
-#include "level/generator/kinds.hpp"
+#include "levelgen/kinds.hpp"
 
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "level/generator/theme.hpp"
+#include "levelgen/theme.hpp"
 
 namespace gen {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "level/generator/gen_impl.hpp"
+#include "levelgen/gen_impl.hpp"
 
 namespace gen::detail {
 

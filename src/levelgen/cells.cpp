@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/generator/gen_impl.hpp"
+#include "levelgen/gen_impl.hpp"
 
 namespace gen::detail {
 

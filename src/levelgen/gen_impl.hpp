@@ -11,8 +11,8 @@
 
 #include "engine/math.hpp"
 #include "engine/rng.hpp"
-#include "level/generator/generator.hpp"
-#include "level/generator/kinds.hpp"
+#include "levelgen/generator.hpp"
+#include "levelgen/kinds.hpp"
 #include "state/monster_catalogue.hpp"
 #include "state/property_lookup.hpp"
 

@@ -1,7 +1,7 @@
 // Trap placers.
 #include <cmath>
 
-#include "level/generator/gen_impl.hpp"
+#include "levelgen/gen_impl.hpp"
 
 namespace gen::detail {
 

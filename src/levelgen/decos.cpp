@@ -1,4 +1,4 @@
-#include "level/generator/decos.hpp"
+#include "levelgen/decos.hpp"
 
 namespace gen {
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "level/generator/generated_level.hpp"
+#include "levelgen/generated_level.hpp"
 #include "state/game_state.hpp"
 #include "state/tables.hpp"
 
