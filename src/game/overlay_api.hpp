@@ -16,6 +16,28 @@ namespace game {
 
 enum class LevelPart;
 
+// ---- the parts of the overlay the player drives ---------------------------------------------
+// His meter, the hourglass of slow time, the eye of invisibility, the buttons
+// he shows and hides and the aimer's knob.
+enum class PlayerPart {
+    SanityBar,
+    SanityLagBar,
+    SanityLabel,
+    SanityFrame,
+    Eye,
+    EyeLabel,
+    Hourglass,
+    HourglassSand,
+    SpectralButton,
+    ItemButton,
+    ThrowButton,
+    Aimer,
+    AimerKnob,
+    CancelButton,
+    HelloButton,
+    PauseButton,
+};
+
 struct OverlayApi {
     virtual ~OverlayApi() = default;
     bool dotsShowing = false;
@@ -54,6 +76,9 @@ struct OverlayApi {
     virtual void emitEvent(const std::string& event, const state::EventKey& key = {},
                            const state::EventKey& key2 = {}) = 0;
     virtual void playerSpeak(const std::string& line, double delay) = 0;
+
+    // One of the player's parts, or null where this overlay has none.
+    virtual eng::Node2D* playerPart(PlayerPart /*which*/) const { return nullptr; }
 
     // A named part ("deathScreen", "item/Label", "sanity"), or null.
     virtual eng::Node* part(const std::string& path) = 0;

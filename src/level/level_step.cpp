@@ -67,7 +67,7 @@ void Level::_physics_process(double delta) {
 
     // A door report that came while the player was frozen.
     if (RoomDoor* d = queueByDoor.get())
-        if (p && !p->freeze) byDoor(d, queueByDoorOpened);
+        if (p && !p->is_frozen()) byDoor(d, queueByDoorOpened);
 
     // Save-point music and the chase track.
     stepMusic(delta);
@@ -331,7 +331,7 @@ void Level::stepShaders() {
     }
     if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
     if (eng::Node2D* g = grain.get()) {
-        if (centerGrain && p && !p->dashFrame2) {
+        if (centerGrain && p && !p->dashFrame2()) {
             if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
             if (g->material) {
                 g->material->set("glob_pos", eng::Vec2{centre.x / xP, centre.y / 2500.0});
@@ -346,7 +346,7 @@ void Level::stepShaders() {
                     s->setSize(size);
             }
         } else if (p) {
-            p->dashFrame2 = false;
+            p->clearDashFrame2();
         }
     }
 }
@@ -362,7 +362,7 @@ void Level::stepEffects(double delta) {
                 if (auto* em = part->get_node("effect"))
                     if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
             } else if (e.effect == "invisibility" && p) {
-                if (!p->spectral) p->invisible = false;
+                p->endInvisibility();
                 player->modulate = eng::Color{};
             }
             e.remove = 4.0;
@@ -490,7 +490,7 @@ void Level::stepHitStop(double delta) {
     if (!p || !p->is_slowTime()) resetTime();
     showOverlay(Part::Kill, false);
     if (p) {
-        p->hitPosition.reset();
+        p->clearHitPosition();
         if (auto* hit = player->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
     }
     pausedTime = IDLE;

@@ -343,6 +343,29 @@ eng::Node* Overlay::part(const std::string& path) { return get_node(path); }
 eng::Node2D* Overlay::part2d(const std::string& path) const { return get_node_as<eng::Node2D>(path); }
 OverlayButton* Overlay::button(const std::string& path) const { return get_node_as<OverlayButton>(path); }
 
+eng::Node2D* Overlay::playerPart(game::PlayerPart which) const {
+    using P = game::PlayerPart;
+    switch (which) {
+        case P::SanityBar: return part2d("sanity");
+        case P::SanityLagBar: return part2d("sanityRed");
+        case P::SanityLabel: return part2d("sanityLabel");
+        case P::SanityFrame: return part2d("sanityOuter");
+        case P::Eye: return part2d("eye");
+        case P::EyeLabel: return part2d("eye/Label");
+        case P::Hourglass: return part2d("hourglass");
+        case P::HourglassSand: return part2d("hourglass/sand");
+        case P::SpectralButton: return part2d("spectralBtn");
+        case P::ItemButton: return part2d("item");
+        case P::ThrowButton: return part2d("throw");
+        case P::Aimer: return part2d("aimer");
+        case P::AimerKnob: return part2d("aimer/aimerBtn");
+        case P::CancelButton: return part2d("cancel");
+        case P::HelloButton: return part2d("hello");
+        case P::PauseButton: return part2d("pause");
+    }
+    return nullptr;
+}
+
 void Overlay::updateCameraPos(eng::Vec2 pos) {
     if (auto* d = dynamic_cast<game::DustLayerApi*>(get_node("dust"))) d->updateCameraPos(pos);
 }

@@ -161,12 +161,15 @@ public:
     eng::Node2D* part2d(const std::string& path) const;
     OverlayButton* button(const std::string& path) const;
     void updateCameraPos(eng::Vec2 pos) override;
+    bool aimBtnDown() const override { return aimBtnDown_; }
+    eng::Node2D* playerPart(game::PlayerPart which) const override;
 
     void _ready() override;
     void _input(const eng::InputEvent& e) override;
     void _physics_process(double delta) override;
 
 private:
+    bool aimBtnDown_ = false;
     void build();
     void applyLayout();
     void setCaption(const std::string& path, const std::string& text);

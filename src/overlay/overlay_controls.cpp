@@ -279,7 +279,7 @@ void Overlay::stepPortrait(double dt) {
 
 void Overlay::itemPressed() {
     game::PlayerApi* p = player();
-    if (p && p->spectral) return;
+    if (p && p->is_spectral()) return;
     if (game::LevelApi* l = level()) l->useItem();
 }
 void Overlay::actionPressed() {
@@ -301,7 +301,7 @@ void Overlay::spectralPressed() {
 // ---- aim bar -----------------------------------------------------------------------------------------------
 
 void Overlay::aimerDown() {
-    aimBtnDown = true;
+    aimBtnDown_ = true;
     game::LevelApi* l = level();
     if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->activate();
     part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
@@ -309,7 +309,7 @@ void Overlay::aimerDown() {
 }
 
 void Overlay::aimerUp() {
-    aimBtnDown = false;
+    aimBtnDown_ = false;
     game::LevelApi* l = level();
     if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->unactivate();
     part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
@@ -323,10 +323,10 @@ void Overlay::enterAimerMode() {
 }
 
 void Overlay::exitAimerModer() {
-    aimBtnDown = false;
+    aimBtnDown_ = false;
     setShown("Joystick", true);
     game::PlayerApi* p = player();
-    setShown("spectralBtn", !(p && p->spectral));
+    setShown("spectralBtn", !(p && p->is_spectral()));
     setShown("aimer", false);
 }
 

@@ -87,7 +87,7 @@ protected:
         overlay = level->make_child<Overlay>();
         player = level->make_child<Player>();
         player->position = {400, 400};
-        player->sanity = 100;
+        player->sanity_ = 100;
         fake.root = level;
         tree.root()->add_child(std::move(lv));
         tree.step();

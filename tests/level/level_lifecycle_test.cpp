@@ -206,7 +206,7 @@ TEST_F(Lifecycle, ArcadeEndGoesToScoreAndClearsTheSeed) {
     g.mode = state::Mode::Arcade;
     g.currentSeed = 1234;
     steps(2);
-    player->sanity = 42;
+    player->sanity_ = 42;
     level->end();
     stepsUntil([&] { return hasLeft(); });
     EXPECT_FALSE(g.currentSeed.has_value());
@@ -342,7 +342,7 @@ TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     level->add_child(std::move(boss));
     steps(2);
     level->bossDefeated();
-    EXPECT_TRUE(player->noMovement);
+    EXPECT_TRUE(player->noMovement_);
     level->playerCaught();
     EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
     int n = stepsUntil([&] { return level->victoryScreen != lvl::Level::IDLE; });

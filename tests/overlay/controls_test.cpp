@@ -202,11 +202,11 @@ TEST_F(OverlayTest, AimBarKnobDrivesTheTurret) {
     auto* knob = btn("aimer/aimerBtn");
     eng::Vec2 at = knob->viewRect().center();
     eng::Input::get().inject_touch(0, at, true);
-    EXPECT_TRUE(ov->aimBtnDown);
+    EXPECT_TRUE(ov->aimBtnDown());
     EXPECT_EQ(turret->on, 1);
     knob->position.x = 30;  // the player drags it
     eng::Input::get().inject_touch(0, at, false);
-    EXPECT_FALSE(ov->aimBtnDown);
+    EXPECT_FALSE(ov->aimBtnDown());
     EXPECT_EQ(turret->off, 1);
     EXPECT_EQ(knob->position.x, overlay::Overlay::AIM_KNOB_REST_X);
     // Without a turret only the knob and the bar change.

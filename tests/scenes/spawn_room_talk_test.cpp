@@ -172,7 +172,7 @@ public:
         EXPECT_NE(item, nullptr) << "the first slot holds no item";
         boughtId_ = item ? item->itemId : -1;
         cost_ = item ? item->cost : 0;
-        sanityBefore_ = player()->sanity;
+        sanityBefore_ = player()->sanity();
         EXPECT_EQ(shop->sanityCaption(), "SANITY REMAINING: 100");
         const eng::Rect2 slot = shop->shopButtonRect("slot0");
         const eng::Vec2 view = eng::view_scaler().view_size_f();
@@ -235,7 +235,7 @@ public:
         auto* shop = static_cast<characters::Character*>(who);
         ASSERT_TRUE(bought_) << "the shop never opened its panel";
         EXPECT_GT(cost_, 0);
-        EXPECT_DOUBLE_EQ(player()->sanity, sanityBefore_ - cost_);
+        EXPECT_DOUBLE_EQ(player()->sanity(), sanityBefore_ - cost_);
         auto* held = game::api<game::PickupApi>(level()->currentItem.get());
         ASSERT_NE(held, nullptr) << "the bought item is not held";
         EXPECT_EQ(held->itemId, boughtId_);
@@ -251,7 +251,7 @@ public:
         EXPECT_EQ(overlayNode()->currentNPC.get(), shop);
         tap("hello");
         ASSERT_TRUE(shop->view()->active) << "tapping the bubble started no talk";
-        const double sanity = player()->sanity;
+        const double sanity = player()->sanity();
         for (int i = 0; i < 60 * 30 && !(shop->shopShown() && shop->shopPanel()->modulate.a >= 1.0f); ++i) {
             if (tappable("talk")) tap("talk");
             else tree.step();
@@ -259,7 +259,7 @@ public:
         ASSERT_TRUE(shop->shopShown()) << "the second talk opened no shop";
         tapAt(shop->shopButtonRect("cancel").center());
         EXPECT_FALSE(shop->view()->active) << "cancel ends the talk";
-        EXPECT_EQ(player()->sanity, sanity);
+        EXPECT_EQ(player()->sanity(), sanity);
     }
 
     // The note waits behind its door: shut, it offers nothing to a player
@@ -336,7 +336,7 @@ TEST_P(SpawnRoomTalk, TalkedToThroughTheOverlay) {
 
     switch (k.opens) {
         case Opens::Reach:
-            EXPECT_TRUE(player()->freeze) << "the level holds the player for the character";
+            EXPECT_TRUE(player()->is_frozen()) << "the level holds the player for the character";
             for (int i = 0; i < 60 && !v->active; ++i) tree.step();
             ASSERT_TRUE(v->active) << "it never spoke to the player at the gate";
             break;
@@ -362,8 +362,8 @@ TEST_P(SpawnRoomTalk, TalkedToThroughTheOverlay) {
         EXPECT_FALSE(v->active);
         // The talk gives the player his controls back: the gate, held for
         // it, walks him in and lets go.
-        for (int i = 0; i < 240 && player()->freeze; ++i) tree.step();
-        EXPECT_FALSE(player()->freeze) << "the player stays frozen after the talk";
+        for (int i = 0; i < 240 && player()->is_frozen(); ++i) tree.step();
+        EXPECT_FALSE(player()->is_frozen()) << "the player stays frozen after the talk";
     }
     (this->*k.after)(who);
 }
