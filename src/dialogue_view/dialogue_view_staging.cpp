@@ -45,7 +45,7 @@ void DialogueView::advanceSlide() {
         offset.x = SLIDE_FROM_X + (ON_SCREEN_X - SLIDE_FROM_X) * double(outro_) / SLIDE_STEPS;
         if (outro_ == 0) {
             offscreen_ = true;
-            if (usesDedicatedTalkButton) setPartVisible("talk", false);
+            if (usesDedicatedTalkButton) showOverlayTalk(false);
             box_->visible = false;
             portrait_->visible = false;
             if (!queuedPortrait.empty()) {
@@ -64,7 +64,7 @@ void DialogueView::advanceSlide() {
         offset.x = ON_SCREEN_X - (ON_SCREEN_X - SLIDE_FROM_X) * double(intro_) / SLIDE_STEPS;
         if (intro_ == 0) {
             offscreen_ = false;
-            if (usesDedicatedTalkButton) setPartVisible("talk", true);
+            if (usesDedicatedTalkButton) showOverlayTalk(true);
         }
     }
 }

@@ -99,16 +99,16 @@ void LevelOverlay::flash() { startFlash("", {1, 1, 1, 1}); }
 
 void LevelOverlay::showDots(bool mute) {
     muteDots = mute;
-    dotsShowing = true;
-    dotsHiding = false;
+    dotsShowing_ = true;
+    dotsHiding_ = false;
     dotsLeft_ = DOTS_TIME;
     dots_->visible = true;
     dots_->modulate.a = 0;
 }
 
 void LevelOverlay::hideDots() {
-    dotsHiding = true;
-    dotsShowing = false;
+    dotsHiding_ = true;
+    dotsShowing_ = false;
     dotsLeft_ = DOTS_TIME;
     dots_->visible = true;
     dots_->modulate.a = 1;
@@ -149,18 +149,32 @@ void LevelOverlay::_physics_process(double delta) {
         if (eng::timeUp(glitchLeft_))
             if (auto* k = get_node_as<eng::Node2D>("kill")) k->visible = false;
     }
-    if (dotsShowing || dotsHiding) {
+    if (dotsShowing_ || dotsHiding_) {
         dotsLeft_ -= real;
         double t = std::clamp(1.0 - dotsLeft_ / DOTS_TIME, 0.0, 1.0);
-        dots_->modulate.a = float(dotsShowing ? t : 1.0 - t);
+        dots_->modulate.a = float(dotsShowing_ ? t : 1.0 - t);
         if (eng::timeUp(dotsLeft_)) {
-            if (dotsHiding) {
+            if (dotsHiding_) {
                 dots_->visible = false;
                 if (Level* l = owningLevel(this)) l->resetMusicVolume();
             }
-            dotsShowing = dotsHiding = false;
+            dotsShowing_ = dotsHiding_ = false;
         }
     }
+}
+
+void LevelOverlay::show(const std::string& name, bool on) {
+    if (auto* n = get_node_as<eng::Node2D>(name)) n->visible = on;
+}
+
+bool LevelOverlay::shown(const std::string& name) const {
+    auto* n = get_node_as<eng::Node2D>(name);
+    return n && n->visible;
+}
+
+void LevelOverlay::hideMeters() {
+    for (const char* n : {"hourglass", "sanity", "sanityLabel", "sanityRed", "Joystick", "spectralBtn", "sanityOuter", "fps"})
+        show(n, false);
 }
 
 }  // namespace lvl

@@ -98,7 +98,7 @@ void Level::_physics_process(double delta) {
     // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = api<OverlayApi>(overlay());
-        if (!o || !o->dotsHiding) dotsHidden();
+        if (!o || !o->dotsHiding()) dotsHidden();
     }
 
     // A level that came through the loader goes with it.
@@ -468,7 +468,7 @@ bool Level::stepEndCountdown(double delta) {
     winScreen -= delta;
     if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
         OverlayApi* o = api<OverlayApi>(overlay());
-        if (o && !o->dotsShowing) o->showDots(muteNoise);
+        if (o && !o->dotsShowing()) o->showDots(muteNoise);
     }
     return false;
 }
