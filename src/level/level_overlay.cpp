@@ -5,6 +5,7 @@
 #include "engine/exact_clock.hpp"
 #include "engine/label.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/services.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
@@ -15,7 +16,7 @@
 namespace lvl {
 
 namespace {
-constexpr double kW = 416, kH = 825;
+constexpr double kW = eng::kBaseViewSize.x, kH = eng::kBaseViewSize.y;
 
 eng::Label* label(eng::Node* parent, const std::string& name, const std::string& text, eng::Vec2 at) {
     auto* l = parent->make_child<eng::Label>(name);
