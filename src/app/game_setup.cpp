@@ -3,6 +3,7 @@
 #include "app/engine_test_scene.hpp"
 #include "app/global_services.hpp"
 #include "characters/register_kinds.hpp"
+#include "engine/scene_file.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
 #include "level/level_scene.hpp"
@@ -14,6 +15,8 @@
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "state/global.hpp"
+#include "state/story_road.hpp"
+#include "story/story_scenes.hpp"
 #include "world/world_kinds.hpp"
 
 namespace cling {
@@ -36,11 +39,23 @@ void register_scenes() {
     world::registerKinds();       // traps, props, items, effects and ambience
     monsters::registerKinds();    // "Scenes/monsters/...", "Scenes/Soul2"
     characters::registerKinds();  // the talking kinds: "Scenes/shopkeeper", "Scenes/prisoner", ...
+    story::registerStoryScenes(); // "map", "comic", "nightmare", "triggerroom", from Assets/scenes
+    // Scene files name the game's kinds as the rest of the game does.
+    eng::set_scene_kind_maker([](const std::string& kind) {
+        return game::hasKind(kind) ? game::makeKind(kind) : nullptr;
+    });
 }
 
 void add_global_nodes(eng::SceneTree& tree) {
     // "/root/global" outlives every scene, so it goes in before the first one opens.
-    state::installGlobal(tree);
+    state::Global& g = state::installGlobal(tree);
+    // A change to a scene that cannot open leads on along the story road
+    // instead of leaving the screen black.
+    eng::NodeRef<state::Global> ref(&g);
+    tree.set_scene_fallback([ref](const std::string& missing) -> std::string {
+        state::Global* global = ref.get();
+        return global ? state::leadOnFrom(missing, global->game, global->tables) : std::string();
+    });
 }
 
 }  // namespace cling

@@ -215,7 +215,7 @@ private:
     }
     StartGateApi* startGate() {
         LevelApi* l = level();
-        return l ? api<StartGateApi>(l->levelChild("beginning")) : nullptr;
+        return l ? l->startGate() : nullptr;
     }
     // What the talk zoom changed, put back by resetZoom.
     std::optional<bool> rememberedSync_;

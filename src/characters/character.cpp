@@ -581,7 +581,7 @@ void Character::buy(int slot) {
     std::unique_ptr<eng::Node> bought = lvl ? lvl->getItemFromRand(pick->itemId) : nullptr;
     if (bought && lvl) {
         eng::Node* raw = bought.get();
-        if (eng::Node* c = lvl->levelChild("container")) c->add_child(std::move(bought));
+        if (eng::Node* c = lvl->container()) c->add_child(std::move(bought));
         else shop_->add_child(std::move(bought));
         lvl->pickedUpItem(raw);
     }

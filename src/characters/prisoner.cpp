@@ -204,7 +204,7 @@ void Prisoner::burstNow() {
 void Prisoner::release(const std::string& spawn) {
     game::Services& s = game::services();
     game::LevelApi* lvl = s.level();
-    eng::Node* container = lvl ? lvl->levelChild("container") : nullptr;
+    eng::Node* container = lvl ? lvl->container() : nullptr;
     if (spawn == "screamer" || spawn == "egg") {
         const bool screamer = spawn == "screamer";
         std::unique_ptr<eng::Node> made = s.makeObject(screamer ? "Scenes/monsters/Screamer" : "Scenes/egg");

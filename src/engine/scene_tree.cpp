@@ -190,14 +190,30 @@ void SceneTree::set_current_scene(Node* n) {
 }
 
 bool SceneTree::change_scene(const std::string& name) {
-    if (!SceneRegistry::get().has(name)) {
-        std::fprintf(stderr, "--- SCENE NOT FOUND: %s ---\n", name.c_str());
-        return false;
+    std::string target = name;
+    if (!SceneRegistry::get().has(target)) {
+        std::fprintf(stderr, "--- SCENE NOT FOUND: %s ---\n", target.c_str());
+        target = scene_fallback_ ? scene_fallback_(name) : std::string();
+        if (target.empty() || !SceneRegistry::get().has(target)) return false;
+        std::fprintf(stderr, "--- LEADING ON TO \"%s\" INSTEAD ---\n", target.c_str());
     }
-    pending_scene_ = name;
+    pending_scene_ = target;
     pending_reload_ = false;
     if (!in_step_) flush();
     return true;
+}
+
+std::unique_ptr<Node> SceneTree::build_scene(std::string& name) {
+    std::unique_ptr<Node> scene = SceneRegistry::get().instance(name);
+    if (scene || !scene_fallback_) return scene;
+    // One step of leading on: the fallback names a scene that exists, and
+    // a second failure keeps the current scene rather than loop.
+    std::fprintf(stderr, "--- SCENE \"%s\" COULD NOT BE BUILT ---\n", name.c_str());
+    std::string other = scene_fallback_(name);
+    if (other.empty() || other == name) return nullptr;
+    scene = SceneRegistry::get().instance(other);
+    if (scene) name = other;
+    return scene;
 }
 
 bool SceneTree::reload_current_scene() {
@@ -273,15 +289,18 @@ void SceneTree::flush() {
             any = true;
             std::string name = std::move(pending_scene_);
             pending_scene_.clear();
-            if (Node* old = current_scene_.get()) {
-                if (old->parent_) {
-                    std::unique_ptr<Node> owned = old->parent_->remove_child(old);
-                    owned.reset();
-                }
-            }
-            current_scene_.reset();
-            std::unique_ptr<Node> scene = SceneRegistry::get().instance(name);
+            // Built before the old scene goes, so a failure leaves it standing.
+            std::unique_ptr<Node> scene = build_scene(name);
             if (scene) {
+                if (Node* old = current_scene_.get()) {
+                    if (old->parent_) {
+                        std::unique_ptr<Node> owned = old->parent_->remove_child(old);
+                        owned.reset();
+                    }
+                }
+                current_scene_.reset();
+                // A pause belongs to the scene that made it (the pause menu's leave).
+                paused_ = false;
                 Node* raw = scene.get();
                 current_scene_name_ = name;
                 current_scene_ = NodeRef<Node>(raw);

@@ -76,6 +76,12 @@ public:
     // not the current scene (the global nodes) are kept. False when unknown.
     bool change_scene(const std::string& name);
     bool reload_current_scene();
+    // Asked for the scene to open instead when a change names a scene that
+    // is not registered or whose factory builds nothing; empty keeps the
+    // current scene. The current scene is freed only once a successor is
+    // built, so a failed change never leaves an empty tree.
+    using SceneFallback = std::function<std::string(const std::string& missing)>;
+    void set_scene_fallback(SceneFallback f) { scene_fallback_ = std::move(f); }
     const std::string& current_scene_name() const { return current_scene_name_; }
 
     // Ends the program at the end of this frame (the app reads it).
@@ -136,6 +142,8 @@ private:
     NodeRef<Node> current_scene_;
     std::string current_scene_name_;
     std::string pending_scene_;
+    SceneFallback scene_fallback_;
+    std::unique_ptr<Node> build_scene(std::string& name);
     bool pending_reload_ = false;
     std::vector<NodeRef<Node>> free_queue_;
     struct PendingAdd {

@@ -369,6 +369,7 @@ StandInKind TextureCache::stand_in_kind(const std::string& name) {
         has(b, "barrel") || has(b, "dagger") || has(b, "bomb"))
         return StandInKind::Item;
     if (has(b, "light") || has(b, "glow") || has(b, "bokeh") || has(b, "radial")) return StandInKind::Light;
+    if (b == "dot") return StandInKind::Dot;
     return StandInKind::Unknown;
 }
 
@@ -388,6 +389,7 @@ Vec2i TextureCache::stand_in_size(StandInKind kind, const std::string& /*name*/)
         case StandInKind::Torch: return {16, 32};
         case StandInKind::Blood: return {32, 32};
         case StandInKind::Light: return {256, 256};
+        case StandInKind::Dot: return {8, 8};
         case StandInKind::Unknown:
         case StandInKind::None: return {32, 32};
     }
@@ -488,6 +490,13 @@ SDL_Surface* TextureCache::make_stand_in(StandInKind kind, const std::string& na
                     double d = std::hypot(x + 0.5 - W / 2.0, y + 0.5 - H / 2.0) / (W / 2.0);
                     double a = std::clamp(1.0 - d, 0.0, 1.0);
                     cv.set(x, y, {1, 1, 1, float(a * a)});
+                }
+            break;
+        case StandInKind::Dot:  // a round ink mark with a soft edge
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    double d = std::hypot(x + 0.5 - W / 2.0, y + 0.5 - H / 2.0) / (W / 2.0);
+                    if (d < 1.0) cv.set(x, y, {0.78f, 0.14f, 0.1f, float(std::clamp((1.0 - d) * 3.0, 0.0, 1.0))});
                 }
             break;
         case StandInKind::Unknown:

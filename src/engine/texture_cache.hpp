@@ -44,6 +44,7 @@ enum class StandInKind {
     Torch,
     Blood,
     Light,
+    Dot,  // a small route mark ("dot")
     Unknown,
 };
 

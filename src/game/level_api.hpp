@@ -15,7 +15,17 @@
 #include "levelgen/theme.hpp"
 #include "state/pools.hpp"
 
+namespace eng {
+class AudioPlayer;
+class AnimationPlayer;
+class TileMap;
+}  // namespace eng
+
 namespace game {
+
+struct BossApi;
+struct OverlayApi;
+struct StartGateApi;
 
 // Ordered lists of nodes: the registries and the effect pools.
 using NodeList = state::Pool;
@@ -78,10 +88,7 @@ struct LevelApi : SceneController {
     // ---- death, restart and the end ------------------------------------------------------
     virtual void playerCaught() = 0;
     // The player died of that cause (a fall, a burn, a saw, an explosion).
-    virtual void playerCaught(const Kill& how) {
-        (void)how;
-        playerCaught();
-    }
+    virtual void playerCaught(const Kill& /*how*/) { playerCaught(); }
     virtual void bossDefeated() = 0;
     virtual void victory() = 0;
     virtual void slightPause(bool slow = true) = 0;
@@ -110,10 +117,21 @@ struct LevelApi : SceneController {
     virtual void resetMusic() = 0;
     virtual void resetMusicVolume() = 0;
 
-    // Children by name: "Walls", "Floor", "Player", "static", "container",
-    // "abovecontainer", "abovecontainer2", "decos", "torchcontainer", "music",
-    // "stealth", "grain", "beginning", "rain", "drone", "boss".
-    virtual eng::Node* levelChild(const std::string& path) = 0;
+    // ---- the level's parts, as other subsystems reach them ----------------------------
+    virtual OverlayApi* overlay() const = 0;          // the overlay ("static")
+    virtual BossApi* boss() const = 0;                // the arena's boss, if any
+    virtual eng::Node2D* playerNode() const = 0;      // the child "Player", either kind
+    virtual StartGateApi* startGate() const = 0;      // the start gate, wherever it stands
+    virtual eng::TileMap* walls() const = 0;
+    virtual eng::Node2D* floor() const = 0;
+    virtual eng::Node2D* container() const = 0;       // where pickups and spawned things go
+    virtual eng::Node2D* decos() const = 0;
+    virtual eng::Node2D* torchContainer() const = 0;
+    virtual eng::AudioPlayer* music() const = 0;
+    virtual eng::AudioPlayer* staticNoise() const = 0;
+    virtual eng::AudioPlayer* staticNoise2() const = 0;
+    // The character of the spawn room that holds the player still, if any.
+    virtual eng::Node* spawnCharacter() const = 0;
 
     // ---- what the player asks besides ---------------------------------------------------------
     // The pool of that field name ("trailGlowPool", "souls", ...), or null.
@@ -147,6 +165,7 @@ struct StartGateApi {
     int sayHello = -1;
     virtual bool sequenceEnded() const = 0;
     virtual void shake() {}
+    virtual eng::AnimationPlayer* animationPlayer() const = 0;
 };
 
 // The end gate.

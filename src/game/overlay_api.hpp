@@ -11,6 +11,7 @@
 namespace game {
 
 struct DialogueViewApi;
+struct DustLayerApi;
 
 struct OverlayApi {
     virtual ~OverlayApi() = default;
@@ -65,6 +66,14 @@ struct OverlayApi {
     virtual void hideMeters() {}
     virtual void hidePause() {}
     virtual void hideDust() {}
+    // The sanity meter with its outline, label and hourglass.
+    virtual void hideSanity() {}
+    virtual void setSpectralShown(bool /*on*/) {}
+    virtual void setJoystickShown(bool /*on*/) {}
+    // The line under the action button.
+    virtual void setActionLineShown(bool /*on*/) {}
+    // The screen dust ("dust"), or null.
+    virtual DustLayerApi* dustLayer() { return nullptr; }
 
     // ---- remarks -----------------------------------------------------------------------------------------
     virtual void emitEvent(const std::string& event, const state::EventKey& key = {},

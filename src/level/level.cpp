@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/audio_player.hpp"
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
@@ -87,16 +88,6 @@ bool Level::door_tile_at_pos(eng::Vec2 world) const {
     return theme.isDoorTile(wallCellAt(w, world));
 }
 
-eng::Node* Level::levelChild(const std::string& path) {
-    // The start gate of a generated level stands in a container, not under the root.
-    if (path.rfind("beginning", 0) == 0 && (path.size() == 9 || path[9] == '/')) {
-        StartGate* g = startGate();
-        if (!g || path.size() == 9) return g;
-        return g->get_node(path.substr(10));
-    }
-    return get_node(path);
-}
-
 StartGate* Level::startGate() const {
     if (StartGate* g = beginning.get()) return g;
     return get_node_as<StartGate>("beginning");
@@ -104,10 +95,28 @@ StartGate* Level::startGate() const {
 
 eng::Node2D* Level::layer(const std::string& name) const { return get_node_as<eng::Node2D>(name); }
 
-eng::Node* Level::overlay() const { return get_node("static"); }
+eng::Node* Level::overlayNode() const { return get_node("static"); }
+
+OverlayApi* Level::overlay() const { return api<OverlayApi>(overlayNode()); }
+BossApi* Level::boss() const { return api<BossApi>(get_node("boss")); }
+eng::Node2D* Level::playerNode() const { return get_node_as<eng::Node2D>("Player"); }
+eng::TileMap* Level::walls() const { return get_node_as<eng::TileMap>("Walls"); }
+eng::Node2D* Level::floor() const { return layer("Floor"); }
+eng::Node2D* Level::container() const { return layer("container"); }
+eng::Node2D* Level::decos() const { return layer("decos"); }
+eng::Node2D* Level::torchContainer() const { return layer("torchcontainer"); }
+eng::AudioPlayer* Level::music() const { return get_node_as<eng::AudioPlayer>("music"); }
+eng::AudioPlayer* Level::staticNoise() const { return get_node_as<eng::AudioPlayer>("staticNoise"); }
+eng::AudioPlayer* Level::staticNoise2() const { return get_node_as<eng::AudioPlayer>("staticNoise2"); }
+
+eng::Node* Level::spawnCharacter() const {
+    for (const char* path : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
+        if (eng::Node* n = get_node(path)) return n;
+    return nullptr;
+}
 
 eng::Node2D* Level::overlayPart(const std::string& path) const {
-    eng::Node* o = overlay();
+    eng::Node* o = overlayNode();
     return o ? o->get_node_as<eng::Node2D>(path) : nullptr;
 }
 
@@ -117,7 +126,7 @@ void Level::showOverlay(const std::string& path, bool on) const {
 
 NodeList* Level::poolByName(const std::string& f) { return pools.byField(f); }
 
-static OverlayApi* overlayApi(const Level* l) { return api<OverlayApi>(l->overlay()); }
+static OverlayApi* overlayApi(const Level* l) { return l->overlay(); }
 
 static void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {
     auto* n2 = dynamic_cast<eng::Node2D*>(n);
@@ -259,6 +268,19 @@ void Level::childDied(eng::Node* monster) {
     if (auto* b = api<BossApi>(get_node("boss"))) b->childDied(monster);
 }
 
+void Level::freeSceneRoots(eng::SceneTree* tree) {
+    // Outside a step each free happens at once, so the list is taken first.
+    std::vector<eng::NodeRef<eng::Node>> leaving;
+    for (const auto& c : tree->root()->children()) {
+        const std::string& n = c->name();
+        if (n.find("global") != std::string::npos || isPlatformNode(n)) continue;
+        leaving.emplace_back(c.get());
+    }
+    for (auto& r : leaving)
+        if (eng::Node* n = r.get()) n->queue_free();
+    game::services().forgetCaches();
+}
+
 void Level::leaveLevel() {
     winScreen = IDLE;
     orphaned = true;
@@ -295,16 +317,7 @@ void Level::leaveLevel() {
         game::services().incScriptPointer();
     }
     eng::log_line("****** NEXT LEVEL 2******");
-    // Outside a step each free happens at once, so the list is taken first.
-    std::vector<eng::NodeRef<eng::Node>> leaving;
-    for (const auto& c : tree->root()->children()) {
-        const std::string& n = c->name();
-        if (n.find("global") != std::string::npos || isPlatformNode(n)) continue;
-        leaving.emplace_back(c.get());
-    }
-    for (auto& r : leaving)
-        if (eng::Node* n = r.get()) n->queue_free();
-    game::services().forgetCaches();
+    freeSceneRoots(tree);
     eng::log_line("****** NEXT LEVEL 3 ******");
     tree->change_scene(game::services().nextLevel());
 }
@@ -391,8 +404,13 @@ void Level::deathOutcome() {
         }
         stopMusic();
         orphaned = true;
-        // Outside a step the change frees this level at once: it comes last.
-        if (eng::SceneTree* tree = get_tree()) tree->change_scene("comic");
+        eng::SceneTree* tree = get_tree();
+        if (!tree) return;
+        // The level sits beside the loading screen, not as the tree's scene:
+        // it goes with the rest, or it would live on under the comic.
+        // Outside a step this frees the level at once: nothing of it is used after.
+        freeSceneRoots(tree);
+        tree->change_scene("comic");
         return;
     }
     reset();

@@ -32,12 +32,12 @@
 #include "game/world_api.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/theme.hpp"
+#include "level/start_gate.hpp"
 #include "state/pools.hpp"
 
 namespace lvl {
 
 class RoomDoor;
-class StartGate;
 class EndGate;
 class SavePoint;
 
@@ -312,7 +312,7 @@ public:
 
     // ---- overlay seam ------------------------------------------------------------
     // The overlay node "static" and one of its parts by path ("deathScreen/vozozid").
-    eng::Node* overlay() const;
+    eng::Node* overlayNode() const;
     eng::Node2D* overlayPart(const std::string& path) const;
     void showOverlay(const std::string& path, bool on) const;
 
@@ -327,7 +327,7 @@ public:
     void freezePlayer(bool hideJoystick = false, bool x = true);
     void unfreezePlayer(bool forced = true, bool x = true);
     // The start gate: the generator's beginning, else a child "beginning".
-    StartGate* startGate() const;
+    StartGate* startGate() const override;
     // The level's child layer by name ("container", "abovecontainer", ...).
     eng::Node2D* layer(const std::string& name) const;
 
@@ -336,11 +336,26 @@ public:
     bool isRoundedCorner(int tile) const override;
     bool any_tile_at_pos(eng::Vec2 world) const override;
     bool door_tile_at_pos(eng::Vec2 world) const override;
-    eng::Node* levelChild(const std::string& path) override;
+
+    // ---- the level's parts (game::LevelApi) -----------------------------------------------
+    OverlayApi* overlay() const override;
+    BossApi* boss() const override;
+    eng::Node2D* playerNode() const override;
+    eng::TileMap* walls() const override;
+    eng::Node2D* floor() const override;
+    eng::Node2D* container() const override;
+    eng::Node2D* decos() const override;
+    eng::Node2D* torchContainer() const override;
+    eng::AudioPlayer* music() const override;
+    eng::AudioPlayer* staticNoise() const override;
+    eng::AudioPlayer* staticNoise2() const override;
+    eng::Node* spawnCharacter() const override;
 
 private:
     bool isIdle(double v) const { return v == IDLE; }
     void leaveLevel();
+    // Frees every root node but the global ones (the scene is changing).
+    void freeSceneRoots(eng::SceneTree* tree);
     void deathOutcome();
     void stepThrown(double delta);
     void stepTrails(double delta);

@@ -139,7 +139,7 @@ void Level::removeMonster() {
     if (p) p->slowDrainSanity = false;
     EndGate* e = endGate.get();
     if (!e) return;
-    if (auto* o = api<OverlayApi>(overlay())) {
+    if (auto* o = overlay()) {
         if (game::services().propBool(state::Key::useGreenClearScreen).value_or(false))
             o->greenflash();
         else

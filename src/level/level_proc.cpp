@@ -123,7 +123,7 @@ void Level::useHubWalker() {
         if (auto* x = get_node_as<eng::Node2D>(n)) x->scale = {1.0, 1.0};
     // The walker reads the overlay's real joystick; an overlay that still
     // has only the drawn stand-in gets one in its place.
-    if (eng::Node* ov = overlay()) {
+    if (eng::Node* ov = overlayNode()) {
         eng::Node* found = ov->get_node("Joystick");
         if (auto* j = game::api<game::JoystickApi>(found)) {
             j->clearRouter();

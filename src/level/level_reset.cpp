@@ -244,7 +244,7 @@ void Level::resetDeferred() {
             if (auto* rs = api<Resettable>(r)) rs->reset();
 
     // The overlay, then the player at his start.
-    if (auto* o = api<OverlayApi>(overlay())) o->reset();
+    if (auto* o = overlay()) o->reset();
     if (eng::Node2D* body = player.get()) {
         body->position = state.player_pos;
         body->rotation = state.player_rot;

@@ -97,7 +97,7 @@ void Level::_physics_process(double delta) {
 
     // Start once the opening fade is over.
     if (!started) {
-        OverlayApi* o = api<OverlayApi>(overlay());
+        OverlayApi* o = overlay();
         if (!o || !o->dotsHiding()) dotsHidden();
     }
 
@@ -384,7 +384,7 @@ void Level::stepBossDeath(double delta) {
     }
     if (bossDeathTick >= bossDeath) {
         bossDeathTick = bossDeath - game::services().rng(game::Stream::Cosmetic).randf_range(0.2, 0.4);
-        if (auto* o = api<OverlayApi>(overlay())) o->showGlitch(true);
+        if (auto* o = overlay()) o->showGlitch(true);
         if (auto splat = game::services().makeObject("Scenes/splatter")) {
             auto* s = dynamic_cast<eng::Node2D*>(splat.get());
             if (auto* sp = dynamic_cast<SplatterApi*>(splat.get())) {
@@ -426,7 +426,7 @@ void Level::stepBossDeath(double delta) {
         cam::setZoom(camera.get(), {2, 2});
         if (p) player->modulate = eng::Color{};
         if (boss) boss->visible = false;
-        if (auto* o = api<OverlayApi>(overlay())) o->flash();
+        if (auto* o = overlay()) o->flash();
         bossDeath = 0.0;
         victory();
     } else {
@@ -467,7 +467,7 @@ bool Level::stepEndCountdown(double delta) {
     }
     winScreen -= delta;
     if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
-        OverlayApi* o = api<OverlayApi>(overlay());
+        OverlayApi* o = overlay();
         if (o && !o->dotsShowing()) o->showDots(muteNoise);
     }
     return false;
@@ -499,7 +499,7 @@ void Level::stepDeathScreen(double delta) {
     }
     eng::SceneTree* tree = get_tree();
     if (tree && tree->get_ticks_msec() % 20 == 0)
-        if (auto* o = api<OverlayApi>(overlay())) o->showGlitch(true);
+        if (auto* o = overlay()) o->showGlitch(true);
     showOverlay("talk", false);
     showOverlay("msg", false);
     showOverlay("deathScreen", true);

@@ -179,7 +179,7 @@ void RoomDoor::removeMonster() {
     eng::log_line("SLOW3");
     Level* l = level();
     if (l)
-        if (auto* o = api<OverlayApi>(l->overlay())) {
+        if (auto* o = l->overlay()) {
             if (game::services().propBool(state::Key::useGreenClearScreen).value_or(false))
                 o->greenflash();
             else

@@ -50,7 +50,7 @@ void SavePoint::onAreaEntered(eng::Node* owner, const std::string& areaName) {
     if (!l) return;
     l->enterSavePoint(this);
     cam::shake(l->camera.get(), 1.0, 30, 30);
-    if (auto* o = api<OverlayApi>(l->overlay())) o->greenflash("CHECKPOINT");
+    if (auto* o = l->overlay()) o->greenflash("CHECKPOINT");
     game::services().playSound("splash");
     entered = true;
 }

@@ -163,7 +163,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
                 n2->rotation = ogrot;
                 n2->position = ogpos;
             }
-            eng::Node* parent = lv->levelChild("container");
+            eng::Node* parent = lv->container();
             eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(node));
             lv->destroyOnReset.emplace_back(raw);
             if (auto* sp = game::api<game::SpawnerApi>(raw)) sp->createEnemy();
@@ -361,7 +361,7 @@ void Monster::corpse() {
         n2->z_index = 10;
         if (game::CameraApi* cam = game::services().camera()) n2->scale = {cam->defaultZoom(), cam->defaultZoom()};
     }
-    eng::Node* parent = lv->levelChild("container");
+    eng::Node* parent = lv->container();
     eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(item));
     lv->items.emplace_back(raw);
 }

@@ -42,7 +42,7 @@ const eng::RayHit* Monster::castWall(eng::RayCast2D* r) {
 
 int Monster::wallIdAt(eng::Node2D* point) {
     game::LevelApi* lv = level();
-    auto* walls = lv ? dynamic_cast<eng::TileMap*>(lv->levelChild("Walls")) : nullptr;
+    auto* walls = lv ? lv->walls() : nullptr;
     return walls && point ? walls->get_cell_at_global(point->get_global_position()) : -1;
 }
 

@@ -376,6 +376,12 @@ void Overlay::hideMeters() {
         setShown(n, false);
 }
 
+void Overlay::hideSanity() {
+    for (const char* n : {"sanity", "sanityOuter", "hourglass", "sanityRed", "sanityLabel"}) setShown(n, false);
+}
+
+game::DustLayerApi* Overlay::dustLayer() { return game::api<game::DustLayerApi>(get_node("dust")); }
+
 game::DialogueViewApi* Overlay::remarksView() { return game::api<game::DialogueViewApi>(get_node("dialogue")); }
 eng::Node2D* Overlay::part2d(const std::string& path) const { return get_node_as<eng::Node2D>(path); }
 OverlayButton* Overlay::button(const std::string& path) const { return get_node_as<OverlayButton>(path); }

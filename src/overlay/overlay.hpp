@@ -173,6 +173,11 @@ public:
     void hideMeters() override;
     void hidePause() override { setShown("pause", false); }
     void hideDust() override { setShown("dust", false); }
+    void hideSanity() override;
+    void setSpectralShown(bool on) override { setShown("spectralBtn", on); }
+    void setJoystickShown(bool on) override { setShown("Joystick", on); }
+    void setActionLineShown(bool on) override { setShown("actionButtonLine", on); }
+    game::DustLayerApi* dustLayer() override;
     void preventPlayerDialogue(bool on) override { preventPlayerDialogue_ = on; }
     game::DialogueViewApi* remarksView() override;
     // The character the talk bubble offers, and the one it offered before.

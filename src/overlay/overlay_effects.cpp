@@ -77,7 +77,7 @@ void Overlay::greenflash(const std::string& text, eng::Color c) {
     auto* lvl = game::api<game::LevelApi>(game::services().getLevel());
     if (lvl) {
         lvl->resetMusic();
-        if (eng::Node* torches = lvl->levelChild("torchcontainer"))
+        if (eng::Node* torches = lvl->torchContainer())
             for (const auto& t : torches->children())
                 if (auto* torch = game::api<game::TorchApi>(t.get())) torch->megaFlame();
     }

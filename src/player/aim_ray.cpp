@@ -37,7 +37,7 @@ AimRay::AimRay(std::string name, int id) : eng::Node2D(std::move(name)), trailID
 
 bool AimRay::cast() {
     ray_->clear_exceptions();
-    if (auto* p = dynamic_cast<Player*>(reach::levelChild(this, "Player")))
+    if (auto* p = dynamic_cast<Player*>(reach::playerNode(this)))
         ray_->add_exception(p);
     // Only the wall cells count: a body on a shared layer is passed through.
     for (int i = 0; i < 4; ++i) {
@@ -51,7 +51,7 @@ bool AimRay::cast() {
 
 void AimRay::offCenterRay() {
     ray_->position = {};
-    auto* p = dynamic_cast<Player*>(reach::levelChild(this, "Player"));
+    auto* p = dynamic_cast<Player*>(reach::playerNode(this));
     if (!p || p->adjustPhysicsSpeed) return;
     if (!p->any_tile_at_pos(ray_->get_global_position())) return;
     eng::Vec2 alt = altStart_->get_global_position();

@@ -245,7 +245,7 @@ eng::TileMap* Player::wallMap() const {
     if (eng::TileMap* m = wallMap_.get()) return m;
     game::LevelApi* lv = level();
     if (!lv) return nullptr;
-    auto* m = dynamic_cast<eng::TileMap*>(lv->levelChild("Walls"));
+    auto* m = lv->walls();
     const_cast<Player*>(this)->wallMap_ = m;
     return m;
 }
@@ -282,8 +282,8 @@ void Player::takeLevelRefs() {
     game::LevelApi* lv = level();
     if (!lv) return;
     wallMap();
-    floorMap_ = dynamic_cast<eng::Node2D*>(lv->levelChild("Floor"));
-    eng::Node* overlay = lv->levelChild("static");
+    floorMap_ = lv->floor();
+    eng::Node* overlay = dynamic_cast<eng::Node*>(lv->overlay());
     eng::Node* found = overlay ? overlay->get_node("Joystick") : nullptr;
     if (auto* j = dynamic_cast<Joystick*>(found)) {
         joystick = j;
@@ -458,7 +458,7 @@ void Player::reset() {
 void Player::corrupt() {
     corruptSound_->play();
     if (game::LevelApi* lv = level()) {
-        if (auto* o = game::api<game::OverlayApi>(lv->levelChild("static"))) o->redflash();
+        if (auto* o = lv->overlay()) o->redflash();
     }
     if (auto* s = dynamic_cast<eng::Sprite*>(ui("sanityOuter")))
         s->texture = "Assets/UI/corrupted_stuff/bg_sanity_corrupted.png";
@@ -550,7 +550,7 @@ void Player::stepParallax() {
             auto* n = dynamic_cast<eng::Node2D*>(ref.get());
             if (mon && n && mon->moveWithParallax && !mon->dead && mon->active) n->position.y += change;
         }
-        if (auto* tc = dynamic_cast<eng::Node2D*>(lv->levelChild("torchcontainer"))) {
+        if (auto* tc = lv->torchContainer()) {
             if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;
             tc->position.y = m->position.y;
         }
@@ -608,7 +608,7 @@ void Player::process2(double delta) {
     // Kill glow recovery; slow-time noise
     stepKillGlow(delta);
     if (lv) {
-        if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise2"))) {
+        if (auto* n2 = lv->staticNoise2()) {
             double v = n2->get_volume_db();
             if (timeSlowed && is_dashing()) {
                 n2->set_volume_db(v + (-15.0 - v) * 0.1);

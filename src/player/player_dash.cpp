@@ -364,7 +364,7 @@ void Player::beginFlight(bool freshDash) {
     spriteTrail_->turnOn();
     reach::setTimeScale(this, 1.0);
     if (adjustPhysicsSpeed && lv) {
-        if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->unpause();
+        if (auto* boss = lv->boss()) boss->unpause();
     }
     slowTimeUp = timeSlowed;
     if (lv) lv->exitSavePoint();
@@ -502,7 +502,7 @@ void Player::land() {
             if (!n || n->is_in_group(game::kMonsterGroup)) continue;
             if (auto* m = dynamic_cast<game::MonsterApi*>(n)) m->dashDone();
         }
-        if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->dashDone();
+        if (auto* boss = lv->boss()) boss->dashDone();
     }
 
     if (!stuckTo) {

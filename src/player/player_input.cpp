@@ -39,7 +39,7 @@ bool pointerEvent(const eng::InputEvent& e) {
 }
 bool isPress(const eng::InputEvent& e) { return pointerEvent(e) && e.pressed; }
 bool isRelease(const eng::InputEvent& e) { return pointerEvent(e) && !e.pressed; }
-game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
+game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? lv->overlay() : nullptr; }
 }  // namespace
 
 eng::Vec2 Player::invertPos(eng::Vec2 p) const {
@@ -86,13 +86,13 @@ void Player::handleInput(const eng::InputEvent& event) {
         if (isPress(event) && !timeSlowed && !(j && j->joystick_active)) {
             if (adjustPhysicsSpeed) {
                 if (lv) {
-                    if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->pause();
+                    if (auto* boss = lv->boss()) boss->pause();
                 }
             } else {
                 reach::setTimeScale(this, SLOW_TIME_SCALE);
             }
             if (lv) {
-                if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("music"))) music->set_pitch_scale(0.4);
+                if (auto* music = lv->music()) music->set_pitch_scale(0.4);
                 lv->makeMusicLoud();
             }
             slowTime = 0.0;
@@ -191,7 +191,7 @@ void Player::stepSlowTime(double real) {
         eng::Color grey{n, n, n, 1.0f};
         if (eng::Node2D* f = floorMap_.get()) f->modulate = grey;
         if (game::LevelApi* lv = level()) {
-            if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = grey;
+            if (auto* d = lv->decos()) d->modulate = grey;
         }
     }
     if (eng::timeReached(slowTime, SLOW_TIME_MAX)) {
@@ -209,7 +209,7 @@ void Player::stepSlowTimeLook(double delta) {
             float v = std::min(1.0f, f->modulate.r + float(4.0 * delta));
             f->modulate = {v, v, v, f->modulate.a};
             if (game::LevelApi* lv = level()) {
-                if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = f->modulate;
+                if (auto* d = lv->decos()) d->modulate = f->modulate;
             }
         }
     }
@@ -240,10 +240,10 @@ void Player::resetSpeed() {
     fadeOutSlowTimeBlack = 1.0;
     game::LevelApi* lv = level();
     if (lv) {
-        if (auto* music = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("music"))) {
+        if (auto* music = lv->music()) {
             music->set_pitch_scale(1.0);
             lv->resetMusicVolume();
-            if (auto* n2 = dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise2"))) {
+            if (auto* n2 = lv->staticNoise2()) {
                 double v = n2->get_volume_db();
                 n2->set_volume_db(v + (-30.0 - v) * 0.2);
             }
@@ -251,7 +251,7 @@ void Player::resetSpeed() {
     }
     reach::setTimeScale(this, 1.0);
     if (adjustPhysicsSpeed && lv) {
-        if (auto* boss = game::api<game::BossApi>(lv->levelChild("boss"))) boss->unpause();
+        if (auto* boss = lv->boss()) boss->unpause();
     }
     timeSlowed = false;
 }

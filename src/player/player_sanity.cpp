@@ -30,7 +30,7 @@
 namespace player {
 
 namespace {
-game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? game::api<game::OverlayApi>(lv->levelChild("static")) : nullptr; }
+game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? lv->overlay() : nullptr; }
 
 // The gain of the n-th kill of one dash from the second on: 3 x floor(n^2 / 2).
 int comboGain(int n) { return 3 * ((n * n) / 2); }
@@ -362,7 +362,7 @@ void Player::becomeNothing() {
     if (lv) {
         eng::Color c = lv->lightColor.value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
         if (eng::Node2D* f = floorMap_.get()) f->modulate = c;
-        if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = c;
+        if (auto* d = lv->decos()) d->modulate = c;
     }
     vision_->deactivate();
     invisible = true;
@@ -375,7 +375,7 @@ void Player::becomeSomething() {
     game::LevelApi* lv = level();
     if (lv) {
         if (eng::Node2D* f = floorMap_.get()) f->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
-        if (auto* d = dynamic_cast<eng::Node2D*>(lv->levelChild("decos"))) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (auto* d = lv->decos()) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     }
     invisible = false;
     spriteContainer_->show();

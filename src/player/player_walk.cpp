@@ -296,7 +296,7 @@ void Player::stepAnimations(double delta) {
     walkEffect_->set_emitting(false);
     shadow_->hide();
     game::LevelApi* lv = level();
-    auto* noise = lv ? dynamic_cast<eng::AudioPlayer*>(lv->levelChild("staticNoise")) : nullptr;
+    auto* noise = lv ? lv->staticNoise() : nullptr;
     const std::string& anim = body_->get_animation();
     if (is_walking()) {
         shadow_->show();

@@ -4,6 +4,7 @@
 #include "engine/scene_tree.hpp"
 #include "game/dialogue_api.hpp"
 #include "game/level_api.hpp"
+#include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/world_api.hpp"
@@ -48,13 +49,13 @@ game::LevelApi* level(const eng::Node* from) {
 eng::Node2D* levelNode(game::LevelApi* lv) { return dynamic_cast<eng::Node2D*>(lv); }
 
 eng::Node2D* overlayPart(game::LevelApi* lv, const std::string& path) {
-    eng::Node* o = lv ? lv->levelChild("static") : nullptr;
+    eng::Node* o = lv ? dynamic_cast<eng::Node*>(lv->overlay()) : nullptr;
     return o ? o->get_node_as<eng::Node2D>(path) : nullptr;
 }
 
-eng::Node* levelChild(const eng::Node* from, const std::string& path) {
+eng::Node2D* playerNode(const eng::Node* from) {
     game::LevelApi* lv = level(from);
-    return lv ? lv->levelChild(path) : nullptr;
+    return lv ? lv->playerNode() : nullptr;
 }
 
 void emitEvent(const std::string& event, const std::optional<std::string>& key) {
@@ -98,7 +99,7 @@ eng::Node2D* createPooled(const std::string& creator, eng::Node* parent) {
 }
 
 bool aimerButtonDown(game::LevelApi* lv) {
-    auto* o = lv ? game::api<game::AimerOverlayApi>(lv->levelChild("static")) : nullptr;
+    auto* o = lv ? dynamic_cast<game::AimerOverlayApi*>(lv->overlay()) : nullptr;
     return o && o->aimBtnDown;
 }
 
@@ -107,16 +108,12 @@ void aimTurret(eng::Node* turret, double value) {
 }
 
 eng::AnimationPlayer* startGateAnimation(game::LevelApi* lv) {
-    eng::Node* gate = lv ? lv->levelChild("beginning") : nullptr;
-    if (!gate) return nullptr;
-    if (auto* a = dynamic_cast<eng::AnimationPlayer*>(gate->get_node("AnimationPlayer"))) return a;
-    for (const auto& c : gate->children())
-        if (auto* a = dynamic_cast<eng::AnimationPlayer*>(c.get())) return a;
-    return nullptr;
+    game::StartGateApi* gate = lv ? lv->startGate() : nullptr;
+    return gate ? gate->animationPlayer() : nullptr;
 }
 
 void setThrowEnabled(game::LevelApi* lv, bool on) {
-    if (auto* t = lv ? dynamic_cast<eng::Node2D*>(lv->levelChild("static/throw")) : nullptr)
+    if (auto* t = lv ? overlayPart(lv, "throw") : nullptr)
         t->modulate.a = on ? 1.0f : 0.5f;
 }
 
@@ -153,9 +150,7 @@ bool levelFreezes(const eng::Node* from) {
     if (!lv) return true;
     // Only a character who is there can give the controls back; without one
     // (a kind not built yet) the player would stay frozen for good.
-    for (const char* path : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
-        if (lv->levelChild(path)) return true;
-    return false;
+    return lv->spawnCharacter() != nullptr;
 }
 
 namespace {

@@ -27,8 +27,8 @@ game::LevelApi* level(const eng::Node* from);
 eng::Node2D* levelNode(game::LevelApi* lv);
 // A part of the level's overlay ("static") by path, or null.
 eng::Node2D* overlayPart(game::LevelApi* lv, const std::string& path);
-// The level's child by path, or null.
-eng::Node* levelChild(const eng::Node* from, const std::string& path);
+// The level's child "Player", or null.
+eng::Node2D* playerNode(const eng::Node* from);
 
 void emitEvent(const std::string& event, const std::optional<std::string>& key = {});
 // A pooled effect ("createTrailGlow", "createSanityPts", "createWallImpact")

@@ -2,6 +2,7 @@
 
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
+#include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"
 
@@ -22,6 +23,14 @@ std::string builtStoryScene(state::GameState& gs, const state::Tables& t) {
     }
     eng::log_line("--- NO STORY SCENE LEFT TO OPEN: BACK TO THE MAIN MENU ---");
     return "mainmenu";
+}
+
+std::string leadOnFrom(const std::string& missing, state::GameState& gs, const state::Tables& t) {
+    if (gs.mode != state::Mode::Story) return missing == "mainmenu" ? std::string() : "mainmenu";
+    PropertyLookup look(t, gs);
+    if (look.getText(Key::bladebackLevel).value_or("") == missing) gs.comingBackFromBladeback = true;
+    std::string scene = builtStoryScene(gs, t);
+    return scene == missing ? std::string() : scene;
 }
 
 bool openStoryScene(eng::SceneTree* tree, state::GameState& gs, const state::Tables& t) {

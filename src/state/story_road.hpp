@@ -26,6 +26,12 @@ bool sceneBuilt(const std::string& name);
 // story runs out on such entries.
 std::string builtStoryScene(state::GameState& gs, const state::Tables& t);
 
+// Where the game goes when a scene change names a scene that cannot be
+// opened. A missing blade-memory vision counts as seen, so its level plays
+// on from its return; anything else takes the road above. Arcade runs and
+// the menus go back to the main menu.
+std::string leadOnFrom(const std::string& missing, state::GameState& gs, const state::Tables& t);
+
 // The same, and opens it. False when no scene opened.
 bool openStoryScene(eng::SceneTree* tree, state::GameState& gs, const state::Tables& t);
 

@@ -98,6 +98,7 @@ TEST_F(RenderTextures, StandInKindsBySizeAndName) {
         {"Assets/Player/shadow.png", StandInKind::Player, {32, 40}},  // a sprite, not the shadow atlas
         {"Assets/NPCs/character/default_1.png", StandInKind::Figure, {40, 40}},
         {"Assets/NPCs/Prisoners/cage_default.png", StandInKind::Cage, {56, 56}},
+        {"Assets/Intermap/dot.png", StandInKind::Dot, {8, 8}},
         {"Assets/Whatever/thing.png", StandInKind::Unknown, {32, 32}},
     };
     for (const auto& c : cases) {

@@ -90,7 +90,7 @@ public:
     void die(const game::Kill& /*k*/) override {
         if (dead) return;
         dead = true;
-        if (auto* p = dynamic_cast<player::Player*>(player::reach::levelChild(this, "Player"))) p->killed(this);
+        if (auto* p = dynamic_cast<player::Player*>(player::reach::playerNode(this))) p->killed(this);
     }
     void reset() override { dead = false; }
     void spawnSouls(int c) override { souls += c; }

@@ -7,7 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio_player.hpp"
 #include "engine/node2d.hpp"
+#include "engine/tile_map.hpp"
+#include "game/boss_api.hpp"
+#include "game/overlay_api.hpp"
 #include "game/level_api.hpp"
 
 struct StubLevel : eng::Node2D, game::LevelApi {
@@ -43,5 +47,21 @@ struct StubLevel : eng::Node2D, game::LevelApi {
     bool door_tile_at_pos(eng::Vec2) const override { return false; }
     void resetMusic() override {}
     void resetMusicVolume() override {}
-    eng::Node* levelChild(const std::string& path) override { return get_node(path); }
+    game::OverlayApi* overlay() const override { return get_node_as<game::OverlayApi>("static"); }
+    game::BossApi* boss() const override { return get_node_as<game::BossApi>("boss"); }
+    eng::Node2D* playerNode() const override { return get_node_as<eng::Node2D>("Player"); }
+    game::StartGateApi* startGate() const override { return get_node_as<game::StartGateApi>("beginning"); }
+    eng::TileMap* walls() const override { return get_node_as<eng::TileMap>("Walls"); }
+    eng::Node2D* floor() const override { return get_node_as<eng::Node2D>("Floor"); }
+    eng::Node2D* container() const override { return get_node_as<eng::Node2D>("container"); }
+    eng::Node2D* decos() const override { return get_node_as<eng::Node2D>("decos"); }
+    eng::Node2D* torchContainer() const override { return get_node_as<eng::Node2D>("torchcontainer"); }
+    eng::AudioPlayer* music() const override { return get_node_as<eng::AudioPlayer>("music"); }
+    eng::AudioPlayer* staticNoise() const override { return get_node_as<eng::AudioPlayer>("staticNoise"); }
+    eng::AudioPlayer* staticNoise2() const override { return get_node_as<eng::AudioPlayer>("staticNoise2"); }
+    eng::Node* spawnCharacter() const override {
+        for (const char* p : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
+            if (eng::Node* n = get_node(p)) return n;
+        return nullptr;
+    }
 };

@@ -74,7 +74,7 @@ void Crate::dropItem() {
     n2->set_name("item");
     n2->position = get_global_position();
     n2->z_index = 10;
-    eng::Node* parent = levelChildOrLevel("container");
+    eng::Node* parent = layerOrLevel(&game::LevelApi::container);
     eng::Node* raw = parent->add_child(std::move(item));
     lvl->items.emplace_back(raw);
 }

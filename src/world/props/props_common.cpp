@@ -15,11 +15,10 @@
 
 namespace world {
 
-eng::Node* levelChildOrLevel(const std::string& path) {
-    eng::Node* lvl = levelNode();
-    if (!lvl) return nullptr;
-    if (eng::Node* c = lvl->get_node(path)) return c;
-    return lvl;
+eng::Node* layerOrLevel(eng::Node2D* (game::LevelApi::*layer)() const) {
+    game::LevelApi* l = level();
+    if (eng::Node* c = l ? (l->*layer)() : nullptr) return c;
+    return levelNode();
 }
 
 eng::Rng& cosmetic() { return game::services().rng(game::Stream::Cosmetic); }
@@ -82,7 +81,7 @@ bool isMonsterHitArea(const game::MonsterApi& m, const eng::Area2D* area) {
 
 void throwPieces(eng::Vec2 at, int count, const std::string& sheet, int frames, const VecDraw& impulse,
                  const VecDraw& jitter) {
-    eng::Node* parent = levelChildOrLevel("decos");
+    eng::Node* parent = layerOrLevel(&game::LevelApi::decos);
     if (!parent) return;
     eng::Rng& r = cosmetic();
     for (int i = 0; i < count; ++i) {

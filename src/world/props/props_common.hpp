@@ -80,8 +80,8 @@ struct StepAnim {
 };
 
 // Neighbours, through the installed services.
-// The level's child by path, else the level itself.
-eng::Node* levelChildOrLevel(const std::string& path);
+// One of the level's layers (&game::LevelApi::container), else the level itself.
+eng::Node* layerOrLevel(eng::Node2D* (game::LevelApi::*layer)() const);
 eng::Rng& cosmetic();
 eng::Rng& gameplay();
 eng::Vec2 playerVelocity();

@@ -1,0 +1,157 @@
+#include "story/story_scene.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation_player.hpp"
+#include "engine/audio_player.hpp"
+#include "engine/camera.hpp"
+#include "engine/exact_clock.hpp"
+#include "engine/log.hpp"
+#include "engine/polygon_node.hpp"
+#include "engine/scene_tree.hpp"
+#include "game/overlay_api.hpp"
+#include "game/services.hpp"
+#include "game/types.hpp"
+
+namespace story {
+
+StoryScene::StoryScene(std::string name) : eng::Node2D(std::move(name)) {
+    // Leaves asked from the pause menu arrive with the game paused.
+    set_pause_mode(eng::PauseMode::Process);
+}
+
+bool StoryScene::fill(const std::string& file) { return eng::load_scene_file(file, *this, *this); }
+
+void StoryScene::call_method(const std::string& name) {
+    auto it = methods_.find(name);
+    if (it != methods_.end()) it->second();
+}
+
+game::OverlayApi* StoryScene::overlay() const { return game::api<game::OverlayApi>(get_node("static")); }
+
+void StoryScene::hideSanityDisplay() const {
+    if (game::OverlayApi* o = overlay()) {
+        o->hideSanity();
+        o->setSpectralShown(false);
+    }
+}
+
+void StoryScene::tintPlayerLight(double r, double g, double b) const {
+    auto* poly = dynamic_cast<eng::Node2D*>(get_node("Player/vision/detectPlayer/polygon"));
+    if (!poly) return;
+    if (!poly->material) poly->material = std::make_shared<eng::Material>();
+    poly->material->params["rmult"] = r;
+    poly->material->params["gmult"] = g;
+    poly->material->params["bmult"] = b;
+}
+
+void StoryScene::_ready() {
+    game::services().forgetCaches();
+    enter();
+}
+
+// ---- pointers ------------------------------------------------------------------------------------
+
+void StoryScene::point(const std::string& name) {
+    if (name == "bedroom") game::services().game().queueDreamSequence = true;
+    auto* marker = dynamic_cast<eng::Node2D*>(get_node(name));
+    if (!marker) return;
+    marker->visible = true;
+    for (const auto& c : marker->children())
+        if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(c.get())) ap->play("default");
+}
+
+void StoryScene::hidePointer(const std::string& name) {
+    if (auto* marker = dynamic_cast<eng::Node2D*>(get_node(name))) marker->visible = false;
+}
+
+// ---- leaving ---------------------------------------------------------------------------------------
+
+void StoryScene::changeScene(const std::string& name) {
+    if (leaveDone_) return;
+    leaveDone_ = true;
+    if (eng::SceneTree* t = get_tree()) t->change_scene(name);
+}
+
+void StoryScene::advanceStory() {
+    if (leaveDone_) return;
+    game::services().incScriptPointer();
+    changeScene(game::services().nextLevel());
+}
+
+bool StoryScene::leadIntoDream() {
+    state::GameState& g = game::services().game();
+    if (!g.queueDreamSequence) return false;
+    g.queueDreamSequence = false;
+    advanceStory();
+    return true;
+}
+
+void StoryScene::leaveToMainMenu() { changeScene("mainmenu"); }
+
+void StoryScene::leavePolled(bool toMainMenu) {
+    if (exiting_ || winScreen_ != IDLE) return;  // one way out
+    if (game::OverlayApi* o = overlay()) o->showDots();
+    stopPlayer();
+    exiting_ = true;
+    exitingGame_ = toMainMenu;
+}
+
+void StoryScene::leaveByCountdown(bool toMainMenu) {
+    if (exiting_ || winScreen_ != IDLE) return;
+    stopPlayer();
+    winScreen_ = WIN_TIME;
+    exitingGame_ = toMainMenu;
+}
+
+void StoryScene::stepLeaves(double delta) {
+    game::OverlayApi* o = overlay();
+    bool covering = o && o->dotsShowing();
+    if (exiting_ && !covering) {
+        exiting_ = false;
+        exitingGame_ ? leaveToMainMenu() : advanceStory();
+    }
+    if (winScreen_ != IDLE) {
+        if (eng::timeUp(winScreen_)) {
+            winScreen_ = IDLE;
+            exitingGame_ ? leaveToMainMenu() : advanceStory();
+        } else {
+            winScreen_ -= delta;
+            if (winScreen_ < 2.0 && !covering && o) o->showDots();
+        }
+    }
+}
+
+void StoryScene::_physics_process(double delta) {
+    stepLeaves(delta);
+    step(delta);
+}
+
+// ---- ambient helpers ---------------------------------------------------------------------------------
+
+void StoryScene::followFog(eng::Node2D& fog, eng::Vec2 player, eng::Vec2 fogSize) {
+    fog.position = player - fogSize * 0.5;
+    if (!fog.material) fog.material = std::make_shared<eng::Material>();
+    double w = fogSize.x != 0.0 ? fogSize.x : 1.0, h = fogSize.y != 0.0 ? fogSize.y : 1.0;
+    fog.material->params["glob_pos"] = eng::Vec2{player.x / w / 0.5, player.y / h};
+}
+
+void StoryScene::swayLight(eng::Node2D& light, double base, double tMsec) {
+    light.modulate.a = float(base + std::sin(tMsec / 2500.0) / 7.0);
+    light.position.y = std::sin(tMsec / 9900.0) * 200.0;
+}
+
+void StoryScene::duckForSleep(eng::AudioPlayer* music, eng::Camera2D* camera, bool asleep, double delta) {
+    if (music) {
+        double db = music->get_volume_db();
+        music->set_volume_db(asleep ? std::max(-15.0, db - 5.0 * delta) : std::min(0.0, db + 20.0 * delta));
+    }
+    if (camera) {
+        double target = asleep ? 0.7 : 1.0;
+        double z = camera->zoom.x + (target - camera->zoom.x) * 0.3 * delta;
+        camera->zoom = {z, z};
+    }
+}
+
+}  // namespace story

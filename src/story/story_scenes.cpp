@@ -1,0 +1,19 @@
+#include "story/story_scenes.hpp"
+
+#include "engine/scene_tree.hpp"
+#include "story/comic.hpp"
+#include "story/nightmare.hpp"
+#include "story/travel_map.hpp"
+#include "story/trigger_room.hpp"
+
+namespace story {
+
+void registerStoryScenes() {
+    eng::SceneRegistry& r = eng::SceneRegistry::get();
+    r.add("map", [] { return StoryScene::make<TravelMap>("Assets/scenes/map.json"); });
+    r.add("comic", [] { return StoryScene::make<Comic>("Assets/scenes/comic.json"); });
+    r.add("nightmare", [] { return StoryScene::make<Nightmare>("Assets/scenes/nightmare.json"); });
+    r.add("triggerroom", [] { return StoryScene::make<TriggerRoom>("Assets/scenes/triggerroom.json"); });
+}
+
+}  // namespace story
