@@ -49,6 +49,7 @@ public:
     bool actionShown() const override { return shown("actionButton"); }
     void hideMeters() override;
     void hidePause() override { show("pause", false); }
+    eng::Node2D* levelPart(game::LevelPart p) override { return get_node_as<eng::Node2D>(game::levelPartPath(p)); }
 
     // The last flash: its text and colour, and how many were shown.
     std::string lastFlashText;

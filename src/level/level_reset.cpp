@@ -68,7 +68,7 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
         savedSlowDrainSanity = p->slowDrainSanity;
         p->slowDrainSanity = false;
     }
-    showOverlay("Joystick", false);
+    showOverlay(Part::Joystick, false);
 }
 
 void Level::exitSavePoint() {
@@ -193,7 +193,7 @@ void Level::resetDeferred() {
     if (auto* d = api<game::DroneApi>(get_node("drone"))) d->unactivate();
     aimMode = false;
     if (p) p->exitAimMode();
-    for (const char* n : {"actionButton", "item", "exitTalk", "portrait", "throw", "cancel", "choice1", "choice2"})
+    for (Part n : {Part::ActionButton, Part::Item, Part::ExitTalk, Part::Portrait, Part::Throw, Part::Cancel, Part::Choice1, Part::Choice2})
         showOverlay(n, false);
 
     // The music again; every countdown, door, item and switch forgotten.
@@ -210,11 +210,11 @@ void Level::resetDeferred() {
     untripTime = IDLE;
 
     // The overlay as at the start.
-    showOverlay("deathScreen", false);
-    for (const char* n : {"sanity", "sanityRed", "sanityOuter", "hourglass", "sanityLabel", "pause"})
+    showOverlay(Part::DeathScreen, false);
+    for (Part n : {Part::Sanity, Part::SanityRed, Part::SanityOuter, Part::Hourglass, Part::SanityLabel, Part::Pause})
         showOverlay(n, true);
-    showOverlay("fps", g.debug);
-    for (const char* n : {"msg", "dots", "deathScreen/zavazad", "deathScreen/vozozid"}) showOverlay(n, false);
+    showOverlay(Part::Fps, g.debug);
+    for (Part n : {Part::Msg, Part::Dots, Part::DeathLine, Part::DeathTitle}) showOverlay(n, false);
 
     // The spawn room's character and the end gate.
     if (auto* c = api<CharacterApi>(prisoner)) c->reset();
@@ -264,8 +264,8 @@ void Level::resetDeferred() {
 
     // The remark for a restart, and the specter tutorial's greeting again.
     calls::emitEvent("restart", std::to_string(resetCount - 1),
-                  causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
-    causeOfDeath.clear();
+                  diedOfExplosion ? std::optional<std::string>("explosion") : std::nullopt);
+    diedOfExplosion = false;
     if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
         if (auto* c = api<CharacterApi>(prisoner)) c->hello();
         eng::log_line("RESET COUNT " + std::to_string(resetCount));

@@ -91,7 +91,7 @@ void StartGate::setWallTexture(const std::string& tex) {
 void StartGate::prepare() {
     Level* l = level();
     if (!l) return;
-    l->showOverlay("spectralBtn", false);
+    l->showOverlay(Part::SpectralButton, false);
     showFog = -1;
     if (!l->theme.GATE.empty()) setWallTexture(l->theme.GATE);
     if (eng::Node2D* p = l->player.get()) {

@@ -126,7 +126,7 @@ void Egg::hatch() {
     eng::Node* raw = parent->add_child(std::move(node));
     snail->activate();
     hatched = raw;
-    if (auto* l = game::api<game::LevelApi>(lv)) l->destroyOnReset.emplace_back(raw);
+    if (auto* l = game::api<game::LevelApi>(lv)) l->freeOnReset(raw);
 }
 
 void Egg::draw(eng::DrawList& list) {

@@ -150,16 +150,16 @@ void Monster::activate() {
                 sight::Vision* v = vref.get();
                 if (!v) continue;
                 if (flying) {
-                    for (auto& b : lv->boxes)
+                    for (auto& b : lv->getBoxes())
                         if (eng::Node* n = b.get()) v->addException(n->get_node("area"));
-                    for (auto& m : lv->monsters)
+                    for (auto& m : lv->getMonsters())
                         if (eng::Node* n = m.get()) v->addException(n->get_node("occlud"));
-                    for (auto& t : lv->playerTraps)
+                    for (auto& t : lv->getPlayerTraps())
                         if (eng::Node* n = t.get())
                             for (const char* c : {"area", "leftWall/area", "rightWall/area"})
                                 v->addException(n->get_node(c));
                 }
-                for (auto& d : lv->doors)
+                for (auto& d : lv->getDoors())
                     if (eng::Node* n = d.get()) v->addException(n->get_node("cameraMove"));
             }
         }

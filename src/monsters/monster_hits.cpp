@@ -165,7 +165,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             }
             eng::Node* parent = lv->container();
             eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(node));
-            lv->destroyOnReset.emplace_back(raw);
+            lv->freeOnReset(raw);
             if (auto* sp = game::api<game::SpawnerApi>(raw)) sp->createEnemy();
         }
     }
@@ -363,7 +363,7 @@ void Monster::corpse() {
     }
     eng::Node* parent = lv->container();
     eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(item));
-    lv->items.emplace_back(raw);
+    lv->addItem(raw);
 }
 
 }  // namespace monsters

@@ -185,6 +185,8 @@ public:
     eng::Node* lastCurrentNPC() const { return lastCurrentNPC_.get(); }
     bool playerDialoguePrevented() const { return preventPlayerDialogue_; }
 
+    eng::Node2D* levelPart(game::LevelPart p) override { return part2d(game::levelPartPath(p)); }
+
     // ---- parts (the overlay's own tree, for its code and tests) --------------------------------
     eng::Node* part(const std::string& path);
     eng::Node2D* part2d(const std::string& path) const;

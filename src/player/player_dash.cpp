@@ -97,7 +97,7 @@ void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional
         } else if (inWall) {
             game::LevelApi* lv = level();
             int id = cellIdAt(*inWall);
-            if (id < 0 || (lv && id == lv->theme.BLACK)) refused = true;
+            if (id < 0 || (lv && id == lv->getTheme().BLACK)) refused = true;
         }
         if (!refused && *dashTarget != here) beginFlight(!timeSlowed && !dashWhenDashing);
     }
@@ -206,7 +206,7 @@ std::optional<eng::Vec2> Player::get_player_pos_from_tile_pos(eng::Vec2 pos, POI
     afterDashPoint = point;
     game::LevelApi* lv = level();
     if (!lv) return std::nullopt;
-    const gen::ThemeRecord& th = lv->theme;
+    const gen::ThemeRecord& th = lv->getTheme();
     uint8_t flags = 0;
     int id = cellIdAt(pos + eng::Vec2{1.0, 1.0}, &flags);
 
@@ -497,7 +497,7 @@ void Player::land() {
     // one outside the group still hears it, once.
     if (eng::SceneTree* tree = get_tree()) game::dashDoneAll(*tree);
     if (lv) {
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             eng::Node* n = ref.get();
             if (!n || n->is_in_group(game::kMonsterGroup)) continue;
             if (auto* m = dynamic_cast<game::MonsterApi*>(n)) m->dashDone();
@@ -596,7 +596,7 @@ bool Player::checkSafety(bool safe, eng::Vec2 P) {
 
 void Player::stick() {
     game::LevelApi* lv = level();
-    bool hasItem = lv && lv->currentItem;
+    bool hasItem = lv && lv->getCurrentItem();
     if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) {
         m->unstuck();
         if (hasItem) showUi("item", true);

@@ -80,7 +80,7 @@ void Player::killed(eng::Node* monster) {
 
     if (lv) {
         bool anyAlert = false;
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
             if (m && m->active && m->alerted && !m->dead) {
                 anyAlert = true;
@@ -163,7 +163,7 @@ void Player::showSanityPts(double pts, bool inc) {
 void Player::drainSanity() {
     eng::log_line("DRAIN SANITY " + std::to_string(aliveFor));
     game::LevelApi* lv = level();
-    if ((lv && lv->bossDeath > 0.0) || eng::withinWindow(aliveFor, LIFE_GRACE) || corrupted) return;
+    if ((lv && lv->bossDying()) || eng::withinWindow(aliveFor, LIFE_GRACE) || corrupted) return;
     if (shielded) {
         shieldDown();
         return;
@@ -360,7 +360,7 @@ void Player::becomeNothing() {
     spriteContainer_->hide();
     game::LevelApi* lv = level();
     if (lv) {
-        eng::Color c = lv->lightColor.value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        eng::Color c = lv->getLightColor().value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
         if (eng::Node2D* f = floorMap_.get()) f->modulate = c;
         if (auto* d = lv->decos()) d->modulate = c;
     }
@@ -450,7 +450,7 @@ void Player::pulse() {
 
 void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
     game::LevelApi* lv = level();
-    if (lv && lv->bossDeath > 0.0) return;
+    if (lv && lv->bossDying()) return;
     if (eng::withinWindow(aliveFor, LIFE_GRACE)) return;
     if (corrupted && sanity > 0.0 && !saw && !burn && !explode) return;
     if (spectral) return;

@@ -47,7 +47,7 @@ void Vision::entered(eng::Node* area) {
         eng::Node* victim = canBurn(area) ? area : ownerOrSelf(area);
         if (!canBurn(victim)) return;
         if (victim->get_class() == "Player")
-            if (game::LevelApi* lv = level()) lv->causeOfDeath = "explosion";
+            if (game::LevelApi* lv = level()) lv->blameExplosion();
         game::Kill burn{true, false, this, true};
         if (auto* m = game::api<game::MonsterApi>(victim))
             m->die(burn);

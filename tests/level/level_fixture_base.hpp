@@ -208,7 +208,7 @@ protected:
         lvl::Level* l = levelRef.get();
         return !l || l->orphaned;
     }
-    bool shown(const std::string& part) const {
+    bool shown(lvl::Part part) const {
         auto* n = level->overlayPart(part);
         return n && n->visible;
     }

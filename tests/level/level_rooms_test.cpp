@@ -34,8 +34,8 @@ TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
     steps(2);
     player->freeze = false;
     door->onAreaEntered(player);
-    EXPECT_TRUE(shown("doorlocked"));
-    EXPECT_FALSE(shown("actionButton"));
+    EXPECT_TRUE(shown(lvl::Part::DoorLocked));
+    EXPECT_FALSE(shown(lvl::Part::ActionButton));
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
 
     m->die();
@@ -60,12 +60,12 @@ TEST_F(Rooms, ActionButtonClosesAndReopensASeenRoom) {
     stepsUntil([&] { return door->opened; });
     player->freeze = false;
     door->onAreaEntered(player);
-    EXPECT_TRUE(shown("actionButton"));
-    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "CLOSE");
+    EXPECT_TRUE(shown(lvl::Part::ActionButton));
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "CLOSE");
     level->actionButton();
     stepsUntil([&] { return !door->opened && !door->closing; });
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
-    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "OPEN");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "OPEN");
 }
 
 TEST_F(Rooms, ClosingDoorCrushesAMonsterInIt) {
@@ -89,11 +89,11 @@ TEST_F(Rooms, DoorReportWhileFrozenWaitsForTheFreeStep) {
     player->freeze = true;
     level->byDoor(door, true);
     EXPECT_EQ(level->queueByDoor.get(), door);
-    EXPECT_FALSE(shown("actionButton"));
+    EXPECT_FALSE(shown(lvl::Part::ActionButton));
     player->freeze = false;
     steps(1);
     EXPECT_EQ(level->queueByDoor.get(), nullptr);
-    EXPECT_TRUE(shown("actionButton"));
+    EXPECT_TRUE(shown(lvl::Part::ActionButton));
 }
 
 TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {

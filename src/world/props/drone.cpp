@@ -75,7 +75,7 @@ void Drone::setLaser(const eng::RayHit& h) {
     }
     game::LevelApi* l = level();
     if (walls && l && walls->get_cell_at_global(h.point + (h.point - get_global_position()).normalized()) ==
-                          l->theme.BLACK) {
+                          l->getTheme().BLACK) {
         laserLength = 0.0;  // into the black fill
         return;
     }

@@ -99,7 +99,7 @@ void FlameBurst::burn(eng::Area2D* a) {
     std::string k = owner->get_class();
     game::Kill kill = game::Kill::by(this).burning();
     if (k == game::kind::Player) {
-        if (game::LevelApi* l = level()) l->causeOfDeath = "explosion";
+        if (game::LevelApi* l = level()) l->blameExplosion();
         if (auto* p = game::api<game::PlayerApi>(owner)) p->die(kill);
     } else if (k == game::kind::Monster) {
         if (auto* m = game::api<game::MonsterApi>(owner)) m->die(kill);

@@ -139,7 +139,7 @@ void PooledExplosion::castBlastRays(bool burn) {
                 burned.push_back(owner);
                 game::Kill k = game::Kill::by(this).burning();
                 if (p) {
-                    if (game::LevelApi* l = level()) l->causeOfDeath = "explosion";
+                    if (game::LevelApi* l = level()) l->blameExplosion();
                     p->die(k);
                 } else if (m) {
                     if (!m->dead) m->die(k);

@@ -96,7 +96,7 @@ void RocketLauncher::explode() {
     e->set_name("explosion");
     e->set_global_position(*homeTarget);
     ex->trigger();
-    if (game::LevelApi* lv = level()) lv->explosions.emplace_back(e);
+    if (game::LevelApi* lv = level()) lv->addExplosion(e);
 }
 
 void RocketLauncher::_physics_process(double delta) {

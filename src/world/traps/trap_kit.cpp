@@ -115,7 +115,7 @@ void gatherTrapExceptions(std::vector<const eng::Node*>& out) {
         for (const char* part : {"killArea", "avoid"})
             if (eng::Node* a = t->find_child(part, true)) out.push_back(a);
     };
-    for (const auto& ref : l->playerTraps) {
+    for (const auto& ref : l->getPlayerTraps()) {
         eng::Node* t = ref.get();
         add(t);
         if (auto* ta = game::api<game::TrapApi>(t))
