@@ -586,9 +586,7 @@ void Character::buy(int slot) {
         lvl->pickedUpItem(raw);
     }
     closeShop();
-    if (auto* ov = s.overlay()) {
-        if (auto* item = dynamic_cast<eng::Node2D*>(ov->part("item"))) item->visible = true;
-    }
+    if (auto* ov = s.overlay()) ov->setItemShown(true);
     for (int i = 0; i < SHOP_SLOTS; ++i)
         if (i != slot)
             if (auto* n = dynamic_cast<eng::Node2D*>(shop_->get_node("slot" + std::to_string(i)))) n->visible = false;

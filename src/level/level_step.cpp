@@ -102,7 +102,7 @@ void Level::_physics_process(double delta) {
     // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = overlay();
-        if (!o || !o->dotsHiding) dotsHidden();
+        if (!o || !o->dotsHiding()) dotsHidden();
     }
 
     // A level that came through the loader goes with it.
@@ -472,7 +472,7 @@ bool Level::stepEndCountdown(double delta) {
     winScreen -= delta;
     if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
         OverlayApi* o = overlay();
-        if (o && !o->dotsShowing) o->showDots(muteNoise);
+        if (o && !o->dotsShowing()) o->showDots(muteNoise);
     }
     return false;
 }

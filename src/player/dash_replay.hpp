@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/node2d.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/player_api.hpp"
 #include "state/game_state.hpp"
 
@@ -47,7 +48,7 @@ public:
     std::optional<eng::Vec2> lastEnd;
     double doneFor = 0.0;
     // The view the drawing is fitted into.
-    eng::Vec2 viewSize{416.0, 825.0};
+    eng::Vec2 viewSize = eng::kBaseViewSize;
 
     // The history to replay; by default the global dash history, read on ready.
     void setHistory(History h) override {

@@ -21,6 +21,7 @@ using viewtest::kStep;
 
 struct Overlay : viewtest::FakeOverlay {
     std::vector<eng::Node*> hellos, goodbyes;
+    eng::NodeRef<eng::Node> currentNPC;
     void hello(eng::Node* n) override {
         hellos.push_back(n);
         currentNPC = n;

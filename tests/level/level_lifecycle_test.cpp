@@ -232,10 +232,10 @@ TEST_F(Lifecycle, DotsShowOnceInTheLastSecondsOfTheCountdown) {
         level->end(add, true);
         int first = -1;
         for (int i = 1; i <= 200 && !hasLeft(); ++i) {
-            bool before = overlay->dotsShowing;
+            bool before = overlay->dotsShowing();
             tree.step();
             if (hasLeft()) break;
-            if (!before && overlay->dotsShowing) {
+            if (!before && overlay->dotsShowing()) {
                 EXPECT_EQ(first, -1) << "dots shown twice";
                 first = i;
             }

@@ -75,7 +75,6 @@ public:
     }
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
-    eng::Node* part(const std::string& path) override { return get_node(path); }
 };
 
 // A one-hit monster that dies when the dash's strike area touches it.

@@ -248,7 +248,7 @@ public:
         bought_ = true;  // no second purchase
         walk(-sideOf(shop), 300, [&] { return !tappable("hello"); });
         ASSERT_TRUE(walk(sideOf(shop), 600, [&] { return tappable("hello"); })) << "the bubble never offered him";
-        EXPECT_EQ(overlayNode()->currentNPC.get(), shop);
+        EXPECT_EQ(overlayNode()->currentNPC(), shop);
         tap("hello");
         ASSERT_TRUE(shop->view()->active) << "tapping the bubble started no talk";
         const double sanity = player()->sanity();
@@ -298,7 +298,7 @@ public:
     void noteReadAgain(characters::SpeakerBase* who) {
         // Read, it offers itself again and reads from its first line.
         ASSERT_TRUE(tappable("hello")) << "the note did not offer itself again";
-        EXPECT_EQ(overlayNode()->currentNPC.get(), who);
+        EXPECT_EQ(overlayNode()->currentNPC(), who);
         tap("hello");
         // Tapped at once, while the last reading's box still slides out, the
         // box turns back for the new one.
@@ -343,7 +343,7 @@ TEST_P(SpawnRoomTalk, TalkedToThroughTheOverlay) {
         case Opens::Bubble:
             for (int i = 0; i < 60 && !tappable("hello"); ++i) tree.step();
             ASSERT_TRUE(tappable("hello")) << "the bubble never offered it";
-            EXPECT_EQ(overlayNode()->currentNPC.get(), who);
+            EXPECT_EQ(overlayNode()->currentNPC(), who);
             ASSERT_NO_FATAL_FAILURE(tap("hello"));
             ASSERT_TRUE(v->active) << "tapping the bubble started no talk";
             break;
