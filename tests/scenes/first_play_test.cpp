@@ -6,30 +6,16 @@
 #include "engine/camera.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
-#include "level_scene_fixture.hpp"
+#include "played_level_fixture.hpp"
 #include "overlay/overlay.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 
 namespace {
 
-class FirstPlay : public AllKindsLevelTest {
+class FirstPlay : public PlayedLevelTest {
 protected:
-    player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
     overlay::Overlay* overlay() const { return level() ? dynamic_cast<overlay::Overlay*>(level()->overlay()) : nullptr; }
-
-    void openAndPlayIntro(int biome, int64_t seed) {
-        global->game.mode = state::Mode::Arcade;
-        global->game.theme = biome;
-        global->game.currentSeed = seed;
-        ASSERT_TRUE(tree.change_scene("proc"));
-        for (int i = 0; i < kIntroSteps && !introOver(); ++i) tree.step();
-        ASSERT_TRUE(introOver()) << "the intro never gave the player his controls";
-    }
-    bool introOver() const {
-        lvl::Level* l = level();
-        return l && l->startGate() && l->startGate()->ended && player() && !player()->is_frozen();
-    }
 };
 
 TEST_F(FirstPlay, TheJoystickIsNotDrawnOverTheOpenPauseMenu) {
