@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/canvas_layer.hpp"
+#include "engine/sprite.hpp"
 #include "engine/camera.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
@@ -99,6 +100,46 @@ TEST_F(FirstPlay, TheScoreScreenShowsNoPauseButton) {
     ASSERT_NE(ov, nullptr) << "the score screen has not the game's overlay";
     ASSERT_NE(ov->part2d("pause"), nullptr);
     EXPECT_FALSE(ov->part2d("pause")->is_visible_in_tree());
+}
+
+}  // namespace
+
+namespace {
+
+// From the throw to the landing the dagger is seen flying in its own
+// picture, and leaves fading copies of it along its path.
+TEST_F(FirstPlay, AThrownDaggerIsSeenAllAlongItsFlight) {
+    ASSERT_NO_FATAL_FAILURE(openAndPlayIntro(0, 4242));
+    player::Player* p = player();
+    eng::Node2D* dagger = level()->genItem(5, p->get_global_position());
+    ASSERT_NE(dagger, nullptr);
+    level()->pickedUpItem(dagger);
+    level()->useItem();
+    ASSERT_TRUE(level()->aimMode);
+    auto* aim = p->get_node_as<eng::Node2D>("aim");
+    ASSERT_NE(aim, nullptr);
+    aim->set_global_position(p->get_global_position() + eng::Vec2{0.0, -300.0});
+    level()->throwItem();
+    ASSERT_EQ(level()->thrown.size(), 1u);
+    eng::Node2D* copy = level()->thrown[0].item.get();
+    ASSERT_NE(copy, nullptr);
+    int flying = 0;
+    for (int i = 0; i < 60 && !level()->thrown.empty(); ++i) {
+        tree.step();
+        if (level()->thrown.empty()) break;
+        ++flying;
+        auto* spr = copy->get_node_as<eng::Sprite>("Sprite");
+        ASSERT_NE(spr, nullptr) << "the flying copy has no picture";
+        EXPECT_EQ(spr->texture, "Assets/Items/dagger_thrown.png");
+        EXPECT_TRUE(spr->is_visible_in_tree());
+    }
+    EXPECT_GT(flying, 3);
+    ASSERT_FALSE(level()->trails.empty());
+    for (auto& t : level()->trails) {
+        auto* copyOnPath = dynamic_cast<eng::Sprite*>(t.get());
+        ASSERT_NE(copyOnPath, nullptr);
+        EXPECT_EQ(copyOnPath->texture, "Assets/Items/dagger_thrown.png") << "a copy on the path shows nothing";
+    }
 }
 
 }  // namespace
