@@ -253,6 +253,8 @@ struct SoulApi {
     bool dead = false;
     bool playSound = false;
     virtual void reset() = 0;
+    // Flies to this world point instead of the player, and goes quietly.
+    virtual void seek(eng::Vec2 /*point*/) {}
 };
 
 // A pooled reset-able effect (dust puff, noise marker, gore chunk).

@@ -54,6 +54,7 @@ public:
     void unfreezeInput(bool i = true) override;
     void callTag(const std::string& tag) override;
     void throwDart() override;
+    eng::Vec2 dartHand() const override;
 
     void _ready() override;
     void _physics_process(double delta) override;
@@ -75,6 +76,7 @@ private:
     eng::AudioPlayer* steps_ = nullptr;
     eng::AudioPlayer* alien_ = nullptr;
     eng::AnimationPlayer* anim_ = nullptr;
+    eng::Node2D* dartHand_ = nullptr;
     double lastGrainZoom_ = 0.0;
 };
 
