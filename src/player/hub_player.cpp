@@ -55,9 +55,9 @@ HubPlayer::HubPlayer(std::string name) : eng::KinematicBody2D(std::move(name)) {
     alien_ = make_child<eng::AudioPlayer>("alien");
     alien_->set_stream("alien");
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
-    // Ahead of him and to his right: the hand that throws.
+    // Ahead of him (he faces his -x) and to his right: the hand that throws.
     dartHand_ = make_child<eng::Node2D>("dartHand");
-    dartHand_->position = {14.0, 8.0};
+    dartHand_->position = {-14.0, -8.0};
 }
 
 eng::Vec2 HubPlayer::dartHand() const { return dartHand_->get_global_position(); }
