@@ -3,6 +3,8 @@
 // with and without a dream queued, and its darts.
 #include "characters/character.hpp"
 #include "engine/animation_player.hpp"
+#include "engine/audio_player.hpp"
+#include "engine/timer.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
 #include "game/camera_api.hpp"
@@ -10,6 +12,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/types.hpp"
+#include "monsters/soul.hpp"
 #include "player/hub_camera.hpp"
 #include "player/hub_player.hpp"
 #include "story/bedroom.hpp"
@@ -118,6 +121,18 @@ TEST_F(HubTest, TheFirstVisitZoomsInFromTwiceTheViewOverEightSeconds) {
     EXPECT_EQ(hub->get_node_as<eng::Node2D>("Fog")->modulate.a, 1.0f);
 }
 
+TEST_F(HubTest, AnEndDuringTheOpeningZoomLeavesOnceTheScreenIsCovered) {
+    story::Hub* hub = openHub("foundartifact");
+    ASSERT_NE(hub, nullptr);
+    eng::NodeRef<story::Hub> ref(hub);
+    const int before = game->game().scriptPointer;
+    game->steps(framesFor(1.0));
+    hub->end();
+    EXPECT_GT(hub->cameraZoom(), 2.0);
+    ASSERT_EQ(game->stepsUntil([&] { return !ref; }, kCoverSteps + 2), kCoverSteps + 1);
+    expectAdvancedFrom(before);
+}
+
 TEST_F(HubTest, TheDoorLetsHimOutOnlyOnceItIsOpenAndTheStoryMovesOn) {
     story::Hub* hub = openHub("afterboss1");
     ASSERT_NE(hub, nullptr);
@@ -208,6 +223,41 @@ TEST_F(HubTest, ComingBackInTheFirstArenasChapterOpensTheDoorWithoutAShakeOrAGre
     EXPECT_TRUE(talker(hub, "mother")->loaded);
     EXPECT_FALSE(hub->doorOpen());
     EXPECT_FALSE(game::api<game::HubPlayerApi>(hub->get_node("Player"))->canMove);
+}
+
+TEST_F(HubTest, PresentingTheArtifactSendsFiftySoulsToTheMotherAndTheTransformationRaisesThePitch) {
+    story::Hub* hub = openHub("finalartifact");
+    ASSERT_NE(hub, nullptr);
+    auto* timer = hub->get_node_as<eng::Timer>("timer");
+    hub->callTag("present");
+    EXPECT_FALSE(timer->is_stopped());
+    EXPECT_EQ(hub->get_node_as<eng::AnimationPlayer>("mother/AnimationPlayer")->current_animation(), "touch");
+    const int wait = framesFor(timer->wait_time);
+    game->steps(wait - 1);
+    EXPECT_TRUE(hub->poolSet().souls().empty()) << "released before the timer";
+    game->tree->step();
+    const auto& souls = hub->poolSet().souls();
+    ASSERT_EQ(souls.size(), 50u);
+    const eng::Vec2 mother = hub->get_node_as<eng::Node2D>("mother")->get_global_position();
+    for (const auto& ref : souls) {
+        auto* soul = dynamic_cast<monsters::Soul*>(ref.get());
+        ASSERT_NE(soul, nullptr);
+        EXPECT_FALSE(soul->playSound);
+        ASSERT_TRUE(soul->seeking);
+        EXPECT_EQ(*soul->seeking, mother);
+    }
+    // A smaller gift keeps to its limit.
+    hub->addSouls(30, {0, 0}, 10);
+    EXPECT_EQ(souls.size(), 60u);
+
+    hub->callTag("transformation");
+    auto* anim = hub->get_node_as<eng::AnimationPlayer>("anim");
+    EXPECT_EQ(anim->current_animation(), "transform");
+    ASSERT_GT(game->stepsUntil([&] {
+        return hub->get_node_as<eng::AudioPlayer>("music")->get_stream() == "Assets/Sounds/highpitch2.wav";
+    }, framesFor(4.0)), 0);
+    EXPECT_EQ(hub->get_node_as<eng::AudioPlayer>("music")->get_volume_db(), 5.0);
+    hub->callTag("nothing");  // any other tag does nothing
 }
 
 // ---- the bedroom -------------------------------------------------------------------------------------
