@@ -1,7 +1,13 @@
 // Collision benchmarks: rays in a room, and a physics step of a busy tree.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/area.hpp"
@@ -185,6 +191,158 @@ void BM_MoveAndSlide(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveAndSlide);
 
+// Rays beside the plain way of doing them, in one run with the same flags:
+// a 14 x 40 room of 32 px cells with 12 inner wall cells, 50 circles of
+// radius 10 (or none), rays from random points in 1,024 fixed directions.
+// The naive loop walks the cells one at a time and tests every circle.
+struct NaiveScene {
+    static constexpr int W = 14, H = 40;
+    static constexpr float C = 32.f, R = 10.f;
+    std::vector<uint8_t> g = std::vector<uint8_t>(W * H, 0);
+    std::vector<Vec2> circles;
+    std::vector<Vec2> dirs;
+
+    explicit NaiveScene(int count) {
+        for (int x = 0; x < W; ++x) g[size_t(x)] = g[size_t((H - 1) * W + x)] = 1;
+        for (int y = 0; y < H; ++y) g[size_t(y * W)] = g[size_t(y * W + W - 1)] = 1;
+        for (int i = 0; i < 12; ++i) g[size_t((5 + i * 3) * W + 3 + (i % 7))] = 1;
+        uint32_t s = 1;
+        for (int i = 0; i < count; ++i) {
+            float x = C + lcg(s) * (W - 2) * C;
+            float y = C + lcg(s) * (H - 2) * C;
+            circles.push_back({x, y});
+        }
+        for (int i = 0; i < 1024; ++i) {
+            float a = float(i) * 6.2831853f / 1024 + 0.001f;
+            dirs.push_back({std::cos(a), std::sin(a)});
+        }
+    }
+    static float lcg(uint32_t& s) {
+        s = s * 1664525u + 1013904223u;
+        return float(s >> 8) / 16777216.f;
+    }
+    // A ray start as the naive program draws it.
+    static void origin(uint32_t& s, float& x, float& y) {
+        x = C * 1.5f + lcg(s) * (W - 3) * C;
+        y = C * 1.5f + lcg(s) * (H - 3) * C;
+    }
+};
+
+void BM_NaiveRays(benchmark::State& state, int circles) {
+    NaiveScene sc(circles);
+    constexpr int W = NaiveScene::W, H = NaiveScene::H;
+    constexpr float C = NaiveScene::C, R = NaiveScene::R;
+    struct V { float x, y; };
+    std::vector<V> cs, dirs;
+    for (Vec2 c : sc.circles) cs.push_back({float(c.x), float(c.y)});
+    for (Vec2 d : sc.dirs) dirs.push_back({float(d.x), float(d.y)});
+    const std::vector<uint8_t>& g = sc.g;
+    uint32_t s = 7;
+    double acc = 0;
+    long it = 0;
+    for (auto _ : state) {
+        V o;
+        NaiveScene::origin(s, o.x, o.y);
+        V d = dirs[size_t(it++ & 1023)];
+        int cx = int(o.x / C), cy = int(o.y / C);
+        int sx = d.x > 0 ? 1 : -1, sy = d.y > 0 ? 1 : -1;
+        float tdx = std::fabs(C / d.x), tdy = std::fabs(C / d.y);
+        float tmx = ((sx > 0 ? float(cx + 1) * C : float(cx) * C) - o.x) / d.x;
+        float tmy = ((sy > 0 ? float(cy + 1) * C : float(cy) * C) - o.y) / d.y;
+        float t = 0;
+        while (true) {
+            if (tmx < tmy) {
+                t = tmx;
+                tmx += tdx;
+                cx += sx;
+            } else {
+                t = tmy;
+                tmy += tdy;
+                cy += sy;
+            }
+            if (cx < 0 || cy < 0 || cx >= W || cy >= H || g[size_t(cy * W + cx)]) break;
+        }
+        float best = t;
+        for (auto& c : cs) {
+            float px = c.x - o.x, py = c.y - o.y;
+            float b = px * d.x + py * d.y;
+            if (b < 0 || b > best) continue;
+            float q = px * px + py * py - b * b;
+            if (q > R * R) continue;
+            float h = b - std::sqrt(R * R - q);
+            if (h < best) best = h;
+        }
+        acc += best;
+    }
+    benchmark::DoNotOptimize(acc);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void BM_EngineRays(benchmark::State& state, int circles) {
+    NaiveScene sc(circles);
+    SceneTree tree;
+    auto* walls = tree.root()->make_child<TileMap>("Walls", Vec2{32, 32});
+    walls->set_tile_set(std::make_shared<TileSet>());
+    for (int y = 0; y < NaiveScene::H; ++y)
+        for (int x = 0; x < NaiveScene::W; ++x)
+            if (sc.g[size_t(y * NaiveScene::W + x)]) walls->set_cell(x, y, 0);
+    for (Vec2 c : sc.circles) add_object<StaticBody2D>(tree.root(), c, Shape2D::circle(NaiveScene::R), 1);
+    PhysicsWorld& w = PhysicsWorld::of(tree);
+    w.sync();
+    uint32_t s = 7;
+    long it = 0;
+    double acc = 0;
+    for (auto _ : state) {
+        float ox, oy;
+        NaiveScene::origin(s, ox, oy);
+        Vec2 from{ox, oy};
+        RayHit h = w.intersect_ray(from, from + sc.dirs[size_t(it++ & 1023)] * 1500.0);
+        acc += h.fraction;
+    }
+    benchmark::DoNotOptimize(acc);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// Prints, after the run, each engine ray benchmark as a multiple of the
+// naive one of its round.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            auto c = r.counters.find("items_per_second");
+            if (c != r.counters.end()) rates_[r.benchmark_name()] = c->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, rate] : rates_) {
+            if (name.rfind("BM_EngineRays", 0) != 0) continue;
+            auto n = rates_.find(std::string("BM_NaiveRays").append(name, std::strlen("BM_EngineRays")));
+            if (n != rates_.end() && n->second > 0)
+                std::printf("%-36s %.2fx naive\n", name.c_str(), rate / n->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Rounds of naive then engine, 0 and 50 circles each: ratios of one round
+// are measured side by side, so the machine's drift falls out of them.
+int main(int argc, char** argv) {
+    for (int r = 0; r < 6; ++r)
+        for (int circles : {0, 50}) {
+            char tail[48];
+            std::snprintf(tail, sizeof tail, "/%d/round:%d", circles, r);
+            benchmark::RegisterBenchmark((std::string("BM_NaiveRays") + tail).c_str(), BM_NaiveRays, circles);
+            benchmark::RegisterBenchmark((std::string("BM_EngineRays") + tail).c_str(), BM_EngineRays, circles);
+        }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

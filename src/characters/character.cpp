@@ -10,6 +10,7 @@
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
+#include "game/item_api.hpp"
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"

@@ -11,7 +11,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "levelgen/generated_level.hpp"
 
 namespace characters {
@@ -216,8 +216,8 @@ void Prisoner::release(const std::string& spawn) {
         }
         auto* m = game::api<game::MonsterApi>(made.get());
         if (m) {
-            m->callRemoveMonster = false;
-            if (screamer) m->doNothingOnKill = true;
+            m->callRemoveMonster(false);
+            if (screamer) m->doNothingOnKill(true);
         }
         eng::Node* raw = made.get();
         container->add_child(std::move(made));

@@ -1,7 +1,7 @@
 #pragma once
 // Engine-internal state of a PhysicsWorld: the registry of objects and tile
 // maps, the snapshot of every shape in world space and the hashed uniform
-// grid over it. Only physics_world.cpp and its helpers include this.
+// grid over it. Only the physics world's own files include this.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -37,6 +37,13 @@ struct ShapeRec {
     int direct = -1;
     int index = 0;                     // shape index on the object
     std::vector<Piece> local;          // in the shape's frame
+    // What the pieces were last made from, to tell at a sync whether they
+    // need making again: enabled, and the shape node's place (or the direct
+    // shape's transform).
+    bool on = false;
+    Vec2 pos, scale;
+    double rot = 0.0;
+    Transform2D direct_local;
 };
 
 struct Obj {
@@ -47,6 +54,7 @@ struct Obj {
     bool shapes_dirty = true;
     std::vector<ShapeRec> shapes;
     Transform2D xform;
+    uint32_t layer = 0;  // as the pieces were made
     int first_piece = 0, piece_count = 0;
     Rect2 aabb;
     std::vector<Key> overlaps;  // areas: what overlapped at the last step, sorted
@@ -83,12 +91,15 @@ struct WPiece {
     bool box = false;  // an axis-aligned rectangle: its box is its shape
     bool area = false;
     bool loose = false;  // moved since the grid was built: tested from the loose list
+    bool in_grid = false;  // filed in the grids (else on the big list)
     Vec2 center;
     double radius = 0.0;
     int first = 0, count = 0;
     Rect2 aabb;
+    Rect2 filed;  // the box its grid entries were made from
     uint32_t layer = 0;
 };
+
 
 // A grid entry: the piece with copies of its box and layer as they were
 // when the grid was built, so a ray can reject it without touching the
@@ -98,6 +109,22 @@ struct GridEntry {
     double x0, y0, x1, y1;
     int piece;
     uint32_t layer;
+};
+
+// The entries of each cell (or hash bucket) of a grid, sorted by piece,
+// each cell's run followed by a little room, so that a piece that moves is
+// filed again in place and the lists stay as a fresh build would make them.
+struct CellLists {
+    std::vector<int> start;  // per cell, and one past the last: where its room begins
+    std::vector<int> end;    // per cell: where its entries end
+    std::vector<GridEntry> items;
+
+    // Lays out the room for `counts[k]` entries of each cell k, all empty.
+    void lay_out(const std::vector<int>& counts);
+    void push(size_t cell, const GridEntry& e) { items[size_t(end[cell]++)] = e; }
+    // Takes out every entry of the piece, then puts in `copies` of `e` in
+    // its place by piece; false (the cell unchanged) when there is no room.
+    bool refile(size_t cell, int piece, const GridEntry& e, int copies);
 };
 
 struct Event {
@@ -128,20 +155,24 @@ struct Core {
     int grid_span = 0;     // cells across the bounds plus cells down, plus a margin
     bool any_pieces = false;
 
-    // Hashed grid in CSR form.
+    // Hashed grid.
     double cell = 128.0;
     double inv_cell = 1.0 / 128.0;
     uint32_t hash_mask = 0;
-    std::vector<int> bucket_start;
-    std::vector<GridEntry> bucket_items;
-    std::vector<int> grid_scratch, fill_scratch;  // for building the grid
+    CellLists buckets;
+    size_t entries = 0;            // in the hashed grid
+    Vec2 lo, hi;                   // the bounds as corners, as they were made
+    std::vector<int> in_grid;      // the pieces filed in the grids
+    std::vector<int> count_scratch;
     // The same entries in a plain array of the cells across the bounds, for
     // rays: no hashing per cell walked, and no other cells' entries. Empty
     // (ray_w == 0) when the bounds span too many cells.
     int ray_x0 = 0, ray_y0 = 0, ray_w = 0, ray_h = 0;
     double ray_cell = 64.0, ray_inv_cell = 1.0 / 64.0;
-    std::vector<int> ray_start;
-    std::vector<GridEntry> ray_items;
+    CellLists ray_cells;
+    bool filed = false;      // the grids hold every piece (else a sync lays everything out)
+    bool needs_full = false; // pieces were added out of order since the last sync
+    std::vector<int> refile_scratch;
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
     uint64_t synced_frame = ~0ull;
@@ -196,10 +227,10 @@ struct Core {
     // cells, and a bucket may hold entries of other cells).
     template <typename F>
     void for_cell_entries(int cx, int cy, F&& fn) const {
-        if (bucket_start.empty()) return;
+        if (buckets.end.empty()) return;
         uint32_t b = hash(cx, cy) & hash_mask;
-        const GridEntry* e = bucket_items.data();
-        for (int i = bucket_start[b], end = bucket_start[b + 1]; i < end; ++i) fn(e[i]);
+        const GridEntry* e = buckets.items.data();
+        for (int i = buckets.start[b], end = buckets.end[b]; i < end; ++i) fn(e[i]);
     }
     // The same, by piece index.
     template <typename F>

@@ -11,6 +11,11 @@
 // with the last step's and the reports go out. While the tree is paused the
 // step does nothing.
 //
+// The snapshot and its grids are kept from step to step: a sync makes and
+// files again only the pieces of objects that moved or changed, and lays
+// everything out anew only when objects come or go (or a piece changes
+// count, kind or grid), so answers are the same as from a fresh layout.
+//
 // Freshness: wall cells, shape edits and layer changes are seen by the next
 // query. Places are read from the nodes at the first query of each step,
 // at the world's step and again at the first query after it (the frame

@@ -8,7 +8,13 @@
 #include "engine/node.hpp"
 #include "state/player_messages.hpp"
 
+namespace eng {
+class Node2D;
+}
+
 namespace game {
+
+enum class LevelPart;
 
 struct OverlayApi {
     virtual ~OverlayApi() = default;
@@ -51,6 +57,8 @@ struct OverlayApi {
 
     // A named part ("deathScreen", "item/Label", "sanity"), or null.
     virtual eng::Node* part(const std::string& path) = 0;
+    // One of the parts the level drives, or null.
+    virtual eng::Node2D* levelPart(LevelPart /*p*/) { return nullptr; }
 };
 
 // The screen dust's tunable settings (colours 0 to 255).
@@ -87,5 +95,86 @@ struct ButtonOutlineApi {
     virtual void resetActionButton() {}
     virtual void press() {}
 };
+
+}  // namespace game
+
+namespace game {
+
+// ---- the overlay's parts the level shows, hides and writes on --------------------------------
+enum class LevelPart {
+    ActionButton,
+    ActionLabel,
+    Aimer,
+    Cancel,
+    Choice1,
+    Choice2,
+    Conquered,
+    DeathScreen,
+    DeathLine,
+    DeathTitle,
+    DoorLocked,
+    Dots,
+    ExitTalk,
+    Fps,
+    Hello,
+    Hourglass,
+    Item,
+    ItemCount,
+    ItemLabel,
+    Joystick,
+    Kill,
+    Msg,
+    Pause,
+    Portrait,
+    Sanity,
+    SanityLabel,
+    SanityOuter,
+    SanityRed,
+    SpectralButton,
+    Talk,
+    Throw,
+    ThrowLabel,
+    VictoryScreen,
+};
+
+// Where each part stands in an overlay's tree.
+constexpr const char* levelPartPath(LevelPart p) {
+    switch (p) {
+        case LevelPart::ActionButton: return "actionButton";
+        case LevelPart::ActionLabel: return "actionButton/label";
+        case LevelPart::Aimer: return "aimer";
+        case LevelPart::Cancel: return "cancel";
+        case LevelPart::Choice1: return "choice1";
+        case LevelPart::Choice2: return "choice2";
+        case LevelPart::Conquered: return "victoryScreen/conquered";
+        case LevelPart::DeathScreen: return "deathScreen";
+        case LevelPart::DeathLine: return "deathScreen/zavazad";
+        case LevelPart::DeathTitle: return "deathScreen/vozozid";
+        case LevelPart::DoorLocked: return "doorlocked";
+        case LevelPart::Dots: return "dots";
+        case LevelPart::ExitTalk: return "exitTalk";
+        case LevelPart::Fps: return "fps";
+        case LevelPart::Hello: return "hello";
+        case LevelPart::Hourglass: return "hourglass";
+        case LevelPart::Item: return "item";
+        case LevelPart::ItemCount: return "item/count";
+        case LevelPart::ItemLabel: return "item/Label";
+        case LevelPart::Joystick: return "Joystick";
+        case LevelPart::Kill: return "kill";
+        case LevelPart::Msg: return "msg";
+        case LevelPart::Pause: return "pause";
+        case LevelPart::Portrait: return "portrait";
+        case LevelPart::Sanity: return "sanity";
+        case LevelPart::SanityLabel: return "sanityLabel";
+        case LevelPart::SanityOuter: return "sanityOuter";
+        case LevelPart::SanityRed: return "sanityRed";
+        case LevelPart::SpectralButton: return "spectralBtn";
+        case LevelPart::Talk: return "talk";
+        case LevelPart::Throw: return "throw";
+        case LevelPart::ThrowLabel: return "throw/label";
+        case LevelPart::VictoryScreen: return "victoryScreen";
+    }
+    return "";
+}
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // Doors, trap switches, the action button and the monster counts.
 #include "engine/log.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
@@ -29,16 +29,16 @@ void Level::byDoor(RoomDoor* door, bool opened) {
     queueByDoor.reset();
     currentDoor = door;
     currentDoorOpened = opened;
-    showOverlay("actionButton", true);
-    showOverlay("doorlocked", false);
-    eng::Node* label = overlayPart("actionButton/label");
+    showOverlay(Part::ActionButton, true);
+    showOverlay(Part::DoorLocked, false);
+    eng::Node* label = overlayPart(Part::ActionLabel);
     if (opened) {
         calls::setText(label, "CLOSE");
     } else if (!door->coverShown()) {
         calls::setText(label, "OPEN");
     } else {
         // The room behind has never been seen: open it at once and wake it.
-        showOverlay("actionButton", false);
+        showOverlay(Part::ActionButton, false);
         if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity = true;
         openDoorAndWake(door);
     }
@@ -46,27 +46,27 @@ void Level::byDoor(RoomDoor* door, bool opened) {
 
 void Level::byLockedDoor() {
     game::services().playSound("deny");
-    showOverlay("actionButton", false);
-    showOverlay("doorlocked", true);
+    showOverlay(Part::ActionButton, false);
+    showOverlay(Part::DoorLocked, true);
 }
 
 void Level::leftDoor() {
     currentDoor.reset();
-    if (!currentSwitch) showOverlay("actionButton", false);
-    showOverlay("doorlocked", false);
+    if (!currentSwitch) showOverlay(Part::ActionButton, false);
+    showOverlay(Part::DoorLocked, false);
 }
 
 void Level::byTrapSwitch(eng::Node* sw) {
     auto* s = api<SwitchApi>(sw);
     if (!s) return;
     currentSwitch = sw;
-    showOverlay("actionButton", true);
-    calls::setText(overlayPart("actionButton/label"), s->active ? "DEACTIVATE" : "ACTIVATE");
+    showOverlay(Part::ActionButton, true);
+    calls::setText(overlayPart(Part::ActionLabel), s->active ? "DEACTIVATE" : "ACTIVATE");
 }
 
 void Level::leftSwitch() {
     currentSwitch.reset();
-    if (!currentDoor) showOverlay("actionButton", false);
+    if (!currentDoor) showOverlay(Part::ActionButton, false);
 }
 
 void Level::switchTraps(eng::Node* sw, bool on) {
@@ -104,7 +104,7 @@ void Level::actionButton() {
     game::PlayerApi* p = getPlayerNode();
     if (!player || (p && p->dead)) return;
     if (RoomDoor* d = currentDoor.get()) {
-        showOverlay("actionButton", false);
+        showOverlay(Part::ActionButton, false);
         if (d->opened)
             d->close();
         else
@@ -118,7 +118,7 @@ void Level::actionButton() {
                 s->activate();
             else
                 s->unactivate();
-            calls::setText(overlayPart("actionButton/label"), on ? "DEACTIVATE" : "ACTIVATE");
+            calls::setText(overlayPart(Part::ActionLabel), on ? "DEACTIVATE" : "ACTIVATE");
             game::services().playSound("lever");
             switchTraps(sw, on);
         }

@@ -37,6 +37,7 @@ public:
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
     eng::Node* part(const std::string& path) override { return get_node(path); }
+    eng::Node2D* levelPart(game::LevelPart p) override { return get_node_as<eng::Node2D>(game::levelPartPath(p)); }
 
     // The last flash: its text and colour, and how many were shown.
     std::string lastFlashText;

@@ -11,7 +11,9 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "levelgen/generator.hpp"
@@ -330,14 +332,14 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
         }
         if (RoomDoor* out = doorAt(o.exit_door); out && (o.registries & gen::REG_MONSTERS)) {
             out->addMonster();
-            if (auto* m = api<MonsterApi>(n)) m->door = out;
+            if (auto* m = api<MonsterApi>(n)) m->door(out);
         }
         // A level turret shuts off when the door the generator named unlocks.
         if (auto* t = api<TurretApi>(n); t && o.param("door"))
             if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door = d;
         // Critters never hold a room shut.
         if ((o.registries & gen::REG_RATS) && !(o.registries & gen::REG_MONSTERS))
-            if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster = false;
+            if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster(false);
     }
     // The counts are of the monsters that exist: a kind not built yet holds
     // no room shut.

@@ -9,7 +9,6 @@
 #include "engine/shape.hpp"
 #include "engine/timer.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
@@ -36,7 +35,7 @@ game::PlayerApi* asPlayer(eng::Node* n) {
 eng::Node2D* asBody(eng::Node* n) {
     return n && n->get_class() == "Player" ? dynamic_cast<eng::Node2D*>(n) : nullptr;
 }
-eng::Node* ownerOf(eng::Area2D* a) { return a ? (a->get_owner() ? a->get_owner() : a->get_parent()) : nullptr; }
+using game::ownerOf;
 
 eng::Area2D* makeArea(eng::Node2D* parent, const std::string& name, eng::Vec2 size) {
     auto* a = parent->make_child<eng::Area2D>(name);

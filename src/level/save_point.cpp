@@ -4,7 +4,6 @@
 #include "engine/area.hpp"
 #include "engine/shape.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 

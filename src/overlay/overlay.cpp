@@ -391,7 +391,7 @@ void Overlay::pauseFinished() {
     part2d("dim")->visible = paused;
     panel_->visible = paused;
     auto* lvl = game::api<game::LevelApi>(game::services().getLevel());
-    bool meter = !paused && lvl && lvl->isGameplay;
+    bool meter = !paused && lvl && lvl->isGameplay();
     for (const char* n : {"sanity", "sanityLabel", "sanityOuter", "hourglass", "sanityRed"})
         if (auto* p = part2d(n)) p->visible = meter;
     eng::Node2D* joy = part2d("Joystick");

@@ -157,6 +157,7 @@ public:
 
     // ---- parts ------------------------------------------------------------------------------------
     eng::Node* part(const std::string& path) override;
+    eng::Node2D* levelPart(game::LevelPart p) override { return part2d(game::levelPartPath(p)); }
     eng::Node2D* part2d(const std::string& path) const;
     OverlayButton* button(const std::string& path) const;
     void updateCameraPos(eng::Vec2 pos) override;

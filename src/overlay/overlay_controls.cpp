@@ -15,7 +15,7 @@
 #include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "outline/button_outline.hpp"
 #include "overlay/dot_wipe.hpp"
 #include "overlay/glitch_layer.hpp"
@@ -303,7 +303,7 @@ void Overlay::spectralPressed() {
 void Overlay::aimerDown() {
     aimBtnDown = true;
     game::LevelApi* l = level();
-    if (auto* t = l ? game::api<game::TurretApi>(l->aimer) : nullptr) t->activate();
+    if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->activate();
     part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
     if (auto* bar = get_node_as<eng::Sprite>("aimer/bar")) bar->texture = "Assets/UI/ui_aimbar_bar_press.png";
 }
@@ -311,7 +311,7 @@ void Overlay::aimerDown() {
 void Overlay::aimerUp() {
     aimBtnDown = false;
     game::LevelApi* l = level();
-    if (auto* t = l ? game::api<game::TurretApi>(l->aimer) : nullptr) t->unactivate();
+    if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->unactivate();
     part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
     if (auto* bar = get_node_as<eng::Sprite>("aimer/bar")) bar->texture = "Assets/UI/ui_aimbar_bar.png";
 }

@@ -14,7 +14,7 @@
 #include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
 #include "overlay/confetti.hpp"
 #include "overlay/dot_wipe.hpp"
 #include "overlay/glitch_layer.hpp"

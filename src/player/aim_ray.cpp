@@ -126,7 +126,7 @@ void AimRay::snapshot(bool force, double delta) {
     eng::Node2D* bumper = nullptr;
     if (lv) {
         eng::Vec2 hp = point.round();
-        for (const auto& ref : lv->bumpers) {
+        for (const auto& ref : lv->getBumpers()) {
             auto* b = dynamic_cast<eng::Node2D*>(ref.get());
             if (!b) continue;
             eng::Vec2 bp = b->get_global_position().round();

@@ -492,7 +492,7 @@ bool Player::tile_at_pos(eng::Vec2 pos) const {
     game::LevelApi* lv = level();
     if (!lv) return false;
     int id = cellIdAt(pos);
-    return id >= 0 && id != lv->theme.BLACK;
+    return id >= 0 && id != lv->getTheme().BLACK;
 }
 
 bool Player::any_tile_at_pos(eng::Vec2 pos) const { return cellIdAt(pos) >= 0; }
@@ -545,10 +545,10 @@ void Player::stepParallax() {
     m->position.y = -s * camera_->get_camera_screen_center().y;
     double change = m->position.y - before;
     if (game::LevelApi* lv = level()) {
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             auto* mon = dynamic_cast<game::MonsterApi*>(ref.get());
             auto* n = dynamic_cast<eng::Node2D*>(ref.get());
-            if (mon && n && mon->moveWithParallax && !mon->dead && mon->active) n->position.y += change;
+            if (mon && n && mon->moveWithParallax() && !mon->dead() && mon->active()) n->position.y += change;
         }
         if (auto* tc = lv->torchContainer()) {
             if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;
@@ -565,7 +565,7 @@ void Player::process2(double delta) {
         if (Joystick* j = joystick.get()) j->hide();
         showUi("spectralBtn", false);
     } else if (lv) {
-        eng::Node2D* item = lv->currentItem.get();
+        eng::Node2D* item = lv->getCurrentItem();
         Joystick* j = joystick.get();
         bool show = item && is_instance_valid(item) && !(j && j->aimMode) && !freeze && !dead && !spectral &&
                     !is_dashing();

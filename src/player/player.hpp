@@ -226,9 +226,9 @@ public:
     void unMakeRed(double a) override;
     void squirt() override;
     void pulse() override;
-    void die(const game::Kill& k = {}) override { die(k.force, k.fall, k.trap, k.burn, k.saw, k.explode); }
+    void die(const game::Kill& k = {}) override { die(k.force, k.fall, k.trap, k.burn, k.saw, k.explode, k.cause); }
     void die(bool force, bool fall = false, eng::Node* trap = nullptr, bool burn = false, bool saw = false,
-             bool explode = false);
+             bool explode = false, game::Kill::Cause cause = game::Kill::Cause::None);
     void _on_body_animation_finished();
     void _on_body_frame_changed();
     bool is_dashing() const override { return !eng::timeUp(dash_time) && !dead; }

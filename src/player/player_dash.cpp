@@ -16,7 +16,6 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
@@ -40,7 +39,7 @@ eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
 
 bool Player::willHitEnemy(eng::Node* enemy, double /*visionscale*/) {
     auto* m = dynamic_cast<game::MonsterApi*>(enemy);
-    bool hit = m && m->aboutToDie;
+    bool hit = m && m->aboutToDie();
     eng::log_line(std::string("CHECKING IF HIT ") + (hit ? "true" : "false"));
     return hit;
 }
@@ -97,7 +96,7 @@ void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional
         } else if (inWall) {
             game::LevelApi* lv = level();
             int id = cellIdAt(*inWall);
-            if (id < 0 || (lv && id == lv->theme.BLACK)) refused = true;
+            if (id < 0 || (lv && id == lv->getTheme().BLACK)) refused = true;
         }
         if (!refused && *dashTarget != here) beginFlight(!timeSlowed && !dashWhenDashing);
     }
@@ -206,7 +205,7 @@ std::optional<eng::Vec2> Player::get_player_pos_from_tile_pos(eng::Vec2 pos, POI
     afterDashPoint = point;
     game::LevelApi* lv = level();
     if (!lv) return std::nullopt;
-    const gen::ThemeRecord& th = lv->theme;
+    const gen::ThemeRecord& th = lv->getTheme();
     uint8_t flags = 0;
     int id = cellIdAt(pos + eng::Vec2{1.0, 1.0}, &flags);
 
@@ -346,9 +345,9 @@ void Player::beginFlight(bool freshDash) {
     currentDashHash = m;
     if (!timeSlowed) {
         dashHash = m;
-        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) ridden->stuckDashHash = m;
+        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) ridden->stuckDashHash(m);
     }
-    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo.get())) next->stuckDashHash = m;
+    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo.get())) next->stuckDashHash(m);
 
     if (freshDash && lv) {
         if (eng::Node2D* imp = reach::createPooled("createWallImpact", reach::levelNode(lv))) {
@@ -497,7 +496,7 @@ void Player::land() {
     // one outside the group still hears it, once.
     if (eng::SceneTree* tree = get_tree()) game::dashDoneAll(*tree);
     if (lv) {
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             eng::Node* n = ref.get();
             if (!n || n->is_in_group(game::kMonsterGroup)) continue;
             if (auto* m = dynamic_cast<game::MonsterApi*>(n)) m->dashDone();
@@ -596,7 +595,7 @@ bool Player::checkSafety(bool safe, eng::Vec2 P) {
 
 void Player::stick() {
     game::LevelApi* lv = level();
-    bool hasItem = lv && lv->currentItem;
+    bool hasItem = lv && lv->getCurrentItem();
     if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) {
         m->unstuck();
         if (hasItem) showUi("item", true);

@@ -18,7 +18,6 @@
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
@@ -64,7 +63,7 @@ void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
     double x = eng::clamp(107.0 + (event.position.x - aimDownStart->x), -4.5, 218.0);
     if (eng::Node2D* knob = ui("aimer/aimerBtn")) knob->position.x = x;
     swipe_timer = 0.0;
-    if (game::LevelApi* lv = level()) reach::aimTurret(lv->aimer.get(), (x + 4.5) / 222.5);
+    if (game::LevelApi* lv = level()) reach::aimTurret(lv->getAimer(), (x + 4.5) / 222.5);
     if (shakeCamera) camera_->shake(0.25, 50, 8);
 }
 
@@ -108,7 +107,7 @@ void Player::handleInput(const eng::InputEvent& event) {
     // Any other input ends an aimed press.
     aimDownStart.reset();
     // Item aiming takes the taps
-    if (lv && lv->aimMode) {
+    if (lv && lv->isAimMode()) {
         processAimMovement(event);
         return;
     }
@@ -279,7 +278,7 @@ void Player::unfreezeInput(bool force, bool affectSanity) {
         started = true;
         if (dashBack) return;
     }
-    if (!forceUnfreeze && lv && lv->freezeStart) return;
+    if (!forceUnfreeze && lv && lv->startFrozen()) return;
     if (freeze && (forceUnfreeze || !reach::levelFreezes(this))) {
         if (affectSanity) slowDrainSanity = ogSlowDrainsSanity;
         freeze = false;
@@ -324,7 +323,7 @@ void Player::destroyedBox() {
     auto& g = game::services().game();
     if (boxCombo >= 3 && !g.did5HitCombo) {
         g.did5HitCombo = true;
-        if (game::LevelApi* lv = level()) reach::say(lv->shopkeeper.get(), "Good. You are coming together.");
+        if (game::LevelApi* lv = level()) reach::say(lv->getShopkeeper(), "Good. You are coming together.");
     }
 }
 
@@ -389,7 +388,7 @@ void Player::processAimMovement(const eng::InputEvent& event) {
     game::LevelApi* lv = level();
     uint64_t now = reach::ticksMsec(this);
     uint64_t since = now > lastThrewItemTimestamp ? now - lastThrewItemTimestamp : lastThrewItemTimestamp - now;
-    if (since < 200 || throwing || !lv || !lv->aimMode) return;
+    if (since < 200 || throwing || !lv || !lv->isAimMode()) return;
     if (event.position.y >= eng::view_scaler().view_size_f().y) return;
     throwing = true;
     throwTimer_->start(THROW_DELAY);
@@ -401,7 +400,7 @@ void Player::_on_timer_timeout() {
     throwing = false;
     throwTimer_->stop();
     game::LevelApi* lv = level();
-    if (dead || !lv || !lv->aimMode) return;
+    if (dead || !lv || !lv->isAimMode()) return;
     aim_->set_global_position(throwEventPos);
     aim_->show();
     auto blocked = [&] {

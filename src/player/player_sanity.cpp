@@ -40,8 +40,8 @@ int comboGain(int n) { return 3 * ((n * n) / 2); }
 
 void Player::killed(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
-    if (doNothingOnKill || (mh && mh->doNothingOnKill)) return;
-    int gain = (sanityBoost || (mh && mh->sanityBoost)) ? 10 : 1;
+    if (doNothingOnKill || (mh && mh->doNothingOnKill())) return;
+    int gain = (sanityBoost || (mh && mh->sanityBoost())) ? 10 : 1;
     sanityBoost = false;
     bool dashing = is_dashing();
     if (dashing) {
@@ -80,9 +80,9 @@ void Player::killed(eng::Node* monster) {
 
     if (lv) {
         bool anyAlert = false;
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
-            if (m && m->active && m->alerted && !m->dead) {
+            if (m && m->active() && m->alerted() && !m->dead()) {
                 anyAlert = true;
                 break;
             }
@@ -109,7 +109,7 @@ void Player::stepKillGlow(double delta) {
 void Player::execute(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
     if (dead || stuckTo || futureStuckTo || spectral) return;
-    if (mh && mh->ogHP > 1) return;
+    if (mh && mh->ogHP() > 1) return;
     tbdExecuted.push_back(monster);
     const std::string& a = body_->get_animation();
     if ((a != "walk" && a != "execute") || (a == "execute" && body_->get_frame() > 5)) {
@@ -163,7 +163,7 @@ void Player::showSanityPts(double pts, bool inc) {
 void Player::drainSanity() {
     eng::log_line("DRAIN SANITY " + std::to_string(aliveFor));
     game::LevelApi* lv = level();
-    if ((lv && lv->bossDeath > 0.0) || eng::withinWindow(aliveFor, LIFE_GRACE) || corrupted) return;
+    if ((lv && lv->bossDying()) || eng::withinWindow(aliveFor, LIFE_GRACE) || corrupted) return;
     if (shielded) {
         shieldDown();
         return;
@@ -360,7 +360,7 @@ void Player::becomeNothing() {
     spriteContainer_->hide();
     game::LevelApi* lv = level();
     if (lv) {
-        eng::Color c = lv->lightColor.value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        eng::Color c = lv->getLightColor().value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
         if (eng::Node2D* f = floorMap_.get()) f->modulate = c;
         if (auto* d = lv->decos()) d->modulate = c;
     }
@@ -448,9 +448,10 @@ void Player::pulse() {
 
 // ---- death ----------------------------------------------------------------------------------
 
-void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
+void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode,
+                 game::Kill::Cause cause) {
     game::LevelApi* lv = level();
-    if (lv && lv->bossDeath > 0.0) return;
+    if (lv && lv->bossDying()) return;
     if (eng::withinWindow(aliveFor, LIFE_GRACE)) return;
     if (corrupted && sanity > 0.0 && !saw && !burn && !explode) return;
     if (spectral) return;
@@ -480,13 +481,13 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     showUi("hello", false);
 
     if (burn || fall || saw || explode) {
-        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode});
+        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode, cause});
     }
 
     move_and_slide({0.0, 0.0}, {}, 1, 0.0);
     if (auto* m = inSightMonster.get()) {
         auto* mh = dynamic_cast<game::MonsterApi*>(m);
-        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath) mh->facePlayer();
+        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath()) mh->facePlayer();
     }
 
     dash_time = 0.0;

@@ -111,7 +111,7 @@ void Player::get_input(double delta) {
 
 void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst) {
     game::LevelApi* lv = level();
-    if (lv && lv->aimMode) return;
+    if (lv && lv->isAimMode()) return;
     if (dirs.empty() || !eng::timeUp(rotation_time)) return;
     pointing = dirs;
     auto wants = [&](POINTING p, const char* action) {
@@ -271,7 +271,7 @@ void Player::spectralInput(double delta) {
 
 void Player::stepHead(double delta) {
     game::LevelApi* lv = level();
-    eng::Node2D* aimer = lv ? lv->aimer.get() : nullptr;
+    eng::Node2D* aimer = lv ? lv->getAimer() : nullptr;
     if (aimer && aimer->is_visible_in_tree()) {
         double x = 107.0;
         if (eng::Node2D* btn = ui("aimer/aimerBtn")) x = btn->position.x;
@@ -379,7 +379,7 @@ std::optional<Player::Footing> Player::nearestFooting(int reach) const {
     const eng::Vec2i c0 = m->global_to_map(here);
     auto walkable = [&](eng::Vec2i c) {
         int id = m->get_cellv(c);
-        return id >= 0 && id != lv->theme.BLACK;
+        return id >= 0 && id != lv->getTheme().BLACK;
     };
     auto faceOpen = [&](eng::Vec2i c, eng::Vec2i out) { return walkable(c) && m->get_cellv(c + out) < 0; };
     // He stands where a cell boundary meets a face two cells long or more, as

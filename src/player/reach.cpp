@@ -7,7 +7,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "player/sanity_pts.hpp"
 #include "player/trail_glow.hpp"
 #include "state/global.hpp"

@@ -12,7 +12,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
 #include "sight/vision.hpp"
 
 namespace sight {
@@ -22,11 +22,6 @@ namespace {
 constexpr double kDashNear = 40.0;       // a dash begun this close to the cone is never judged
 constexpr double kExitGrace = 2.0;       // a life this young keeps being held after leaving
 
-eng::Node* ownerOrSelf(eng::Node* n) {
-    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n))
-        if (eng::Node* o = co->get_owner()) return o;
-    return n;
-}
 
 bool canBurn(eng::Node* n) {
     return game::api<game::MonsterApi>(n) || game::api<game::PlayerApi>(n) || game::api<game::DestroyableApi>(n);
@@ -44,11 +39,10 @@ void Vision::entered(eng::Node* area) {
         playerNode = co->get_owner();
 
     if (explosion && active) {
-        eng::Node* victim = canBurn(area) ? area : ownerOrSelf(area);
+        eng::Node* victim = canBurn(area) ? area : game::ownerOf(area);
         if (!canBurn(victim)) return;
-        if (victim->get_class() == "Player")
-            if (game::LevelApi* lv = level()) lv->causeOfDeath = "explosion";
-        game::Kill burn{true, false, this, true};
+        game::Kill burn = game::Kill::by(this).burning();
+        if (victim->get_class() == "Player") burn.blasting();
         if (auto* m = game::api<game::MonsterApi>(victim))
             m->die(burn);
         else if (auto* p = game::api<game::PlayerApi>(victim))
@@ -110,7 +104,7 @@ bool Vision::canSeePlayer() {
                 if (eng::Node* n = e.get()) q.exclude.push_back(n);
             eng::RayHit h = w->intersect_ray(q);
             if (h.hit) {
-                eng::Node* by = ownerOrSelf(h.collider);
+                eng::Node* by = game::ownerOf(h.collider);
                 if (!by || by->get_class() != "Player") return false;
             }
         }
@@ -119,9 +113,9 @@ bool Vision::canSeePlayer() {
         if (handledDash) return false;
         handledDash = true;
         game::MonsterApi* m = owner_ ? ownerMonster_ : nullptr;
-        if (m) m->dashMonitor = true;
+        if (m) m->dashMonitor(true);
         if (p->dashStart.distance_to(get_global_position()) < kDashNear) return false;
-        if ((m && m->protected_) || !p->willHitEnemy(owner_.get())) onSightDash();
+        if ((m && m->isProtected()) || !p->willHitEnemy(owner_.get())) onSightDash();
         return false;
     }
     return true;
@@ -182,7 +176,7 @@ void Vision::reset() {
     inSmokeCount = 0;
     monitor = false;
     handledDash = false;
-    if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->dashMonitor = false;
+    if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->dashMonitor(false);
 }
 
 void Vision::inSmoke() {

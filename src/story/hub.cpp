@@ -16,7 +16,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/monster_api.hpp"
 
 namespace story {
 

@@ -35,7 +35,7 @@ void Nightmare::step(double /*delta*/) {
     for (const char* n : kHunters) {
         auto* m = get_node_as<eng::Node2D>(n);
         auto* api = game::api<game::MonsterApi>(m);
-        if (!m || (api && api->dead)) continue;
+        if (!m || (api && api->dead())) continue;
         if ((m->get_global_position() - player->get_global_position()).length() <= CATCH_REACH) {
             playerCaught();
             return;

@@ -332,6 +332,7 @@ TEST_F(ShopTest, SayTalksOneLineAndDoesNothingAfter) {
 #include "characters/cultist.hpp"
 #include "characters/register_kinds.hpp"
 #include "game/kinds.hpp"
+#include "game/item_api.hpp"
 
 namespace {
 

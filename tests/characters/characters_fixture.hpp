@@ -13,7 +13,7 @@
 #include "game/level_api.hpp"
 #include "support/stepped_tree.hpp"
 #include "support/stub_level.hpp"
-#include "game/world_api.hpp"
+#include "game/item_api.hpp"
 
 namespace chartest {
 

@@ -13,7 +13,7 @@
 #include "game/camera_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 #include "state/global.hpp"
 #include "support/global_fixture.hpp"
 #include "support/fake_player.hpp"

@@ -76,19 +76,19 @@ TEST(MonsterChase, ShamanRingProtectsAndAProtectedMonsterCatchesADash) {
     MonsterRoom::holdSpeed(shaman, 0.0);
     MonsterRoom::holdSpeed(m, 0.0);
     r.steps(3);
-    EXPECT_TRUE(m->protected_);
-    EXPECT_FALSE(shaman->protected_);
+    EXPECT_TRUE(m->isProtected());
+    EXPECT_FALSE(shaman->isProtected());
     r.player->position = {420.0, m->position.y};
     r.step();
     r.player->dash({300.0, m->position.y});
     r.player->dash({150.0, m->position.y});
     r.stepUntil(40, [&] { return !r.player->dashing; });
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
     EXPECT_GE(r.player->caught, 1);
     // A dead shaman lets them go.
     r.steps(20);
     shaman->die(game::Kill::by(nullptr));
-    EXPECT_FALSE(m->protected_);
+    EXPECT_FALSE(m->isProtected());
 }
 
 TEST(MonsterChase, TheGunmanShootsThroughAShield) {
@@ -144,8 +144,8 @@ TEST(MonsterChase, WalkingOnAGrateAlertsTheContainerEveryPointEightSeconds) {
         }
     }
     EXPECT_EQ(alerts, 2);
-    EXPECT_TRUE(a->alerted);
-    EXPECT_TRUE(b->alerted);  // asleep or not, every monster of the container
+    EXPECT_TRUE(a->alerted());
+    EXPECT_TRUE(b->alerted());  // asleep or not, every monster of the container
 }
 
 }  // namespace

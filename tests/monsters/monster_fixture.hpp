@@ -37,7 +37,7 @@ struct MonsterRoom : room::Room {
         m->rotation = rot;
         m->applyPlacement(o);
         m->deactivate();
-        m->door = door;
+        m->door(door);
         monsters::Monster* raw = add(std::move(m));
         level->monsters.emplace_back(raw);
         if (auto* d = game::api<game::DoorApi>(door)) d->addMonster();

@@ -80,28 +80,32 @@ public:
                 }
             }
         }, this);
-        active = true;
+        active_ = true;
     }
     std::string get_class() const override { return "Monster"; }
     eng::Area2D* area = nullptr;
     int dashDones = 0, souls = 0, sticks = 0, unsticks = 0, faced = 0;
-    void activate() override { active = true; }
-    void deactivate() override { active = false; }
-    void alert() override { alerted = true; }
+    void activate() override { active_ = true; }
+    void deactivate() override { active_ = false; }
+    void alert() override { alerted_ = true; }
     void die(const game::Kill& /*k*/) override {
-        if (dead) return;
-        dead = true;
+        if (dead_) return;
+        dead_ = true;
         if (auto* p = dynamic_cast<player::Player*>(player::reach::playerNode(this))) p->killed(this);
     }
-    void reset() override { dead = false; }
+    void reset() override { dead_ = false; }
     void spawnSouls(int c) override { souls += c; }
     void dashDone() override {
         ++dashDones;
-        aboutToDie = false;
+        aboutToDie_ = false;
     }
     void stick() override { ++sticks; }
     void unstuck() override { ++unsticks; }
     void facePlayer() override { ++faced; }
+
+    // Tests set what a real monster keeps for itself.
+    using game::MonsterApi::alerted_;
+    using game::MonsterApi::sanityBoost_;
 };
 
 template <class LevelT>

@@ -3,7 +3,7 @@
 #include "engine/camera.hpp"
 #include "engine/sprite.hpp"
 #include "fixture.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@ TEST_F(Sanity, OneDashThroughThreeMonstersPaysTheCombo) {
     player->dash({383.0, 400.0});
     ASSERT_TRUE(player->is_dashing());
     stepUntil([&] { return !player->is_dashing(); }, 120);
-    EXPECT_TRUE(a->dead && b->dead && c->dead);
+    EXPECT_TRUE(a->dead() && b->dead() && c->dead());
     // 1 for the first kill, 3 x floor(n^2 / 2) for the n-th: 6, then 12.
     EXPECT_DOUBLE_EQ(player->sanity, 50.0 + 1 + 6 + 12 - 0.0);
     EXPECT_EQ(a->souls, 1);
@@ -47,7 +47,7 @@ TEST_F(Sanity, ComboGainsFollowTheWorkedValues) {
 TEST_F(Sanity, BoostedKillPaysTenOnlyAsTheFirstOfADash) {
     player->sanity = 0.0;
     FakeMonster m;
-    m.sanityBoost = true;
+    m.sanityBoost_ = true;
     player->killed(&m);
     EXPECT_DOUBLE_EQ(player->sanity, 10.0);
     player->dash_time = 5.0;

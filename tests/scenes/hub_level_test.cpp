@@ -147,7 +147,7 @@ TEST_F(HubLevel, DoorsAnswerTheWalker) {
     w->set_global_position(door->get_global_transform().xform({48.0, 16.0}));
     steps(2);
     EXPECT_TRUE(door->inLockArea) << "the door did not see the walker";
-    auto* locked = l->overlayPart("doorlocked");
+    auto* locked = l->overlayPart(lvl::Part::DoorLocked);
     EXPECT_TRUE(l->currentDoor.get() == door || (locked && locked->visible));
     w->set_global_position(l->state.player_pos);
     steps(2);

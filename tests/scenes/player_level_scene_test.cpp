@@ -58,7 +58,7 @@ protected:
 TEST_F(InLevelScene, TheOverlayGetsARealJoystickThatWalksThePlayer) {
     player::Joystick* j = p->joystickNode();
     ASSERT_NE(j, nullptr);
-    EXPECT_EQ(level->overlayPart("Joystick"), j);
+    EXPECT_EQ(level->overlayPart(lvl::Part::Joystick), j);
     ASSERT_FALSE(p->freeze);
     eng::Vec2 c = j->position + j->get_center_of_joystick();
     eng::Input::get().inject_touch(1, c, true);

@@ -15,7 +15,7 @@
 #include "engine/canvas_layer.hpp"
 #include "engine/input.hpp"
 #include "engine/view_scaler.hpp"
-#include "game/world_api.hpp"
+#include "game/item_api.hpp"
 #include "levelgen/generator.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"

@@ -145,7 +145,7 @@ TEST_F(FrameTest, TheNightmaresTimerMovesTheStoryOn) {
     ASSERT_NE(n, nullptr);
     EXPECT_FALSE(game->tree->is_paused());
     for (const char* m : {"Monster", "Monster2", "Monster3"})
-        EXPECT_TRUE(game::api<game::MonsterApi>(n->get_node(m))->active) << m;
+        EXPECT_TRUE(game::api<game::MonsterApi>(n->get_node(m))->active()) << m;
     // Keep the hunters off him: this is the timer's test.
     auto* player = n->get_node_as<eng::Node2D>("Player");
     eng::NodeRef<story::Nightmare> ref(n);

@@ -223,7 +223,7 @@ TEST(Vision, DashesAreJudgedOnce) {
     };
     for (const Case& c : cases) {
         Scene s;
-        s.owner->aboutToDie = c.ownerWillDie;
+        s.owner->aboutToDie_ = c.ownerWillDie;
         s.owner->protected_ = c.ownerProtected;
         auto* p = s.r.player;
         p->position = room::Room::cell(1, 8);
@@ -232,7 +232,7 @@ TEST(Vision, DashesAreJudgedOnce) {
         s.r.stepUntil(30, [&] { return !p->dashing; });
         EXPECT_EQ(p->caught, c.caught) << c.name;
         EXPECT_EQ(s.r.camera->shakes, c.caught) << c.name;
-        EXPECT_TRUE(s.vision->handledDash || !s.owner->dashMonitor) << c.name;
+        EXPECT_TRUE(s.vision->handledDash || !s.owner->dashMonitor()) << c.name;
     }
 }
 

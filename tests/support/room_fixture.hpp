@@ -23,7 +23,7 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
-#include "game/world_api.hpp"
+#include "game/monster_api.hpp"
 #include "fake_services.hpp"
 #include "stub_camera.hpp"
 #include "stub_level.hpp"
@@ -204,7 +204,7 @@ public:
     bool is_slowTime() const override { return slowTime; }
     bool willHitEnemy(eng::Node* enemy) const override {
         auto* m = game::api<game::MonsterApi>(enemy);
-        return m && m->aboutToDie;
+        return m && m->aboutToDie();
     }
 };
 

@@ -74,7 +74,7 @@ void ItemPickup::left(eng::Area2D* a) {
     if (!owner || owner->get_class() != game::kind::Player) return;
     if (!players_.leave(owner)) return;
     game::LevelApi* lvl = level();
-    if (lvl && lvl->bufferedItem.get() == this) lvl->bufferedItem.reset();
+    if (lvl) lvl->forgetBufferedItem(this);
 }
 
 void ItemPickup::pickup() {

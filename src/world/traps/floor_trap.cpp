@@ -179,7 +179,7 @@ void FloorTrap::contact(eng::Node* area) {
     Victim v = victimOf(area);
     if (!v) return;
     if (active) {
-        if (v.monster && (!affectsMonsters || v.monster->flying)) return;
+        if (v.monster && (!affectsMonsters || v.monster->flying())) return;
         if (v.monster && level())
             if (auto* p = player()) p->sanityBoost = true;
         kill(v, killCall());

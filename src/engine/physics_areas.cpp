@@ -1,0 +1,172 @@
+// Area overlaps and their reports: the world's step.
+#include "engine/physics_world.hpp"
+
+#include <algorithm>
+
+#include "engine/area.hpp"
+
+#include "engine/physics_helpers.hpp"
+
+namespace eng {
+
+using namespace phys;
+
+// ---------------------------------------------------------------------------
+// Areas
+
+void PhysicsWorld::area_overlaps(const Area2D* a, std::vector<Node*>* bodies, std::vector<Area2D*>* areas) const {
+    const Core& c = *core_;
+    int slot = a->slot_;
+    if (!c.owns(slot, a)) return;
+    for (const Key& k : c.objs[size_t(slot)].overlaps) {
+        if (k.is_map()) {
+            uint32_t i = k.index();
+            if (i < c.maps.size() && c.maps[i].map && c.maps[i].serial == k.serial && bodies)
+                bodies->push_back(c.maps[i].map);
+            continue;
+        }
+        if (k.slot >= c.objs.size()) continue;
+        const Obj& o = c.objs[k.slot];
+        if (!o.node || o.serial != k.serial) continue;
+        if (o.area) {
+            if (areas) areas->push_back(o.area);
+        } else if (bodies) {
+            bodies->push_back(o.node);
+        }
+    }
+}
+
+namespace {
+
+void compute_area(Core& c, int slot, std::vector<Key>& keys) {
+    keys.clear();
+    Obj& a = c.objs[size_t(slot)];
+    Area2D* an = a.area;
+    if (!an->is_monitoring()) return;
+    uint32_t alayer = an->collision_layer(), amask = an->collision_mask();
+    for (int i = 0; i < a.piece_count; ++i) {
+        const WPiece& ap = c.pieces[size_t(a.first_piece + i)];
+        ConvexView av = c.view(ap);
+        c.for_region(ap.aabb, [&](int pi) {
+            const WPiece& w = c.pieces[size_t(pi)];
+            if (w.obj == slot || !w.aabb.intersects(ap.aabb)) return;
+            if (!w.node) return;
+            const Obj& o = c.objs[size_t(w.obj)];
+            if (!o.node) return;
+            if (o.area && !o.area->is_monitorable()) return;
+            if (!layers_meet(alayer, amask, o.node->collision_layer(), o.node->collision_mask())) return;
+            if (excepted(an, o.node) || excepted(o.node, an)) return;
+            Key k{uint32_t(w.obj), o.serial};
+            if (!keys.empty() && keys.back() == k) return;
+            if (std::find(keys.begin(), keys.end(), k) != keys.end()) return;
+            if (phys::overlaps(av, c.view(w))) keys.push_back(k);
+        });
+        for (size_t mi = 0; mi < c.maps.size(); ++mi) {
+            phys::MapRec& mr = c.maps[mi];
+            const TileMap* m = mr.map;
+            if (!m || !m->collision_enabled) continue;
+            if (!layers_meet(alayer, amask, m->collision_layer, m->collision_mask)) continue;
+            if (excepted(an, m)) continue;
+            Key k{uint32_t(mi) | 0x80000000u, mr.serial};
+            if (std::find(keys.begin(), keys.end(), k) != keys.end()) continue;
+            bool found = false;
+            for_wall_cells(mr, ap.aabb, [&](int, int, const CellQuad& q) {
+                found = phys::overlaps(av, q.view());
+                return !found;
+            });
+            if (found) keys.push_back(k);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+}
+
+bool key_alive(const Core& c, const Key& k) {
+    if (k.is_map()) {
+        uint32_t i = k.index();
+        return i < c.maps.size() && c.maps[i].map && c.maps[i].serial == k.serial;
+    }
+    return k.slot < c.objs.size() && c.objs[k.slot].node && c.objs[k.slot].serial == k.serial;
+}
+
+}  // namespace
+
+void PhysicsWorld::step(double delta) {
+    Core& c = *core_;
+    if (tree_ && tree_->is_paused()) return;
+    ++c.steps;
+
+    // Rigid pieces first, so the reports below see where they went.
+    ensure_synced(*this, c, tree_);
+    integrate_rigid(*this, c, delta);
+    sync();
+
+    // Area reports: leavers, then newcomers, area by area.
+    c.events.clear();
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
+        if (!o.node || !o.area) continue;
+        compute_area(c, int(slot), c.scratch_keys);
+        const std::vector<Key>& now = c.scratch_keys;
+        const std::vector<Key>& before = o.overlaps;
+        // Partners dropped by a detection change since the last step leave first.
+        for (const Key& k : o.pending_exits)
+            if (key_alive(c, k))
+                c.events.push_back({uint32_t(slot), o.serial, k, !k.is_map() && c.objs[k.slot].area != nullptr, false});
+        o.pending_exits.clear();
+        // Leavers: in before, not in now (dead ones are dropped without a report).
+        size_t i = 0, j = 0;
+        std::vector<phys::Event> enters;
+        while (i < before.size() || j < now.size()) {
+            if (j >= now.size() || (i < before.size() && before[i] < now[j])) {
+                const Key& k = before[i++];
+                if (key_alive(c, k))
+                    c.events.push_back({uint32_t(slot), o.serial, k, !k.is_map() && c.objs[k.slot].area != nullptr, false});
+            } else if (i >= before.size() || now[j] < before[i]) {
+                const Key& k = now[j++];
+                enters.push_back({uint32_t(slot), o.serial, k, !k.is_map() && c.objs[k.slot].area != nullptr, true});
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        c.events.insert(c.events.end(), enters.begin(), enters.end());
+        o.overlaps = now;
+    }
+
+    // Deliver. Anything the callbacks change about collision waits until
+    // every report of this step has gone out.
+    c.in_callbacks = true;
+    std::vector<phys::Event> events = std::move(c.events);
+    c.events.clear();
+    for (const phys::Event& e : events) {
+        if (e.area_slot >= c.objs.size()) continue;
+        Obj& ao = c.objs[e.area_slot];
+        if (!ao.node || ao.serial != e.area_serial || !ao.area) continue;
+        if (!key_alive(c, e.other)) continue;
+        Area2D* area = ao.area;
+        if (e.other.is_map()) {
+            Node* m = c.maps[e.other.index()].map;
+            if (e.entered) area->body_entered.emit(m);
+            else area->body_exited.emit(m);
+            continue;
+        }
+        Obj& oo = c.objs[e.other.slot];
+        if (e.other_is_area && oo.area) {
+            if (e.entered) area->area_entered.emit(oo.area);
+            else area->area_exited.emit(oo.area);
+        } else {
+            if (e.entered) area->body_entered.emit(oo.node);
+            else area->body_exited.emit(oo.node);
+        }
+    }
+    c.in_callbacks = false;
+    for (int round = 0; round < 8 && !c.deferred.empty(); ++round) {
+        auto fns = std::move(c.deferred);
+        c.deferred.clear();
+        for (auto& f : fns) f();
+    }
+    // Frame callbacks follow and may move things: read them again at the next query.
+    c.stale = true;
+}
+
+}  // namespace eng

@@ -1,0 +1,595 @@
+// The snapshot of every shape in world space and the grids over it.
+#include "engine/physics_world.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/area.hpp"
+
+#include "engine/physics_helpers.hpp"
+
+namespace eng {
+
+using namespace phys;
+
+// ---------------------------------------------------------------------------
+// Snapshot
+
+namespace {
+
+// Bit for bit: a transform that only turned -0 into 0 makes other pieces.
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Makes the world piece `w` (its vertex room, if any, already given) from
+// the local piece; false when it lands outside finite space.
+bool place_piece(Core& c, WPiece& w, const phys::Piece& lp, const Transform2D& t) {
+    w.center = t.xform(lp.center);
+    if (lp.circle) {
+        w.radius = lp.radius * std::max(t.x.length(), t.y.length());
+        w.aabb = {w.center - Vec2{w.radius, w.radius}, Vec2{2 * w.radius, 2 * w.radius}};
+    } else {
+        for (int k = 0; k < w.count; ++k) c.verts[size_t(w.first + k)] = t.xform(lp.v[size_t(k)]);
+        phys::compute_normals(c.verts.data() + w.first, w.count, c.norms.data() + w.first);
+        w.aabb = phys::bounds_of(c.view(w));
+        w.box = phys::is_axis_box(c.norms.data() + w.first, w.count);
+    }
+    return finite_rect(w.aabb);
+}
+
+void append_piece(Core& c, int obj, int shape, const phys::Piece& lp, const Transform2D& t, uint32_t layer, bool area) {
+    WPiece w;
+    w.obj = obj;
+    w.shape = shape;
+    w.circle = lp.circle;
+    w.area = area;
+    w.layer = layer;
+    if (!lp.circle) {
+        w.first = int(c.verts.size());
+        w.count = int(lp.v.size());
+        c.verts.resize(c.verts.size() + lp.v.size());
+        c.norms.resize(c.verts.size());
+    }
+    w.node = c.objs[size_t(obj)].node;
+    // A node at NaN collides with nothing.
+    if (!place_piece(c, w, lp, t)) {
+        c.verts.resize(size_t(w.first));
+        c.norms.resize(size_t(w.first));
+        return;
+    }
+    c.pieces.push_back(w);
+}
+
+// Notes what the object's pieces are made from (see ShapeRec).
+void note_shape_state(Obj& o) {
+    const auto& direct = o.node->direct_shapes();
+    for (phys::ShapeRec& r : o.shapes) {
+        if (r.node) {
+            r.on = !r.node->is_disabled() && !r.node->is_queued_for_deletion();
+            r.pos = r.node->position;
+            r.rot = r.node->rotation;
+            r.scale = r.node->scale;
+        } else {
+            r.on = r.direct >= 0 && r.direct < int(direct.size()) && !direct[size_t(r.direct)].disabled;
+            if (r.on) r.direct_local = direct[size_t(r.direct)].local;
+        }
+    }
+}
+
+// True while the object's shapes stand as they did when its pieces were made.
+bool shapes_unchanged(const Obj& o) {
+    const auto& direct = o.node->direct_shapes();
+    for (const phys::ShapeRec& r : o.shapes) {
+        if (r.node) {
+            const bool on = !r.node->is_disabled() && !r.node->is_queued_for_deletion();
+            if (on != r.on) return false;
+            if (on && !(same_bits(r.node->position, r.pos) && same_bits(r.node->rotation, r.rot) &&
+                        same_bits(r.node->scale, r.scale)))
+                return false;
+        } else {
+            const bool on = r.direct >= 0 && r.direct < int(direct.size()) && !direct[size_t(r.direct)].disabled;
+            if (on != r.on) return false;
+            if (on && !same_bits(direct[size_t(r.direct)].local, r.direct_local)) return false;
+        }
+    }
+    return true;
+}
+
+// Appends the pieces of a live object, as it stands now, to the snapshot.
+void append_object_pieces(Core& c, int slot) {
+    Obj& o = c.objs[size_t(slot)];
+    if (o.shapes_dirty) phys::rebuild_shapes(o);
+    o.xform = o.node->get_global_transform();
+    o.first_piece = int(c.pieces.size());
+    uint32_t layer = o.node->collision_layer();
+    o.layer = layer;
+    bool area = o.area != nullptr;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+        Transform2D t = o.xform * local;
+        for (const phys::Piece& lp : r.local) append_piece(c, slot, r.index, lp, t, layer, area);
+    });
+    o.piece_count = int(c.pieces.size()) - o.first_piece;
+    note_shape_state(o);
+}
+
+// Walks the object's pieces where they stand beside the local pieces they
+// are made from now, calling fn(piece, local piece, transform, index) with
+// `xf` as the object's transform, until fn returns false. False when it
+// stopped, or when the pieces no longer fit their places (another count or
+// kind).
+template <typename F>
+bool each_piece_in_place(Core& c, Obj& o, const Transform2D& xf, F&& fn) {
+    int pi = o.first_piece;
+    const int end = o.first_piece + o.piece_count;
+    bool ok = true;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+        Transform2D t = xf * local;
+        for (const phys::Piece& lp : r.local) {
+            if (!ok || pi >= end) {
+                ok = false;
+                return;
+            }
+            WPiece& w = c.pieces[size_t(pi)];
+            if (w.circle != lp.circle || (!lp.circle && w.count != int(lp.v.size()))) {
+                ok = false;
+                return;
+            }
+            w.shape = r.index;
+            ok = fn(w, lp, t, pi);
+            ++pi;
+        }
+    });
+    return ok && pi == end;
+}
+
+// Makes the object's pieces again where they stand, for transform `xf`,
+// as append_object_pieces would make them. False, with some perhaps
+// rewritten, when they no longer fit their places or one went out of
+// finite space: then the snapshot is laid out anew.
+bool remake_in_place(Core& c, int slot, const Transform2D& xf) {
+    Obj& o = c.objs[size_t(slot)];
+    o.xform = xf;
+    o.layer = o.node->collision_layer();
+    const bool ok = each_piece_in_place(c, o, xf, [&](WPiece& w, const phys::Piece& lp, const Transform2D& t, int) {
+        w.layer = o.layer;
+        return place_piece(c, w, lp, t);
+    });
+    note_shape_state(o);
+    return ok;
+}
+
+// Rewrites an object's pieces in place for its current transform, to be
+// tested from the loose list until the next sync.
+void refresh_object_pieces(Core& c, int slot) {
+    Obj& o = c.objs[size_t(slot)];
+    Transform2D xf = o.node->get_global_transform();
+    o.xform = xf;
+    const bool ok = each_piece_in_place(c, o, xf, [&](WPiece& w, const phys::Piece& lp, const Transform2D& t, int pi) {
+        place_piece(c, w, lp, t);
+        if (!w.loose) {
+            w.loose = true;
+            c.loose.push_back(pi);
+        }
+        return true;
+    });
+    if (!ok) c.structure_dirty = true;
+}
+
+constexpr int kRoom = 2;  // spare entries after each cell's run
+
+// The cells of the hashed grid a box is filed in.
+struct Span {
+    int x0, y0, x1, y1;
+};
+Span hash_span(const Core& c, const Rect2& r) {
+    return {int(std::floor(r.position.x / c.cell)), int(std::floor(r.position.y / c.cell)),
+            int(std::floor(r.end().x / c.cell)), int(std::floor(r.end().y / c.cell))};
+}
+// The same in the plain ray grid, as indices into it.
+Span ray_span(const Core& c, const Rect2& r) {
+    const double ic = c.ray_inv_cell;
+    return {std::max(int(std::floor(r.position.x * ic)), c.ray_x0) - c.ray_x0,
+            std::max(int(std::floor(r.position.y * ic)), c.ray_y0) - c.ray_y0,
+            std::min(int(std::floor(r.end().x * ic)) - c.ray_x0, c.ray_w - 1),
+            std::min(int(std::floor(r.end().y * ic)) - c.ray_y0, c.ray_h - 1)};
+}
+template <typename F>
+void each_bucket(const Core& c, const Span& s, F&& fn) {
+    for (int cy = s.y0; cy <= s.y1; ++cy)
+        for (int cx = s.x0; cx <= s.x1; ++cx) fn(size_t(Core::hash(cx, cy) & c.hash_mask));
+}
+template <typename F>
+void each_ray_cell(const Core& c, const Span& s, F&& fn) {
+    for (int cy = s.y0; cy <= s.y1; ++cy)
+        for (int cx = s.x0; cx <= s.x1; ++cx) fn(size_t(cy) * size_t(c.ray_w) + size_t(cx));
+}
+
+// Whether a box goes in the grids, and how many hashed cells it takes.
+bool fits_grid(const Core& c, const Rect2& r, double& cells) {
+    bool far = std::fabs(r.position.x) > kFar || std::fabs(r.position.y) > kFar || std::fabs(r.end().x) > kFar ||
+               std::fabs(r.end().y) > kFar;
+    cells = (std::floor(r.end().x / c.cell) - std::floor(r.position.x / c.cell) + 1) *
+            (std::floor(r.end().y / c.cell) - std::floor(r.position.y / c.cell) + 1);
+    return !far && cells <= 256;
+}
+
+uint32_t hash_size_for(size_t entries) {
+    uint32_t size = 64;
+    while (size < entries * 2) size <<= 1;
+    return size;
+}
+
+phys::GridEntry entry_of(const WPiece& w, int pi) {
+    const Rect2& r = w.aabb;
+    return {r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y, pi, w.layer};
+}
+
+void set_bounds(Core& c, Vec2 lo, Vec2 hi) {
+    c.lo = lo;
+    c.hi = hi;
+    c.bounds = c.any_pieces ? Rect2{lo, hi - lo} : Rect2{};
+    c.bounds_end = c.bounds.end();
+    c.grid_span = 4;
+    if (c.any_pieces)
+        c.grid_span += int(std::floor(c.bounds_end.x / c.cell) - std::floor(lo.x / c.cell) + 1.0) +
+                       int(std::floor(c.bounds_end.y / c.cell) - std::floor(lo.y / c.cell) + 1.0);
+}
+
+// The plain ray grid's cells across the bounds; false when it would span
+// too many cells to stay small beside the entries.
+bool ray_grid_shape(const Core& c, int& x0, int& y0, int& w, int& h) {
+    if (!c.any_pieces) return false;
+    const double ic = 1.0 / c.cell;
+    const double fx0 = std::floor(c.bounds.position.x * ic), fy0 = std::floor(c.bounds.position.y * ic);
+    const double fw = std::floor(c.bounds_end.x * ic) - fx0 + 1.0;
+    const double fh = std::floor(c.bounds_end.y * ic) - fy0 + 1.0;
+    if (fw * fh > std::max(4096.0, 4.0 * double(c.entries))) return false;
+    x0 = int(fx0);
+    y0 = int(fy0);
+    w = int(fw);
+    h = int(fh);
+    return true;
+}
+
+// The plain cell array for rays (see Core::ray_cells), when the bounds
+// span few enough cells for it to stay small beside the entries.
+void build_ray_grid(Core& c) {
+    c.ray_w = c.ray_h = 0;
+    c.ray_cell = c.cell;
+    c.ray_inv_cell = 1.0 / c.ray_cell;
+    int x0, y0, w, h;
+    if (!ray_grid_shape(c, x0, y0, w, h)) return;
+    c.ray_x0 = x0;
+    c.ray_y0 = y0;
+    c.ray_w = w;
+    c.ray_h = h;
+    std::vector<int>& counts = c.count_scratch;
+    counts.assign(size_t(w) * size_t(h), 0);
+    for (int pi : c.in_grid) each_ray_cell(c, ray_span(c, c.pieces[size_t(pi)].aabb), [&](size_t k) { ++counts[k]; });
+    c.ray_cells.lay_out(counts);
+    for (int pi : c.in_grid) {
+        const phys::GridEntry e = entry_of(c.pieces[size_t(pi)], pi);
+        each_ray_cell(c, ray_span(c, c.pieces[size_t(pi)].aabb), [&](size_t k) { c.ray_cells.push(k, e); });
+    }
+}
+
+// Files every piece of the snapshot in the grids, from nothing.
+void file_all(Core& c) {
+    c.big.clear();
+    c.in_grid.clear();
+    c.stamps.assign(c.pieces.size(), 0u);
+    c.stamp = 0;
+    Vec2 lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    Vec2 hi = -lo;
+    size_t entries = 0;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+        WPiece& w = c.pieces[i];
+        w.loose = false;
+        w.filed = w.aabb;
+        if (!w.node) {
+            w.in_grid = false;  // gone: nothing to file
+            continue;
+        }
+        const Rect2& r = w.aabb;
+        double cells;
+        w.in_grid = fits_grid(c, r, cells);
+        if (!w.in_grid) {
+            c.big.push_back(int(i));
+            continue;
+        }
+        c.in_grid.push_back(int(i));
+        entries += size_t(cells);
+        lo.x = std::min(lo.x, r.position.x);
+        lo.y = std::min(lo.y, r.position.y);
+        hi.x = std::max(hi.x, r.end().x);
+        hi.y = std::max(hi.y, r.end().y);
+    }
+    c.any_pieces = !c.in_grid.empty();
+    c.entries = entries;
+    set_bounds(c, lo, hi);
+    const uint32_t size = hash_size_for(entries);
+    c.hash_mask = size - 1;
+    std::vector<int>& counts = c.count_scratch;
+    counts.assign(size, 0);
+    for (int pi : c.in_grid) each_bucket(c, hash_span(c, c.pieces[size_t(pi)].aabb), [&](size_t b) { ++counts[b]; });
+    c.buckets.lay_out(counts);
+    for (int pi : c.in_grid) {
+        const phys::GridEntry e = entry_of(c.pieces[size_t(pi)], pi);
+        each_bucket(c, hash_span(c, c.pieces[size_t(pi)].aabb), [&](size_t b) { c.buckets.push(b, e); });
+    }
+    build_ray_grid(c);
+    c.filed = true;
+}
+
+// Files the pieces in `moved` again where they now stand. False when that
+// cannot be done in place (a piece changed grids, the hash grew or shrank,
+// a cell ran out of room): then everything is filed from nothing.
+bool refile(Core& c, const std::vector<int>& moved) {
+    Vec2 lo = c.lo, hi = c.hi;
+    bool edge = false;
+    size_t entries = c.entries;
+    for (int pi : moved) {
+        const WPiece& w = c.pieces[size_t(pi)];
+        double cells;
+        if (fits_grid(c, w.aabb, cells) != w.in_grid) return false;
+        if (!w.in_grid) continue;
+        double old_cells;
+        fits_grid(c, w.filed, old_cells);
+        entries = entries + size_t(cells) - size_t(old_cells);
+        const Rect2& f = w.filed;
+        // A box that held up the bounds moved: they are found again below.
+        if (f.position.x == c.lo.x || f.position.y == c.lo.y || f.end().x == c.hi.x || f.end().y == c.hi.y) edge = true;
+        lo.x = std::min(lo.x, w.aabb.position.x);
+        lo.y = std::min(lo.y, w.aabb.position.y);
+        hi.x = std::max(hi.x, w.aabb.end().x);
+        hi.y = std::max(hi.y, w.aabb.end().y);
+    }
+    if (hash_size_for(entries) != c.hash_mask + 1) return false;
+    if (edge) {
+        lo = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+        hi = -lo;
+        for (int pi : c.in_grid) {
+            const Rect2& r = c.pieces[size_t(pi)].aabb;
+            lo.x = std::min(lo.x, r.position.x);
+            lo.y = std::min(lo.y, r.position.y);
+            hi.x = std::max(hi.x, r.end().x);
+            hi.y = std::max(hi.y, r.end().y);
+        }
+    }
+    // The buckets of the old and the new box, each as often as the box
+    // lands in it; every bucket either names is filed again.
+    std::vector<int>& ids = c.refile_scratch;
+    for (int pi : moved) {
+        const WPiece& w = c.pieces[size_t(pi)];
+        if (!w.in_grid) continue;
+        const phys::GridEntry e = entry_of(w, pi);
+        ids.clear();
+        each_bucket(c, hash_span(c, w.filed), [&](size_t b) { ids.push_back(int(b)); });
+        const size_t old_n = ids.size();
+        each_bucket(c, hash_span(c, w.aabb), [&](size_t b) { ids.push_back(int(b)); });
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const int b = ids[i];
+            if (std::find(ids.begin(), ids.begin() + std::ptrdiff_t(i), b) != ids.begin() + std::ptrdiff_t(i)) continue;
+            const int copies = int(std::count(ids.begin() + std::ptrdiff_t(old_n), ids.end(), b));
+            if (!c.buckets.refile(size_t(b), pi, e, copies)) return false;
+        }
+    }
+    c.entries = entries;
+    set_bounds(c, lo, hi);
+    // The ray grid: in place while it keeps its cells, else made again.
+    int x0 = 0, y0 = 0, gw = 0, gh = 0;
+    const bool plain = ray_grid_shape(c, x0, y0, gw, gh);
+    bool same_shape = plain ? (c.ray_w > 0 && x0 == c.ray_x0 && y0 == c.ray_y0 && gw == c.ray_w && gh == c.ray_h)
+                            : c.ray_w == 0;
+    if (same_shape && plain) {
+        for (int pi : moved) {
+            const WPiece& w = c.pieces[size_t(pi)];
+            if (!w.in_grid) continue;
+            const phys::GridEntry e = entry_of(w, pi);
+            const Span old_s = ray_span(c, w.filed), new_s = ray_span(c, w.aabb);
+            auto within = [](const Span& s, int x, int y) { return x >= s.x0 && x <= s.x1 && y >= s.y0 && y <= s.y1; };
+            bool ok = true;
+            auto redo = [&](int x, int y) {
+                if (ok) ok = c.ray_cells.refile(size_t(y) * size_t(c.ray_w) + size_t(x), pi, e, within(new_s, x, y));
+            };
+            for (int y = old_s.y0; y <= old_s.y1; ++y)
+                for (int x = old_s.x0; x <= old_s.x1; ++x) redo(x, y);
+            for (int y = new_s.y0; y <= new_s.y1; ++y)
+                for (int x = new_s.x0; x <= new_s.x1; ++x)
+                    if (!within(old_s, x, y)) redo(x, y);
+            if (!ok) {
+                same_shape = false;
+                break;
+            }
+        }
+    }
+    for (int pi : moved) {
+        WPiece& w = c.pieces[size_t(pi)];
+        w.filed = w.aabb;
+        w.loose = false;
+    }
+    if (!same_shape) build_ray_grid(c);
+    return true;
+}
+
+// Reads the parents' transforms of the tile maps again.
+void read_map_parents(Core& c) {
+    for (auto& m : c.maps) {
+        if (!m.map) continue;
+        Transform2D pt;
+        for (Node* p = m.map->get_parent(); p; p = p->get_parent())
+            if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+                pt = p2->get_global_transform();
+                break;
+            }
+        m.parent_xform = pt;
+        m.composed = false;
+    }
+}
+
+// Everything laid out anew: every piece made from its object, in slot order.
+void lay_out_all(Core& c) {
+    c.pieces.clear();
+    c.verts.clear();
+    c.norms.clear();
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        if (c.objs[slot].node) append_object_pieces(c, int(slot));
+    }
+    file_all(c);
+}
+
+// Only what moved or changed since the last sync is made and filed again;
+// false when the snapshot has to be laid out anew.
+bool bring_forward(Core& c) {
+    std::vector<int> moved;
+    moved.reserve(c.loose.size() + 16);
+    uint32_t s = c.next_stamp();
+    auto take = [&](int pi) {
+        if (c.stamps[size_t(pi)] == s) return;
+        c.stamps[size_t(pi)] = s;
+        moved.push_back(pi);
+    };
+    for (int pi : c.loose) take(pi);
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
+        if (!o.node) continue;
+        const Transform2D xf = o.node->get_global_transform();
+        if (!o.shapes_dirty && same_bits(xf, o.xform) && o.node->collision_layer() == o.layer && shapes_unchanged(o))
+            continue;
+        if (o.shapes_dirty) phys::rebuild_shapes(o);
+        if (!remake_in_place(c, int(slot), xf)) return false;
+        for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) take(i);
+    }
+    return refile(c, moved);
+}
+
+}  // namespace
+
+void phys::CellLists::lay_out(const std::vector<int>& counts) {
+    const size_t n = counts.size();
+    start.resize(n + 1);
+    end.resize(n);
+    int at = 0;
+    for (size_t k = 0; k < n; ++k) {
+        start[k] = at;
+        end[k] = at;
+        at += counts[k] + kRoom;
+    }
+    start[n] = at;
+    // Every entry is written before it is read: only a change of size needs the vector resized.
+    if (items.size() != size_t(at)) items.resize(size_t(at));
+}
+
+bool phys::CellLists::refile(size_t cell, int piece, const GridEntry& e, int copies) {
+    GridEntry* first = items.data() + start[cell];
+    GridEntry* last = items.data() + end[cell];
+    // Out with the piece's entries (they sit together, sorted by piece).
+    GridEntry* out = std::find_if(first, last, [&](const GridEntry& g) { return g.piece == piece; });
+    GridEntry* after = std::find_if(out, last, [&](const GridEntry& g) { return g.piece != piece; });
+    const std::ptrdiff_t had = after - out;
+    if (int(last - first - had) + copies > start[cell + 1] - start[cell]) return false;
+    if (had != copies) {
+        if (copies > had) std::copy_backward(after, last, last + (copies - had));
+        else std::copy(after, last, out + copies);
+        last += copies - had;
+        end[cell] = int(last - items.data());
+    }
+    if (had == 0 && copies > 0) {
+        // Where it goes by piece among the rest.
+        GridEntry* at = std::find_if(first, last - copies, [&](const GridEntry& g) { return g.piece > piece; });
+        std::copy_backward(at, last - copies, last);
+        out = at;
+    }
+    for (int k = 0; k < copies; ++k) out[k] = e;
+    return true;
+}
+
+void PhysicsWorld::sync() {
+    Core& c = *core_;
+    const double cell = broadphase_cell > 1.0 ? broadphase_cell : 128.0;
+    const bool full = c.structure_dirty || c.needs_full || !c.filed || cell != c.cell;
+    c.cell = cell;
+    c.inv_cell = 1.0 / c.cell;
+    if (full || !bring_forward(c)) lay_out_all(c);
+    read_map_parents(c);
+    c.loose.clear();
+    c.changed.clear();
+    c.needs_full = false;
+    c.synced_frame = tree_ ? tree_->frames() : 0;
+    c.stale = false;
+    c.structure_dirty = false;
+}
+
+namespace {
+
+// Gives one object fresh pieces. Where they fit the places of its old
+// ones they are made there; else they go at the end of the snapshot (the
+// old ones marked gone) until the next sync lays it out anew. Either way
+// they are tested from the loose list until then.
+void reattach(Core& c, int slot) {
+    Obj& o = c.objs[size_t(slot)];
+    if (!o.node) return;
+    bool fits = true;
+    for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
+        const WPiece& w = c.pieces[size_t(i)];
+        if (w.loose || !w.in_grid || w.obj != slot) fits = false;
+    }
+    if (fits) {
+        if (o.shapes_dirty) phys::rebuild_shapes(o);
+        if (remake_in_place(c, slot, o.node->get_global_transform())) {
+            for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
+                c.pieces[size_t(i)].loose = true;
+                c.loose.push_back(i);
+            }
+            return;
+        }
+        // Some were rewritten: from here on they are wrong, as the old ones
+        // would be. Mark them gone and make fresh ones.
+    }
+    c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
+    append_object_pieces(c, slot);
+    for (int i = o.first_piece; i < int(c.pieces.size()); ++i) {
+        c.pieces[size_t(i)].loose = true;
+        c.loose.push_back(i);
+    }
+    c.stamps.resize(c.pieces.size(), 0u);
+    c.needs_full = true;
+}
+
+}  // namespace
+
+void phys::bring_up_to_date(PhysicsWorld& w, Core& c, SceneTree* tree) {
+    if (sync_needed(c, tree)) {
+        w.sync();
+        return;
+    }
+    std::vector<int> slots = std::move(c.changed);
+    c.changed.clear();
+    for (int slot : slots)
+        if (slot >= 0 && slot < int(c.objs.size())) reattach(c, slot);
+}
+
+void PhysicsWorld::object_moved(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    if (c.structure_dirty) return;  // the next sync reads everything anyway
+    if (!c.objs[size_t(slot)].shapes_dirty) refresh_object_pieces(c, slot);
+    // Areas and bodies carried by this one moved with it.
+    auto carried = [&](auto&& self, const Node* n) -> void {
+        for (const auto& ch : n->children()) {
+            if (auto* co = dynamic_cast<CollisionObject2D*>(ch.get())) {
+                int s2 = co->slot_;
+                if (co->world_ == this && c.owns(s2, co) && !c.objs[size_t(s2)].shapes_dirty)
+                    refresh_object_pieces(c, s2);
+            }
+            if (!ch->children().empty()) self(self, ch.get());
+        }
+    };
+    carried(carried, o);
+}
+
+}  // namespace eng

@@ -1,0 +1,277 @@
+// The world of a tree, and what registers with it: objects, tile maps, pins.
+#include "engine/physics_world.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/area.hpp"
+#include "engine/pin_joint.hpp"
+#include "engine/rigid_body.hpp"
+
+#include "engine/physics_helpers.hpp"
+
+namespace eng {
+
+using namespace phys;
+
+namespace {
+
+struct WorldEntry {
+    uint64_t root_generation = 0;
+    std::unique_ptr<PhysicsWorld> world;
+};
+std::unordered_map<const SceneTree*, WorldEntry>& worlds() {
+    static std::unordered_map<const SceneTree*, WorldEntry> m;
+    return m;
+}
+
+}  // namespace
+
+namespace phys {
+
+// Rebuilds an object's shape records from its children and direct shapes.
+void rebuild_shapes(Obj& o) {
+    o.shapes.clear();
+    int index = 0;
+    for (const auto& c : o.node->children()) {
+        auto* cs = dynamic_cast<CollisionShape2D*>(c.get());
+        if (!cs) continue;
+        ShapeRec r;
+        r.node = cs;
+        r.index = index++;
+        r.local = decompose(cs->shape());
+        o.shapes.push_back(std::move(r));
+    }
+    const auto& direct = o.node->direct_shapes();
+    for (size_t i = 0; i < direct.size(); ++i) {
+        ShapeRec r;
+        r.direct = int(i);
+        r.index = index++;
+        r.local = decompose(direct[i].shape);
+        o.shapes.push_back(std::move(r));
+    }
+    o.shapes_dirty = false;
+}
+
+}  // namespace phys
+
+// ---------------------------------------------------------------------------
+// World lookup
+
+PhysicsWorld& PhysicsWorld::of(SceneTree& tree) {
+    auto& m = worlds();
+    WorldEntry& e = m[&tree];
+    uint64_t gen = tree.root() ? tree.root()->generation() : 0;
+    if (!e.world || e.root_generation != gen) {
+        e.world = std::make_unique<PhysicsWorld>(&tree);
+        e.root_generation = gen;
+        PhysicsWorld* w = e.world.get();
+        tree.post_physics_hooks.push_back([w](double delta) { w->step(delta); });
+    }
+    return *e.world;
+}
+
+PhysicsWorld* PhysicsWorld::of_node(const Node* n) {
+    if (!n || !n->get_tree()) return nullptr;
+    return &of(*n->get_tree());
+}
+
+PhysicsWorld::PhysicsWorld(SceneTree* tree) : tree_(tree), core_(std::make_unique<Core>()) { core_->tree = tree; }
+
+PhysicsWorld::~PhysicsWorld() {
+    // Objects still registered (a tree torn down without exits) forget us.
+    for (auto& o : core_->objs)
+        if (o.node) {
+            o.node->world_ = nullptr;
+            o.node->slot_ = -1;
+        }
+}
+
+int PhysicsWorld::object_count() const {
+    int n = 0;
+    for (auto& o : core_->objs)
+        if (o.node) ++n;
+    return n;
+}
+
+bool PhysicsWorld::in_callbacks() const { return core_->in_callbacks; }
+uint64_t PhysicsWorld::steps() const { return core_->steps; }
+
+void PhysicsWorld::defer(std::function<void()> fn) {
+    if (core_->in_callbacks) core_->deferred.push_back(std::move(fn));
+    else fn();
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::add_object(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot;
+    if (!c.free_objs.empty()) {
+        slot = c.free_objs.back();
+        c.free_objs.pop_back();
+    } else {
+        slot = int(c.objs.size());
+        c.objs.emplace_back();
+    }
+    Obj& e = c.objs[size_t(slot)];
+    e = Obj{};
+    e.node = o;
+    e.area = o->is_area() ? static_cast<Area2D*>(o) : nullptr;
+    e.rigid = o->object_type() == CollisionObject2D::Type::Rigid ? static_cast<RigidBody2D*>(o) : nullptr;
+    e.serial = c.next_serial++;
+    e.shapes_dirty = true;
+    o->world_ = this;
+    o->slot_ = slot;
+    c.structure_dirty = true;
+}
+
+void PhysicsWorld::remove_object(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    Obj& e = c.objs[size_t(slot)];
+    // Its pieces stay in the snapshot until the next sync: mark them gone.
+    c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
+    e.node = nullptr;
+    e.area = nullptr;
+    e.rigid = nullptr;
+    e.shapes.clear();
+    e.overlaps.clear();
+    e.pending_exits.clear();
+    e.serial = 0;
+    c.free_objs.push_back(slot);
+    o->world_ = nullptr;
+    o->slot_ = -1;
+    c.structure_dirty = true;
+}
+
+void PhysicsWorld::object_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    Obj& e = c.objs[size_t(slot)];
+    // Picked up by the next query on its own, without reading the whole world again
+    // (cones of sight reshape their areas every few frames).
+    if (!e.shapes_dirty) c.changed.push_back(slot);
+    e.shapes_dirty = true;
+}
+
+void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    c.for_own_pieces(slot, [&](int i, WPiece& w) {
+        w.layer = o->collision_layer();
+        // Its grid entries hold the old layer: test it from the loose list.
+        if (!w.loose) {
+            w.loose = true;
+            c.loose.push_back(i);
+        }
+    });
+    object_detection_changed(o);
+}
+
+namespace {
+
+// Moves the keys that fail `keep` from an area's overlaps to its pending exits.
+template <typename F>
+void drop_overlaps(Obj& a, F keep) {
+    auto& ov = a.overlaps;
+    for (size_t i = 0; i < ov.size();) {
+        if (keep(ov[i])) {
+            ++i;
+            continue;
+        }
+        a.pending_exits.push_back(ov[i]);
+        ov.erase(ov.begin() + std::ptrdiff_t(i));
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    Obj& e = c.objs[size_t(slot)];
+    const Key self{uint32_t(slot), e.serial};
+    auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
+        if (!a.area->is_monitoring()) return false;
+        if (other && !other->is_monitorable()) return false;
+        return layers_meet(a.node->collision_layer(), a.node->collision_mask(), layer, mask);
+    };
+    if (e.area)
+        drop_overlaps(e, [&](const Key& k) {
+            if (k.is_map()) {
+                const TileMap* m = k.index() < c.maps.size() ? c.maps[k.index()].map : nullptr;
+                return m && meets(e, m->collision_layer, m->collision_mask, nullptr);
+            }
+            if (k.slot >= c.objs.size() || !c.objs[k.slot].node) return true;
+            const Obj& p = c.objs[k.slot];
+            return meets(e, p.node->collision_layer(), p.node->collision_mask(), p.area);
+        });
+    for (size_t s = 0; s < c.objs.size(); ++s) {
+        Obj& a = c.objs[s];
+        if (!a.area || !a.node || int(s) == slot) continue;
+        if (!std::binary_search(a.overlaps.begin(), a.overlaps.end(), self)) continue;
+        if (meets(a, o->collision_layer(), o->collision_mask(), e.area)) continue;
+        drop_overlaps(a, [&](const Key& k) { return k != self; });
+    }
+}
+
+void PhysicsWorld::recheck_overlaps(CollisionObject2D* o) {
+    Core& c = *core_;
+    int slot = o->slot_;
+    if (!c.owns(slot, o)) return;
+    Obj& e = c.objs[size_t(slot)];
+    const Key self{uint32_t(slot), e.serial};
+    if (e.area) drop_overlaps(e, [](const Key&) { return false; });
+    for (size_t s = 0; s < c.objs.size(); ++s) {
+        Obj& a = c.objs[s];
+        if (a.area && a.node && int(s) != slot) drop_overlaps(a, [&](const Key& k) { return k != self; });
+    }
+}
+
+void PhysicsWorld::add_tile_map(TileMap* m) {
+    Core& c = *core_;
+    for (auto& r : c.maps)
+        if (r.map == m) return;
+    int slot;
+    if (!c.free_maps.empty()) {
+        slot = c.free_maps.back();
+        c.free_maps.pop_back();
+    } else {
+        slot = int(c.maps.size());
+        c.maps.emplace_back();
+    }
+    phys::MapRec rec;
+    rec.map = m;
+    rec.serial = c.next_serial++;
+    c.maps[size_t(slot)] = rec;
+    c.structure_dirty = true;
+}
+
+void PhysicsWorld::remove_tile_map(TileMap* m) {
+    Core& c = *core_;
+    for (size_t i = 0; i < c.maps.size(); ++i)
+        if (c.maps[i].map == m) {
+            c.maps[i] = {};
+            c.free_maps.push_back(int(i));
+        }
+}
+
+void PhysicsWorld::add_joint(PinJoint2D* j) {
+    for (auto& r : core_->joints)
+        if (r.get() == j) return;
+    core_->joints.emplace_back(j);
+}
+
+void PhysicsWorld::remove_joint(PinJoint2D* j) {
+    auto& js = core_->joints;
+    js.erase(std::remove_if(js.begin(), js.end(), [&](const NodeRef<PinJoint2D>& r) { return !r || r.get() == j; }),
+             js.end());
+}
+
+}  // namespace eng

@@ -1,0 +1,319 @@
+// Rays against the shapes of areas and bodies, and the ray query itself.
+#include "engine/physics_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/physics_helpers.hpp"
+
+namespace eng {
+
+using namespace phys;
+
+namespace {
+
+// One ray against the shapes: what every piece test needs.
+struct ShapeRay {
+    const RayQuery& q;
+    Vec2 from, d, inv_d;
+    unsigned kinds;  // 1 bodies, 2 areas
+    uint32_t stamp;
+    double& best;
+    RayHit& out;
+};
+
+// The filters of the query, then the exact test of one piece. For a box
+// piece met through its grid entry the slab test already was the exact
+// test: `slab` says so (entering at `tmin`, leaving at `tmax`, through an x
+// face when `x_face`). A shape that only ties the current hit does not take it.
+__attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi, bool slab, double tmin, double tmax,
+                                              bool x_face) {
+    if (c.stamps[size_t(pi)] == r.stamp) return;
+    c.stamps[size_t(pi)] = r.stamp;
+    const WPiece& w = c.pieces[size_t(pi)];
+    if (!(w.layer & r.q.mask) || !(r.kinds & (w.area ? 2u : 1u)) || !w.node) return;
+    if (!r.q.exclude.empty() && excluded(r.q.exclude, w.node)) return;
+    double t = 0.0;
+    Vec2 n;
+    bool inside = false;
+    bool hit;
+    if (w.box && slab) {
+        hit = tmin >= 0.0;
+        if (hit) {
+            t = tmin;
+            n = x_face ? Vec2{r.inv_d.x > 0 ? -1.0 : 1.0, 0.0} : Vec2{0.0, r.inv_d.y > 0 ? -1.0 : 1.0};
+        } else {
+            inside = tmax > 0.0;
+        }
+    } else if (w.box) {
+        hit = phys::ray_box(r.from, r.inv_d, w.aabb, r.best, t, n, inside);
+    } else {
+        double te;
+        if (!slab && !phys::ray_aabb(r.from, r.inv_d, w.aabb, r.best, te)) return;
+        hit = phys::ray_piece(c.view(w), r.from, r.d, t, n, inside);
+    }
+    bool take = false;
+    if (hit) {
+        take = t < r.best || (t == r.best && !r.out.hit);
+    } else if (inside && r.q.hit_from_inside && !(r.out.is_tile && r.best == 0.0)) {
+        // Held inside a shape: stopped at the start, unless a wall already stops it there.
+        take = true;
+        t = 0.0;
+        n = {};
+    }
+    if (!take) return;
+    RayHit& out = r.out;
+    r.best = t;
+    out.hit = true;
+    out.fraction = t;
+    out.point = t == 0.0 ? r.from : r.from + r.d * t;
+    out.normal = n;
+    out.is_tile = false;
+    out.collider = w.node;
+    out.collider_ref = NodeRef<Node>(w.node);
+    out.shape = w.shape;
+    out.tile = -1;
+    out.cell = {};
+}
+
+// The ray against the shapes, nearest first, beating `best` (the walls'
+// answer, or 1).
+void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
+    if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
+    const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
+    if (!kinds) return;
+    const double fx = from.x, fy = from.y, dx = d.x, dy = d.y;
+    // 1 / d per axis, 1e300 where d is 0. (Under SSE2 the start is worked
+    // out on both axes at once: each lane does the scalar sums, in order.)
+#if defined(__SSE2__)
+    const __m128d fv = _mm_loadu_pd(&from.x), dv = _mm_loadu_pd(&d.x);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d moving = _mm_cmpneq_pd(dv, zero), fwd = _mm_cmpgt_pd(dv, zero);
+    const __m128d iv = _mm_or_pd(
+        _mm_and_pd(moving, _mm_div_pd(one, _mm_or_pd(_mm_and_pd(moving, dv), _mm_andnot_pd(moving, one)))),
+        _mm_andnot_pd(moving, _mm_set1_pd(1e300)));
+    alignas(16) double ivs[2];
+    _mm_store_pd(ivs, iv);
+    const double ivx = ivs[0], ivy = ivs[1];
+#else
+    const double ivx = dx != 0.0 ? 1.0 / dx : 1e300, ivy = dy != 0.0 ? 1.0 / dy : 1e300;
+#endif
+    const ShapeRay r{q, from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
+    for (int pi : c.big) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+    for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+    if (!c.any_pieces) return;
+
+    // Walk the broad-phase cells along the ray, nearest first, and stop once
+    // the best hit lies before the cell being left.
+    double t0 = 0.0, t1 = best;
+    const double bx0 = c.bounds.position.x, by0 = c.bounds.position.y;
+    const double bx1 = c.bounds_end.x, by1 = c.bounds_end.y;
+    // Starting inside the bounds: only the way out matters.
+#if defined(__SSE2__)
+    const __m128d b0 = _mm_loadu_pd(&c.bounds.position.x), b1 = _mm_loadu_pd(&c.bounds_end.x);
+    const bool inside =
+        _mm_movemask_pd(_mm_and_pd(moving, _mm_and_pd(_mm_cmpgt_pd(fv, b0), _mm_cmplt_pd(fv, b1)))) == 3;
+    if (inside) {
+        alignas(16) double tl[2];
+        _mm_store_pd(tl, _mm_mul_pd(_mm_sub_pd(_mm_or_pd(_mm_and_pd(fwd, b1), _mm_andnot_pd(fwd, b0)), fv), iv));
+        t1 = std::min(std::min(t1, tl[0]), tl[1]);
+    }
+#else
+    const bool inside = dx != 0.0 && dy != 0.0 && fx > bx0 && fx < bx1 && fy > by0 && fy < by1;
+    if (inside) {
+        t1 = std::min(t1, (pick(dx > 0, bx1, bx0) - fx) * ivx);
+        t1 = std::min(t1, (pick(dy > 0, by1, by0) - fy) * ivy);
+    }
+#endif
+    if (!inside) {
+        if (dx == 0.0) {
+            if (fx < bx0 || fx > bx1) return;
+        } else {
+            double ta = (bx0 - fx) * ivx, tb = (bx1 - fx) * ivx;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
+        if (dy == 0.0) {
+            if (fy < by0 || fy > by1) return;
+        } else {
+            double ta = (by0 - fy) * ivy, tb = (by1 - fy) * ivy;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
+    }
+    if (t0 > t1) return;
+    const bool plain = c.ray_w > 0;
+    const double g = plain ? c.ray_cell : c.cell;
+    const double ig = plain ? c.ray_inv_cell : c.inv_cell;
+    const int span = plain ? c.ray_w + c.ray_h + 4 : c.grid_span;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+#if defined(__SSE2__)
+    // The start cell (floored as ifloor does), the next crossings and their spacing.
+    const __m128d gv = _mm_set1_pd(g), infv = _mm_set1_pd(inf);
+    const __m128d pv = _mm_mul_pd(_mm_add_pd(fv, _mm_mul_pd(dv, _mm_set1_pd(t0))), _mm_set1_pd(ig));
+    const __m128i ti = _mm_cvttpd_epi32(pv);
+    const __m128d tf = _mm_cvtepi32_pd(ti);
+    const __m128d up = _mm_cmplt_pd(pv, tf);
+    const int ups = _mm_movemask_pd(up), fwds = _mm_movemask_pd(fwd);
+    int cx = _mm_cvtsi128_si32(ti) - (ups & 1), cy = _mm_cvtsi128_si32(_mm_srli_si128(ti, 4)) - (ups >> 1);
+    const int sx = (fwds & 1) ? 1 : -1, sy = (fwds & 2) ? 1 : -1;
+    const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
+    const __m128d tdv = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(gv, iv));
+    const __m128d tmv = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), gv), fv), iv);
+    // The next crossings and their spacings, x and y in the lanes.
+    const __m128d td = _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv));
+    __m128d tm = _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv));
+    const __m128d zero_then_all = _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0));
+#else
+    int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
+    const int sx = step_of(dx), sy = step_of(dy);
+    const double tdx = dx != 0.0 ? std::fabs(g * ivx) : inf, tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
+    double tmx = dx != 0.0 ? ((double(cx + int(dx > 0)) * g) - fx) * ivx : inf;
+    double tmy = dy != 0.0 ? ((double(cy + int(dy > 0)) * g) - fy) * ivy : inf;
+#endif
+    // The entries of a cell: from the plain array when there is one, else
+    // from the hashed grid (whose buckets may hold other cells' entries).
+    const phys::CellLists& lists = plain ? c.ray_cells : c.buckets;
+    const int* starts = lists.start.data();
+    const int* ends = lists.end.data();
+    const phys::GridEntry* items = lists.items.data();
+    const uint32_t hmask = c.hash_mask, mask = q.mask;
+    const unsigned pw = unsigned(c.ray_w), ph = unsigned(c.ray_h);
+    for (int i = 0; i < span; ++i) {
+        int kb = 0, ke = 0;
+        if (plain) {
+            const unsigned ux = unsigned(cx - c.ray_x0), uy = unsigned(cy - c.ray_y0);
+            if (ux < pw && uy < ph) {
+                const size_t cell = size_t(uy) * pw + ux;
+                kb = starts[cell];
+                ke = ends[cell];
+            }
+        } else {
+            const uint32_t bucket = Core::hash(cx, cy) & hmask;
+            kb = starts[bucket];
+            ke = ends[bucket];
+        }
+#if defined(__SSE2__)
+        __m128d bestv = _mm_set1_pd(best);
+#endif
+        for (int k = kb; k < ke; ++k) {
+            // Slab test on the entry's own copy of the box, against the best so far.
+            const phys::GridEntry& e = items[k];
+            if (!(e.layer & mask)) continue;
+#if defined(__SSE2__)
+            // Both axes at once; the operand order of each min and max is
+            // the one std::min / std::max use, so the answers are the same.
+            const __m128d t1v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x0), fv), iv);
+            const __m128d t2v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x1), fv), iv);
+            const __m128d mn = _mm_min_pd(t2v, t1v), mx = _mm_max_pd(t2v, t1v);
+            // tmax >= max(tmin, 0) and tmin <= best, where tmin is the larger
+            // lane of mn and tmax the smaller of mx: each lane of mn against
+            // the other lane of mx, 0 against mx, mn against best. Most
+            // entries miss: one well-predicted branch for the lot.
+            const __m128d ok = _mm_and_pd(_mm_and_pd(_mm_cmple_pd(mn, _mm_shuffle_pd(mx, mx, 1)), _mm_cmple_pd(mn, bestv)),
+                                          _mm_cmpge_pd(mx, _mm_setzero_pd()));
+            if (_mm_movemask_pd(ok) != 3) [[likely]] continue;
+            const __m128d mnh = _mm_unpackhi_pd(mn, mn), mxh = _mm_unpackhi_pd(mx, mx);
+            const double ex = _mm_cvtsd_f64(mn), ey = _mm_cvtsd_f64(mnh);
+            const double tmin = _mm_cvtsd_f64(_mm_max_sd(mnh, mn));
+            const double tmax = _mm_cvtsd_f64(_mm_min_sd(mxh, mx));
+            if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
+            ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
+            bestv = _mm_set1_pd(best);
+#else
+            const double tx1 = (e.x0 - fx) * ivx, tx2 = (e.x1 - fx) * ivx;
+            const double ty1 = (e.y0 - fy) * ivy, ty2 = (e.y1 - fy) * ivy;
+            const double ex = std::min(tx1, tx2), ey = std::min(ty1, ty2);
+            const double tmin = std::max(ex, ey);
+            const double tmax = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
+            // Most entries miss: one well-predicted branch for the lot.
+            const bool pass = (tmax >= std::max(tmin, 0.0)) & (tmin <= best);
+            if (!pass) [[likely]] continue;
+            if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
+            ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
+#endif
+        }
+#if defined(__SSE2__)
+        // The step across the nearer boundary (y on a tie) by masks: which
+        // one comes next is close to random, a branch on it mispredicts.
+        const __m128d sw = _mm_shuffle_pd(tm, tm, 1);
+        const double leave = _mm_cvtsd_f64(_mm_min_sd(sw, tm));  // std::min(tmx, tmy)
+        if (best <= leave || leave > t1) break;
+        const __m128d lt = _mm_cmplt_sd(tm, sw);
+        const int bx = _mm_movemask_pd(lt) & 1;
+        tm = _mm_add_pd(tm, _mm_and_pd(_mm_xor_pd(_mm_unpacklo_pd(lt, lt), zero_then_all), td));
+        cx += sx & -bx;
+        cy += sy & (bx - 1);
+#else
+        const double leave = std::min(tmx, tmy);
+        if (best <= leave || leave > t1) break;
+        if (tmx < tmy) {
+            cx += sx;
+            tmx += tdx;
+        } else {
+            cy += sy;
+            tmy += tdy;
+        }
+#endif
+    }
+}
+
+}  // namespace
+
+RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
+                                   bool areas) {
+    RayQuery q;
+    q.from = from;
+    q.to = to;
+    q.mask = mask;
+    q.exclude = std::move(exclude);
+    q.collide_with_bodies = bodies;
+    q.collide_with_areas = areas;
+    return intersect_ray(q);
+}
+
+RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    RayHit out;
+    // The ends are read a coordinate at a time: a caller that wrote them so
+    // (a Vec2 passed by value is) would stall a wider read until the
+    // writes land. From here on the local copies are read.
+    Vec2 from, d;
+#if defined(__SSE2__)
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one.
+    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
+    // Keeps the compiler from merging the reads back into wide ones.
+    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
+    const __m128d f = _mm_unpacklo_pd(_mm_set_sd(fx), _mm_set_sd(fy));
+    const __m128d to = _mm_unpacklo_pd(_mm_set_sd(tx), _mm_set_sd(ty));
+    const __m128d z = _mm_add_pd(_mm_sub_pd(f, f), _mm_sub_pd(to, to));
+    if (_mm_movemask_pd(_mm_cmpord_pd(z, z)) != 3) return out;
+    _mm_storeu_pd(&from.x, f);
+    _mm_storeu_pd(&d.x, _mm_sub_pd(to, f));
+#else
+    if (!std::isfinite(q.from.x) || !std::isfinite(q.from.y) || !std::isfinite(q.to.x) || !std::isfinite(q.to.y))
+        return out;
+    from = q.from;
+    d = q.to - q.from;
+#endif
+    double best = 1.0;
+
+    // Wall cells first: in a closed room they always give a near bound, so
+    // the shape grid is walked only up to the wall that stops the ray. A
+    // wall wins a tie with a shape at the same fraction.
+    if (q.collide_with_bodies) {
+        ray_walls(c, q, from, d, best, out);
+    }
+    ray_shapes(c, q, from, d, best, out);
+    return out;
+}
+
+}  // namespace eng

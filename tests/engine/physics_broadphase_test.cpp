@@ -1,0 +1,154 @@
+// The kept broad phase against one laid out from nothing: after every kind
+// of change it files in place (moves within and across cells, moves that
+// grow and shrink the bounds, turned and rescaled shapes, shapes switched
+// off and on, layer changes, reshaped areas, kinematic moves between
+// syncs), rays and shape queries must answer exactly as they do once the
+// world has laid everything out again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/rng.hpp"
+#include "physics_fixture.hpp"
+
+using namespace eng;
+
+namespace {
+
+struct Answers {
+    std::vector<RayHit> rays;
+    std::vector<std::vector<ShapeHit>> shapes;
+};
+
+struct KeptBroadPhase : physics_test::Room {
+    std::vector<CollisionObject2D*> movers;
+    std::vector<CollisionShape2D*> shapes;
+    std::vector<Area2D*> areas;
+    std::vector<KinematicBody2D*> bodies;
+
+    void SetUp() override {
+        Room::SetUp();
+        Rng rng(5);
+        auto spot = [&] { return Vec2{rng.randf_range(4, 380), rng.randf_range(4, 1212)}; };
+        // Boxes that share faces, so rays meet two shapes at the same fraction.
+        for (int i = 0; i < 6; ++i) make<StaticBody2D>("pair", {100.0 + 16.0 * i, 300.0}, Shape2D::rectangle({8, 8}));
+        for (int i = 0; i < 40; ++i) {
+            Shape2D s = i % 3 == 0 ? Shape2D::circle(rng.randf_range(3, 30))
+                                   : Shape2D::rectangle({rng.randf_range(2, 40), rng.randf_range(2, 40)});
+            CollisionObject2D* o = nullptr;
+            if (i % 4 == 0) {
+                auto* a = make<Area2D>("area", spot(), s, 1u << (i % 2), 3);
+                areas.push_back(a);
+                o = a;
+            } else if (i % 4 == 1) {
+                auto* b = make<KinematicBody2D>("body", spot(), s, 1, 1);
+                bodies.push_back(b);
+                o = b;
+            } else {
+                o = make<StaticBody2D>("static", spot(), s, 1u << (i % 3));
+            }
+            if (i % 5 == 0) o->make_child<CollisionShape2D>("second", Shape2D::circle(6))->position = {10, 0};
+            movers.push_back(o);
+            for (const auto& ch : o->children())
+                if (auto* cs = dynamic_cast<CollisionShape2D*>(ch.get())) shapes.push_back(cs);
+        }
+        tree.step();
+    }
+
+    Answers ask(uint64_t seed) {
+        Rng rng(seed);
+        Answers a;
+        for (int i = 0; i < 300; ++i) {
+            RayQuery q;
+            // Some from outside the shapes' bounds, some straight along an axis.
+            q.from = {rng.randf_range(-200, 600), rng.randf_range(-200, 1400)};
+            double ang = i % 7 == 0 ? PI * 0.5 * double(i % 4) : rng.randf_range(0, TAU);
+            q.to = q.from + Vec2::from_angle(ang) * rng.randf_range(50, 1500);
+            q.mask = i % 5 == 0 ? 2u : 0xFFFFFFFFu;
+            q.collide_with_areas = i % 2 == 0;
+            q.hit_from_inside = i % 3 == 0;
+            a.rays.push_back(world->intersect_ray(q));
+        }
+        for (int i = 0; i < 60; ++i) {
+            ShapeQuery q;
+            q.shape = i % 2 ? Shape2D::circle(rng.randf_range(5, 120))
+                            : Shape2D::rectangle({rng.randf_range(5, 150), rng.randf_range(5, 150)});
+            q.transform = Transform2D::make({rng.randf_range(0, 384), rng.randf_range(0, 1216)}, rng.randf_range(0, TAU));
+            q.collide_with_areas = true;
+            q.max_results = i % 3 == 0 ? 3 : 32;
+            a.shapes.push_back(world->intersect_shape(q));
+        }
+        return a;
+    }
+
+    // Adding and taking away an object makes the next query lay out everything anew.
+    void lay_out_anew() {
+        Node* dummy = tree.root()->make_child<StaticBody2D>("dummy");
+        tree.root()->remove_child(dummy);
+        world->sync();
+    }
+};
+
+void expect_same(const Answers& kept, const Answers& fresh, int round) {
+    ASSERT_EQ(kept.rays.size(), fresh.rays.size());
+    for (size_t i = 0; i < kept.rays.size(); ++i) {
+        const RayHit &a = kept.rays[i], &b = fresh.rays[i];
+        SCOPED_TRACE(testing::Message() << "round " << round << " ray " << i);
+        EXPECT_EQ(a.hit, b.hit);
+        EXPECT_EQ(a.fraction, b.fraction);
+        EXPECT_EQ(a.point, b.point);
+        EXPECT_EQ(a.normal, b.normal);
+        EXPECT_EQ(a.collider, b.collider);
+        EXPECT_EQ(a.shape, b.shape);
+        EXPECT_EQ(a.is_tile, b.is_tile);
+        EXPECT_EQ(a.cell, b.cell);
+    }
+    ASSERT_EQ(kept.shapes.size(), fresh.shapes.size());
+    for (size_t i = 0; i < kept.shapes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " shape query " << i);
+        ASSERT_EQ(kept.shapes[i].size(), fresh.shapes[i].size());
+        for (size_t k = 0; k < kept.shapes[i].size(); ++k) {
+            EXPECT_EQ(kept.shapes[i][k].collider, fresh.shapes[i][k].collider);
+            EXPECT_EQ(kept.shapes[i][k].shape, fresh.shapes[i][k].shape);
+            EXPECT_EQ(kept.shapes[i][k].is_tile, fresh.shapes[i][k].is_tile);
+        }
+    }
+}
+
+TEST_F(KeptBroadPhase, AnswersAsALayoutFromNothingAfterEveryKindOfChange) {
+    Rng rng(21);
+    for (int round = 0; round < 40; ++round) {
+        // A few small moves, one long one, now and then one far out and back.
+        for (int k = 0; k < 4; ++k) movers[rng.randi_below(int64_t(movers.size()))]->position += {rng.randf_range(-6, 6), rng.randf_range(-6, 6)};
+        Node2D* far = movers[rng.randi_below(int64_t(movers.size()))];
+        far->position = round % 9 == 4 ? Vec2{-900, 2600} : Vec2{rng.randf_range(4, 380), rng.randf_range(4, 1212)};
+        switch (round % 6) {
+        case 0: shapes[rng.randi_below(int64_t(shapes.size()))]->rotation += 0.3; break;
+        case 1: shapes[rng.randi_below(int64_t(shapes.size()))]->scale = {1.5, 0.5}; break;
+        case 2: {
+            CollisionShape2D* s = shapes[rng.randi_below(int64_t(shapes.size()))];
+            s->set_disabled(!s->is_disabled());
+            break;
+        }
+        case 3: movers[rng.randi_below(int64_t(movers.size()))]->set_collision_layer(1u << (round % 3)); break;
+        case 4: {
+            Area2D* a = areas[rng.randi_below(int64_t(areas.size()))];
+            for (const auto& ch : a->children())
+                if (auto* cs = dynamic_cast<CollisionShape2D*>(ch.get())) cs->set_shape(Shape2D::circle(rng.randf_range(4, 60)));
+            break;
+        }
+        default: movers[rng.randi_below(int64_t(movers.size()))]->rotation += 0.7; break;
+        }
+        tree.step();
+        // Moved between syncs, then filed at the next one.
+        bodies[rng.randi_below(int64_t(bodies.size()))]->move_and_collide({rng.randf_range(-40, 40), rng.randf_range(-40, 40)});
+        world->sync();
+        Answers kept = ask(uint64_t(round) + 100);
+        lay_out_anew();
+        Answers fresh = ask(uint64_t(round) + 100);
+        expect_same(kept, fresh, round);
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
