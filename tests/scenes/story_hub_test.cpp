@@ -333,6 +333,24 @@ TEST_F(BedroomTest, SleepWithADreamQueuedLeadsIntoItOneAndAHalfSecondsAfterHeLie
     expectAdvancedFrom(entry);
 }
 
+TEST_F(HubTest, AfterTheSecondArenaTheBladeSpeaksFirstInTheBedroom) {
+    for (const char* chapter : {"afterboss2", "foundartifact"}) {
+        SCOPED_TRACE(chapter);
+        at(entryOf(tables(), "hub", chapter));
+        story::Bedroom* b = openBedroom();
+        ASSERT_NE(b, nullptr);
+        game->tree->step();
+        characters::Character* blade = talker(b, "blade");
+        const bool waits = std::string(chapter) == "afterboss2";
+        EXPECT_EQ(blade->loaded, waits);
+        EXPECT_EQ(blade->done, waits);
+        if (waits) {
+            EXPECT_EQ(blade->doneChapter, "afterboss2");
+            EXPECT_EQ(blade->chooseChapter(), "afterboss2-done") << "its after-talk, with the choice of sides";
+        }
+    }
+}
+
 TEST(DartScore, TheBullTheRingTheFaceAndTheWall) {
     struct Case {
         eng::Vec2 hit;
