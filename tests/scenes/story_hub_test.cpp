@@ -103,11 +103,16 @@ TEST_F(HubTest, TheFirstVisitZoomsInFromTwiceTheViewOverEightSeconds) {
     game::CameraApi* cam = game::services().camera();
     ASSERT_NE(cam, nullptr);
     auto* joystick = dynamic_cast<eng::Node2D*>(overlay(hub)->part("Joystick"));
+    ASSERT_FALSE(recordExists());
     game->tree->step();
     EXPECT_NEAR(cam->defaultZoom(), 2.0 - 1.0 / 480.0, 1e-9);
+    // The record is written once the first frame is up, naming the hub.
+    game->tree->step();
+    ASSERT_TRUE(recordExists());
+    EXPECT_EQ(readRecord().lastLoadedScene, std::optional<std::string>("hub"));
     EXPECT_FALSE(joystick->visible);
     // Halfway, 4 s in: 1.5.
-    game->steps(framesFor(4.0) - 1);
+    game->steps(framesFor(4.0) - 2);
     EXPECT_NEAR(cam->currentZoom(), 1.5, 1e-9);
     EXPECT_TRUE(hub->entering() == false) << "the 2 s uncovering ended long ago";
     game->steps(framesFor(4.0) - 1);
