@@ -100,11 +100,11 @@ struct Scene {
         p->set_name("Player");
         p->position = {1.0, 400.0};
         p->rotation = eng::PI;
-        p->dashBack = false;
+        p->dashBack(false);
         level->set_physics_process(false);
         tree.root()->add_child(std::move(lv));
         tree.step();
-        p->sanity = p->maxSanity = 100.0;
+        p->resetSanity(100.0);
         p->unfreezeInput(true);
         p->unfreezeInput(true);
     }

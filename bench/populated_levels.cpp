@@ -235,7 +235,7 @@ void BM_RoomMonsters(benchmark::State& st) {
     }
     r.player->position = room::Room::cell(7, 20);
     r.player->invisible = true;
-    r.player->timeAlive = 10.0;
+    r.player->timeAlive_ = 10.0;
     r.steps(30);
     for (auto _ : st) r.step();
     st.SetLabel("one 60 Hz step");

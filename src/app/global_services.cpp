@@ -211,7 +211,7 @@ private:
     bool playerLit() {
         if (game().playerLight) return true;
         PlayerApi* p = player();
-        return p && p->spectral;
+        return p && p->is_spectral();
     }
     StartGateApi* startGate() {
         LevelApi* l = level();

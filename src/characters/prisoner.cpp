@@ -117,7 +117,7 @@ void Prisoner::breakEntered(eng::Node* owner) {
     turnAreaOff(dynamic_cast<eng::Area2D*>(cage_->get_node("occlud")));
     if (auto* hit = dynamic_cast<eng::Node2D*>(owner->get_node("SpriteContainer/hit"))) hit->visible = true;
     if (game::LevelApi* lvl = s.level()) lvl->slightPause();
-    p->timeSinceLastHit = 0;
+    p->resetTimeSinceLastHit();
     if (auto* cam = s.camera()) cam->shake(0.5, 30, 20);
     if (auto* ov = s.overlay()) ov->showGlitch(false);
     s.playSound("breakbox");

@@ -182,8 +182,7 @@ void Level::_ready() {
 
     if (get_tree()) get_tree()->set_paused(false);
     if (game::PlayerApi* p = getPlayerNode()) {
-        p->sanity = 100;
-        p->maxSanity = 100;
+        p->resetSanity(100);
         p->scaleVision(cam::defaultZoom(get_node("Player/camera")).x);
     }
     if (eng::Node2D* body = player.get()) {
@@ -298,7 +297,7 @@ void Level::leaveLevel() {
     }
     if (g.mode == state::Mode::Arcade) {
         g.currentSeed.reset();
-        if (game::PlayerApi* p = getPlayerNode()) g.endingSanity = p->sanity;
+        if (game::PlayerApi* p = getPlayerNode()) g.endingSanity = p->sanity();
         queue_free();
         tree->change_scene("score");
         return;
@@ -344,9 +343,9 @@ void Level::bossDefeated() {
     impl_->bossDeathSoundPlayed = false;
     track::stop(get_node("music"));
     if (game::PlayerApi* p = getPlayerNode()) {
-        p->slowDrainSanity = false;
-        p->doNothingOnKill = true;
-        p->noMovement = true;
+        p->slowDrainSanity(false);
+        p->doNothingOnKill(true);
+        p->noMovement(true);
         p->freezeInput();
     }
     game::services().playSound("longscream");

@@ -21,7 +21,7 @@ void Level::openDoorAndWake(RoomDoor* door) {
 void Level::byDoor(RoomDoor* door, bool opened) {
     if (!door) return;
     game::PlayerApi* p = getPlayerNode();
-    if (p && p->freeze) {
+    if (p && p->is_frozen()) {
         queueByDoor = door;
         queueByDoorOpened = opened;
         return;
@@ -39,7 +39,7 @@ void Level::byDoor(RoomDoor* door, bool opened) {
     } else {
         // The room behind has never been seen: open it at once and wake it.
         showOverlay(Part::ActionButton, false);
-        if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity = true;
+        if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity(true);
         openDoorAndWake(door);
     }
 }
@@ -102,7 +102,7 @@ void Level::switchTraps(eng::Node* sw, bool on) {
 
 void Level::actionButton() {
     game::PlayerApi* p = getPlayerNode();
-    if (!player || (p && p->dead)) return;
+    if (!player || (p && p->is_dead())) return;
     if (RoomDoor* d = currentDoor.get()) {
         showOverlay(Part::ActionButton, false);
         if (d->opened)
@@ -136,7 +136,7 @@ void Level::removeMonster() {
     if (currentRoomMonsters > 0) return;
     eng::log_line("SLOW6");
     game::PlayerApi* p = getPlayerNode();
-    if (p) p->slowDrainSanity = false;
+    if (p) p->slowDrainSanity(false);
     EndGate* e = endGate.get();
     if (!e) return;
     if (auto* o = overlay()) {
@@ -154,7 +154,7 @@ void Level::removeMonster() {
 
 void Level::activateMonsters() {
     game::PlayerApi* p = getPlayerNode();
-    if (!monsters.empty() && p) p->slowDrainSanity = true;
+    if (!monsters.empty() && p) p->slowDrainSanity(true);
     for (auto& m : monsters)
         if (auto* mon = api<MonsterApi>(m)) mon->activate();
     for (auto& t : traps)

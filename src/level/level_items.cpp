@@ -94,7 +94,7 @@ void Level::emptySlot() {
 
 void Level::useItem() {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     cam::shake(camera.get(), 0.15, 20, 10, false);
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
@@ -109,14 +109,13 @@ void Level::useItem() {
             e.remove = 100;
             e.effect = "invisibility";
             effects.push_back(e);
-            p->invisible = true;
-            p->invisibilityCounter = 5;
+            p->becomeInvisible(5);
             game::services().playSound("smoke");
             break;
         }
         case 3:
             game::services().playSound("swallow");
-            p->sanity = p->maxSanity;
+            p->resetSanity(p->maxSanity());
             p->showSanityPts(100, true);
             break;
         case 6:
@@ -168,7 +167,7 @@ void Level::exitAimMode() {
 
 void Level::throwItem(const std::string& /*sound*/) {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
     if (pk->throwInPlace) {
@@ -243,7 +242,7 @@ void Level::throwItem(const std::string& /*sound*/) {
 
 void Level::throwItemFinished(int thrownAs, bool fromHeld) {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
     // A copy that lands after its own item left the slot (the magic dagger)
@@ -350,7 +349,7 @@ void Level::throwInPlace() {
 
 void Level::dropItem() {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) {
         if (eng::Node2D* b = bufferedItem.get()) {

@@ -69,8 +69,8 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
         p->turnOffAfterimages();
         p->becomeNothing();
         if (eng::Node* a = get_node("audio")) audioDB = track::volumeDb(a);
-        savedSlowDrainSanity = p->slowDrainSanity;
-        p->slowDrainSanity = false;
+        savedSlowDrainSanity = p->slowDrainSanity();
+        p->slowDrainSanity(false);
     }
     showOverlay(Part::Joystick, false);
 }
@@ -82,7 +82,7 @@ void Level::exitSavePoint() {
     game::PlayerApi* p = getPlayerNode();
     if (p) p->becomeSomething();
     if (SavePoint* tub = currentSavePoint.get()) tub->exitHotTub();
-    if (p) p->slowDrainSanity = savedSlowDrainSanity;
+    if (p) p->slowDrainSanity(savedSlowDrainSanity);
 }
 
 void Level::saveSpot() {
@@ -262,7 +262,7 @@ void Level::resetDeferred() {
         MonsterApi* m = api<MonsterApi>(r);
         return m && m->isEnemy() && !m->dead();
     });
-    if (awake && p) p->slowDrainSanity = true;
+    if (awake && p) p->slowDrainSanity(true);
     if (StartGate* sg = startGate())
         if (sg->activateMonsters && sg->ended) activateMonsters();
 

@@ -67,7 +67,7 @@ void Level::_physics_process(double delta) {
 
     // A door report that came while the player was frozen.
     if (RoomDoor* d = queueByDoor.get())
-        if (p && !p->freeze) byDoor(d, queueByDoorOpened);
+        if (p && !p->is_frozen()) byDoor(d, queueByDoorOpened);
 
     // Save-point music and the chase track.
     stepMusic(delta);
@@ -102,7 +102,7 @@ void Level::_physics_process(double delta) {
     // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = overlay();
-        if (!o || !o->dotsHiding) dotsHidden();
+        if (!o || !o->dotsHiding()) dotsHidden();
     }
 
     // A level that came through the loader goes with it.
@@ -331,7 +331,7 @@ void Level::stepShaders() {
     }
     if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
     if (eng::Node2D* g = grain.get()) {
-        if (centerGrain && p && !p->dashFrame2) {
+        if (centerGrain && p && !p->dashFrame2()) {
             if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
             if (g->material) {
                 g->material->set("glob_pos", eng::Vec2{centre.x / xP, centre.y / 2500.0});
@@ -346,7 +346,7 @@ void Level::stepShaders() {
                     s->setSize(size);
             }
         } else if (p) {
-            p->dashFrame2 = false;
+            p->clearDashFrame2();
         }
     }
 }
@@ -362,7 +362,7 @@ void Level::stepEffects(double delta) {
                 if (auto* em = part->get_node("effect"))
                     if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
             } else if (e.effect == "invisibility" && p) {
-                if (!p->spectral) p->invisible = false;
+                p->endInvisibility();
                 player->modulate = eng::Color{};
             }
             e.remove = 4.0;
@@ -472,7 +472,7 @@ bool Level::stepEndCountdown(double delta) {
     winScreen -= delta;
     if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
         OverlayApi* o = overlay();
-        if (o && !o->dotsShowing) o->showDots(muteNoise);
+        if (o && !o->dotsShowing()) o->showDots(muteNoise);
     }
     return false;
 }
@@ -490,7 +490,7 @@ void Level::stepHitStop(double delta) {
     if (!p || !p->is_slowTime()) resetTime();
     showOverlay(Part::Kill, false);
     if (p) {
-        p->hitPosition.reset();
+        p->clearHitPosition();
         if (auto* hit = player->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
     }
     pausedTime = IDLE;

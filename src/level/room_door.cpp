@@ -186,7 +186,7 @@ void RoomDoor::removeMonster() {
         }
     if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) {
         p->unMakeRed(1.0);
-        p->slowDrainSanity = false;
+        p->slowDrainSanity(false);
     }
     doorUnlockTimer = 1.0;
 }
@@ -280,7 +280,7 @@ void RoomDoor::onCrushEntered(eng::Node* thing) {
     auto* m = api<MonsterApi>(thing);
     if (!m) return;
     Level* l = level();
-    if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) p->sanityBoost = true;
+    if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) p->sanityBoost(true);
     m->die(game::Kill{true});
 }
 
@@ -298,9 +298,9 @@ void RoomDoor::report() {
 void RoomDoor::onAreaEntered(eng::Node* who) {
     if (!asBody(who)) return;
     game::PlayerApi* p = asPlayer(who);
-    if (p && p->spectral) {
+    if (p && p->is_spectral()) {
         eng::log_line("SPEC");
-        p->spectralDoor = this;
+        p->spectralDoor(this);
         return;
     }
     if (p && p->is_dashing()) {
@@ -320,7 +320,7 @@ void RoomDoor::onAreaExited(eng::Node* who) {
         if (auto* a = dynamic_cast<eng::Area2D*>(c))
             for (eng::Area2D* o : a->get_overlapping_areas())
                 if (ownerOf(o) == body) return;
-    if (p) p->spectralDoor.reset();
+    if (p) p->spectralDoor(nullptr);
     inLockArea = false;
     enteredInDashCount = 0;
     if (Level* l = level()) l->leftDoor();
@@ -328,14 +328,14 @@ void RoomDoor::onAreaExited(eng::Node* who) {
 
 void RoomDoor::onBodyEntered(eng::Node* who) {
     game::PlayerApi* p = asPlayer(who);
-    if (!asBody(who) || (p && p->spectral)) return;
+    if (!asBody(who) || (p && p->is_spectral())) return;
     inLockArea = true;
     report();
 }
 
 void RoomDoor::onBodyExited(eng::Node* who) {
     game::PlayerApi* p = asPlayer(who);
-    if (!asBody(who) || (p && p->spectral)) return;
+    if (!asBody(who) || (p && p->is_spectral())) return;
     onAreaExited(who);
 }
 

@@ -124,7 +124,7 @@ void Monster::chaseStep(double delta) {
                 if (r.x == pt.x && r.y == pt.y) return true;
             return false;
         };
-        for (eng::Vec2 pt : p->scents) {
+        for (eng::Vec2 pt : p->scents()) {
             if (pt.distance_to(here) < kScentReach) {
                 if (!reached(pt)) reachedScents.push_back(pt);
                 continue;
@@ -163,12 +163,10 @@ void Monster::contact(eng::Area2D* other) {
     } else if (n == "willHitShort") {
         if (settings.useHitDetection) aboutToDie_ = true;
     } else if (n == "strikeArea") {
-        if (!protected_ || p->corrupted) {
+        if (!protected_ || p->is_corrupted()) {
             if (settings.playerCanDashKill) die();
         } else {
-            p->inSightMonster = this;
-            p->drainSanity();
-            p->sanityCatchUp = true;
+            p->caughtBy(this);
         }
     }
 }
@@ -183,7 +181,7 @@ void Monster::screamContact(eng::Area2D* other, bool entering) {
         v->exited(other);
         return;
     }
-    if (p->is_dashing() && p->dashStart.distance_to(get_global_position()) < 40.0) return;
+    if (p->is_dashing() && p->dashStart().distance_to(get_global_position()) < 40.0) return;
     if (distanceToPlayer() < kScreamHold) v->entered(other);
 }
 
@@ -194,12 +192,12 @@ void Monster::spikesContact(eng::Area2D* other, bool split) {
     game::Kill k = game::Kill::by(this);
     if (split) {
         // A dash that already wounded it, or a stun, spares the player.
-        if ((p->is_dashing() && p->currentDashHash == lastHitDashHash) || running(hitting)) return;
+        if ((p->is_dashing() && p->currentDashHash() == lastHitDashHash) || running(hitting)) return;
         k.sawing();
         p->die(k);
         return;
     }
-    if (p->is_dashing() && p->dashStart.distance_to(get_global_position()) < 40.0) return;
+    if (p->is_dashing() && p->dashStart().distance_to(get_global_position()) < 40.0) return;
     if (settings.spikesAlwaysKill || p->is_dashing()) p->die(k.exploding());
 }
 
@@ -225,7 +223,7 @@ void Monster::screamStep(double delta) {
     game::PlayerApi* p = player();
     const double d = distanceToPlayer();
     if (active_) {
-        screaming = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->invisible;
+        screaming = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->is_invisible();
         if (screaming) screamTime = 1.0;
     }
     if (running(screamTime)) screaming = true;
@@ -245,8 +243,7 @@ void Monster::screamStep(double delta) {
             if (r.randf() < 0.008) ov->randomizeFace();
         }
         if (p && d < kScreamHold && !p->is_dashing()) {
-            p->inSight = true;
-            p->sanityCatchUp = true;
+            p->heldInSight();
         }
     } else if (active_) {
         if (area) {
@@ -269,7 +266,7 @@ const char* const kHoles[] = {"hole", "hole2", "hole3", "hole4", "hole5"};
 
 void Monster::spitting(double delta) {
     game::PlayerApi* p = player();
-    if (shootRays_.empty() || !p || p->invisible) return;
+    if (shootRays_.empty() || !p || p->is_invisible()) return;
     timeSinceLastShot += delta;
     eng::AnimatedSprite* b = body_.get();
     const std::string cur = b ? b->get_animation() : std::string();

@@ -83,19 +83,19 @@ void Monster::hit() {
 void Monster::die(const game::Kill& k) {
     game::PlayerApi* p = player();
     auto clearBoost = [p] {
-        if (p) p->sanityBoost = false;
+        if (p) p->sanityBoost(false);
     };
     if (settings.immortal) {
         clearBoost();
         return;
     }
     const bool dashing = p && p->is_dashing();
-    const bool counts = !dead_ && (k.force || (dashing && p->currentDashHash != stuckDashHash_));
+    const bool counts = !dead_ && (k.force || (dashing && p->currentDashHash() != stuckDashHash_));
     if (!counts) {
         clearBoost();
         return;
     }
-    const uint64_t dashNow = p ? p->currentDashHash : 0;
+    const uint64_t dashNow = p ? p->currentDashHash() : 0;
     if (!running(hitting) && past(timeSinceLastHit, kHitGrace) && (dashNow == 0 || dashNow != lastHitDashHash)) {
         lastHitDashHash = dashNow;
         --hp;
@@ -103,13 +103,13 @@ void Monster::die(const game::Kill& k) {
         if (hp > 0) hit();
     }
     if (hp > 0) return;
-    if (dashing && p->dashHash == fallenDashHash && fallenDashHash != 0) {
+    if (dashing && p->dashHash() == fallenDashHash && fallenDashHash != 0) {
         clearBoost();
         return;
     }
     if ((!k.force && settings.requiresInitHit && !running(fallenTime)) || past(fallenTime, kFallen - 0.1)) {
         fallenTime = kFallen;
-        fallenDashHash = p ? p->dashHash : 0;
+        fallenDashHash = p ? p->dashHash() : 0;
         if (active_) {
             game::services().playSound("drop");
             if (p) p->hit();
@@ -186,7 +186,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             if (knockBackTime > 0.0 && b && b->material) b->material->set("hit", 1.0);
             ogrot = rotation;
             if (settings.facePlayerOnDeath) {
-                double turn = to_local(p->dashTarget.value_or(p->worldPosition())).angle() + eng::PI / 2.0;
+                double turn = to_local(p->dashTarget().value_or(p->worldPosition())).angle() + eng::PI / 2.0;
                 rotation += turn;
                 if (eng::Node2D* base = child2d("base")) base->rotation = turn;
             }
@@ -194,7 +194,7 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             if (settings.hasBloodCape) p->squirt();
             if (splat) {
                 splat->noDirection = false;
-                if (auto* sn = dynamic_cast<eng::Node2D*>(splatter_.get())) sn->look_at(p->dashTarget.value_or(p->worldPosition()));
+                if (auto* sn = dynamic_cast<eng::Node2D*>(splatter_.get())) sn->look_at(p->dashTarget().value_or(p->worldPosition()));
             }
         }
         if (splat) splat->splatter();
@@ -254,7 +254,7 @@ void Monster::gunShot(eng::Vec2 /*from*/) {
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->z_index = -4;
                 n2->position = get_global_position();
-                if (game::PlayerApi* p = player()) n2->rotation = (p->dashTarget.value_or(p->worldPosition()) - n2->position).angle();
+                if (game::PlayerApi* p = player()) n2->rotation = (p->dashTarget().value_or(p->worldPosition()) - n2->position).angle();
             }
             eng::Node* lv = s.getLevel();
             eng::Node* raw = lv ? lv->add_child(std::move(node)) : nullptr;

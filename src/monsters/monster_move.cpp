@@ -95,7 +95,7 @@ bool Monster::passesFilters(eng::Node* hitNode, eng::Node* owner) const {
     if (!settings.collidesWithMonsters && om) return false;
     auto spectral = [](eng::Node* n) {
         auto* p = game::api<game::PlayerApi>(n);
-        return p && p->spectral;
+        return p && p->is_spectral();
     };
     return !spectral(owner) && !spectral(hitNode);
 }

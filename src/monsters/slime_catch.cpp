@@ -24,7 +24,7 @@ bool blobCatch(eng::Node* maker, eng::Area2D* area, bool spareSpectral) {
     if (!m || m->dead() || !owner || owner->get_class() != "Player") return false;
     if (m->timeSinceSlime() <= kPause) return false;
     auto* p = game::api<game::PlayerApi>(owner);
-    if (!p || (spareSpectral && p->spectral)) return false;
+    if (!p || (spareSpectral && p->is_spectral())) return false;
     auto* makerAt = dynamic_cast<eng::Node2D*>(maker);
     if (area->get_name() != "detectable" || !makerAt ||
         makerAt->get_global_position().distance_to(p->worldPosition()) <= kTooNear)

@@ -52,7 +52,7 @@ bool AimRay::cast() {
 void AimRay::offCenterRay() {
     ray_->position = {};
     auto* p = dynamic_cast<Player*>(reach::playerNode(this));
-    if (!p || p->adjustPhysicsSpeed) return;
+    if (!p || p->adjustPhysicsSpeed()) return;
     if (!p->any_tile_at_pos(ray_->get_global_position())) return;
     eng::Vec2 alt = altStart_->get_global_position();
     ray_->set_global_position(alt);

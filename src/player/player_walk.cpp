@@ -274,7 +274,7 @@ void Player::stepHead(double delta) {
     eng::Node2D* aimer = lv ? lv->getAimer() : nullptr;
     if (aimer && aimer->is_visible_in_tree()) {
         double x = 107.0;
-        if (eng::Node2D* btn = ui("aimer/aimerBtn")) x = btn->position.x;
+        if (eng::Node2D* btn = ui(game::PlayerPart::AimerKnob)) x = btn->position.x;
         double goal = ((x + 4.5) / 222.5) * 2.0 - eng::PI / 1.8;
         head_->rotation = eng::lerp(head_->rotation, goal, std::min(1.0, 2.0 * delta));
         return;
@@ -306,7 +306,7 @@ void Player::stepAnimations(double delta) {
         if (noise && noise->get_volume_db() < -35.0) noise->set_volume_db(noise->get_volume_db() + 10.0 * delta);
     } else if (!dead && !is_dashing() && anim != "throw" && anim != "execute" && anim != "spectral") {
         shadow_->show();
-        eng::Node2D* aimer = ui("aimer");
+        eng::Node2D* aimer = ui(game::PlayerPart::Aimer);
         if (aimer && aimer->visible) {
             if (anim != "aim" && anim != "aimIdle") body_->play("aim");
         } else {
@@ -345,14 +345,14 @@ Player::FootCells Player::readFootCells() const {
 }
 
 void Player::recordFooting() {
-    bool standing = !dead && !spectral && !is_dashing() && !is_turning() && !stuckTo && !futureStuckTo;
+    bool standing = !dead && !spectral && !is_dashing() && !is_turning() && !stuckTo_ && !futureStuckTo;
     footCells_ = standing ? readFootCells() : FootCells{};
 }
 
 void Player::checkFooting() {
     FootCells was = footCells_;
     footCells_ = {};
-    if (!was.valid || dead || spectral || is_dashing() || is_turning() || stuckTo || futureStuckTo) return;
+    if (!was.valid || dead || spectral || is_dashing() || is_turning() || stuckTo_ || futureStuckTo) return;
     FootCells now = readFootCells();
     // The same cells as at the end of the last frame, changed under him.
     if (!now.valid || now.wall != was.wall || now.body != was.body) return;

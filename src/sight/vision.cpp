@@ -93,7 +93,7 @@ eng::TileMap* Vision::walls() {
 bool Vision::ownerAlive() const {
     if (!owner_) return true;
     if (ownerMonster_) return !ownerMonster_->dead();
-    if (ownerPlayer_) return !ownerPlayer_->dead;
+    if (ownerPlayer_) return !ownerPlayer_->is_dead();
     return true;
 }
 

@@ -54,15 +54,15 @@ void Vision::entered(eng::Node* area) {
 
     if (!ownerAlive() || !playerNode || area->name() != "detectable") return;
     auto* p = game::api<game::PlayerApi>(playerNode);
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     if (playerNode_.get() != playerNode) {
         playerNode_ = playerNode;
         playerApi_ = p;
     }
     exitCountdown = 100.0;
-    if (!p->inSight) {
+    if (!p->inSight()) {
         if (canSeePlayer()) catchPlayer(shootGun);
-    } else if (!p->shielded) {
+    } else if (!p->is_shielded()) {
         monitor = true;
     }
 }
@@ -74,9 +74,7 @@ void Vision::catchPlayer(bool shootInstead) {
     }
     game::PlayerApi* p = player();
     if (!p) return;
-    p->inSightMonster = owner_.get();
-    p->drainSanity();
-    p->sanityCatchUp = true;
+    p->caughtBy(owner_.get());
 }
 
 void Vision::exited(eng::Node* area) {
@@ -92,7 +90,7 @@ bool Vision::canSeePlayer() {
     if (!p) return false;
     if (needToCheckSight) {
         eng::Node* o = owner_.get();
-        if ((o && (p->stuckTo.get() == o || p->unstickTo.get() == o)) || ownerOut() || p->invisible || p->is_turning())
+        if ((o && (p->stuckTo() == o || p->unstickTo() == o)) || ownerOut() || p->is_invisible() || p->is_turning())
             return false;
         if (eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(this)) {
             eng::RayQuery q;
@@ -114,7 +112,7 @@ bool Vision::canSeePlayer() {
         handledDash = true;
         game::MonsterApi* m = owner_ ? ownerMonster_ : nullptr;
         if (m) m->dashMonitor(true);
-        if (p->dashStart.distance_to(get_global_position()) < kDashNear) return false;
+        if (p->dashStart().distance_to(get_global_position()) < kDashNear) return false;
         if ((m && m->isProtected()) || !p->willHitEnemy(owner_.get())) onSightDash();
         return false;
     }
@@ -129,9 +127,8 @@ void Vision::onSightDash() {
 
 void Vision::shoot() {
     game::PlayerApi* p = player();
-    if (!p || p->dead) return;
-    p->inSightMonster = owner_.get();
-    p->sanityCatchUp = true;
+    if (!p || p->is_dead()) return;
+    p->targetedBy(owner_.get());
     if (game::OverlayApi* ov = game::services().overlay()) ov->flash();
     if (eng::Node* o = owner_.get()) {
         if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(o->get_node("AnimationPlayer"));
@@ -153,17 +150,15 @@ void Vision::exitAndWatch(double delta) {
         exitCountdown -= delta;
         auto* left = dynamic_cast<eng::Area2D*>(leftArea_.get());
         bool still = left && detect_->overlaps_area(left);
-        if (exitCountdown <= 0.0 && !still && p && p->timeAlive > kExitGrace) {
+        if (exitCountdown <= 0.0 && !still && p && p->timeAlive() > kExitGrace) {
             exitCountdown = 100.0;
             monitor = false;
-            p->inSight = false;
+            p->outOfSight();
         }
     }
     if (monitor && canSeePlayer() && ownerAlive()) {
         if (drainSanity && p) {
-            p->inSightMonster = owner_.get();
-            p->inSight = true;
-            p->sanityCatchUp = true;
+            p->seenBy(owner_.get());
         }
         if (shootGun) shoot();
         monitor = false;

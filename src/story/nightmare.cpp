@@ -2,6 +2,7 @@
 
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "game/overlay_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
@@ -19,7 +20,7 @@ Nightmare::Nightmare() : StoryScene("nightmarelevel") {
 void Nightmare::enter() {
     for (const char* n : kHunters)
         if (auto* m = game::api<game::MonsterApi>(get_node(n))) m->activate();
-    setOverlayPartVisible("spectralBtn", false);
+    if (game::OverlayApi* o = overlay()) o->setSpectralShown(false);
     hideSanityDisplay();
     if (eng::SceneTree* t = get_tree()) t->set_paused(false);
     auto* timer = get_node_as<eng::Timer>("timer");

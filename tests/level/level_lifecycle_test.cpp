@@ -206,7 +206,7 @@ TEST_F(Lifecycle, ArcadeEndGoesToScoreAndClearsTheSeed) {
     g.mode = state::Mode::Arcade;
     g.currentSeed = 1234;
     steps(2);
-    player->sanity = 42;
+    player->sanity_ = 42;
     level->end();
     stepsUntil([&] { return hasLeft(); });
     EXPECT_FALSE(g.currentSeed.has_value());
@@ -232,10 +232,10 @@ TEST_F(Lifecycle, DotsShowOnceInTheLastSecondsOfTheCountdown) {
         level->end(add, true);
         int first = -1;
         for (int i = 1; i <= 200 && !hasLeft(); ++i) {
-            bool before = overlay->dotsShowing;
+            bool before = overlay->dotsShowing();
             tree.step();
             if (hasLeft()) break;
-            if (!before && overlay->dotsShowing) {
+            if (!before && overlay->dotsShowing()) {
                 EXPECT_EQ(first, -1) << "dots shown twice";
                 first = i;
             }
@@ -342,7 +342,7 @@ TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     level->add_child(std::move(boss));
     steps(2);
     level->bossDefeated();
-    EXPECT_TRUE(player->noMovement);
+    EXPECT_TRUE(player->noMovement_);
     level->playerCaught();
     EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
     int n = stepsUntil([&] { return level->victoryScreen != lvl::Level::IDLE; });

@@ -46,7 +46,7 @@ TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(walls->get_cell(6, 11), -1);
     EXPECT_TRUE(inside->active());
-    EXPECT_TRUE(player->slowDrainSanity);
+    EXPECT_TRUE(player->slowDrainSanity());
     stepsUntil([&] { return door->opened; });
     EXPECT_FALSE(door->coverShown());
 }
@@ -80,7 +80,7 @@ TEST_F(Rooms, ClosingDoorCrushesAMonsterInIt) {
     door->close();
     door->onCrushEntered(m);
     EXPECT_TRUE(m->dead());
-    EXPECT_TRUE(player->sanityBoost);
+    EXPECT_TRUE(player->sanityBoost_);
 }
 
 TEST_F(Rooms, DoorReportWhileFrozenWaitsForTheFreeStep) {
@@ -265,11 +265,11 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
 TEST_F(Rooms, PillsGiveFullSanity) {
     build();
     steps(2);
-    player->sanity = 12;
+    player->sanity_ = 12;
     auto* pills = level->genItem(3, {100, 100});
     level->pickedUpItem(pills);
     level->useItem();
-    EXPECT_EQ(player->sanity, player->maxSanity);
+    EXPECT_EQ(player->sanity_, player->maxSanity_);
     EXPECT_EQ(level->currentItem.get(), nullptr);
 }
 

@@ -135,11 +135,11 @@ TEST_F(Wiring, APlacedTurretGetsItsDoorAndCrittersHoldNoRoomShut) {
 TEST_F(Wiring, TheMotherBossPlacementSetsThePlayersPace) {
     build();
     steps(2);
-    ASSERT_FALSE(player->adjustPhysicsSpeed);
+    ASSERT_FALSE(player->adjustPhysicsSpeed_);
     gen::GeneratedLevel g;
     g.playerAdjustPhysicsSpeed = true;
     level->applyGenerated(g);
-    EXPECT_TRUE(player->adjustPhysicsSpeed);
+    EXPECT_TRUE(player->adjustPhysicsSpeed_);
 }
 
 TEST_F(Wiring, ASavePointTurnsOffTheAfterimages) {

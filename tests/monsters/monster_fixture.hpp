@@ -20,7 +20,7 @@ struct MonsterRoom : room::Room {
 
     MonsterRoom(int w = 14, int h = 20) : room::Room(w, h) {
         monsters::registerKinds();
-        player->timeAlive = 10.0;
+        player->timeAlive_ = 10.0;
     }
 
     // A kind at a place, facing `rot` (0 faces down the room, +y).

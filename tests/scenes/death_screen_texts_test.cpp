@@ -37,7 +37,7 @@ protected:
     player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
     bool introOver() const {
         lvl::Level* l = level();
-        return l && l->startGate() && l->startGate()->ended && player() && !player()->freeze;
+        return l && l->startGate() && l->startGate()->ended && player() && !player()->is_frozen();
     }
     // A node-local rect as the camera shows it.
     eng::Rect2 onView(const eng::Node2D* n, eng::Rect2 r) const {

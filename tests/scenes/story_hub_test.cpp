@@ -157,7 +157,7 @@ TEST_F(HubTest, TheDoorLetsHimOutOnlyOnceItIsOpenAndTheStoryMovesOn) {
     walkInto(hub, "exit");
     EXPECT_TRUE(hub->exiting());
     EXPECT_TRUE(overlay(hub)->dotsShowing);
-    EXPECT_FALSE(game::api<game::HubPlayerApi>(hub->get_node("Player"))->canMove);
+    EXPECT_FALSE(game::api<game::HubPlayerApi>(hub->get_node("Player"))->canMove());
     ASSERT_GT(game->stepsUntil([&] { return !ref; }, kCoverSteps + 2), 0);
     expectAdvancedFrom(before);
     EXPECT_EQ(game->sceneName(), "map");
@@ -208,7 +208,7 @@ TEST_F(HubTest, TheBedroomTripKeepsThePointerTheTalksAndTheStoryEntry) {
     EXPECT_DOUBLE_EQ(p->rotation, eng::deg2rad(-45.0));
     game->steps(kCoverSteps + 1);
     EXPECT_FALSE(g.comingFromBedroom);
-    EXPECT_TRUE(game::api<game::HubPlayerApi>(p)->canMove);
+    EXPECT_TRUE(game::api<game::HubPlayerApi>(p)->canMove());
 }
 
 TEST_F(HubTest, ComingBackInTheFirstArenasChapterOpensTheDoorWithoutAShakeOrAGreeting) {
@@ -227,7 +227,7 @@ TEST_F(HubTest, ComingBackInTheFirstArenasChapterOpensTheDoorWithoutAShakeOrAGre
     game->steps(kCoverSteps + 2);
     EXPECT_TRUE(talker(hub, "mother")->loaded);
     EXPECT_FALSE(hub->doorOpen());
-    EXPECT_FALSE(game::api<game::HubPlayerApi>(hub->get_node("Player"))->canMove);
+    EXPECT_FALSE(game::api<game::HubPlayerApi>(hub->get_node("Player"))->canMove());
 }
 
 TEST_F(HubTest, PresentingTheArtifactSendsFiftySoulsToTheMotherAndTheTransformationRaisesThePitch) {
@@ -327,7 +327,7 @@ TEST_F(BedroomTest, SleepWithADreamQueuedLeadsIntoItOneAndAHalfSecondsAfterHeLie
     untilMode("NEXTSCENE");
     EXPECT_TRUE(b->dreaming());
     EXPECT_FALSE(game->game().queueDreamSequence) << "this sleep spent the dream";
-    EXPECT_FALSE(game::api<game::HubPlayerApi>(b->get_node("Player"))->canMove);
+    EXPECT_FALSE(game::api<game::HubPlayerApi>(b->get_node("Player"))->canMove());
     eng::NodeRef<story::Bedroom> ref(b);
     for (int i = 0; i < framesFor(1.5); ++i) {
         game->tree->step();

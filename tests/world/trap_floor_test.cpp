@@ -102,11 +102,11 @@ TEST_F(FloorTraps, SanityBoostOnlyForMonsterVictims) {
     player->position = {100, 300};
     step(2);
     ASSERT_TRUE(player->dead);
-    EXPECT_FALSE(player->sanityBoost);
+    EXPECT_FALSE(player->sanityBoost_);
     FakeMonster* m = monster({100, 300});
     step(2);
     ASSERT_TRUE(m->dead());
-    EXPECT_TRUE(player->sanityBoost);
+    EXPECT_TRUE(player->sanityBoost_);
 }
 
 // A trap toggled off and on within one step still kills what stands on it:

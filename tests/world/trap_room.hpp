@@ -108,7 +108,7 @@ struct FakePlayer : StubPlayer {
     FakePlayer() : StubPlayer() {
         hitArea(this, "detectable", 10.0, game::layer::KILL, 1);
         hitArea(this, "body", 10.0, game::layer::PLAYER_BODY, 0);
-        sanity = maxSanity = 100;
+        sanity_ = maxSanity_ = 100;
     }
     std::vector<game::Kill> kills;
     bool dashing = false;

@@ -49,7 +49,7 @@ void ItemPickup::_ready() { ensureBackground(); }
 void ItemPickup::entered(eng::Area2D* a) {
     if (!a) return;
     game::PlayerApi* p = player();
-    if (p && p->spectral) return;
+    if (p && p->is_spectral()) return;
     eng::Node* owner = a->get_owner();
     // Only the player takes items; a monster or a trap wandering over the
     // artifact ends nothing, and the level ends once.

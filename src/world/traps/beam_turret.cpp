@@ -42,7 +42,7 @@ void BeamTurret::fire(double) {
             const game::Kill k = game::Kill::by(this).burning();
             if (!game::api<game::BossApi>(owner)) {  // the Mother boss is never harmed by it
                 if (m && !m->dead() && !m->flying()) m->die(k);
-                else if (p && !p->dead) p->die(k);
+                else if (p && !p->is_dead()) p->die(k);
                 else if (auto* d = game::api<game::DestroyableApi>(owner)) d->destroy();
             }
         }

@@ -31,7 +31,7 @@ struct Victim {
     game::PlayerApi* player = nullptr;
     explicit operator bool() const { return node != nullptr; }
     bool flyingMonster() const { return monster && monster->flying(); }
-    bool dead() const { return (monster && monster->dead()) || (player && player->dead); }
+    bool dead() const { return (monster && monster->dead()) || (player && player->is_dead()); }
 };
 Victim victimOf(eng::Node* area);
 using game::ownerOf;
