@@ -50,7 +50,6 @@ Bedroom::Bedroom() : StoryScene("level") {
 
 void Bedroom::enter() {
     hideButton();
-    setOverlayPartVisible("spectralBtn", false);
     hideSanityDisplay();
     for (const char* n : {"sleepingPlayer", "sleepingPlayer2"}) get_node_as<eng::Node2D>(n)->visible = false;
     get_node_as<eng::AnimationPlayer>("sleepAnim")->stop();
@@ -137,7 +136,9 @@ void Bedroom::interactPressed() {
 
 void Bedroom::setPlayerShown(bool on) { get_node_as<eng::Node2D>("Player")->visible = on; }
 
-void Bedroom::setJoystickShown(bool on) { setOverlayPartVisible("Joystick", on); }
+void Bedroom::setJoystickShown(bool on) {
+    if (game::OverlayApi* o = overlay()) o->setJoystickShown(on);
+}
 
 void Bedroom::midBlack() {
     const std::string m = interactionMode_;

@@ -112,7 +112,7 @@ void Hub::enter() {
         g.pointer.clear();
     } else if (chapter == "foundartifact") {
         cameraZoom_ = OPENING_ZOOM;
-        setOverlayPartVisible("Joystick", false);
+        if (game::OverlayApi* o = overlay()) o->setJoystickShown(false);
     } else if (chapter == "afterboss1" || chapter == "afterboss2" || chapter == "mothertransform") {
         if (auto* t = game::api<game::TalkerApi>(mother)) t->hello();
         mother->position = MOTHER_GREETS_AT;
@@ -237,7 +237,7 @@ void Hub::step(double delta) {
     swayLight(*get_node_as<eng::Node2D>("lights"), LIGHT_BASE, double(s.ticksMsec()));
 
     game::OverlayApi* o = overlay();
-    if (entering_ && o && !o->dotsHiding) {
+    if (entering_ && o && !o->dotsHiding()) {
         entering_ = false;
         auto* motherTalker = game::api<game::TalkerApi>(get_node(kMother));
         if (auto* p = game::api<game::HubPlayerApi>(get_node("Player")); p && !(motherTalker && motherTalker->boxShown()))
@@ -250,8 +250,10 @@ void Hub::step(double delta) {
         cameraZoom_ -= delta;
         if (!eng::timeUp(cameraZoom_ - 2.0)) {
             if (fog) fog->modulate.a = float((OPENING_ZOOM - cameraZoom_) / 8.0);
-            setOverlayPartVisible("Joystick", false);
-            setOverlayPartVisible("hello", false);
+            if (o) {
+                o->setJoystickShown(false);
+                if (eng::Node2D* bubble = o->levelPart(game::LevelPart::Hello)) bubble->visible = false;
+            }
             const double z = std::clamp((cameraZoom_ - 2.0) / 8.0 + 1.0, 1.0, 2.0);
             if (cam) {
                 cam->setDefaultZoom(z);
@@ -259,7 +261,7 @@ void Hub::step(double delta) {
             }
         } else {
             cameraZoom_ = 0.0;
-            setOverlayPartVisible("Joystick", true);
+            if (o) o->setJoystickShown(true);
             if (fog) fog->modulate.a = 1.0f;
             if (cam) {
                 cam->setDefaultZoom(1.0);

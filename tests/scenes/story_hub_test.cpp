@@ -102,7 +102,7 @@ TEST_F(HubTest, TheFirstVisitZoomsInFromTwiceTheViewOverEightSeconds) {
     ASSERT_NE(hub, nullptr);
     game::CameraApi* cam = game::services().camera();
     ASSERT_NE(cam, nullptr);
-    auto* joystick = dynamic_cast<eng::Node2D*>(overlay(hub)->part("Joystick"));
+    auto* joystick = overlay(hub)->levelPart(game::LevelPart::Joystick);
     ASSERT_FALSE(recordExists());
     game->tree->step();
     EXPECT_NEAR(cam->defaultZoom(), 2.0 - 1.0 / 480.0, 1e-9);
@@ -156,7 +156,7 @@ TEST_F(HubTest, TheDoorLetsHimOutOnlyOnceItIsOpenAndTheStoryMovesOn) {
     EXPECT_TRUE(shown(hub, "doorEffect"));
     walkInto(hub, "exit");
     EXPECT_TRUE(hub->exiting());
-    EXPECT_TRUE(overlay(hub)->dotsShowing);
+    EXPECT_TRUE(overlay(hub)->dotsShowing());
     EXPECT_FALSE(game::api<game::HubPlayerApi>(hub->get_node("Player"))->canMove());
     ASSERT_GT(game->stepsUntil([&] { return !ref; }, kCoverSteps + 2), 0);
     expectAdvancedFrom(before);
@@ -290,8 +290,8 @@ protected:
         untilMode("CANCELDARTS");
         ASSERT_TRUE(b->playingDarts());
     }
-    std::string comboText() { return dynamic_cast<eng::Label*>(overlay(b)->part("combo"))->get_text(); }
-    bool comboShown() { return dynamic_cast<eng::Node2D*>(overlay(b)->part("combo"))->visible; }
+    std::string comboText() { return dynamic_cast<eng::Label*>(b->get_node("static/combo"))->get_text(); }
+    bool comboShown() { return dynamic_cast<eng::Node2D*>(b->get_node("static/combo"))->visible; }
     // Throws at a point below him and waits for the release frame.
     void throwToward(eng::Vec2 offset) {
         auto* p = b->get_node_as<eng::Node2D>("Player");
@@ -395,7 +395,7 @@ TEST_F(BedroomTest, DartsScoreWhereTheyStrikeAndAtMostThreeStayOnTheBoard) {
     EXPECT_FALSE(oldest) << "the fourth dart took the first off the board";
 
     // Up at the ceiling: the ray meets nothing low enough, so no dart and no score.
-    auto* combo = dynamic_cast<eng::Label*>(overlay(b)->part("combo"));
+    auto* combo = dynamic_cast<eng::Label*>(b->get_node("static/combo"));
     combo->set_text("");
     throwToward({0, -10});
     EXPECT_EQ(b->dartsOnBoard(), 3u);
