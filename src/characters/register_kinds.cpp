@@ -1,6 +1,7 @@
 #include "characters/register_kinds.hpp"
 
 #include <memory>
+#include <vector>
 
 #include "characters/blade.hpp"
 #include "characters/character.hpp"
@@ -21,6 +22,20 @@ void registerKinds() {
         c->callDoneSpeaking = false;
         return c;
     });
+    // The story scenes' speakers: a file each, and the body animations their scenes play.
+    auto staged = [](const char* file, std::vector<const char*> loops, std::vector<const char*> once) {
+        return [file, loops, once] {
+            auto c = std::make_unique<Character>();
+            c->npcID = file;
+            for (const char* a : loops) c->addBodyAnimations({a}, file);
+            for (const char* a : once) c->addBodyAnimations({a}, file, {a});
+            return c;
+        };
+    };
+    game::registerKind("Scenes/templecultist", staged("templecultist", {}, {"die"}));
+    game::registerKind("Scenes/labdoctor", staged("labdoctor", {"write"}, {"bladeWalk"}));
+    game::registerKind("Scenes/labdoctor2", staged("labdoctor2", {"write"}, {"bladeWalk"}));
+    game::registerKind("Scenes/labmate", staged("labmate", {}, {}));
     game::registerKind("Scenes/prisoner", [] { return std::make_unique<Prisoner>(); });
     game::registerKind("Scenes/gamecultist", [] { return std::make_unique<Cultist>("cultist"); });
     game::registerKind("Scenes/gamecaretaker", [] { return std::make_unique<Cultist>("lostcaretaker"); });
