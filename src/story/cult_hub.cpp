@@ -60,7 +60,7 @@ void CultHub::showInteract(bool on) {
 
 void CultHub::enter() {
     game::Services& s = game::services();
-    s.save();
+    saveSoon();
     s.setChapterIfEmpty("afterboss1");
     get_node_as<eng::AnimationPlayer>("shoppers")->play("shop", SHOP_SPEED);
     tintPlayerLight(2.0, 2.0, 3.0);

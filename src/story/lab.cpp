@@ -56,7 +56,7 @@ void Lab::glitch() {
 
 void Lab::enter() {
     game::Services& s = game::services();
-    s.save();
+    saveSoon();
     if (game::OverlayApi* o = overlay()) o->hideDots();
     if (eng::SceneTree* t = get_tree()) t->set_paused(false);
     s.setChapterIfEmpty("flashback5");
