@@ -20,11 +20,12 @@ namespace {
 struct BenchMonster : eng::Node2D, game::MonsterApi {
     BenchMonster() : eng::Node2D("monster") {}
     std::string get_class() const override { return "Monster"; }
-    void activate() override { active = !dead; }
-    void deactivate() override { active = false; }
-    void alert() override { alerted = true; }
-    void die(const game::Kill&) override { dead = true; }
-    void reset() override { dead = alerted = active = false; }
+    using game::MonsterApi::active_;  // the bench wakes half of them
+    void activate() override { active_ = !dead(); }
+    void deactivate() override { active_ = false; }
+    void alert() override { alerted_ = true; }
+    void die(const game::Kill&) override { dead_ = true; }
+    void reset() override { dead_ = alerted_ = active_ = false; }
 };
 
 // A story entry of average size: the generated entry whose room count is
@@ -68,7 +69,7 @@ void BM_LevelStep(benchmark::State& st) {
     for (int i = 0; i < 40; ++i) {
         auto m = std::make_unique<BenchMonster>();
         m->position = {double(i * 20), 100.0};
-        m->active = i % 2 == 0;
+        m->active_ = i % 2 == 0;
         BenchMonster* raw = m.get();
         level->get_node("container")->add_child(std::move(m));
         level->monsters.emplace_back(raw);

@@ -94,7 +94,7 @@ void BM_LoadingFrames(benchmark::State& state) {
         while (!screen->addedLevel && frames < 20000) {
             bool hadLevel = screen->level != nullptr;
             auto* replay = dynamic_cast<player::DashHistoryReplay*>(screen->dashHistory());
-            bool replaying = replay && !replay->done;
+            bool replaying = replay && !replay->done();
             auto t0 = std::chrono::steady_clock::now();
             tree.step();
             double ms = msSince(t0);

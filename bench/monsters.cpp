@@ -37,7 +37,7 @@ void BM_RoomOf20MonstersStep(benchmark::State& state) {
     }
     r.player->position = room::Room::cell(7, 20);
     r.player->invisible = true;  // seen by none, so the room keeps running
-    r.player->timeAlive = 10.0;
+    r.player->timeAlive_ = 10.0;
     r.steps(30);
     for (auto _ : state) r.step();
     state.SetLabel("one 60 Hz step");

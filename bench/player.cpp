@@ -31,22 +31,22 @@ public:
         a->set_owner(this);
         a->area_entered.connect([this](eng::Area2D* other) {
             auto* p = other ? dynamic_cast<player::Player*>(other->get_owner()) : nullptr;
-            if (p && p->is_dashing() && other->name() == "strikeArea" && !dead) {
-                dead = true;
+            if (p && p->is_dashing() && other->name() == "strikeArea" && !dead()) {
+                dead_ = true;
                 p->killed(this);
             }
         }, this);
-        active = true;
+        active_ = true;
     }
     std::string get_class() const override { return "Monster"; }
     void activate() override {}
     void deactivate() override {}
     void alert() override {}
-    void die(const game::Kill&) override { dead = true; }
-    void reset() override { dead = false; }
+    void die(const game::Kill&) override { dead_ = true; }
+    void reset() override { dead_ = false; }
     void dashDone() override {
-        aboutToDie = false;
-        dead = false;
+        aboutToDie_ = false;
+        dead_ = false;
     }
 };
 
@@ -100,11 +100,11 @@ struct Scene {
         p->set_name("Player");
         p->position = {1.0, 400.0};
         p->rotation = eng::PI;
-        p->dashBack = false;
+        p->dashBack(false);
         level->set_physics_process(false);
         tree.root()->add_child(std::move(lv));
         tree.step();
-        p->sanity = p->maxSanity = 100.0;
+        p->resetSanity(100.0);
         p->unfreezeInput(true);
         p->unfreezeInput(true);
     }

@@ -29,7 +29,7 @@ void BM_TwelveSpidersThirtyCrittersStep(benchmark::State& state) {
     }
     r.player->position = room::Room::cell(7, 20);
     r.player->invisible = true;  // seen by none, so the room keeps running
-    r.player->timeAlive = 10.0;
+    r.player->timeAlive_ = 10.0;
     r.steps(60);
     int onWall = 0;
     for (auto& n : r.level->monsters)

@@ -35,7 +35,7 @@ void BM_TrapRoomStep(benchmark::State& state) {
         // Keep the monsters and the player moving so the overlaps change.
         ++frame;
         for (size_t i = 0; i < monsters.size(); ++i) {
-            monsters[i]->dead = false;
+            monsters[i]->dead_ = false;
             monsters[i]->position.x = 60.0 + std::fmod(frame * 2.0 + 24.0 * double(i), 260.0);
         }
         room.player->dead = false;

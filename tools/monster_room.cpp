@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     player->position = room::Room::cell(0, 20);
     player->rotation = eng::PI;  // his back to the left wall
     player->invisible = true;    // the room keeps going while we look
-    player->timeAlive = 10.0;
+    player->timeAlive_ = 10.0;
     player->clock = &fake.msec;
     player->add_child(sight::makePlayerLight());
 

@@ -14,7 +14,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 #include "state/global.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
@@ -211,7 +211,7 @@ private:
     bool playerLit() {
         if (game().playerLight) return true;
         PlayerApi* p = player();
-        return p && p->spectral;
+        return p && p->is_spectral();
     }
     StartGateApi* startGate() {
         LevelApi* l = level();

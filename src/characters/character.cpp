@@ -10,6 +10,7 @@
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
+#include "game/item_api.hpp"
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
@@ -362,7 +363,7 @@ bool Character::boxShown() const {
 
 void Character::approached() {
     game::PlayerApi* p = playerApi();
-    if (p && p->spectral) return;
+    if (p && p->is_spectral()) return;
     if (activeTalker) {
         view()->activeTalker = true;
         if (auto* ov = game::services().overlay()) ov->hello(this);
@@ -523,7 +524,7 @@ void Character::fillShop() {
 
 std::string Character::sanityCaption() const {
     game::PlayerApi* p = playerApi();
-    const double s = p ? p->sanity : 0.0;
+    const double s = p ? p->sanity() : 0.0;
     return "SANITY REMAINING: " + std::to_string(int64_t(std::ceil(s)));
 }
 
@@ -580,8 +581,7 @@ void Character::buy(int slot) {
     if (game::PlayerApi* p = playerApi()) {
         // Not refused when it costs more than he has: his own rules then
         // hold sanity at 0 and have him caught.
-        p->sanity -= pick->cost;
-        p->sanityCatchUp = true;
+        p->changeSanity(-pick->cost, game::SanityCause::Spent);
     }
     std::unique_ptr<eng::Node> bought = lvl ? lvl->getItemFromRand(pick->itemId) : nullptr;
     if (bought && lvl) {
@@ -591,9 +591,7 @@ void Character::buy(int slot) {
         lvl->pickedUpItem(raw);
     }
     closeShop();
-    if (auto* ov = s.overlay()) {
-        if (auto* item = dynamic_cast<eng::Node2D*>(ov->part("item"))) item->visible = true;
-    }
+    if (auto* ov = s.overlay()) ov->setItemShown(true);
     for (int i = 0; i < SHOP_SLOTS; ++i)
         if (i != slot)
             if (auto* n = dynamic_cast<eng::Node2D*>(shop_->get_node("slot" + std::to_string(i)))) n->visible = false;

@@ -14,6 +14,7 @@
 #include "characters/speaker_base.hpp"
 #include "engine/canvas_layer.hpp"
 #include "engine/label.hpp"
+#include "game/object_api.hpp"
 
 namespace characters {
 

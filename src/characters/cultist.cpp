@@ -6,7 +6,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "levelgen/generated_level.hpp"
 
 namespace characters {

@@ -5,6 +5,7 @@
 // pleads in "cultdeadend", and dies by the start gate's execution, which
 // counts it among the slaughtered and so lowers every later affinity.
 #include "characters/speaker_base.hpp"
+#include "game/object_api.hpp"
 
 namespace characters {
 

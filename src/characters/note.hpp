@@ -4,6 +4,7 @@
 // overlay's talk bubble and shows its chapter of "notes" from the first
 // line at every reading.
 #include "characters/speaker_base.hpp"
+#include "game/object_api.hpp"
 
 namespace characters {
 

@@ -11,7 +11,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "levelgen/generated_level.hpp"
 
 namespace characters {
@@ -117,7 +117,7 @@ void Prisoner::breakEntered(eng::Node* owner) {
     turnAreaOff(dynamic_cast<eng::Area2D*>(cage_->get_node("occlud")));
     if (auto* hit = dynamic_cast<eng::Node2D*>(owner->get_node("SpriteContainer/hit"))) hit->visible = true;
     if (game::LevelApi* lvl = s.level()) lvl->slightPause();
-    p->timeSinceLastHit = 0;
+    p->resetTimeSinceLastHit();
     if (auto* cam = s.camera()) cam->shake(0.5, 30, 20);
     if (auto* ov = s.overlay()) ov->showGlitch(false);
     s.playSound("breakbox");
@@ -216,8 +216,8 @@ void Prisoner::release(const std::string& spawn) {
         }
         auto* m = game::api<game::MonsterApi>(made.get());
         if (m) {
-            m->callRemoveMonster = false;
-            if (screamer) m->doNothingOnKill = true;
+            m->callRemoveMonster(false);
+            if (screamer) m->doNothingOnKill(true);
         }
         eng::Node* raw = made.get();
         container->add_child(std::move(made));

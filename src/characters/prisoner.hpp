@@ -6,6 +6,7 @@
 #include <string>
 
 #include "characters/speaker_base.hpp"
+#include "game/object_api.hpp"
 
 namespace characters {
 

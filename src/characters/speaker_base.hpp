@@ -11,7 +11,7 @@
 #include "engine/node2d.hpp"
 #include "game/dialogue_api.hpp"
 #include "game/scene_api.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace game {
 struct PlayerApi;

@@ -108,18 +108,18 @@ bool DialogueView::loadChapter(const std::string& key) {
 }
 
 void DialogueView::setUp(bool showExit) {
-    savedItem_ = partVisible("item");
-    savedAction_ = partVisible("actionButton");
+    savedItem_ = overlayItemShown();
+    savedAction_ = overlayActionShown();
     leaveWanted_ = showExit;
 }
 
 void DialogueView::say(const std::string& text, bool activeTalker_) {
     autoSteps_ = -1;
-    savedItem_ = partVisible("item");
+    savedItem_ = overlayItemShown();
     active = talking = true;
     if (killPlayerDialogue) {
         if (game::OverlayApi* ov = overlay()) {
-            auto* remarks = game::api<game::DialogueViewApi>(ov->part("dialogue"));
+            auto* remarks = ov->remarksView();
             if (remarks && remarks->talking) remarks->exit();
         }
     }
@@ -133,19 +133,19 @@ void DialogueView::talk(bool pressed) {
     if (pendingChoice_) {
         pendingChoice_ = false;
         startSlideOut();
-        setPartVisible("talk", false);
+        showOverlayTalk(false);
         if (ov) ov->setPortraitVisibility(true);
         return;
     }
     if (killPlayerDialogue && ov) {
-        auto* remarks = game::api<game::DialogueViewApi>(ov->part("dialogue"));
+        auto* remarks = ov->remarksView();
         if (remarks && remarks != static_cast<game::DialogueViewApi*>(this) && remarks->talking) remarks->exit();
-        ov->preventPlayerDialogue = true;
+        ov->preventPlayerDialogue(true);
     }
     resetFlag_ = false;
     if (activeTalker) freezePlayer();
     else fetchedPlayer_ = fetchedPlayer_ || game::services().getPlayer();
-    if (ov) ov->dialogueHandler = eng::NodeRef<eng::Node>(this);
+    if (ov) ov->dialogueHandler(this);
     show();
 
     if (pressed && (typing || shrink_)) {
@@ -166,9 +166,9 @@ void DialogueView::talk(bool pressed) {
     lineSpoken_ = false;
     talkBtn_->visible = false;
     if (activeTalker) {
-        if (leaveWanted_) setPartVisible("exitTalk", true);
-        setPartVisible("item", false);
-        setPartVisible("actionButton", false);
+        if (leaveWanted_) showOverlayExitTalk(true);
+        showOverlayItem(false);
+        showOverlayAction(false);
     }
 
     prepared_ = model_->prepare(choice_);
@@ -200,7 +200,7 @@ void DialogueView::talk(bool pressed) {
             if (!offscreen_) startSlideOut();
             pendingChoice_ = false;
             setUpChoice(shown);
-            setPartVisible("talk", false);
+            showOverlayTalk(false);
             if (ov) ov->setPortraitVisibility(true);
         }
         return;
@@ -253,7 +253,7 @@ void DialogueView::boxReady() {
     targetHeight_ = -100;
     typing = !actionQueued;
     if (usesDedicatedTalkButton) {
-        if (activeTalker && !actionQueued) setPartVisible("talk", true);
+        if (activeTalker && !actionQueued) showOverlayTalk(true);
     } else {
         talkBtn_->visible = true;
         talkBtn_->position = {box_->size.x - 270, -5};
@@ -268,15 +268,19 @@ void DialogueView::boxReady() {
 
 void DialogueView::setUpChoice(const dlg::Shown& shown) {
     game::OverlayApi* ov = overlay();
-    if (!partVisible("portrait")) pendingChoice_ = true;
-    if (ov) ov->dialogueHandler = eng::NodeRef<eng::Node>(this);
+    if (!overlayPortraitShown()) pendingChoice_ = true;
+    if (ov) ov->dialogueHandler(this);
     const auto& choices = shown.item.choices;
-    auto label = [&](int slot) { return dynamic_cast<eng::Label*>(overlayPart("choice" + std::to_string(slot) + "/label")); };
+    auto caption = [&](int slot, const std::string& text) {
+        if (ov) ov->setChoiceText(slot, text);
+    };
+    auto colour = [&](int slot, eng::Color c) {
+        if (ov) ov->setChoiceColour(slot, c);
+    };
     for (int slot = 1; slot <= 2; ++slot) {
-        eng::Label* l = label(slot);
         if (size_t(slot) > choices.size()) {
-            if (l) l->set_text("");
-            setPartVisible("choice" + std::to_string(slot), false);
+            caption(slot, "");
+            showOverlayChoice(slot, false);
             continue;
         }
         std::string text = choices[size_t(slot - 1)];
@@ -291,22 +295,19 @@ void DialogueView::setUpChoice(const dlg::Shown& shown) {
             removeAll(text, '~');
             c = {0, 1, 1, 1};
         }
-        if (l) {
-            l->set_color(c);
-            l->set_text(bytesToUtf8(text));
-        }
+        colour(slot, c);
+        caption(slot, bytesToUtf8(text));
     }
     // The third slot is filled but never offered.
     if (choices.size() >= 3) {
         std::string text = choices[2];
-        eng::Label* l = label(3);
         if (!text.empty() && text[0] == '*') {
             removeAll(text, '*');
-            if (l) l->set_color({1, 0, 0, 1});
+            colour(3, {1, 0, 0, 1});
         }
-        if (l) l->set_text(bytesToUtf8(text));
+        caption(3, bytesToUtf8(text));
     }
-    setPartVisible("choice3", false);
+    showOverlayChoice(3, false);
 }
 
 void DialogueView::choose(int index) {
@@ -314,7 +315,7 @@ void DialogueView::choose(int index) {
     pendingChoice_ = false;
     choice_ = index;
     talk();
-    for (const char* s : {"choice1", "choice2", "choice3"}) setPartVisible(s, false);
+    for (int slot = 1; slot <= 3; ++slot) showOverlayChoice(slot, false);
 }
 
 void DialogueView::exit() {
@@ -324,10 +325,10 @@ void DialogueView::exit() {
     engine_->reset_marks();
     if (ov) ov->setPortraitVisibility(false);
     talkBtn_->visible = false;
-    if (ov) ov->preventPlayerDialogue = false;
-    setPartVisible("exitTalk", false);
-    setPartVisible("item", savedItem_);
-    setPartVisible("actionButton", savedAction_);
+    if (ov) ov->preventPlayerDialogue(false);
+    showOverlayExitTalk(false);
+    showOverlayItem(savedItem_);
+    showOverlayAction(savedAction_);
     game::SceneController* o = owner();
     if (o) o->done = true;
     choice_ = -1;
@@ -336,7 +337,7 @@ void DialogueView::exit() {
     targetHeight_ = 0;
     if (fetchedPlayer_) unfreezePlayer();
     if (!offscreen_) startSlideOut();
-    setPartVisible("talk", false);
+    showOverlayTalk(false);
     model_->reset();
     savedItem_ = savedAction_ = false;
     typing = false;
@@ -384,7 +385,7 @@ void DialogueView::show() {
 void DialogueView::hide() {
     portrait_->visible = false;
     box_->visible = false;
-    if (usesDedicatedTalkButton) setPartVisible("talk", false);
+    if (usesDedicatedTalkButton) showOverlayTalk(false);
 }
 
 void DialogueView::outputDone() {
@@ -412,18 +413,34 @@ void DialogueView::_input(const eng::InputEvent& e) {
 
 game::OverlayApi* DialogueView::overlay() const { return game::services().overlay(); }
 
-eng::Node2D* DialogueView::overlayPart(const std::string& name) const {
-    game::OverlayApi* ov = overlay();
-    return ov ? dynamic_cast<eng::Node2D*>(ov->part(name)) : nullptr;
+// The overlay's controls the view shows, hides and asks about; nothing
+// without an overlay.
+void DialogueView::showOverlayTalk(bool on) const {
+    if (auto* ov = overlay()) ov->setTalkShown(on);
 }
-
-void DialogueView::setPartVisible(const std::string& name, bool on) const {
-    if (eng::Node2D* n = overlayPart(name)) n->visible = on;
+void DialogueView::showOverlayExitTalk(bool on) const {
+    if (auto* ov = overlay()) ov->setExitTalkShown(on);
 }
-
-bool DialogueView::partVisible(const std::string& name) const {
-    eng::Node2D* n = overlayPart(name);
-    return n && n->visible;
+void DialogueView::showOverlayItem(bool on) const {
+    if (auto* ov = overlay()) ov->setItemShown(on);
+}
+void DialogueView::showOverlayAction(bool on) const {
+    if (auto* ov = overlay()) ov->setActionShown(on);
+}
+void DialogueView::showOverlayChoice(int slot, bool on) const {
+    if (auto* ov = overlay()) ov->setChoiceShown(slot, on);
+}
+bool DialogueView::overlayItemShown() const {
+    auto* ov = overlay();
+    return ov && ov->itemShown();
+}
+bool DialogueView::overlayActionShown() const {
+    auto* ov = overlay();
+    return ov && ov->actionShown();
+}
+bool DialogueView::overlayPortraitShown() const {
+    auto* ov = overlay();
+    return ov && ov->portraitShown();
 }
 
 // The root of the scene that holds the view: its parent (a character, a

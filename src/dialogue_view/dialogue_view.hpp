@@ -160,9 +160,14 @@ private:
     void ownTalkPressed();
     bool portraitOnTexture() const;
     game::OverlayApi* overlay() const;
-    eng::Node2D* overlayPart(const std::string& name) const;
-    void setPartVisible(const std::string& name, bool on) const;
-    bool partVisible(const std::string& name) const;
+    void showOverlayTalk(bool on) const;
+    void showOverlayExitTalk(bool on) const;
+    void showOverlayItem(bool on) const;
+    void showOverlayAction(bool on) const;
+    void showOverlayChoice(int slot, bool on) const;
+    bool overlayItemShown() const;
+    bool overlayActionShown() const;
+    bool overlayPortraitShown() const;
     game::SceneController* owner() const;
     void ownerDone();
     void freezePlayer();

@@ -13,6 +13,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "engine/typewriter.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
@@ -20,7 +21,7 @@
 namespace dlg_view {
 
 namespace {
-constexpr double kViewW = 416, kViewH = 825;
+constexpr double kViewW = eng::kBaseViewSize.x, kViewH = eng::kBaseViewSize.y;
 }
 
 // A slide that starts while the other way's is under way turns back from
@@ -45,7 +46,7 @@ void DialogueView::advanceSlide() {
         offset.x = SLIDE_FROM_X + (ON_SCREEN_X - SLIDE_FROM_X) * double(outro_) / SLIDE_STEPS;
         if (outro_ == 0) {
             offscreen_ = true;
-            if (usesDedicatedTalkButton) setPartVisible("talk", false);
+            if (usesDedicatedTalkButton) showOverlayTalk(false);
             box_->visible = false;
             portrait_->visible = false;
             if (!queuedPortrait.empty()) {
@@ -64,7 +65,7 @@ void DialogueView::advanceSlide() {
         offset.x = ON_SCREEN_X - (ON_SCREEN_X - SLIDE_FROM_X) * double(intro_) / SLIDE_STEPS;
         if (intro_ == 0) {
             offscreen_ = false;
-            if (usesDedicatedTalkButton) setPartVisible("talk", true);
+            if (usesDedicatedTalkButton) showOverlayTalk(true);
         }
     }
 }
@@ -78,7 +79,6 @@ void DialogueView::placeBox() {
     const bool targetSet = targetHeight_ > 0;
     double half = targetSet && targetHeight_ == std::floor(targetHeight_) ? std::floor(targetHeight_ / 2)
                                                                           : (targetSet ? targetHeight_ : boxHeight_) / 2;
-    const double h = targetSet ? targetHeight_ : boxHeight_;
     if (yHeight == -1) {
         double y = kViewH / 2;
         if (game::PlayerApi* p = game::services().player()) {
@@ -89,7 +89,6 @@ void DialogueView::placeBox() {
     } else {
         offset.y = kViewH - BOTTOM_LINE - half;
     }
-    (void)h;
 
     // The portrait stands left of the box and moves with it.
     eng::Vec2 tex = portrait_->texture.empty() ? eng::Vec2{PORTRAIT_W, PORTRAIT_H} : portrait_->get_texture_size();

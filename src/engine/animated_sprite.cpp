@@ -1,6 +1,7 @@
 #include "engine/animated_sprite.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/log.hpp"
 #include "engine/texture_cache.hpp"
@@ -144,6 +145,15 @@ void AnimatedSprite::advance(double delta) {
         }
         if (!self || animation_ != anim) return;
     }
+}
+
+bool AnimatedSprite::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (typeid(*this) != typeid(AnimatedSprite)) return false;  // a kind drawing its own way says its own extent
+    Vec2 size = get_frame_size();
+    Vec2 at = offset;
+    if (centered) at -= size * 0.5;
+    r = {at, size};
+    return true;
 }
 
 void AnimatedSprite::draw(DrawList& list) {

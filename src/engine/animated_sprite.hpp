@@ -77,6 +77,7 @@ public:
     Vec2 get_frame_size() const;
     void _process(double delta) override;
     void draw(DrawList& list) override;
+    bool draw_extent(Rect2& r, bool& global) const override;
     // Plays on by `delta` seconds as a step would.
     void advance(double delta);
 

@@ -269,8 +269,8 @@ void AnimationPlayer::advance(double delta) {
         return true;
     };
     auto fire = [&](double a, double b, bool incl) { return anim->fire_methods(a, b, incl, go_on) && !interrupted; };
-    bool ok;
     if (anim->loop && len > 0.0) {
+        bool ok;
         if (d >= 0.0 && to >= len) {
             // Up to the end, then round again from the start.
             ok = fire(from, len, false);
@@ -295,15 +295,14 @@ void AnimationPlayer::advance(double delta) {
             to = len;
             ended = true;
         }
-        ok = fire(from, to, ended);
+        fire(from, to, ended);
     } else {
         if (to <= kEps) {
             to = 0.0;
             ended = true;
         }
-        ok = fire(from, to, ended);
+        fire(from, to, ended);
     }
-    (void)ok;
     if (!self) return;
     const bool untouched = assigned_ == name && position_ == expect;
     if (!playing_ || !untouched) {

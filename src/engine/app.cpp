@@ -285,7 +285,8 @@ void App::update_view_mapping() {
     bool small = sc.smaller_than_base();
     if (small && !was_small_)
         log_error("--- WINDOW SMALLER THAN THE VIEW (" + std::to_string(pixels.x) + "x" + std::to_string(pixels.y) +
-                  " < 416x825): drawn at scale 1, edges cut ---");
+                  " < " + std::to_string(ViewScaler::kBaseWidth) + "x" + std::to_string(ViewScaler::kBaseHeight) +
+                  "): drawn at scale 1, edges cut ---");
     was_small_ = small;
 }
 

@@ -30,6 +30,7 @@
 
 #include "engine/math.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/view_scaler.hpp"
 
 struct SDL_Window;
 
@@ -124,7 +125,7 @@ private:
     uint64_t last_counter_ = 0;
     double accumulator_ = 0.0;
     double first_frame_ms_ = -1.0;
-    Vec2i window_size_{416, 825};  // in pixels of the drawable
+    Vec2i window_size_{ViewScaler::kBaseWidth, ViewScaler::kBaseHeight};  // in pixels of the drawable
 };
 
 }  // namespace eng

@@ -11,7 +11,9 @@ namespace eng {
 
 class CanvasLayer : public Node {
 public:
-    explicit CanvasLayer(std::string name = "CanvasLayer", int layer_ = 1) : Node(std::move(name)), layer(layer_) {}
+    explicit CanvasLayer(std::string name = "CanvasLayer", int layer_ = 1) : Node(std::move(name)), layer(layer_) {
+        kind_ |= kCanvasLayer;
+    }
     std::string get_class() const override { return "CanvasLayer"; }
 
     int layer = 1;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/view_scaler.hpp"
 
 union SDL_Event;
 
@@ -146,7 +147,7 @@ private:
     Vec2 mouse_pos_;
     SceneTree* tree_ = nullptr;
     std::function<Vec2(Vec2)> window_to_view_;
-    Vec2 window_size_{416, 825};
+    Vec2 window_size_ = kBaseViewSize;
     uint64_t own_stamp_ = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/light.hpp"
 
+#include <typeinfo>
+
 #include "engine/texture_cache.hpp"
 
 namespace eng {
@@ -15,6 +17,17 @@ static Color energized(Color c, double e) {
 Vec2 Light2D::get_light_size() const {
     const std::string& t = texture.empty() ? std::string(kRadialLight) : texture;
     return textures().size(t).to_vec2() * texture_scale;
+}
+
+bool Light2D::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (typeid(*this) != typeid(Light2D)) return false;  // a kind drawing its own way says its own extent
+    if (!polygon.empty()) {
+        points_extent(polygon, offset, r);
+        return true;
+    }
+    Vec2 size = get_light_size();
+    r = {offset - size * 0.5, size};
+    return true;
 }
 
 void Light2D::draw_light(DrawList& list) const {

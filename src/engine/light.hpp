@@ -40,6 +40,8 @@ public:
     // Emits this light's shape (in the list's transform) with colour x energy.
     // The node's own draw() draws nothing into the world.
     virtual void draw_light(DrawList& list) const;
+    // What draw_light() covers.
+    bool draw_extent(Rect2& r, bool& global) const override;
     // True when the light can touch a node of this z and light mask.
     bool affects(int z, uint32_t light_mask) const {
         return z >= range_z_min && z <= range_z_max && (light_mask & range_item_cull_mask) != 0;

@@ -1,6 +1,17 @@
 #include "engine/line_node.hpp"
 
+#include <cmath>
+#include <typeinfo>
+
 namespace eng {
+
+bool Line2D::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (typeid(*this) != typeid(Line2D)) return false;  // a kind drawing its own way says its own extent
+    if (!points_extent(points, {}, r)) r = {};
+    // Mitred joints reach out to four half-widths.
+    r = r.grow(std::fabs(width) * 2.0 + 1.0);
+    return true;
+}
 
 void Line2D::draw(DrawList& list) {
     if (points.size() < 2) return;

@@ -30,6 +30,7 @@ public:
     }
 
     void draw(DrawList& list) override;
+    bool draw_extent(Rect2& r, bool& global) const override;
 };
 
 }  // namespace eng

@@ -16,6 +16,33 @@ std::unordered_map<const Node*, uint64_t>& live_nodes() {
 uint64_t next_generation = 0;
 uint64_t destroyed = 0;
 uint64_t structure_version = 0;
+
+// Whether a node's class overrides a pass callback, read from its vtable
+// (a GCC extension); elsewhere every node counts as working.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using Callback = void (*)(Node*, double);
+Callback physics_callback(Node* n) { return reinterpret_cast<Callback>(n->*(&Node::_physics_process)); }
+Callback process_callback(Node* n) { return reinterpret_cast<Callback>(n->*(&Node::_process)); }
+#pragma GCC diagnostic pop
+struct BaseCallbacks {
+    Callback physics, process;
+};
+const BaseCallbacks& base_callbacks() {
+    static const BaseCallbacks b = [] {
+        Node plain("plain");
+        return BaseCallbacks{physics_callback(&plain), process_callback(&plain)};
+    }();
+    return b;
+}
+bool overrides_physics(Node* n) { return physics_callback(n) != base_callbacks().physics; }
+bool overrides_process(Node* n) { return process_callback(n) != base_callbacks().process; }
+#else
+bool overrides_physics(Node*) { return true; }
+bool overrides_process(Node*) { return true; }
+#endif
+
 }  // namespace
 
 uint64_t node_destroy_count() { return destroyed; }
@@ -49,6 +76,22 @@ Node::~Node() {
 
 void Node::set_name(std::string n) { name_ = std::move(n); }
 
+void Node::classify_work() {
+    if (!(work_ & kWorkUnknown)) return;
+    work_ = uint8_t((overrides_physics(this) ? kWorksPhysics : 0) | (overrides_process(this) ? kWorksProcess : 0));
+    if (work_) ++workers_;
+}
+
+void Node::attach_to(Node* parent) {
+    classify_work();
+    parent_ = parent;
+    for (Node* a = parent; a; a = a->parent_) a->workers_ += workers_;
+}
+
+void Node::detach_counts() {
+    for (Node* a = parent_; a; a = a->parent_) a->workers_ -= workers_;
+}
+
 Node* Node::get_child(int i) const {
     if (i < 0) i += int(children_.size());
     if (i < 0 || i >= int(children_.size())) return nullptr;
@@ -70,7 +113,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
         tree_->queue_add(this, std::move(child));
         return raw;
     }
-    child->parent_ = this;
+    child->attach_to(this);
     children_.push_back(std::move(child));
     note_structure_change();
     if (tree_) {
@@ -86,6 +129,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
             std::unique_ptr<Node> out = std::move(*it);
             children_.erase(it);
             note_structure_change();
+            out->detach_counts();
             out->parent_ = nullptr;
             if (out->tree_) {
                 out->propagate_exit();
@@ -117,7 +161,7 @@ void Node::reparent(Node* new_parent) {
         ready_done_ = was_ready;
     }
     if (!self) return;
-    self->parent_ = new_parent;
+    self->attach_to(new_parent);
     new_parent->children_.push_back(std::move(self));
     note_structure_change();
     if (new_parent->tree_) {
@@ -183,6 +227,8 @@ void Node::queue_free() {
     queued_free_ = true;
     if (tree_) {
         tree_->queue_free(this);
+    } else {
+        stray_frees_ = true;
     }
 }
 

@@ -103,11 +103,29 @@ public:
     // Identity for handles.
     uint64_t generation() const { return generation_; }
 
+    // Kind tests for the hot paths, where a dynamic_cast per ancestor costs
+    // more than the work itself.
+    bool is_node2d() const { return kind_ & kNode2D; }
+    bool is_canvas_layer() const { return kind_ & kCanvasLayer; }
+
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
 
+protected:
+    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2 };
+    uint8_t kind_ = 0;
+
 private:
     friend class SceneTree;
+    // What the tree's passes have to call here: a bit per callback the
+    // node's class overrides. Known once the node is complete, when it is
+    // first attached (or made the root).
+    enum : uint8_t { kWorksPhysics = 1, kWorksProcess = 2, kWorkUnknown = 0x80 };
+    void classify_work();
+    // Nodes in this branch, itself included, that override a pass callback:
+    // the tree's walk skips branches with none.
+    void attach_to(Node* parent);
+    void detach_counts();
     void set_tree_recursive(SceneTree* t);
     void propagate_ready();
     void propagate_exit();
@@ -124,6 +142,14 @@ private:
     bool process_input_ = true;
     bool queued_free_ = false;
     bool ready_done_ = false;
+    uint8_t work_ = kWorkUnknown;
+    int workers_ = 0;
+    // The pass that had already reached this node when it was queued for freeing.
+    uint64_t free_pass_ = 0;
+    // Some node was queued for freeing and stayed (the root, one queued
+    // outside a tree or detached before the flush): from then on every pass
+    // looks for queued ancestors.
+    static inline bool stray_frees_ = false;
 };
 
 // A weak handle: get() answers nullptr once the node is freed, even if its

@@ -1,14 +1,25 @@
 #include "engine/node2d.hpp"
 
-#include "engine/canvas_layer.hpp"
+#include <algorithm>
 
 namespace eng {
+
+bool points_extent(const std::vector<Vec2>& pts, Vec2 offset, Rect2& r) {
+    if (pts.empty()) return false;
+    Vec2 lo = pts[0], hi = pts[0];
+    for (const Vec2& p : pts) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    r = {lo + offset, hi - lo};
+    return true;
+}
 
 Transform2D Node2D::get_global_transform() const {
     Transform2D t = get_transform();
     // A canvas layer starts a new space: what lies under it is placed in view coordinates.
-    for (Node* p = get_parent(); p && !dynamic_cast<CanvasLayer*>(p); p = p->get_parent()) {
-        if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+    for (Node* p = get_parent(); p && !p->is_canvas_layer(); p = p->get_parent()) {
+        if (auto* p2 = as_node2d(p)) {
             t = p2->get_transform() * t;
         }
     }
@@ -16,8 +27,8 @@ Transform2D Node2D::get_global_transform() const {
 }
 
 void Node2D::set_global_position(Vec2 p) {
-    for (Node* a = get_parent(); a && !dynamic_cast<CanvasLayer*>(a); a = a->get_parent()) {
-        if (auto* a2 = dynamic_cast<Node2D*>(a)) {
+    for (Node* a = get_parent(); a && !a->is_canvas_layer(); a = a->get_parent()) {
+        if (auto* a2 = as_node2d(a)) {
             position = a2->get_global_transform().xform_inv(p);
             return;
         }
@@ -29,8 +40,8 @@ double Node2D::get_global_rotation() const { return get_global_transform().rotat
 
 void Node2D::set_global_rotation(double r) {
     double parent_rot = 0.0;
-    for (Node* a = get_parent(); a && !dynamic_cast<CanvasLayer*>(a); a = a->get_parent()) {
-        if (auto* a2 = dynamic_cast<Node2D*>(a)) {
+    for (Node* a = get_parent(); a && !a->is_canvas_layer(); a = a->get_parent()) {
+        if (auto* a2 = as_node2d(a)) {
             parent_rot = a2->get_global_rotation();
             break;
         }
@@ -40,7 +51,7 @@ void Node2D::set_global_rotation(double r) {
 
 bool Node2D::is_visible_in_tree() const {
     for (const Node* n = this; n; n = n->get_parent()) {
-        if (auto* n2 = dynamic_cast<const Node2D*>(n))
+        if (auto* n2 = as_node2d(n))
             if (!n2->visible) return false;
     }
     return true;
@@ -49,7 +60,7 @@ bool Node2D::is_visible_in_tree() const {
 Color Node2D::get_global_modulate() const {
     Color c = modulate;
     for (Node* p = get_parent(); p; p = p->get_parent())
-        if (auto* p2 = dynamic_cast<Node2D*>(p)) c = c * p2->modulate;
+        if (auto* p2 = as_node2d(p)) c = c * p2->modulate;
     return c;
 }
 
@@ -57,7 +68,7 @@ int Node2D::get_global_z() const {
     int z = z_index;
     if (!z_as_relative) return z;
     for (Node* p = get_parent(); p; p = p->get_parent()) {
-        if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+        if (auto* p2 = as_node2d(p)) {
             z += p2->z_index;
             if (!p2->z_as_relative) break;
         }

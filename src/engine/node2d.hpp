@@ -2,6 +2,8 @@
 // A node placed in 2D: position, rotation and scale relative to its parent,
 // visibility inherited from visible ancestors, modulate multiplied down the
 // tree (components above 1 brighten), and a z order used by the renderer.
+#include <bit>
+#include <cstdint>
 #include <memory>
 
 #include "engine/draw_list.hpp"
@@ -11,7 +13,7 @@ namespace eng {
 
 class Node2D : public Node {
 public:
-    explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) {}
+    explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) { kind_ |= kNode2D; }
     std::string get_class() const override { return "Node2D"; }
 
     Vec2 position;
@@ -27,7 +29,21 @@ public:
     // Named parameters read by the draw code; shared between nodes that share a look.
     std::shared_ptr<Material> material;
 
-    Transform2D get_transform() const { return Transform2D::make(position, rotation, scale); }
+    // The basis is kept from the last call: sin and cos only when the
+    // rotation or the scale changed since.
+    Transform2D get_transform() const {
+        // Compared bit for bit: -0 and 0 give bases whose zeros differ in sign.
+        if (!basis_valid_ || !same_bits(rotation, basis_rotation_) || !same_bits(scale.x, basis_scale_.x) ||
+            !same_bits(scale.y, basis_scale_.y)) {
+            basis_ = Transform2D::make({}, rotation, scale);
+            basis_rotation_ = rotation;
+            basis_scale_ = scale;
+            basis_valid_ = true;
+        }
+        Transform2D t = basis_;
+        t.origin = position;
+        return t;
+    }
     Transform2D get_global_transform() const;
     Vec2 get_global_position() const { return get_global_transform().origin; }
     void set_global_position(Vec2 p);
@@ -46,6 +62,27 @@ public:
 
     // Called by the renderer with this node's global transform already applied.
     virtual void draw(DrawList& /*list*/) {}
+    // A rectangle that holds everything draw() emits, so the renderer can
+    // skip nodes the view cannot show. In the node's own space, or in world
+    // space when `global` is set. False: not known, always drawn. The
+    // engine's kinds answer for themselves only, not for subclasses, which
+    // may draw in their own way and say their own extent.
+    virtual bool draw_extent(Rect2& /*r*/, bool& /*global*/) const { return false; }
+
+private:
+    static bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+    mutable Transform2D basis_;
+    mutable double basis_rotation_ = 0.0;
+    mutable Vec2 basis_scale_;
+    mutable bool basis_valid_ = false;
 };
+
+// The node as a Node2D, or null; no RTTI.
+inline Node2D* as_node2d(Node* n) { return n && n->is_node2d() ? static_cast<Node2D*>(n) : nullptr; }
+inline const Node2D* as_node2d(const Node* n) { return n && n->is_node2d() ? static_cast<const Node2D*>(n) : nullptr; }
+
+
+// The rectangle around points moved by `offset`; false when there are none.
+bool points_extent(const std::vector<Vec2>& pts, Vec2 offset, Rect2& r);
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/particles.hpp"
 
+#include <typeinfo>
+
 #include "engine/rng.hpp"
 #include "engine/texture_cache.hpp"
 
@@ -53,13 +55,16 @@ void Particles2D::_process(double delta) { advance(delta); }
 void Particles2D::advance(double seconds) {
     double t = seconds * std::max(0.0, speed_scale);
     if (t <= 0.0) return;
+    if (idle_ && !emitting) return;
     ensure_slots();
     last_global_ = get_global_transform();
+    bool living = false;
     while (t > 0.0) {
         double dt = std::min(t, kMaxSubstep);
-        step(dt);
+        living = step(dt);
         t -= dt;
     }
+    idle_ = !living && !emitting;
 }
 
 void Particles2D::spawn(Particle& p) {
@@ -89,7 +94,7 @@ void Particles2D::spawn(Particle& p) {
     p.scale = scale_amount * (1.0 - clamp(scale_amount_random, 0.0, 1.0) * r_scale);
 }
 
-void Particles2D::step(double dt) {
+bool Particles2D::step(double dt) {
     // Spawn first, so a particle born in this step already moves in it.
     if (emitting && !particles_.empty() && lifetime > 0.0) {
         // The slots whose phase falls inside (prev, now] of the cycle.
@@ -116,6 +121,7 @@ void Particles2D::step(double dt) {
         cycle_time_ = now;
     }
     // Age and move what lives.
+    bool living = false;
     for (auto& p : particles_) {
         if (!p.alive) continue;
         p.age += dt;
@@ -123,6 +129,7 @@ void Particles2D::step(double dt) {
             p.alive = false;
             continue;
         }
+        living = true;
         p.vel += gravity * dt;
         if (damping > 0.0) {
             double s = p.vel.length();
@@ -132,6 +139,7 @@ void Particles2D::step(double dt) {
         p.pos += p.vel * dt;
         p.rot += p.ang_vel * dt;
     }
+    return living;
 }
 
 int Particles2D::get_alive_count() const {
@@ -148,6 +156,24 @@ Color Particles2D::particle_color(const Particle& p) const {
 
 double Particles2D::particle_scale(const Particle& p) const {
     return p.scale * lerp(1.0, scale_end, clamp(safe_div(p.age, p.life), 0.0, 1.0));
+}
+
+bool Particles2D::draw_extent(Rect2& r, bool& global) const {
+    if (typeid(*this) != typeid(Particles2D)) return false;  // a kind drawing its own way says its own extent
+    global = !local_coords;
+    Vec2 size = texture.empty() ? Vec2{2.0, 2.0} : textures().size(texture).to_vec2();
+    const double half = size.length() * 0.5;  // any turn of the quad stays inside
+    bool any = false;
+    for (const auto& p : particles_) {
+        if (!p.alive) continue;
+        double s = particle_scale(p);
+        if (s <= 0.0) continue;
+        Rect2 one = Rect2{p.pos, {}}.grow(half * s);
+        r = any ? r.merge(one) : one;
+        any = true;
+    }
+    if (!any) r = {};
+    return true;
 }
 
 void Particles2D::draw(DrawList& list) {

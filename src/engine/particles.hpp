@@ -87,9 +87,11 @@ public:
     void _ready() override;
     void _process(double delta) override;
     void draw(DrawList& list) override;
+    bool draw_extent(Rect2& r, bool& global) const override;
 
 private:
-    void step(double dt);
+    // True while some particle still lives.
+    bool step(double dt);
     void spawn(Particle& p);
     void ensure_slots();
     std::vector<Particle> particles_;
@@ -98,6 +100,9 @@ private:
     bool cycle_done_ = false;
     bool cycle_fresh_ = true;  // the cycle's first step spawns phase 0 too
     bool preprocessed_ = false;
+    // Nothing lives and nothing was emitting after the last advance: the
+    // next advance has nothing to do until emitting starts again.
+    bool idle_ = false;
     Transform2D last_global_;
 };
 

@@ -1,8 +1,16 @@
 #include "engine/polygon_node.hpp"
 
+#include <typeinfo>
+
 #include "engine/texture_cache.hpp"
 
 namespace eng {
+
+bool Polygon2D::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (typeid(*this) != typeid(Polygon2D)) return false;  // a kind drawing its own way says its own extent
+    if (!points_extent(polygon, offset, r)) r = {};
+    return true;
+}
 
 void Polygon2D::draw(DrawList& list) {
     size_t n = polygon.size();

@@ -25,6 +25,7 @@ public:
 
     void set_polygon(std::vector<Vec2> pts) { polygon = std::move(pts); }
     void draw(DrawList& list) override;
+    bool draw_extent(Rect2& r, bool& global) const override;
 };
 
 }  // namespace eng

@@ -31,8 +31,13 @@ namespace {
 Color g_clear_color{0, 0, 0, 1};
 Renderer* g_active = nullptr;  // the renderer with pixels made last
 
-std::map<std::string, ShaderFn>& shader_registry() {
-    static std::map<std::string, ShaderFn> r;
+struct Shader {
+    ShaderFn fn;
+    ShaderReachFn reach;
+};
+
+std::map<std::string, Shader>& shader_registry() {
+    static std::map<std::string, Shader> r;
     return r;
 }
 
@@ -127,6 +132,21 @@ Rect2 command_bounds(const DrawCommand& c) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The axis-aligned rectangle around `r` under `m`.
+Rect2 transformed(const Transform2D& m, Rect2 r) {
+    Vec2 p[4] = {m.xform(r.position), m.xform({r.end().x, r.position.y}), m.xform(r.end()),
+                 m.xform({r.position.x, r.end().y})};
+    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether a view-space rectangle touches [-margin, size + margin].
+bool meets_view(Rect2 b, Vec2 size, double margin) {
+    return b.end().x >= -margin && b.end().y >= -margin && b.position.x <= size.x + margin &&
+           b.position.y <= size.y + margin;
+}
+
 uint64_t hash_command(uint64_t h, const DrawCommand& c) {
     h = mix_hash(h, uint64_t(c.kind) * 7 + uint64_t(c.blend));
     h = hash_string(h, c.texture);
@@ -168,6 +188,13 @@ uint8_t kind_of(const Node* n) {
 // act when its cached chunks are shown.
 bool bakes_material(const Material* m) { return m && !m->shader.empty() && has_shader(m->shader); }
 
+// How far a node's material may move its drawing; negative when unknown.
+double material_reach(const Material* m) {
+    if (!bakes_material(m)) return 0.0;
+    const Shader& s = shader_registry().find(m->shader)->second;
+    return s.reach ? std::max(0.0, s.reach(*m)) : -1.0;
+}
+
 // A plain tile map (drawn cell by cell through draw_cells).
 const TileMap* as_tile_map(const Node2D* n) {
     auto* tm = dynamic_cast<const TileMap*>(n);
@@ -204,13 +231,15 @@ Rect2i chunk_cells(const TileMap& tm, Vec2i cell, double S) {
 void set_clear_color(Color c) { g_clear_color = c; }
 Color get_clear_color() { return g_clear_color; }
 
-void register_shader(const std::string& name, ShaderFn fn) { shader_registry()[name] = std::move(fn); }
+void register_shader(const std::string& name, ShaderFn fn, ShaderReachFn reach) {
+    shader_registry()[name] = {std::move(fn), std::move(reach)};
+}
 bool has_shader(const std::string& name) { return shader_registry().count(name) != 0; }
 
 void apply_material(const Material& m, std::vector<DrawCommand>& cmds) {
     if (!m.shader.empty()) {
         auto it = shader_registry().find(m.shader);
-        if (it != shader_registry().end() && it->second) it->second(m, cmds);
+        if (it != shader_registry().end() && it->second.fn) it->second.fn(m, cmds);
     }
     if (m.blend != BlendMode::Blend)
         for (auto& c : cmds) c.blend = m.blend;
@@ -453,6 +482,9 @@ struct Collector {
         if (kind & KIND_LIGHT) {
             auto* light = static_cast<const Light2D*>(n);
             if (!world || !light->enabled) return;
+            // Its range still decides which nodes are lit, seen or not.
+            lights.push_back({light->range_z_min, light->range_z_max, light->range_item_cull_mask});
+            if (!seen(n, ctx)) return;
             list.set_transform(ctx.xform);
             list.set_modulate({1, 1, 1, 1});
             list.set_blend(BlendMode::Add);
@@ -464,7 +496,6 @@ struct Collector {
                 c.blend = BlendMode::Add;
                 out.light_commands.push_back(std::move(c));
             }
-            lights.push_back({light->range_z_min, light->range_z_max, light->range_item_cull_mask});
             return;
         }
         DrawItem it;
@@ -484,6 +515,7 @@ struct Collector {
             out.items.push_back(it);
             return;
         }
+        if (!seen(n, ctx)) return;
         auto& cmds = list.commands();
         size_t first = cmds.size();
         list.set_transform(ctx.xform);
@@ -501,6 +533,21 @@ struct Collector {
         it.first = uint32_t(first);
         it.count = uint32_t(cmds.size() - first);
         out.items.push_back(it);
+    }
+
+    // False when all the node draws lies outside the view and its margin.
+    bool seen(const Node2D* n, const Ctx& ctx) const {
+        // A registered shader may draw beyond the node's own shapes.
+        const double reach = material_reach(n->material.get());
+        Rect2 r;
+        bool global = false;
+        if (reach < 0.0 || !n->draw_extent(r, global)) return true;
+        const Transform2D& view = ctx.view_index < 0 ? out.world_view : out.layers[size_t(ctx.view_index)].view;
+        if (reach > 0.0) {
+            r = transformed(global ? Transform2D{} : ctx.xform, r).grow(reach);
+            global = true;
+        }
+        return meets_view(transformed(global ? view : view * ctx.xform, r), out.view_size, Renderer::kCullMargin);
     }
 
     void finish() {
@@ -555,13 +602,8 @@ int overbright_passes(float over) { return over > 1.0f ? std::min(kMaxOverbright
 
 // Screen bounds of a command under `view`; false when it misses the view.
 bool on_screen(const DrawCommand& c, const Transform2D& view, Vec2 size) {
-    Rect2 b = command_bounds(c);
     if (c.kind == DrawCommand::Kind::Text) return true;  // size known only once laid out
-    Vec2 p[4] = {view.xform(b.position), view.xform({b.end().x, b.position.y}), view.xform(b.end()),
-                 view.xform({b.position.x, b.end().y})};
-    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-    return x1 >= 0.0 && y1 >= 0.0 && x0 <= size.x && y0 <= size.y;
+    return meets_view(transformed(view, command_bounds(c)), size, 0.0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a scene tree: through SDL_Renderer, or the engine's CPU rasteriser.
 //
-// A frame: every visible Node2D's draw() fills a DrawList (its global
+// A frame: every visible Node2D whose extent meets the view fills a DrawList (its global
 // transform and inherited modulate x self_modulate applied); the lists are
 // sorted by canvas layer, then global z, then tree order, and played back:
 // triangles through SDL_RenderGeometry, textured quads (flips; rotation
@@ -79,7 +79,11 @@ Color get_clear_color();
 //   "rim"      double  an additive pass of strength rim in "rim_color"
 //                      (white when absent)
 using ShaderFn = std::function<void(const Material& m, std::vector<DrawCommand>& cmds)>;
-void register_shader(const std::string& name, ShaderFn fn);
+// How far (in world pixels) a shader may move what it is given, so nodes
+// wearing it can still be left out when off screen. Without one, they are
+// always drawn.
+using ShaderReachFn = std::function<double(const Material& m)>;
+void register_shader(const std::string& name, ShaderFn fn, ShaderReachFn reach = {});
 bool has_shader(const std::string& name);
 // Applies a material (its shader, then the standard parameters) to commands.
 void apply_material(const Material& m, std::vector<DrawCommand>& cmds);
@@ -189,6 +193,9 @@ public:
     // most kPrefetchPerFrame a frame.
     static constexpr double kChunkMargin = 256.0;
     static constexpr int kPrefetchPerFrame = 2;
+    // View pixels around the view within which nodes still draw: their
+    // extents are exact, the margin only absorbs rounding.
+    static constexpr double kCullMargin = 16.0;
 
     // The renderer that draws the running game: the last one made with
     // pixels (null when there is none).

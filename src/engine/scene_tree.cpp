@@ -20,6 +20,7 @@ uint64_t real_msec() {
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
     current_ = this;
     start_real_msec_ = real_msec();
+    root_->classify_work();
     root_->set_tree_recursive(this);
     ready_pending();
 }
@@ -60,7 +61,7 @@ void SceneTree::step(double step_seconds) {
     delta_ = 0.0;
 }
 
-void SceneTree::collect(std::vector<WalkEntry>& out) const {
+void SceneTree::collect(std::vector<WalkEntry>& out, bool workers_only) const {
     out.clear();
     // Preorder without recursion: a stack of (node, depth).
     auto& stack = collect_stack_;
@@ -69,57 +70,57 @@ void SceneTree::collect(std::vector<WalkEntry>& out) const {
     while (!stack.empty()) {
         WalkEntry it = stack.back();
         stack.pop_back();
-        out.push_back({it.node, it.node->generation_, it.depth});
-        const auto& c = it.node->children_;
-        for (size_t i = c.size(); i-- > 0;) stack.push_back({c[i].get(), 0, it.depth + 1});
+        Node* n = it.node;
+        if (!workers_only || n->work_) out.push_back({n, n->generation_, it.depth});
+        const auto& c = n->children_;
+        for (size_t i = c.size(); i-- > 0;)
+            if (!workers_only || c[i]->workers_ > 0) stack.push_back({c[i].get(), 0, it.depth + 1});
     }
 }
 
+bool SceneTree::in_freed_branch(const Node* n) const {
+    for (const Node* a = n; a; a = a->parent_)
+        if (a->queued_free_ && a->free_pass_ != pass_serial_) return true;
+    return false;
+}
+
 void SceneTree::run_pass(bool physics, double delta) {
-    // The walk runs over a list of the tree taken before the pass, so that
-    // moving or detaching nodes from a callback never disturbs it. Frees and
-    // adds are queued; a node destroyed outright (a detached child dropped
-    // by its taker) is caught by re-checking handles once anything was
-    // destroyed. The list is kept while the tree's shape does not change.
+    // The walk runs over a list, taken before the pass, of the nodes whose
+    // class has a callback for either pass, so that moving or detaching
+    // nodes from a callback never disturbs it and nodes with nothing to do
+    // cost nothing. Frees and adds are queued; a node destroyed outright (a
+    // detached child dropped by its taker) is caught by re-checking handles
+    // once anything was destroyed. The list is kept while the tree's shape
+    // does not change.
     if (walk_version_ != node_structure_version() || walk_destroyed_ != node_destroy_count() || walk_buf_.empty()) {
-        collect(walk_buf_);
+        collect(walk_buf_, true);
         walk_version_ = node_structure_version();
         walk_destroyed_ = node_destroy_count();
     }
     const uint64_t destroyed_at_start = node_destroy_count();
-    int skip_below = -1;  // depth of a queued-free node whose branch is skipped
-    // While paused: whether each depth's node runs, from its pause mode and
-    // its parent's (root: Inherit counts as stopped).
-    const bool paused = paused_;
-    if (paused && runs_at_depth_.size() < 64) runs_at_depth_.resize(64);
+    ++pass_serial_;
+    const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;
     for (size_t i = 0; i < walk_buf_.size(); ++i) {
         const WalkEntry e = walk_buf_[i];
-        if (skip_below >= 0) {
-            if (e.depth > skip_below) continue;
-            skip_below = -1;
-        }
+        if (!(e.node->work_ & bit)) continue;
         if (node_destroy_count() != destroyed_at_start && !node_alive(e.node, e.gen)) continue;
         Node* n = e.node;
         if (n->tree_ != this) continue;
-        if (n->queued_free_) {
-            skip_below = e.depth;
-            continue;
-        }
-        if (paused) {
-            size_t d = size_t(e.depth);
-            if (d >= runs_at_depth_.size()) runs_at_depth_.resize(d + 1);
-            bool up = d > 0 ? runs_at_depth_[d - 1] != 0 : false;
-            bool runs = n->pause_mode_ == PauseMode::Process ? true : n->pause_mode_ == PauseMode::Stop ? false : up;
-            runs_at_depth_[d] = runs;
-            if (!runs) continue;
-        }
+        // A branch queued for freeing runs no more; frees wait in the queue
+        // until the step ends, so only then is there an ancestor to look for.
+        if ((!free_queue_.empty() || Node::stray_frees_) && in_freed_branch(n)) continue;
+        // While paused a node runs by its own pause mode or its nearest
+        // ancestor's (the root stops).
+        if (paused_ && !n->can_process()) continue;
         if (!n->ready_done_) continue;
+        walking_ = e;
         if (physics) {
             if (n->physics_process_) n->_physics_process(delta);
         } else {
             if (n->process_) n->_process(delta);
         }
     }
+    walking_ = {};
 }
 
 std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_always, const Node* owner) {
@@ -160,7 +161,7 @@ void SceneTree::input_event(const InputEvent& e) {
     current_ = this;
     input_handled_ = false;
     std::vector<WalkEntry> list;
-    collect(list);
+    collect(list, false);
     // Handlers run as if inside a step: what they free or add waits for the end.
     const bool was_in_step = in_step_;
     in_step_ = true;
@@ -237,6 +238,12 @@ void SceneTree::call_group(const std::string& g, const std::function<void(Node*)
 }
 
 void SceneTree::queue_free(Node* n) {
+    // The walk has already reached a branch queued from inside it (the node
+    // running, or one of its ancestors): the rest of that branch still runs
+    // in this pass, and stops from the next.
+    if (n && walking_.node && node_alive(walking_.node, walking_.gen) &&
+        (n == walking_.node || n->is_ancestor_of(walking_.node)))
+        n->free_pass_ = pass_serial_;
     if (n) free_queue_.emplace_back(n);
     if (!in_step_) flush();
 }
@@ -265,7 +272,7 @@ void SceneTree::flush() {
                 Node* p = a.parent.get();
                 if (!p || p->queued_free_) continue;  // parent gone: the child goes with it
                 Node* raw = a.child.get();
-                raw->parent_ = p;
+                raw->attach_to(p);
                 p->children_.push_back(std::move(a.child));
                 note_structure_change();
                 if (p->tree_) raw->set_tree_recursive(p->tree_);
@@ -278,10 +285,15 @@ void SceneTree::flush() {
             free_queue_.clear();
             for (auto& r : frees) {
                 Node* n = r.get();
-                if (!n || n == root_.get()) continue;
+                if (!n || n == root_.get()) {
+                    Node::stray_frees_ = Node::stray_frees_ || n;
+                    continue;
+                }
                 if (Node* p = n->parent_) {
                     std::unique_ptr<Node> owned = p->remove_child(n);
                     owned.reset();
+                } else {
+                    Node::stray_frees_ = true;
                 }
             }
         }
@@ -304,7 +316,7 @@ void SceneTree::flush() {
                 Node* raw = scene.get();
                 current_scene_name_ = name;
                 current_scene_ = NodeRef<Node>(raw);
-                raw->parent_ = root_.get();
+                raw->attach_to(root_.get());
                 root_->children_.push_back(std::move(scene));
                 note_structure_change();
                 raw->set_tree_recursive(this);

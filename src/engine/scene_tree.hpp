@@ -118,6 +118,9 @@ public:
     // Runs _ready on nodes that entered the tree and have not run it yet.
     void ready_pending();
 
+    // How many nodes the last pass walked (those with a pass callback).
+    size_t pass_list_size() const { return walk_buf_.size(); }
+
     // Whole-tree visitors in tree order.
     void walk(const std::function<void(Node*)>& fn) const;
 
@@ -133,7 +136,9 @@ private:
         uint64_t gen;
         int depth;
     };
-    void collect(std::vector<WalkEntry>& out) const;
+    // Every node in tree order, or only those with a pass callback.
+    void collect(std::vector<WalkEntry>& out, bool workers_only) const;
+    bool in_freed_branch(const Node* n) const;
     void run_pass(bool physics, double delta);
     void run_timers(double delta);
     void node_entered(Node* n);
@@ -156,7 +161,9 @@ private:
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
     std::vector<WalkEntry> walk_buf_;
     mutable std::vector<WalkEntry> collect_stack_;
-    std::vector<char> runs_at_depth_;
+    // The pass running and the node it is at, for frees queued from inside it.
+    uint64_t pass_serial_ = 0;
+    WalkEntry walking_{};
     uint64_t walk_version_ = ~0ull;
     uint64_t walk_destroyed_ = ~0ull;
     int ready_depth_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/sprite.hpp"
 
+#include <typeinfo>
+
 #include "engine/texture_cache.hpp"
 
 namespace eng {
@@ -23,6 +25,12 @@ Rect2 Sprite::get_rect() const {
     Vec2 pos = offset;
     if (centered) pos -= size * 0.5;
     return {pos, size};
+}
+
+bool Sprite::draw_extent(Rect2& r, bool& /*global*/) const {
+    if (typeid(*this) != typeid(Sprite)) return false;  // a kind drawing its own way says its own extent
+    r = get_rect();
+    return true;
 }
 
 void Sprite::draw(DrawList& list) {

@@ -36,6 +36,7 @@ public:
     Rect2 get_rect() const;
 
     void draw(DrawList& list) override;
+    bool draw_extent(Rect2& r, bool& global) const override;
 };
 
 }  // namespace eng

@@ -9,10 +9,13 @@
 
 namespace eng {
 
+// The view the game is laid out for, in view pixels.
+inline constexpr Vec2 kBaseViewSize{416.0, 825.0};
+
 class ViewScaler {
 public:
-    static constexpr int kBaseWidth = 416;
-    static constexpr int kBaseHeight = 825;
+    static constexpr int kBaseWidth = int(kBaseViewSize.x);
+    static constexpr int kBaseHeight = int(kBaseViewSize.y);
 
     ViewScaler() { set_window_size(kBaseWidth, kBaseHeight); }
     ViewScaler(int window_w, int window_h) { set_window_size(window_w, window_h); }

@@ -30,50 +30,29 @@ struct StartGateApi;
 // Ordered lists of nodes: the registries and the effect pools.
 using NodeList = state::Pool;
 
-// A timed effect of an item: smoke, a flash ripple, invisibility.
-struct EffectRecord {
-    double time = 0.0;
-    double remove = 100.0;  // 100 until it expires, then the seconds left before it is dropped
-    std::string effect;     // "invisibility" or ""
-    eng::NodeRef<eng::Node> particle;
-    eng::NodeRef<eng::Node> shader;
-    uint64_t token = 0;  // the cloud's start token (CloudApi::stopToken)
-};
-
 struct LevelApi : SceneController {
-    // ---- monsters, rooms and the end of a room ------------------------------------
-    NodeList monsters;     // placed monsters (eggs among them)
-    NodeList boxes;        // crates, barrels, smoke barrels, chests
-    NodeList playerTraps;  // traps the generator placed
-    NodeList doors;        // room doors
-    NodeList traps;        // hand-made scenes' traps
-    NodeList switches;
-    NodeList saveSpotTraps;
-    NodeList destroyOnReset;  // made during play, freed at the next restart
-    NodeList explosions;      // fired pooled explosions
-    NodeList items;           // pickups on the ground and player-placed turrets
-    std::vector<EffectRecord> effects;
-    NodeList bumpers;         // the walls a dash bounces off
+    // ---- what the level holds, as others read it -------------------------------------------
+    virtual const NodeList& getMonsters() const = 0;     // placed monsters (eggs among them)
+    virtual const NodeList& getBoxes() const = 0;        // crates, barrels, smoke barrels, chests
+    virtual const NodeList& getPlayerTraps() const = 0;  // traps the generator placed
+    virtual const NodeList& getDoors() const = 0;        // room doors
+    virtual const NodeList& getBumpers() const = 0;      // the walls a dash bounces off
+    virtual eng::Node2D* getCurrentItem() const = 0;     // the held item
+    virtual bool isAimMode() const = 0;                  // the player is aiming a throw of it
+    virtual eng::Node2D* getAimer() const = 0;           // the player-placed turret the aim bar drives
+    virtual eng::Node* getShopkeeper() const = 0;
+    virtual std::optional<eng::Color> getLightColor() const = 0;  // when the level has its own
+    virtual bool bossDying() const = 0;                  // while true the player cannot die
+    virtual bool isGameplay() const = 0;
+    virtual bool startFrozen() const = 0;                // the player waits for the level to let go
+    virtual const gen::ThemeRecord& getTheme() const = 0;
 
-    // The held item, and whether the player is aiming a throw of it.
-    eng::NodeRef<eng::Node2D> currentItem;
-    bool aimMode = false;
-    // The level's light colour, when it has its own.
-    std::optional<eng::Color> lightColor;
-
-    int currentRoomMonsters = 0;
-    int totalLeveLMonsters = 0;
-    double bossDeath = 0.0;   // while above 0 the player cannot die
-    std::string causeOfDeath;
-    bool isGameplay = true;
-    bool freezeStart = false;
-    bool hardReload = false;
-
-    eng::NodeRef<eng::Node2D> bufferedItem;
-    eng::NodeRef<eng::Node2D> aimer;       // the player-placed turret the aim bar drives
-    eng::NodeRef<eng::Node> shopkeeper;
-
-    gen::ThemeRecord theme;
+    // ---- what others hand to it ----------------------------------------------------------------
+    virtual void freeOnReset(eng::Node* made) = 0;       // made during play, freed at the next restart
+    virtual void addItem(eng::Node* pickup) = 0;         // on the ground, or a player-placed turret
+    virtual void addExplosion(eng::Node* explosion) = 0;
+    // A pickup that is gone stops waiting to be held next.
+    virtual void forgetBufferedItem(eng::Node* pickup) = 0;
 
     virtual void addMonster() = 0;
     virtual void removeMonster() = 0;

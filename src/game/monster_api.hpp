@@ -9,38 +9,55 @@
 #include "engine/node.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace game {
 
 // A level reset restores it (Resettable::reset).
 struct MonsterApi : Resettable {
 
-    // ---- fields the level's loops and the killers read ------------------------------------------
-    bool dead = false;
-    bool active = false;
-    bool alerted = false;
-    bool alertable = true;
-    bool isEnemy = true;
-    bool enemy = true;
-    bool flying = false;
-    bool protected_ = false;  // under a shaman's ring ("protected")
-    bool inFlash = false;
-    bool shockable = false;  // a flash ripple freezes it (else it is alerted)
-    bool aboutToDie = false;  // the current dash will strike it
-    bool doNothingOnKill = false;
-    bool sanityBoost = false;
-    bool moveWithParallax = false;
-    bool turnsOnDeath = false;
-    int ogHP = 1;  // starting hit points; only 1 may be executed
-    int waves = 0;
+    // ---- what the level's loops and the killers ask -----------------------------------------------
+    bool dead() const { return dead_; }
+    bool active() const { return active_; }
+    bool alerted() const { return alerted_; }
+    bool alertable() const { return alertable_; }
+    bool isEnemy() const { return isEnemy_; }
+    bool enemy() const { return enemy_; }
+    bool flying() const { return flying_; }
+    bool isProtected() const { return protected_; }  // under a shaman's ring ("protected")
+    bool inFlash() const { return inFlash_; }
+    bool shockable() const { return shockable_; }  // a flash ripple freezes it (else it is alerted)
+    bool aboutToDie() const { return aboutToDie_; }  // the current dash will strike it
+    bool doNothingOnKill() const { return doNothingOnKill_; }
+    bool sanityBoost() const { return sanityBoost_; }
+    bool moveWithParallax() const { return moveWithParallax_; }
+    bool turnsOnDeath() const { return turnsOnDeath_; }
+    int ogHP() const { return ogHP_; }  // starting hit points; only 1 may be executed
+    int waves() const { return waves_; }
     // The door out of the monster's room, whose count it holds.
-    eng::NodeRef<eng::Node> door;
-    bool callRemoveMonster = true;
-    double timeSinceSlime = 0.0;
-    bool dashMonitor = false;
-    bool stuck = false;
-    uint64_t stuckDashHash = 0;  // the dash whose strikes it ignores
+    const eng::NodeRef<eng::Node>& door() const { return door_; }
+    bool callRemoveMonster() const { return callRemoveMonster_; }
+    double timeSinceSlime() const { return timeSinceSlime_; }
+    bool dashMonitor() const { return dashMonitor_; }
+    bool stuck() const { return stuck_; }
+    uint64_t stuckDashHash() const { return stuckDashHash_; }  // the dash whose strikes it ignores
+
+    // ---- what others set ------------------------------------------------------------------------------
+    // The level hands each placed monster its room's door.
+    void door(eng::NodeRef<eng::Node> d) { door_ = d; }
+    // Off for monsters the level's count does not hold (a released prisoner's).
+    void callRemoveMonster(bool on) { callRemoveMonster_ = on; }
+    void doNothingOnKill(bool on) { doNothingOnKill_ = on; }
+    // A flash ripple holds it while the ripple touches it.
+    void inFlash(bool on) { inFlash_ = on; }
+    // Its cone watches the player's dash for a strike on it.
+    void dashMonitor(bool on) { dashMonitor_ = on; }
+    // The dash that rides it must not strike it.
+    void stuckDashHash(uint64_t dash) { stuckDashHash_ = dash; }
+    // A wave spawner hands the monster it brings the waves still to come.
+    void waves(int left) { waves_ = left; }
+    // Its slime just caught the player: the trail's clock starts over.
+    void timeSinceSlime(double t) { timeSinceSlime_ = t; }
 
     // ---- lifecycle -----------------------------------------------------------------------------------
     virtual void activate() = 0;
@@ -56,7 +73,7 @@ struct MonsterApi : Resettable {
     virtual void facePlayer() {}
     virtual void die(const Kill& k = {}) = 0;
     // The player's dash ended: clears the dash's marks.
-    virtual void dashDone() { aboutToDie = false; }
+    virtual void dashDone() { aboutToDie_ = false; }
     virtual void spawnSouls(int /*count*/) {}
     virtual void gunShot(eng::Vec2 /*from*/) {}
     virtual void stick() {}
@@ -67,6 +84,32 @@ struct MonsterApi : Resettable {
     virtual void findWall() {}
     virtual void gooDone() {}
     virtual void explode() {}
+
+protected:
+    // Kept by the kind behind the interface.
+    bool dead_ = false;
+    bool active_ = false;
+    bool alerted_ = false;
+    bool alertable_ = true;
+    bool isEnemy_ = true;
+    bool enemy_ = true;
+    bool flying_ = false;
+    bool protected_ = false;
+    bool inFlash_ = false;
+    bool shockable_ = false;
+    bool aboutToDie_ = false;
+    bool doNothingOnKill_ = false;
+    bool sanityBoost_ = false;
+    bool moveWithParallax_ = false;
+    bool turnsOnDeath_ = false;
+    int ogHP_ = 1;
+    int waves_ = 0;
+    eng::NodeRef<eng::Node> door_;
+    bool callRemoveMonster_ = true;
+    double timeSinceSlime_ = 0.0;
+    bool dashMonitor_ = false;
+    bool stuck_ = false;
+    uint64_t stuckDashHash_ = 0;
 };
 
 // Every live monster joins this group, also those no level list holds
@@ -106,6 +149,14 @@ public:
 
 private:
     int steps_ = 0;
+};
+
+// A pooled soul: rises, then flies to the player.
+struct SoulApi {
+    virtual ~SoulApi() = default;
+    bool dead = false;
+    bool playSound = false;
+    virtual void reset() = 0;
 };
 
 // A blob of a monster's slime trail ("Scenes/slime").

@@ -1,29 +1,54 @@
 #pragma once
 // The in-level overlay: the scene root's child "static", the screen-space
 // layer of every level and story scene. Flashes, remarks and transitions are
-// fire-and-forget; only scene roots poll dotsShowing / dotsHiding.
+// fire-and-forget; only scene roots poll dotsShowing() / dotsHiding().
 #include <string>
 
 #include "engine/math.hpp"
 #include "engine/node.hpp"
 #include "state/player_messages.hpp"
 
+namespace eng {
+class Node2D;
+}
+
 namespace game {
+
+struct DialogueViewApi;
+struct DustLayerApi;
+enum class LevelPart;
+
+// ---- the parts of the overlay the player drives ---------------------------------------------
+// His meter, the hourglass of slow time, the eye of invisibility, the buttons
+// he shows and hides and the aimer's knob.
+enum class PlayerPart {
+    SanityBar,
+    SanityLagBar,
+    SanityLabel,
+    SanityFrame,
+    Eye,
+    EyeLabel,
+    Hourglass,
+    HourglassSand,
+    SpectralButton,
+    ItemButton,
+    ThrowButton,
+    Aimer,
+    AimerKnob,
+    CancelButton,
+    HelloButton,
+    PauseButton,
+};
 
 struct OverlayApi {
     virtual ~OverlayApi() = default;
-    bool dotsShowing = false;
-    bool dotsHiding = false;
-    // The dialogue view that owns the talk and choice buttons; written by a
-    // view whenever it talks or sets up a choice.
-    eng::NodeRef<eng::Node> dialogueHandler;
-    eng::NodeRef<eng::Node> currentNPC, lastCurrentNPC;
-    // Remarks stay silent while a conversation talks.
-    bool preventPlayerDialogue = false;
 
     // ---- flashes, transitions, glitches, combo ---------------------------------------------------
     virtual void showDots(bool mute = true) = 0;
     virtual void hideDots() = 0;
+    // The running covering and uncovering; scene roots wait on them.
+    virtual bool dotsShowing() const = 0;
+    virtual bool dotsHiding() const = 0;
     virtual void showGlitch(bool flicker = false) = 0;
     virtual void flash() = 0;
     virtual void shortGreenFlash() = 0;
@@ -34,23 +59,62 @@ struct OverlayApi {
     virtual void longgreenflash() {}
     virtual void incCombo(double combo, const std::string& text = "COMBO") = 0;
     virtual void randomizeFace() {}
+    // The sanity meter glows once (a soul reached the player).
+    virtual void glowSanity() {}
 
     // ---- talk controls --------------------------------------------------------------------------------
     // A character offers itself through the talk bubble; goodbye takes it back.
     virtual void hello(eng::Node* /*character*/) {}
     virtual void goodbye(eng::Node* /*character*/) {}
     virtual void setPortraitVisibility(bool /*on*/) {}
+    virtual bool portraitShown() const { return false; }
+    // The dialogue view that owns the talk and choice buttons; a view names
+    // itself whenever it talks or sets up a choice.
+    virtual void dialogueHandler(eng::Node* /*view*/) {}
+    // The talk button, the leave button and choices 1 to 3.
+    virtual void setTalkShown(bool /*on*/) {}
+    virtual void setExitTalkShown(bool /*on*/) {}
+    virtual void setChoiceShown(int /*slot*/, bool /*on*/) {}
+    // A choice's caption and colour (slots 1 to 3).
+    virtual void setChoiceText(int /*slot*/, const std::string& /*text*/) {}
+    virtual void setChoiceColour(int /*slot*/, eng::Color /*colour*/) {}
     virtual void exitDialogue() = 0;
     virtual void resetJoystick() {}
     virtual void reset() = 0;
+
+    // ---- item and action buttons ------------------------------------------------------------------
+    virtual void setItemShown(bool /*on*/) {}
+    virtual bool itemShown() const { return false; }
+    virtual void setActionShown(bool /*on*/) {}
+    virtual bool actionShown() const { return false; }
+
+    // ---- over a screen that is no level -----------------------------------------------------------
+    // The sanity meter, the hourglass, the joystick, the spectral button and the fps.
+    virtual void hideMeters() {}
+    virtual void hidePause() {}
+    virtual void hideDust() {}
+    // The sanity meter with its outline, label and hourglass.
+    virtual void hideSanity() {}
+    virtual void setSpectralShown(bool /*on*/) {}
+    virtual void setJoystickShown(bool /*on*/) {}
+    // The line under the action button.
+    virtual void setActionLineShown(bool /*on*/) {}
+    // The screen dust ("dust"), or null.
+    virtual DustLayerApi* dustLayer() { return nullptr; }
 
     // ---- remarks -----------------------------------------------------------------------------------------
     virtual void emitEvent(const std::string& event, const state::EventKey& key = {},
                            const state::EventKey& key2 = {}) = 0;
     virtual void playerSpeak(const std::string& line, double delay) = 0;
+    // Remarks stay silent while a conversation talks.
+    virtual void preventPlayerDialogue(bool /*on*/) {}
+    // The overlay's own remarks view ("dialogue"), or null.
+    virtual DialogueViewApi* remarksView() { return nullptr; }
 
-    // A named part ("deathScreen", "item/Label", "sanity"), or null.
-    virtual eng::Node* part(const std::string& path) = 0;
+    // One of the player's parts, or null where this overlay has none.
+    virtual eng::Node2D* playerPart(PlayerPart /*which*/) const { return nullptr; }
+    // One of the parts the level drives, or null.
+    virtual eng::Node2D* levelPart(LevelPart /*p*/) { return nullptr; }
 };
 
 // The screen dust's tunable settings (colours 0 to 255).
@@ -87,5 +151,86 @@ struct ButtonOutlineApi {
     virtual void resetActionButton() {}
     virtual void press() {}
 };
+
+}  // namespace game
+
+namespace game {
+
+// ---- the overlay's parts the level shows, hides and writes on --------------------------------
+enum class LevelPart {
+    ActionButton,
+    ActionLabel,
+    Aimer,
+    Cancel,
+    Choice1,
+    Choice2,
+    Conquered,
+    DeathScreen,
+    DeathLine,
+    DeathTitle,
+    DoorLocked,
+    Dots,
+    ExitTalk,
+    Fps,
+    Hello,
+    Hourglass,
+    Item,
+    ItemCount,
+    ItemLabel,
+    Joystick,
+    Kill,
+    Msg,
+    Pause,
+    Portrait,
+    Sanity,
+    SanityLabel,
+    SanityOuter,
+    SanityRed,
+    SpectralButton,
+    Talk,
+    Throw,
+    ThrowLabel,
+    VictoryScreen,
+};
+
+// Where each part stands in an overlay's tree.
+constexpr const char* levelPartPath(LevelPart p) {
+    switch (p) {
+        case LevelPart::ActionButton: return "actionButton";
+        case LevelPart::ActionLabel: return "actionButton/label";
+        case LevelPart::Aimer: return "aimer";
+        case LevelPart::Cancel: return "cancel";
+        case LevelPart::Choice1: return "choice1";
+        case LevelPart::Choice2: return "choice2";
+        case LevelPart::Conquered: return "victoryScreen/conquered";
+        case LevelPart::DeathScreen: return "deathScreen";
+        case LevelPart::DeathLine: return "deathScreen/zavazad";
+        case LevelPart::DeathTitle: return "deathScreen/vozozid";
+        case LevelPart::DoorLocked: return "doorlocked";
+        case LevelPart::Dots: return "dots";
+        case LevelPart::ExitTalk: return "exitTalk";
+        case LevelPart::Fps: return "fps";
+        case LevelPart::Hello: return "hello";
+        case LevelPart::Hourglass: return "hourglass";
+        case LevelPart::Item: return "item";
+        case LevelPart::ItemCount: return "item/count";
+        case LevelPart::ItemLabel: return "item/Label";
+        case LevelPart::Joystick: return "Joystick";
+        case LevelPart::Kill: return "kill";
+        case LevelPart::Msg: return "msg";
+        case LevelPart::Pause: return "pause";
+        case LevelPart::Portrait: return "portrait";
+        case LevelPart::Sanity: return "sanity";
+        case LevelPart::SanityLabel: return "sanityLabel";
+        case LevelPart::SanityOuter: return "sanityOuter";
+        case LevelPart::SanityRed: return "sanityRed";
+        case LevelPart::SpectralButton: return "spectralBtn";
+        case LevelPart::Talk: return "talk";
+        case LevelPart::Throw: return "throw";
+        case LevelPart::ThrowLabel: return "throw/label";
+        case LevelPart::VictoryScreen: return "victoryScreen";
+    }
+    return "";
+}
 
 }  // namespace game

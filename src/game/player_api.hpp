@@ -15,50 +15,77 @@
 
 namespace game {
 
+// Why his sanity changes from outside.
+enum class SanityCause {
+    Spent,  // a purchase: the meter's lag bar runs down at once
+};
+
 struct PlayerApi {
     virtual ~PlayerApi() = default;
 
-    // ---- fields other kinds read and set ----------------------------------------------------
-    bool dead = false;
-    bool invisible = false;   // cones of sight ignore him
-    bool spectral = false;
-    bool shielded = false;
-    bool corrupted = false;
-    double sanity = 0.0;
-    double maxSanity = 0.0;
-    bool sanityBoost = false;
-    bool sanityCatchUp = false;
-    bool slowDrainSanity = false;
-    bool ogSlowDrainsSanity = false;
-    bool inSight = false;
-    eng::NodeRef<eng::Node> inSightMonster;
+    // ---- what others read of him -------------------------------------------------------------
+    virtual bool is_dead() const = 0;
+    virtual bool is_invisible() const = 0;  // cones of sight ignore him
+    virtual bool is_spectral() const = 0;
+    virtual bool is_shielded() const = 0;
+    virtual bool is_corrupted() const = 0;
+    virtual bool is_frozen() const = 0;
+    virtual double sanity() const = 0;
+    virtual double maxSanity() const = 0;
+    virtual bool slowDrainSanity() const = 0;
+    // A cone of sight holds him, and which monster saw him last.
+    virtual bool inSight() const = 0;
+    virtual eng::Node* inSightMonster() const = 0;
     // Millisecond clock at the start of his run of dashes / his latest dash; 0: none yet.
-    uint64_t dashHash = 0;
-    uint64_t currentDashHash = 0;
+    virtual uint64_t dashHash() const = 0;
+    virtual uint64_t currentDashHash() const = 0;
     // Where the current dash flies to; none between dashes.
-    std::optional<eng::Vec2> dashTarget;
-    eng::Vec2 dashStart;
-    std::vector<eng::Vec2> scents;  // oldest first, at most 15
-    eng::NodeRef<eng::Node2D> stuckTo, unstickTo;
-    double timeAlive = 0.0;
-    double timeSinceLastHit = 0.0;
-    bool freeze = false;
-    bool animating = false;
-    bool noMovement = false;
-    bool doNothingOnKill = false;
-    bool forceUnfreeze = false;
-    bool neverUnfreeze = false;
-    bool dashBack = true;
-    bool adjustPhysicsSpeed = false;
-    int onGrate = 0;  // grates under him: each grate's area counts him in and out
-    // The room door a ghost passed through, entered when he takes form again.
-    eng::NodeRef<eng::Node> spectralDoor;
-    double invisibilityCounter = 0.0;
-    // Set for the frame a dash begins; the level clears dashFrame2.
-    bool dashFrame = false;
-    bool dashFrame2 = false;
+    virtual std::optional<eng::Vec2> dashTarget() const = 0;
+    virtual eng::Vec2 dashStart() const = 0;
+    virtual const std::vector<eng::Vec2>& scents() const = 0;  // oldest first, at most 15
+    // The wall kind he clings to, and the one he lets go of.
+    virtual eng::Node2D* stuckTo() const = 0;
+    virtual eng::Node2D* unstickTo() const = 0;
+    virtual double timeAlive() const = 0;
+    virtual double timeSinceLastHit() const = 0;
+    // True for the frame a dash begins.
+    virtual bool dashFrame2() const = 0;
     // Where the last dash struck, while its hit effects play.
-    std::optional<eng::Vec2> hitPosition;
+    virtual std::optional<eng::Vec2> hitPosition() const = 0;
+
+    // ---- sight and sanity ------------------------------------------------------------------------
+    // A monster sees him: its cone holds him and the meter's lag bar catches up.
+    virtual void seenBy(eng::Node* monster) = 0;
+    // A monster catches him at once: one drain, lag bar catching up.
+    virtual void caughtBy(eng::Node* monster) = 0;
+    // A monster takes aim (a shot follows); its cone does not hold him.
+    virtual void targetedBy(eng::Node* monster) = 0;
+    // Something unseen holds him in sight (a scream).
+    virtual void heldInSight() = 0;
+    virtual void outOfSight() = 0;
+    virtual void changeSanity(double delta, SanityCause cause) = 0;
+    // A new level starts him full.
+    virtual void resetSanity(double full) = 0;
+    virtual void slowDrainSanity(bool on) = 0;
+    // His next kill gives ten points instead of one.
+    virtual void sanityBoost(bool on) = 0;
+    // Invisible for `seconds`, unless the ghost form still hides him at its end.
+    virtual void becomeInvisible(double seconds) = 0;
+    virtual void endInvisibility() = 0;
+
+    // ---- what the level and scenes set ---------------------------------------------------------
+    virtual void doNothingOnKill(bool on) = 0;
+    virtual void noMovement(bool on) = 0;
+    virtual void dashBack(bool on) = 0;
+    // Once forced, unfreezing ignores the level's freeze rules; never: unfreezing does nothing.
+    virtual void forceUnfreeze(bool on) = 0;
+    virtual void neverUnfreeze(bool on) = 0;
+    virtual void adjustPhysicsSpeed(bool on) = 0;
+    // The room door a ghost passed through, entered when he takes form again; none clears it.
+    virtual void spectralDoor(eng::Node* door) = 0;
+    virtual void clearDashFrame2() = 0;
+    virtual void clearHitPosition() = 0;
+    virtual void resetTimeSinceLastHit() = 0;
 
     // ---- death, catching and hits ----------------------------------------------------------------
     virtual void die(const Kill& k = {}) = 0;
@@ -121,10 +148,17 @@ struct PlayerApi {
 // The walking player of hub scenes.
 struct HubPlayerApi {
     virtual ~HubPlayerApi() = default;
-    bool canMove = true;
-    bool showJoystick = true;
     // How far his camera may look (a generated level widens them to its layout).
-    double cameraLimitLeft = -515, cameraLimitRight = 515, cameraLimitTop = -675, cameraLimitBottom = 675;
+    struct CameraLimits {
+        double left = -515, right = 515, top = -675, bottom = 675;
+    };
+    virtual bool canMove() const = 0;
+    virtual void canMove(bool on) = 0;
+    // Whether unfreezing shows his joystick again.
+    virtual void showJoystick(bool on) = 0;
+    // Taken by his camera at once.
+    virtual void cameraLimits(const CameraLimits& limits) = 0;
+    virtual CameraLimits cameraLimits() const = 0;
     virtual void freezeInput(bool hideJoystick = false, bool sanity = true) = 0;
     virtual void unfreezeInput(bool force = true) = 0;
     virtual void callTag(const std::string& tag) = 0;
@@ -136,10 +170,11 @@ struct HubPlayerApi {
 struct DashReplayApi {
     virtual ~DashReplayApi() = default;
     using History = std::vector<std::vector<state::DashRecord>>;
-    // False while it plays; the owner sets it false to start it.
-    bool done = true;
+    // False while it plays.
+    virtual bool done() const = 0;
+    virtual void start() = 0;
     // Told once, a while after the replay ended.
-    std::function<void()> onDone;
+    virtual void onDone(std::function<void()> told) = 0;
     virtual void setHistory(History h) = 0;
     // Fits the recorded points into the view.
     virtual void fit() = 0;
@@ -157,7 +192,7 @@ struct JoystickApi {
 // The overlay's aim bar, as the player drives a placed turret with it.
 struct AimerOverlayApi {
     virtual ~AimerOverlayApi() = default;
-    bool aimBtnDown = false;
+    virtual bool aimBtnDown() const = 0;
 };
 
 }  // namespace game

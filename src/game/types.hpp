@@ -20,19 +20,28 @@ enum class DIRECTION { Vertical, Horizontal, Unknown };
 // die(force, fall, trap, burn, saw, explode). Killers pass force and
 // themselves as the trap; the flags choose the death.
 struct Kill {
+    // What the restart remark names; most deaths leave it to the flags.
+    enum class Cause { None, Explosion };
+
     bool force = false;
     bool fall = false;          // a floor trap opened under the victim
     eng::Node* trap = nullptr;  // the killer, or none
     bool burn = false;          // fire, lasers, beams
     bool saw = false;           // crushers and blades (with explode)
     bool explode = false;       // wall spikes, blasts, bosses
+    Cause cause = Cause::None;
 
     static Kill by(eng::Node* killer) { return Kill{true, false, killer}; }
     Kill& burning() { burn = true; return *this; }
     Kill& sawing() { saw = true; explode = true; return *this; }
     Kill& exploding() { explode = true; return *this; }
     Kill& falling() { fall = true; return *this; }
+    // A blast's fire: burns, and the restart remark blames the explosion.
+    Kill& blasting() { burn = true; cause = Cause::Explosion; return *this; }
 };
+
+// The event key a death's cause gives the restart remark; empty for none.
+inline const char* causeKey(Kill::Cause c) { return c == Kill::Cause::Explosion ? "explosion" : ""; }
 
 // The strings get_class() answers, which other code tests.
 namespace kind {
@@ -58,6 +67,11 @@ inline constexpr uint32_t RIDE = 262144;     // "stuck" ride bodies
 inline constexpr uint32_t PROP = 34;         // intact props (mask 5)
 inline constexpr uint32_t BROKEN_CRATE = 524288;
 }  // namespace layer
+
+// The node a touching body or area belongs to: its owner; an ownerless one
+// belongs to the node it hangs under (a door's areas). A node that is no
+// collision object (the wall map) answers itself.
+eng::Node* ownerOf(eng::Node* n);
 
 // The interface T of a node, or null when its kind lacks it. Callers leave
 // alone a node that does not answer.

@@ -102,7 +102,7 @@ void EndGate::openImmediately() {
 }
 
 void EndGate::showLocked(bool on) {
-    if (Level* l = currentLevel(this)) l->showOverlay("doorlocked", on);
+    if (Level* l = currentLevel(this)) l->showOverlay(Part::DoorLocked, on);
 }
 
 void EndGate::onPlayerAreaEntered(eng::Node* player) {

@@ -9,7 +9,9 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tile_map.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/object_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level_calls.hpp"
@@ -115,13 +117,13 @@ eng::Node* Level::spawnCharacter() const {
     return nullptr;
 }
 
-eng::Node2D* Level::overlayPart(const std::string& path) const {
-    eng::Node* o = overlayNode();
-    return o ? o->get_node_as<eng::Node2D>(path) : nullptr;
+eng::Node2D* Level::overlayPart(Part p) const {
+    OverlayApi* o = overlay();
+    return o ? o->levelPart(p) : nullptr;
 }
 
-void Level::showOverlay(const std::string& path, bool on) const {
-    if (eng::Node2D* n = overlayPart(path)) n->visible = on;
+void Level::showOverlay(Part p, bool on) const {
+    if (eng::Node2D* n = overlayPart(p)) n->visible = on;
 }
 
 NodeList* Level::poolByName(const std::string& f) { return pools.byField(f); }
@@ -180,8 +182,7 @@ void Level::_ready() {
 
     if (get_tree()) get_tree()->set_paused(false);
     if (game::PlayerApi* p = getPlayerNode()) {
-        p->sanity = 100;
-        p->maxSanity = 100;
+        p->resetSanity(100);
         p->scaleVision(cam::defaultZoom(get_node("Player/camera")).x);
     }
     if (eng::Node2D* body = player.get()) {
@@ -242,7 +243,7 @@ void Level::finish() {
 
 void Level::end(double addTime, bool mute) {
     muteNoise = mute;
-    showOverlay("exitTalk", false);
+    showOverlay(Part::ExitTalk, false);
     freezePlayer();
     cam::setSmoothing(camera.get(), false);
     winScreen = WIN_TIME + addTime;
@@ -296,7 +297,7 @@ void Level::leaveLevel() {
     }
     if (g.mode == state::Mode::Arcade) {
         g.currentSeed.reset();
-        if (game::PlayerApi* p = getPlayerNode()) g.endingSanity = p->sanity;
+        if (game::PlayerApi* p = getPlayerNode()) g.endingSanity = p->sanity();
         queue_free();
         tree->change_scene("score");
         return;
@@ -328,8 +329,8 @@ void Level::victory() {
     if (!isIdle(victoryScreen)) return;
     victoryScreen = VICTORY_TIME;
     impl_->conqueredShown = false;
-    showOverlay("victoryScreen", true);
-    for (const char* n : {"fps", "doorlocked", "pause", "item", "actionButton", "deathScreen"}) showOverlay(n, false);
+    showOverlay(Part::VictoryScreen, true);
+    for (Part n : {Part::Fps, Part::DoorLocked, Part::Pause, Part::Item, Part::ActionButton, Part::DeathScreen}) showOverlay(n, false);
     if (OverlayApi* o = overlayApi(this)) o->showGlitch(true);
     track::stop(get_node("music"));
     game::services().playSound("victory");
@@ -342,9 +343,9 @@ void Level::bossDefeated() {
     impl_->bossDeathSoundPlayed = false;
     track::stop(get_node("music"));
     if (game::PlayerApi* p = getPlayerNode()) {
-        p->slowDrainSanity = false;
-        p->doNothingOnKill = true;
-        p->noMovement = true;
+        p->slowDrainSanity(false);
+        p->doNothingOnKill(true);
+        p->noMovement(true);
         p->freezeInput();
     }
     game::services().playSound("longscream");
@@ -360,18 +361,18 @@ void Level::playerCaught(const game::Kill& how) {
     if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
     gameoverScreen = DEATH_TIME;
     impl_->vozozidShown = impl_->zavazadShown = false;
+    impl_->deathCause = how.cause;
     defaultCameraZoom = cam::defaultZoom(camera.get());
     cam::setAnimating(camera.get(), true);
     if (OverlayApi* o = overlayApi(this)) o->exitDialogue();
-    for (const char* n : {"choice1", "choice2", "hello"}) showOverlay(n, false);
+    for (Part n : {Part::Choice1, Part::Choice2, Part::Hello}) showOverlay(n, false);
     game::PlayerApi* p = getPlayerNode();
     if (eng::Node2D* body = playerBody()) body->z_index = -2;
     cam::resetCamera(camera.get());
     cam::shake(camera.get(), DEATH_TIME, 40, 3);
-    showOverlay("talk", false);
-    showOverlay("deathScreen", true);
-    for (const char* n : {"fps", "doorlocked", "pause", "sanity", "sanityRed", "sanityOuter", "hourglass",
-                          "sanityLabel", "item", "actionButton"})
+    showOverlay(Part::Talk, false);
+    showOverlay(Part::DeathScreen, true);
+    for (Part n : {Part::Fps, Part::DoorLocked, Part::Pause, Part::Sanity, Part::SanityRed, Part::SanityOuter, Part::Hourglass, Part::SanityLabel, Part::Item, Part::ActionButton})
         showOverlay(n, false);
     if (OverlayApi* o = overlayApi(this)) o->showGlitch(true);
     if (!fall && !burn && !saw && !explode) {
@@ -422,7 +423,7 @@ void Level::alert() {
     bool any = false;
     for (auto& r : monsters) {
         MonsterApi* m = api<MonsterApi>(r);
-        if (!m || !m->alertable || !m->active || m->alerted || m->dead) continue;
+        if (!m || !m->alertable() || !m->active() || m->alerted() || m->dead()) continue;
         m->alert();
         any = true;
     }

@@ -6,8 +6,8 @@
 //
 // The work is split over level.cpp (members, start-up, end, victory, death,
 // alert, music), level_step.cpp (the physics step), level_items.cpp (held
-// items, throwing, aim modes), level_doors.cpp (doors, switches, the action
-// button, the monster counts), level_reset.cpp (souls, save points, the
+// items, throwing, aim modes; ItemCatalogue maps ids to scenes),
+// level_doors.cpp (doors, switches, the action button, the monster counts), level_reset.cpp (souls, save points, the
 // reset) and level_proc.cpp (the generated level's start-up, biome looks).
 // The level reaches the running game through game::services(), the player
 // and its camera through their interfaces, and the things in it through
@@ -21,18 +21,22 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "game/ambience_api.hpp"
 #include "game/boss_api.hpp"
 #include "game/dialogue_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
+#include "game/object_api.hpp"
 #include "game/overlay_api.hpp"
-#include "game/scene_api.hpp"
 #include "game/player_api.hpp"
+#include "game/scene_api.hpp"
+#include "game/trap_api.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "level/start_gate.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/theme.hpp"
-#include "level/start_gate.hpp"
 #include "state/pools.hpp"
 
 namespace lvl {
@@ -60,12 +64,22 @@ using game::TrapApi;
 using game::TurretApi;
 using CharacterApi = game::TalkerApi;
 using game::Resettable;
+using Part = game::LevelPart;
 using game::NodeList;
-using game::EffectRecord;
 using game::CORNER;
 using game::DIRECTION;
 using game::ORIENTATION;
 using game::POINTING;
+
+// A timed effect of an item: smoke, a flash ripple, invisibility.
+struct EffectRecord {
+    double time = 0.0;
+    double remove = 100.0;  // 100 until it expires, then the seconds left before it is dropped
+    std::string effect;     // "invisibility" or ""
+    eng::NodeRef<eng::Node> particle;
+    eng::NodeRef<eng::Node> shader;
+    uint64_t token = 0;  // the cloud's start token (CloudApi::stopToken)
+};
 
 // A copy of a held item in flight.
 struct ThrownRecord {
@@ -94,6 +108,61 @@ public:
     std::string get_class() const override { return "Level"; }
     // getLevel() of the global object and the loading scene look for this.
     std::string get_name() const override { return "level"; }
+
+    // ---- registries and state others read through game::LevelApi -------------------
+    NodeList monsters;     // placed monsters (eggs among them)
+    NodeList boxes;        // crates, barrels, smoke barrels, chests
+    NodeList playerTraps;  // traps the generator placed
+    NodeList doors;        // room doors
+    NodeList traps;        // hand-made scenes' traps
+    NodeList switches;
+    NodeList saveSpotTraps;
+    NodeList destroyOnReset;  // made during play, freed at the next restart
+    NodeList explosions;      // fired pooled explosions
+    NodeList items;           // pickups on the ground and player-placed turrets
+    std::vector<EffectRecord> effects;
+    NodeList bumpers;         // the walls a dash bounces off
+
+    // The held item, and whether the player is aiming a throw of it.
+    eng::NodeRef<eng::Node2D> currentItem;
+    bool aimMode = false;
+    // The level's light colour, when it has its own.
+    std::optional<eng::Color> lightColor;
+
+    int currentRoomMonsters = 0;
+    int totalLeveLMonsters = 0;
+    double bossDeath = 0.0;   // while above 0 the player cannot die
+    bool isGameplay_ = true;
+    bool freezeStart = false;
+    bool hardReload = false;
+
+    eng::NodeRef<eng::Node2D> bufferedItem;
+    eng::NodeRef<eng::Node2D> aimer;       // the player-placed turret the aim bar drives
+    eng::NodeRef<eng::Node> shopkeeper;
+
+    gen::ThemeRecord theme;
+
+    // ---- game::LevelApi queries and commands ----------------------------------------------
+    const NodeList& getMonsters() const override { return monsters; }
+    const NodeList& getBoxes() const override { return boxes; }
+    const NodeList& getPlayerTraps() const override { return playerTraps; }
+    const NodeList& getDoors() const override { return doors; }
+    const NodeList& getBumpers() const override { return bumpers; }
+    eng::Node2D* getCurrentItem() const override { return currentItem.get(); }
+    bool isAimMode() const override { return aimMode; }
+    eng::Node2D* getAimer() const override { return aimer.get(); }
+    eng::Node* getShopkeeper() const override { return shopkeeper.get(); }
+    std::optional<eng::Color> getLightColor() const override { return lightColor; }
+    bool bossDying() const override { return bossDeath > 0.0; }
+    bool isGameplay() const override { return isGameplay_; }
+    bool startFrozen() const override { return freezeStart; }
+    const gen::ThemeRecord& getTheme() const override { return theme; }
+    void freeOnReset(eng::Node* made) override { destroyOnReset.emplace_back(made); }
+    void addItem(eng::Node* pickup) override { items.emplace_back(pickup); }
+    void addExplosion(eng::Node* explosion) override { explosions.emplace_back(explosion); }
+    void forgetBufferedItem(eng::Node* pickup) override {
+        if (bufferedItem.get() == pickup) bufferedItem.reset();
+    }
 
     // ---- exported -----------------------------------------------------------
     bool procgen = false;
@@ -280,11 +349,7 @@ public:
     void exitAimMode() override;
     void enterAimerMode(eng::Node* turret) override;
     void exitAimerMode() override;
-    // The item catalogue: an id's pickup scene, or a weighted pick from the
-    // level's item odds (id < 0); "" for an id without a scene.
-    std::string itemSceneFromRand(int id = -1);
-    std::string premiumItemSceneFromRand(int index = -1);
-    // The pickup node of those scenes (none for an id without one).
+    // The pickup node of the catalogue's scenes (none for an id without one).
     std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id = std::nullopt) override;
     std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int> id = std::nullopt) override;
     // A pickup of that id at a position, under "container", listed in `items`.
@@ -311,10 +376,10 @@ public:
     void resetDeferred();
 
     // ---- overlay seam ------------------------------------------------------------
-    // The overlay node "static" and one of its parts by path ("deathScreen/vozozid").
+    // The overlay node "static" and the parts of it the level drives.
     eng::Node* overlayNode() const;
-    eng::Node2D* overlayPart(const std::string& path) const;
-    void showOverlay(const std::string& path, bool on) const;
+    eng::Node2D* overlayPart(Part p) const;
+    void showOverlay(Part p, bool on) const;
 
     // ---- helpers --------------------------------------------------------------------
     // The action player; none while the hub walker plays the level, so what

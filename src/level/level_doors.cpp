@@ -1,7 +1,7 @@
 // Doors, trap switches, the action button and the monster counts.
 #include "engine/log.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
@@ -21,7 +21,7 @@ void Level::openDoorAndWake(RoomDoor* door) {
 void Level::byDoor(RoomDoor* door, bool opened) {
     if (!door) return;
     game::PlayerApi* p = getPlayerNode();
-    if (p && p->freeze) {
+    if (p && p->is_frozen()) {
         queueByDoor = door;
         queueByDoorOpened = opened;
         return;
@@ -29,44 +29,44 @@ void Level::byDoor(RoomDoor* door, bool opened) {
     queueByDoor.reset();
     currentDoor = door;
     currentDoorOpened = opened;
-    showOverlay("actionButton", true);
-    showOverlay("doorlocked", false);
-    eng::Node* label = overlayPart("actionButton/label");
+    showOverlay(Part::ActionButton, true);
+    showOverlay(Part::DoorLocked, false);
+    eng::Node* label = overlayPart(Part::ActionLabel);
     if (opened) {
         calls::setText(label, "CLOSE");
     } else if (!door->coverShown()) {
         calls::setText(label, "OPEN");
     } else {
         // The room behind has never been seen: open it at once and wake it.
-        showOverlay("actionButton", false);
-        if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity = true;
+        showOverlay(Part::ActionButton, false);
+        if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity(true);
         openDoorAndWake(door);
     }
 }
 
 void Level::byLockedDoor() {
     game::services().playSound("deny");
-    showOverlay("actionButton", false);
-    showOverlay("doorlocked", true);
+    showOverlay(Part::ActionButton, false);
+    showOverlay(Part::DoorLocked, true);
 }
 
 void Level::leftDoor() {
     currentDoor.reset();
-    if (!currentSwitch) showOverlay("actionButton", false);
-    showOverlay("doorlocked", false);
+    if (!currentSwitch) showOverlay(Part::ActionButton, false);
+    showOverlay(Part::DoorLocked, false);
 }
 
 void Level::byTrapSwitch(eng::Node* sw) {
     auto* s = api<SwitchApi>(sw);
     if (!s) return;
     currentSwitch = sw;
-    showOverlay("actionButton", true);
-    calls::setText(overlayPart("actionButton/label"), s->active ? "DEACTIVATE" : "ACTIVATE");
+    showOverlay(Part::ActionButton, true);
+    calls::setText(overlayPart(Part::ActionLabel), s->active ? "DEACTIVATE" : "ACTIVATE");
 }
 
 void Level::leftSwitch() {
     currentSwitch.reset();
-    if (!currentDoor) showOverlay("actionButton", false);
+    if (!currentDoor) showOverlay(Part::ActionButton, false);
 }
 
 void Level::switchTraps(eng::Node* sw, bool on) {
@@ -102,9 +102,9 @@ void Level::switchTraps(eng::Node* sw, bool on) {
 
 void Level::actionButton() {
     game::PlayerApi* p = getPlayerNode();
-    if (!player || (p && p->dead)) return;
+    if (!player || (p && p->is_dead())) return;
     if (RoomDoor* d = currentDoor.get()) {
-        showOverlay("actionButton", false);
+        showOverlay(Part::ActionButton, false);
         if (d->opened)
             d->close();
         else
@@ -118,7 +118,7 @@ void Level::actionButton() {
                 s->activate();
             else
                 s->unactivate();
-            calls::setText(overlayPart("actionButton/label"), on ? "DEACTIVATE" : "ACTIVATE");
+            calls::setText(overlayPart(Part::ActionLabel), on ? "DEACTIVATE" : "ACTIVATE");
             game::services().playSound("lever");
             switchTraps(sw, on);
         }
@@ -136,7 +136,7 @@ void Level::removeMonster() {
     if (currentRoomMonsters > 0) return;
     eng::log_line("SLOW6");
     game::PlayerApi* p = getPlayerNode();
-    if (p) p->slowDrainSanity = false;
+    if (p) p->slowDrainSanity(false);
     EndGate* e = endGate.get();
     if (!e) return;
     if (auto* o = overlay()) {
@@ -154,7 +154,7 @@ void Level::removeMonster() {
 
 void Level::activateMonsters() {
     game::PlayerApi* p = getPlayerNode();
-    if (!monsters.empty() && p) p->slowDrainSanity = true;
+    if (!monsters.empty() && p) p->slowDrainSanity(true);
     for (auto& m : monsters)
         if (auto* mon = api<MonsterApi>(m)) mon->activate();
     for (auto& t : traps)

@@ -19,6 +19,8 @@ struct Level::Impl {
     bool vozozidShown = false;
     bool zavazadShown = false;
     bool bossDeathSoundPlayed = false;
+    // What the last death blames, for the restart remark.
+    game::Kill::Cause deathCause = game::Kill::Cause::None;
     // Looked up once and kept.
     eng::NodeRef<eng::Node2D> bladePos;
     eng::NodeRef<eng::Node2D> spriteContainer;

@@ -1,14 +1,19 @@
 // Held items: picking up, using, throwing, setting down and dropping, the
 // arrival of thrown copies, aim mode and the turrets' aimer mode, and the
-// item catalogue that maps ids to pickup scenes.
+// pickups the catalogue makes.
 #include <cmath>
 
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/sprite.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
+#include "level/item_catalogue.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
@@ -17,69 +22,24 @@ namespace lvl {
 
 namespace {
 
-struct CatalogueEntry {
-    int id;
-    const char* scene;
-};
-constexpr CatalogueEntry kItems[] = {
-    {0, "Scenes/items/smokebomb"},   {1, "Scenes/items/flashbang"},  {2, "Scenes/items/invisibility"},
-    {3, "Scenes/items/pills"},       {4, "Scenes/items/rock"},       {5, "Scenes/items/dagger"},
-    {6, "Scenes/items/magicdagger"}, {7, "Scenes/items/shield"},     {8, "Scenes/items/singledagger"},
-    {9, "Scenes/items/beamitem"},    {10, "Scenes/items/flameitem"}, {11, "Scenes/items/droneitem"},
-    {12, "Scenes/items/gunitem"},    {98, "Scenes/items/artifactitem"}, {99, "Scenes/items/corpse"},
-};
-constexpr CatalogueEntry kPremium[] = {
-    {0, "Scenes/items/shield"},   {1, "Scenes/items/beamitem"}, {2, "Scenes/items/flameitem"},
-    {3, "Scenes/items/droneitem"}, {4, "Scenes/items/gunitem"}, {98, "Scenes/items/artifactitem"},
-};
-
 PickupApi* pickupOf(const eng::NodeRef<eng::Node2D>& r) { return api<PickupApi>(r.get()); }
 
 }  // namespace
 
 // ---- catalogue ----------------------------------------------------------------------
 
-std::string Level::itemSceneFromRand(int id) {
-    if (id < 0) {
-        std::vector<state::ItemOdds> odds = calls::itemOdds();
-        if (odds.empty()) return {};
-        double sum = 0.0;
-        for (const auto& o : odds) sum += o.odds;
-        double roll = game::services().rng(game::Stream::Gameplay).randf() * sum;
-        double run = 0.0;
-        id = odds.back().item;
-        for (const auto& o : odds) {
-            run += o.odds;
-            if (run >= roll) {
-                id = o.item;
-                break;
-            }
-        }
-    }
-    for (const auto& e : kItems)
-        if (e.id == id) return e.scene;
-    return {};
-}
-
-std::string Level::premiumItemSceneFromRand(int index) {
-    if (index < 0) index = int(game::services().rng(game::Stream::Gameplay).randi_below(5));
-    for (const auto& e : kPremium)
-        if (e.id == index) return e.scene;
-    return {};
-}
-
 std::unique_ptr<eng::Node> Level::getItemFromRand(std::optional<int> id) {
-    std::string scene = itemSceneFromRand(id.value_or(-1));
+    std::string scene = ItemCatalogue::itemSceneFromRand(id.value_or(-1));
     return scene.empty() ? nullptr : game::services().makeObject(scene);
 }
 
 std::unique_ptr<eng::Node> Level::getPremiumItemFromRand(std::optional<int> id) {
-    std::string scene = premiumItemSceneFromRand(id.value_or(-1));
+    std::string scene = ItemCatalogue::premiumItemSceneFromRand(id.value_or(-1));
     return scene.empty() ? nullptr : game::services().makeObject(scene);
 }
 
 eng::Node2D* Level::genItem(int id, eng::Vec2 position) {
-    std::string scene = itemSceneFromRand(id);
+    std::string scene = ItemCatalogue::itemSceneFromRand(id);
     if (scene.empty()) return nullptr;
     auto node = game::services().makeObject(scene);
     auto* n2 = dynamic_cast<eng::Node2D*>(node.get());
@@ -104,11 +64,11 @@ void Level::pickedUpItem(eng::Node* pickedNode) {
         bufferedItem = item;
         return;
     }
-    if (auto* slot = overlayPart("item")) {
+    if (auto* slot = overlayPart(Part::Item)) {
         slot->visible = true;
         if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk->itemTex;
-        calls::setText(overlayPart("item/Label"), pk->itemName);
-        if (auto* cnt = overlayPart("item/count")) {
+        calls::setText(overlayPart(Part::ItemLabel), pk->itemName);
+        if (auto* cnt = overlayPart(Part::ItemCount)) {
             cnt->visible = pk->count > 1;
             if (pk->count > 1) calls::setText(cnt, std::to_string(pk->count));
         }
@@ -123,7 +83,7 @@ void Level::emptySlot() {
     if (eng::Node2D* it = currentItem.get())
         if (it->is_inside_tree()) it->queue_free();
     currentItem.reset();
-    showOverlay("item", false);
+    showOverlay(Part::Item, false);
     if (eng::Node2D* b = bufferedItem.get()) {
         bufferedItem.reset();
         pickedUpItem(b);
@@ -134,7 +94,7 @@ void Level::emptySlot() {
 
 void Level::useItem() {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     cam::shake(camera.get(), 0.15, 20, 10, false);
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
@@ -149,14 +109,13 @@ void Level::useItem() {
             e.remove = 100;
             e.effect = "invisibility";
             effects.push_back(e);
-            p->invisible = true;
-            p->invisibilityCounter = 5;
+            p->becomeInvisible(5);
             game::services().playSound("smoke");
             break;
         }
         case 3:
             game::services().playSound("swallow");
-            p->sanity = p->maxSanity;
+            p->resetSanity(p->maxSanity());
             p->showSanityPts(100, true);
             break;
         case 6:
@@ -185,30 +144,30 @@ void Level::enterAimMode() {
     aimMode = true;
     game::PlayerApi* p = getPlayerNode();
     if (p) p->enterAimMode();
-    showOverlay("Joystick", false);
-    eng::Node2D* ab = overlayPart("actionButton");
+    showOverlay(Part::Joystick, false);
+    eng::Node2D* ab = overlayPart(Part::ActionButton);
     actionBtnShown = ab && ab->visible;
-    showOverlay("actionButton", false);
-    showOverlay("hello", false);
-    showOverlay("item", false);
-    calls::setText(overlayPart("throw/label"), "THROW");
-    showOverlay("cancel", true);
+    showOverlay(Part::ActionButton, false);
+    showOverlay(Part::Hello, false);
+    showOverlay(Part::Item, false);
+    calls::setText(overlayPart(Part::ThrowLabel), "THROW");
+    showOverlay(Part::Cancel, true);
 }
 
 void Level::exitAimMode() {
     if (!aimMode) return;
     aimMode = false;
     if (game::PlayerApi* p = getPlayerNode()) p->exitAimMode();
-    showOverlay("Joystick", true);
-    showOverlay("actionButton", actionBtnShown);
-    showOverlay("item", true);
-    showOverlay("throw", false);
-    showOverlay("cancel", false);
+    showOverlay(Part::Joystick, true);
+    showOverlay(Part::ActionButton, actionBtnShown);
+    showOverlay(Part::Item, true);
+    showOverlay(Part::Throw, false);
+    showOverlay(Part::Cancel, false);
 }
 
 void Level::throwItem(const std::string& /*sound*/) {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
     if (pk->throwInPlace) {
@@ -247,7 +206,7 @@ void Level::throwItem(const std::string& /*sound*/) {
         for (auto& r : monsters) {
             MonsterApi* m = api<MonsterApi>(r);
             auto* mn = dynamic_cast<eng::Node2D*>(r.get());
-            if (m && mn && m->active && !m->dead && mn->position.distance_to(player->position) < 500.0)
+            if (m && mn && m->active() && !m->dead() && mn->position.distance_to(player->position) < 500.0)
                 homingTargets.push_back(r);
         }
 
@@ -268,22 +227,22 @@ void Level::throwItem(const std::string& /*sound*/) {
     // One fewer held.
     game::services().playSound("throw");
     pk->count -= 1;
-    calls::setText(overlayPart("item/count"), std::to_string(pk->count));
+    calls::setText(overlayPart(Part::ItemCount), std::to_string(pk->count));
 
     // The last one thrown: aiming ends and the slot empties.
     if (pk->count < 1) {
         aimMode = false;
         p->exitAimMode();
-        showOverlay("throw", false);
-        showOverlay("cancel", false);
-        showOverlay("item", false);
-        showOverlay("actionButton", actionBtnShown);
+        showOverlay(Part::Throw, false);
+        showOverlay(Part::Cancel, false);
+        showOverlay(Part::Item, false);
+        showOverlay(Part::ActionButton, actionBtnShown);
     }
 }
 
 void Level::throwItemFinished(int thrownAs, bool fromHeld) {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
     // A copy that lands after its own item left the slot (the magic dagger)
@@ -390,7 +349,7 @@ void Level::throwInPlace() {
 
 void Level::dropItem() {
     game::PlayerApi* p = getPlayerNode();
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) {
         if (eng::Node2D* b = bufferedItem.get()) {
@@ -447,11 +406,11 @@ void Level::placePlayerFlameThrower() {
 void Level::enterAimerMode(eng::Node* turretNode) {
     auto* turret = dynamic_cast<eng::Node2D*>(turretNode);
     aimer = turret;
-    showOverlay("aimer", true);
-    showOverlay("actionButton", false);
-    showOverlay("hello", false);
+    showOverlay(Part::Aimer, true);
+    showOverlay(Part::ActionButton, false);
+    showOverlay(Part::Hello, false);
 }
 
-void Level::exitAimerMode() { showOverlay("aimer", false); }
+void Level::exitAimerMode() { showOverlay(Part::Aimer, false); }
 
 }  // namespace lvl

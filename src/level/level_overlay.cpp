@@ -5,6 +5,7 @@
 #include "engine/exact_clock.hpp"
 #include "engine/label.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/services.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
@@ -15,7 +16,7 @@
 namespace lvl {
 
 namespace {
-constexpr double kW = 416, kH = 825;
+constexpr double kW = eng::kBaseViewSize.x, kH = eng::kBaseViewSize.y;
 
 eng::Label* label(eng::Node* parent, const std::string& name, const std::string& text, eng::Vec2 at) {
     auto* l = parent->make_child<eng::Label>(name);
@@ -99,16 +100,16 @@ void LevelOverlay::flash() { startFlash("", {1, 1, 1, 1}); }
 
 void LevelOverlay::showDots(bool mute) {
     muteDots = mute;
-    dotsShowing = true;
-    dotsHiding = false;
+    dotsShowing_ = true;
+    dotsHiding_ = false;
     dotsLeft_ = DOTS_TIME;
     dots_->visible = true;
     dots_->modulate.a = 0;
 }
 
 void LevelOverlay::hideDots() {
-    dotsHiding = true;
-    dotsShowing = false;
+    dotsHiding_ = true;
+    dotsShowing_ = false;
     dotsLeft_ = DOTS_TIME;
     dots_->visible = true;
     dots_->modulate.a = 1;
@@ -149,18 +150,32 @@ void LevelOverlay::_physics_process(double delta) {
         if (eng::timeUp(glitchLeft_))
             if (auto* k = get_node_as<eng::Node2D>("kill")) k->visible = false;
     }
-    if (dotsShowing || dotsHiding) {
+    if (dotsShowing_ || dotsHiding_) {
         dotsLeft_ -= real;
         double t = std::clamp(1.0 - dotsLeft_ / DOTS_TIME, 0.0, 1.0);
-        dots_->modulate.a = float(dotsShowing ? t : 1.0 - t);
+        dots_->modulate.a = float(dotsShowing_ ? t : 1.0 - t);
         if (eng::timeUp(dotsLeft_)) {
-            if (dotsHiding) {
+            if (dotsHiding_) {
                 dots_->visible = false;
                 if (Level* l = owningLevel(this)) l->resetMusicVolume();
             }
-            dotsShowing = dotsHiding = false;
+            dotsShowing_ = dotsHiding_ = false;
         }
     }
+}
+
+void LevelOverlay::show(const std::string& name, bool on) {
+    if (auto* n = get_node_as<eng::Node2D>(name)) n->visible = on;
+}
+
+bool LevelOverlay::shown(const std::string& name) const {
+    auto* n = get_node_as<eng::Node2D>(name);
+    return n && n->visible;
+}
+
+void LevelOverlay::hideMeters() {
+    for (const char* n : {"hourglass", "sanity", "sanityLabel", "sanityRed", "Joystick", "spectralBtn", "sanityOuter", "fps"})
+        show(n, false);
 }
 
 }  // namespace lvl

@@ -36,7 +36,20 @@ public:
     // The stand-in has no remarks to match.
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
-    eng::Node* part(const std::string& path) override { return get_node(path); }
+    bool dotsShowing() const override { return dotsShowing_; }
+    bool dotsHiding() const override { return dotsHiding_; }
+    // The controls the dialogue view and the screens show, hide and ask about.
+    bool portraitShown() const override { return shown("portrait"); }
+    void setTalkShown(bool on) override { show("talk", on); }
+    void setExitTalkShown(bool on) override { show("exitTalk", on); }
+    void setChoiceShown(int slot, bool on) override { show("choice" + std::to_string(slot), on); }
+    void setItemShown(bool on) override { show("item", on); }
+    bool itemShown() const override { return shown("item"); }
+    void setActionShown(bool on) override { show("actionButton", on); }
+    bool actionShown() const override { return shown("actionButton"); }
+    void hideMeters() override;
+    void hidePause() override { show("pause", false); }
+    eng::Node2D* levelPart(game::LevelPart p) override { return get_node_as<eng::Node2D>(game::levelPartPath(p)); }
 
     // The last flash: its text and colour, and how many were shown.
     std::string lastFlashText;
@@ -48,6 +61,10 @@ public:
 
 private:
     void startFlash(const std::string& text, eng::Color c);
+    void show(const std::string& name, bool on);
+    bool shown(const std::string& name) const;
+    bool dotsShowing_ = false;
+    bool dotsHiding_ = false;
     Panel* flash_ = nullptr;
     Panel* dots_ = nullptr;
     eng::Label* flashText_ = nullptr;

@@ -11,7 +11,9 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "levelgen/generator.hpp"
@@ -147,16 +149,7 @@ void Level::setHubCameraLimits(const gen::GeneratedLevel& g) {
     game::HubPlayerApi* walker = hubPlayer();
     if (!walker) return;
     // Free up and down; left and right to the widened layout's bounds.
-    walker->cameraLimitLeft = 32.0 * g.farthestLeft + 176.0;
-    walker->cameraLimitTop = -999999.0;
-    walker->cameraLimitRight = 32.0 * g.farthestRight - 144.0;
-    walker->cameraLimitBottom = 999999.0;
-    if (auto* c = dynamic_cast<eng::Camera2D*>(player->get_node("camera"))) {
-        c->limit_left = int(walker->cameraLimitLeft);
-        c->limit_top = int(walker->cameraLimitTop);
-        c->limit_right = int(walker->cameraLimitRight);
-        c->limit_bottom = int(walker->cameraLimitBottom);
-    }
+    walker->cameraLimits({32.0 * g.farthestLeft + 176.0, 32.0 * g.farthestRight - 144.0, -999999.0, 999999.0});
 }
 
 namespace {
@@ -205,8 +198,7 @@ void Level::proc() {
     applyGenerated(lv);
     setHubCameraLimits(lv);
     if (game::PlayerApi* p = getPlayerNode()) {
-        p->sanity = 100;
-        p->maxSanity = 100;
+        p->resetSanity(100);
     }
     // The grain drifts with the level's foreground; the rain starts (in
     // finish()) with the dry spell the run drew.
@@ -230,7 +222,7 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
 
     // The Mother boss fights inside the level: slow time must reach her too.
     if (g.playerAdjustPhysicsSpeed)
-        if (game::PlayerApi* p = getPlayerNode()) p->adjustPhysicsSpeed = true;
+        if (game::PlayerApi* p = getPlayerNode()) p->adjustPhysicsSpeed(true);
     state.player_pos = g.player_pos;
     state.player_rot = g.player_rot;
     state.items = g.items;
@@ -330,14 +322,14 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
         }
         if (RoomDoor* out = doorAt(o.exit_door); out && (o.registries & gen::REG_MONSTERS)) {
             out->addMonster();
-            if (auto* m = api<MonsterApi>(n)) m->door = out;
+            if (auto* m = api<MonsterApi>(n)) m->door(out);
         }
         // A level turret shuts off when the door the generator named unlocks.
         if (auto* t = api<TurretApi>(n); t && o.param("door"))
             if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door = d;
         // Critters never hold a room shut.
         if ((o.registries & gen::REG_RATS) && !(o.registries & gen::REG_MONSTERS))
-            if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster = false;
+            if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster(false);
     }
     // The counts are of the monsters that exist: a kind not built yet holds
     // no room shut.

@@ -4,7 +4,11 @@
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
@@ -65,10 +69,10 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
         p->turnOffAfterimages();
         p->becomeNothing();
         if (eng::Node* a = get_node("audio")) audioDB = track::volumeDb(a);
-        savedSlowDrainSanity = p->slowDrainSanity;
-        p->slowDrainSanity = false;
+        savedSlowDrainSanity = p->slowDrainSanity();
+        p->slowDrainSanity(false);
     }
-    showOverlay("Joystick", false);
+    showOverlay(Part::Joystick, false);
 }
 
 void Level::exitSavePoint() {
@@ -78,15 +82,15 @@ void Level::exitSavePoint() {
     game::PlayerApi* p = getPlayerNode();
     if (p) p->becomeSomething();
     if (SavePoint* tub = currentSavePoint.get()) tub->exitHotTub();
-    if (p) p->slowDrainSanity = savedSlowDrainSanity;
+    if (p) p->slowDrainSanity(savedSlowDrainSanity);
 }
 
 void Level::saveSpot() {
     eng::log_line("------SAVE_-----");
     for (auto& r : monsters)
         if (auto* m = api<MonsterApi>(r)) {
-            if (m->dead) addOnce(deadMonsters, r.get());
-            if (m->active) addOnce(activeMonsters, r.get());
+            if (m->dead()) addOnce(deadMonsters, r.get());
+            if (m->active()) addOnce(activeMonsters, r.get());
         }
     for (auto& r : doors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) {
@@ -193,7 +197,7 @@ void Level::resetDeferred() {
     if (auto* d = api<game::DroneApi>(get_node("drone"))) d->unactivate();
     aimMode = false;
     if (p) p->exitAimMode();
-    for (const char* n : {"actionButton", "item", "exitTalk", "portrait", "throw", "cancel", "choice1", "choice2"})
+    for (Part n : {Part::ActionButton, Part::Item, Part::ExitTalk, Part::Portrait, Part::Throw, Part::Cancel, Part::Choice1, Part::Choice2})
         showOverlay(n, false);
 
     // The music again; every countdown, door, item and switch forgotten.
@@ -210,11 +214,11 @@ void Level::resetDeferred() {
     untripTime = IDLE;
 
     // The overlay as at the start.
-    showOverlay("deathScreen", false);
-    for (const char* n : {"sanity", "sanityRed", "sanityOuter", "hourglass", "sanityLabel", "pause"})
+    showOverlay(Part::DeathScreen, false);
+    for (Part n : {Part::Sanity, Part::SanityRed, Part::SanityOuter, Part::Hourglass, Part::SanityLabel, Part::Pause})
         showOverlay(n, true);
-    showOverlay("fps", g.debug);
-    for (const char* n : {"msg", "dots", "deathScreen/zavazad", "deathScreen/vozozid"}) showOverlay(n, false);
+    showOverlay(Part::Fps, g.debug);
+    for (Part n : {Part::Msg, Part::Dots, Part::DeathLine, Part::DeathTitle}) showOverlay(n, false);
 
     // The spawn room's character and the end gate.
     if (auto* c = api<CharacterApi>(prisoner)) c->reset();
@@ -256,16 +260,17 @@ void Level::resetDeferred() {
     // Monsters awake at the save point drain sanity again; a gate that woke them wakes them again.
     bool awake = std::any_of(activeMonsters.begin(), activeMonsters.end(), [](const auto& r) {
         MonsterApi* m = api<MonsterApi>(r);
-        return m && m->isEnemy && !m->dead;
+        return m && m->isEnemy() && !m->dead();
     });
-    if (awake && p) p->slowDrainSanity = true;
+    if (awake && p) p->slowDrainSanity(true);
     if (StartGate* sg = startGate())
         if (sg->activateMonsters && sg->ended) activateMonsters();
 
     // The remark for a restart, and the specter tutorial's greeting again.
+    const std::string cause = game::causeKey(impl_->deathCause);
     calls::emitEvent("restart", std::to_string(resetCount - 1),
-                  causeOfDeath.empty() ? std::nullopt : std::optional<std::string>(causeOfDeath));
-    causeOfDeath.clear();
+                  cause.empty() ? std::nullopt : std::optional<std::string>(cause));
+    impl_->deathCause = game::Kill::Cause::None;
     if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
         if (auto* c = api<CharacterApi>(prisoner)) c->hello();
         eng::log_line("RESET COUNT " + std::to_string(resetCount));

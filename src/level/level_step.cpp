@@ -13,7 +13,11 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/death_texts.hpp"
 #include "level/end_gate.hpp"
@@ -63,7 +67,7 @@ void Level::_physics_process(double delta) {
 
     // A door report that came while the player was frozen.
     if (RoomDoor* d = queueByDoor.get())
-        if (p && !p->freeze) byDoor(d, queueByDoorOpened);
+        if (p && !p->is_frozen()) byDoor(d, queueByDoorOpened);
 
     // Save-point music and the chase track.
     stepMusic(delta);
@@ -98,7 +102,7 @@ void Level::_physics_process(double delta) {
     // Start once the opening fade is over.
     if (!started) {
         OverlayApi* o = overlay();
-        if (!o || !o->dotsHiding) dotsHidden();
+        if (!o || !o->dotsHiding()) dotsHidden();
     }
 
     // A level that came through the loader goes with it.
@@ -223,7 +227,7 @@ void Level::stepThrown(double delta) {
             }
             auto* first = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
             MonsterApi* fm = api<MonsterApi>(homingTargets.front());
-            bool firstDead = fm && fm->dead;
+            bool firstDead = fm && fm->dead();
             if (copy && !copy->rotating && firstDead && first && first->position.distance_to(item->position) < 10.0) {
                 copy->rotating = true;
                 copy->rotationTime = 0.2;
@@ -236,7 +240,7 @@ void Level::stepThrown(double delta) {
                     while (!homingTargets.empty()) {
                         MonsterApi* m = api<MonsterApi>(homingTargets.front());
                         auto* t = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
-                        if (!m || !m->dead || !t) break;
+                        if (!m || !m->dead() || !t) break;
                         prevHomingTarget = t->position;
                         homingTargets.erase(homingTargets.begin());
                         homingTime -= 0.2;
@@ -327,7 +331,7 @@ void Level::stepShaders() {
     }
     if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
     if (eng::Node2D* g = grain.get()) {
-        if (centerGrain && p && !p->dashFrame2) {
+        if (centerGrain && p && !p->dashFrame2()) {
             if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
             if (g->material) {
                 g->material->set("glob_pos", eng::Vec2{centre.x / xP, centre.y / 2500.0});
@@ -342,7 +346,7 @@ void Level::stepShaders() {
                     s->setSize(size);
             }
         } else if (p) {
-            p->dashFrame2 = false;
+            p->clearDashFrame2();
         }
     }
 }
@@ -358,7 +362,7 @@ void Level::stepEffects(double delta) {
                 if (auto* em = part->get_node("effect"))
                     if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
             } else if (e.effect == "invisibility" && p) {
-                if (!p->spectral) p->invisible = false;
+                p->endInvisibility();
                 player->modulate = eng::Color{};
             }
             e.remove = 4.0;
@@ -375,7 +379,7 @@ void Level::stepEffects(double delta) {
 }
 
 void Level::stepBossDeath(double delta) {
-    showOverlay("spectralBtn", false);
+    showOverlay(Part::SpectralButton, false);
     auto* boss = get_node_as<eng::Node2D>("boss");
     eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
     if (!impl_->bossDeathSoundPlayed && eng::withinWindow(bossDeath, BOSSDEATHTIME - 1.5)) {
@@ -456,7 +460,7 @@ void Level::stepUntrip(double delta) {
     untripTime = IDLE;
     if (auto* t = api<TrapApi>(untripTrap)) t->unactivate();
     if (auto* s = api<SwitchApi>(currentSwitch)) s->unactivate();
-    if (auto* lbl = overlayPart("actionButton/label")) calls::setText(lbl, "ACTIVATE");
+    if (auto* lbl = overlayPart(Part::ActionLabel)) calls::setText(lbl, "ACTIVATE");
 }
 
 bool Level::stepEndCountdown(double delta) {
@@ -468,7 +472,7 @@ bool Level::stepEndCountdown(double delta) {
     winScreen -= delta;
     if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
         OverlayApi* o = overlay();
-        if (o && !o->dotsShowing) o->showDots(muteNoise);
+        if (o && !o->dotsShowing()) o->showDots(muteNoise);
     }
     return false;
 }
@@ -484,9 +488,9 @@ void Level::stepHitStop(double delta) {
     if (!eng::timeUp(pausedTime)) return;
     game::PlayerApi* p = getPlayerNode();
     if (!p || !p->is_slowTime()) resetTime();
-    showOverlay("kill", false);
+    showOverlay(Part::Kill, false);
     if (p) {
-        p->hitPosition.reset();
+        p->clearHitPosition();
         if (auto* hit = player->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
     }
     pausedTime = IDLE;
@@ -500,18 +504,18 @@ void Level::stepDeathScreen(double delta) {
     eng::SceneTree* tree = get_tree();
     if (tree && tree->get_ticks_msec() % 20 == 0)
         if (auto* o = overlay()) o->showGlitch(true);
-    showOverlay("talk", false);
-    showOverlay("msg", false);
-    showOverlay("deathScreen", true);
+    showOverlay(Part::Talk, false);
+    showOverlay(Part::Msg, false);
+    showOverlay(Part::DeathScreen, true);
     gameoverScreen -= delta;
     if (eng::withinWindow(gameoverScreen, 2.0) && !impl_->vozozidShown) {
         impl_->vozozidShown = true;
-        showOverlay("deathScreen/vozozid", true);
+        showOverlay(Part::DeathTitle, true);
         game::services().playSound("boom");
     }
     if (eng::withinWindow(gameoverScreen, 1.0) && !impl_->zavazadShown) {
         impl_->zavazadShown = true;
-        showOverlay("deathScreen/zavazad", true);
+        showOverlay(Part::DeathLine, true);
         game::services().playSound("boom");
     }
     placeDeathTexts();
@@ -562,9 +566,9 @@ void addGate(std::vector<eng::Rect2>& out, eng::Node* cam, const eng::Node2D* ga
 }  // namespace
 
 void Level::placeDeathTexts() {
-    eng::Node2D* screen = overlayPart("deathScreen");
-    auto* title = dynamic_cast<eng::Label*>(overlayPart("deathScreen/vozozid"));
-    auto* line = dynamic_cast<eng::Label*>(overlayPart("deathScreen/zavazad"));
+    eng::Node2D* screen = overlayPart(Part::DeathScreen);
+    auto* title = dynamic_cast<eng::Label*>(overlayPart(Part::DeathTitle));
+    auto* line = dynamic_cast<eng::Label*>(overlayPart(Part::DeathLine));
     if (!screen || !title || !line) return;
     eng::Node* cam = camera.get();
     std::vector<eng::Rect2> keepClear;
@@ -605,7 +609,7 @@ void Level::stepVictoryScreen(double delta) {
     if (eng::timeUp(victoryScreen)) {
         track::stop(get_node("audio"));
         track::stop(get_node("music"));
-        if (auto* v = overlayPart("victoryScreen")) v->modulate = eng::Color{0, 0, 0, 1};
+        if (auto* v = overlayPart(Part::VictoryScreen)) v->modulate = eng::Color{0, 0, 0, 1};
         victoryScreen = IDLE;
         end();
         return;
@@ -613,10 +617,10 @@ void Level::stepVictoryScreen(double delta) {
     victoryScreen -= delta;
     if (eng::timePast(VICTORY_TIME - victoryScreen, 1.0) && !impl_->conqueredShown) {
         impl_->conqueredShown = true;
-        showOverlay("victoryScreen/conquered", true);
+        showOverlay(Part::Conquered, true);
         game::services().playSound("boom");
     }
-    if (auto* v = overlayPart("victoryScreen")) {
+    if (auto* v = overlayPart(Part::VictoryScreen)) {
         float a = float(std::min(1.0, 2.0 * (VICTORY_TIME - victoryScreen) / VICTORY_TIME));
         v->modulate.a = a;
     }

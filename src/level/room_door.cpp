@@ -9,7 +9,6 @@
 #include "engine/shape.hpp"
 #include "engine/timer.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
@@ -36,7 +35,7 @@ game::PlayerApi* asPlayer(eng::Node* n) {
 eng::Node2D* asBody(eng::Node* n) {
     return n && n->get_class() == "Player" ? dynamic_cast<eng::Node2D*>(n) : nullptr;
 }
-eng::Node* ownerOf(eng::Area2D* a) { return a ? (a->get_owner() ? a->get_owner() : a->get_parent()) : nullptr; }
+using game::ownerOf;
 
 eng::Area2D* makeArea(eng::Node2D* parent, const std::string& name, eng::Vec2 size) {
     auto* a = parent->make_child<eng::Area2D>(name);
@@ -187,7 +186,7 @@ void RoomDoor::removeMonster() {
         }
     if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) {
         p->unMakeRed(1.0);
-        p->slowDrainSanity = false;
+        p->slowDrainSanity(false);
     }
     doorUnlockTimer = 1.0;
 }
@@ -281,7 +280,7 @@ void RoomDoor::onCrushEntered(eng::Node* thing) {
     auto* m = api<MonsterApi>(thing);
     if (!m) return;
     Level* l = level();
-    if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) p->sanityBoost = true;
+    if (game::PlayerApi* p = l ? l->getPlayerNode() : nullptr) p->sanityBoost(true);
     m->die(game::Kill{true});
 }
 
@@ -299,9 +298,9 @@ void RoomDoor::report() {
 void RoomDoor::onAreaEntered(eng::Node* who) {
     if (!asBody(who)) return;
     game::PlayerApi* p = asPlayer(who);
-    if (p && p->spectral) {
+    if (p && p->is_spectral()) {
         eng::log_line("SPEC");
-        p->spectralDoor = this;
+        p->spectralDoor(this);
         return;
     }
     if (p && p->is_dashing()) {
@@ -321,7 +320,7 @@ void RoomDoor::onAreaExited(eng::Node* who) {
         if (auto* a = dynamic_cast<eng::Area2D*>(c))
             for (eng::Area2D* o : a->get_overlapping_areas())
                 if (ownerOf(o) == body) return;
-    if (p) p->spectralDoor.reset();
+    if (p) p->spectralDoor(nullptr);
     inLockArea = false;
     enteredInDashCount = 0;
     if (Level* l = level()) l->leftDoor();
@@ -329,14 +328,14 @@ void RoomDoor::onAreaExited(eng::Node* who) {
 
 void RoomDoor::onBodyEntered(eng::Node* who) {
     game::PlayerApi* p = asPlayer(who);
-    if (!asBody(who) || (p && p->spectral)) return;
+    if (!asBody(who) || (p && p->is_spectral())) return;
     inLockArea = true;
     report();
 }
 
 void RoomDoor::onBodyExited(eng::Node* who) {
     game::PlayerApi* p = asPlayer(who);
-    if (!asBody(who) || (p && p->spectral)) return;
+    if (!asBody(who) || (p && p->is_spectral())) return;
     onAreaExited(who);
 }
 

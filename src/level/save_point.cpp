@@ -4,7 +4,6 @@
 #include "engine/area.hpp"
 #include "engine/shape.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 
@@ -42,9 +41,9 @@ bool SavePoint::occupied() const { return bather_->visible; }
 void SavePoint::onAreaEntered(eng::Node* owner, const std::string& areaName) {
     if (entered || !owner || owner->name() != "Player") return;
     auto* p = game::api<game::PlayerApi>(owner);
-    if (!p || !p->is_dashing() || p->dead) return;
+    if (!p || !p->is_dashing() || p->is_dead()) return;
     if (areaName == "willHit" || areaName == "willHitShort") return;
-    if (p->dashStart.distance_to(get_global_position()) <= MIN_DASH_DISTANCE) return;
+    if (p->dashStart().distance_to(get_global_position()) <= MIN_DASH_DISTANCE) return;
     Level* l = nullptr;
     for (eng::Node* n = get_parent(); n && !l; n = n->get_parent()) l = dynamic_cast<Level*>(n);
     if (!l) return;

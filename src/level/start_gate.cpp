@@ -10,7 +10,6 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "level/camera_calls.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
@@ -91,7 +90,7 @@ void StartGate::setWallTexture(const std::string& tex) {
 void StartGate::prepare() {
     Level* l = level();
     if (!l) return;
-    l->showOverlay("spectralBtn", false);
+    l->showOverlay(Part::SpectralButton, false);
     showFog = -1;
     if (!l->theme.GATE.empty()) setWallTexture(l->theme.GATE);
     if (eng::Node2D* p = l->player.get()) {

@@ -351,7 +351,7 @@ void Gen::placeExitTiles(int w, int h, int roomW, int H, bool spawn, bool end, D
         if (w == i) {
             takeRect(i - 1, 0, 8, 1);
             placeDoor(i + 3, -1, Dir::North);
-            placeHallway(i + 3, 0, Dir::North, H);
+            placeHallway(0, Dir::North, H);
         }
     }
     if (bottom && exit == Dir::South && !inEntrance(Dir::North)) {
@@ -362,7 +362,7 @@ void Gen::placeExitTiles(int w, int h, int roomW, int H, bool spawn, bool end, D
         if (w == i) {
             takeRect(i - 1, H - 5, 7, 3);
             placeDoor(i + 2, H - 1, Dir::South);
-            placeHallway(i - 1, H - 1, Dir::South, H);
+            placeHallway(H - 1, Dir::South, H);
         }
     }
     if (left && exit == Dir::West && !inEntrance(Dir::East)) {
@@ -373,7 +373,7 @@ void Gen::placeExitTiles(int w, int h, int roomW, int H, bool spawn, bool end, D
         if (h == i) {
             takeRect(0, i, 1, 8);
             placeDoor(-1, i + 4, Dir::West);
-            placeHallway(0, i + 1, Dir::West, H);
+            placeHallway(i + 1, Dir::West, H);
         }
     }
     if (right && exit == Dir::East && !inEntrance(Dir::West)) {
@@ -384,13 +384,12 @@ void Gen::placeExitTiles(int w, int h, int roomW, int H, bool spawn, bool end, D
         if (h == i) {
             takeRect(11, i, 1, 8);
             placeDoor(13, i + 4, Dir::East);
-            placeHallway(13, i + 4, Dir::East, H);
+            placeHallway(i + 4, Dir::East, H);
         }
     }
-    (void)cy;
 }
 
-void Gen::placeHallway(int x, int y, Dir o, int H) {
+void Gen::placeHallway(int y, Dir o, int H) {
     const ThemeRecord& th = theme_;
     const int g = y;  // the gap's first row for side exits
     // Door frames
@@ -475,7 +474,6 @@ void Gen::placeHallway(int x, int y, Dir o, int H) {
         placeGrateIfApplicable(-3, g + 1.5, 1);
         placeGrateIfApplicable(-2.5, g + 1.5, -1);
     }
-    (void)x;
 }
 
 void Gen::placeDoor(int x, int y, Dir o) {

@@ -103,7 +103,7 @@ private:
 
     // --- rooms ---
     void drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSet = true, Dir bufferedExit = Dir::None);
-    void setupRoom(int roomWidth, int roomHeight, bool spawn, Dir exit, bool end);
+    void setupRoom(int roomHeight, bool spawn, Dir exit, bool end);
     static bool checkStructure(const std::vector<Dir>& exits, const state::RoomStructure& s);
     int exitIndex(Dir d, int H) const;
 
@@ -111,7 +111,7 @@ private:
     void placeWallsAndExits(int roomW, int H, bool spawn, bool end, Dir exit, int exitIdx);
     void placeExits(int roomW, int H, bool spawn, bool end, Dir exit, int exitIdx);
     void placeExitTiles(int w, int h, int roomW, int H, bool spawn, bool end, Dir exit, int i);
-    void placeHallway(int x, int y, Dir o, int H);
+    void placeHallway(int y, Dir o, int H);
     void placeDoor(int x, int y, Dir o);
     void sizeCover(int door, int H, bool nextFirstExitSouth);
     void fillWithBlack();
@@ -132,12 +132,12 @@ private:
     void writeFace(int x, int y, char face);  // 'N','S','E','W' faces; 'w' pillar west face; 'B' black
 
     // --- traps ---
-    void placeWallLaserTrap(int w, int h);
+    void placeWallLaserTrap(int h);
     int placeWallLaserTrapAt(int r, int coin);  // one laser at row r; -1 when none fits
-    int placeTrapRowTrapInst(int row, int w, std::optional<int> type);
-    void placeTrapRowTrap(int w, int h);
-    int placeWallRockTrapInst(int row, int w);
-    void placeWallRockTrap(int w, int h);
+    int placeTrapRowTrapInst(int row, std::optional<int> type);
+    void placeTrapRowTrap(int h);
+    int placeWallRockTrapInst(int row);
+    void placeWallRockTrap(int h);
     void placeSpinningBlade(int w, int h);
     void placeBeamTrap(int w, int h, int door);
     void placeFlameThrower(int w, int h);
@@ -152,7 +152,7 @@ private:
     static std::optional<int> premiumItemId(int index);
 
     // --- props ---
-    void placeEnd(int x, int H, Dir exit);
+    void placeEnd(int H, Dir exit);
     void placeChest(int width, int H, bool top);
     void placeShopkeeper();
     void placeCornerDarkness();
@@ -185,10 +185,10 @@ private:
     void placeFixedMonsters(std::span<const state::MonsterPlacement> list, int door, int nextDoor);
     void setPatrol(int x, int y) { info_.at(x + off_.x, y + off_.y).patrol = 1; }
     bool isPatrol(int x, int y) const { return info_.get(x + off_.x, y + off_.y).patrol != 0; }
-    void placeMonDecos(int roomW, int roomH, int max, const char* scene);
+    void placeMonDecos(int roomW, int max, const char* scene);
 
     // --- fixed placements ---
-    void placePlacements(int w, int h);
+    void placePlacements();
 
     // --- after building ---
     void resetDeferredDraws();

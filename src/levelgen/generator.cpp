@@ -85,24 +85,6 @@ GeneratedLevel generate(const GenContext& ctx, uint32_t seed) {
     return g.run();
 }
 
-std::optional<uint32_t> levelSeed(const state::GameState& gs) {
-    if (gs.mode == state::Mode::Arcade) {
-        if (!gs.currentSeed) return std::nullopt;
-        return uint32_t(uint64_t(*gs.currentSeed) & 0xFFFFFFFFu);
-    }
-    if (gs.levelSeeds.empty()) return std::nullopt;
-    int64_t i = gs.currentLevel.value_or(0);
-    if (i < 0) i = 0;
-    if (i >= int64_t(gs.levelSeeds.size())) i = int64_t(gs.levelSeeds.size()) - 1;
-    return uint32_t(uint64_t(gs.levelSeeds[size_t(i)]) & 0xFFFFFFFFu);
-}
-
-uint32_t seedForLevel(state::GameState& gs, uint64_t clockSeed) {
-    // The run's own chooser, drawing from a scratch stream.
-    eng::Rng scratch;
-    return uint32_t(uint64_t(state::seedLevel(gs, scratch, clockSeed)) & 0xFFFFFFFFu);
-}
-
 GenContext arcadeContext(const state::Tables& t, int biome) {
     GenContext c;
     c.tables = &t;

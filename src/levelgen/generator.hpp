@@ -35,18 +35,6 @@ struct GenContext {
     bool sceneHardReload = false;  // the level scene's own hardReload export
 };
 
-// The seed of a generated level: in arcade mode the current seed (0 is a
-// seed like any other), in any other mode the level seed of the current
-// level, its index kept within the list. Nothing when arcade play has no
-// seed yet or the level seeds are not drawn. Seeds are 32-bit.
-std::optional<uint32_t> levelSeed(const state::GameState& gs);
-// Chooses the seed as the run does at its start (state::seedLevel, the one
-// chooser): an arcade level without a seed draws one from the clock and
-// stores it in currentSeed; a story level makes sure the level seeds exist
-// and sets currentLevel to 0 when unset. Draws come from a scratch stream,
-// never a shared one.
-uint32_t seedForLevel(state::GameState& gs, uint64_t clockSeed);
-
 GeneratedLevel generate(const GenContext& ctx, uint32_t seed);
 
 // Convenience for tools and tests: arcade level of biome b, or story entry n.

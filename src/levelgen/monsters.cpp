@@ -73,8 +73,7 @@ void Gen::placeMonsters(int roomWidth, int roomHeight, int door, int nextDoor) {
             ++n;
             if (n >= *chosen->atMost) capped.push_back(chosen->path);
         }
-        int o = placeMonster(chosen->path, x, y, door, nextDoor, cost, std::nullopt, std::nullopt);
-        (void)o;
+        placeMonster(chosen->path, x, y, door, nextDoor, cost, std::nullopt, std::nullopt);
         cost += chosen->count;
     }
     room.monsterCost += cost;
@@ -128,8 +127,7 @@ void Gen::placeFixedMonsters(std::span<const state::MonsterPlacement> list, int 
     ogTotalLevelMonsters_ = totalLevelMonsters_;
 }
 
-void Gen::placeMonDecos(int roomW, int roomH, int max, const char* scene) {
-    (void)roomH;
+void Gen::placeMonDecos(int roomW, int max, const char* scene) {
     const MonsterKind* kind = monsterKind(scene);
     int placed = 0;
     for (int t = 0; t < 2 * max && placed < max; ++t) {

@@ -59,8 +59,7 @@ std::optional<int> Gen::pickItemId() {
 
 // --- gates, save point, shopkeeper, darkness ---
 
-void Gen::placeEnd(int x, int H, Dir exit) {
-    (void)x;
+void Gen::placeEnd(int H, Dir exit) {
     const bool south = exit == Dir::South;
     int o = addObject("Scenes/end", "end", "torchcontainer", roomPx(192.0, south ? 32.0 * (H - 2) : 0.0),
                       south ? eng::PI : 0.0);
@@ -448,8 +447,7 @@ void Gen::placeGrateIfApplicable(double w, double h, int offsetX) {
 
 // --- fixed placements ---
 
-void Gen::placePlacements(int w, int h) {
-    (void)h;
+void Gen::placePlacements() {
     for (const state::Placement& p : look_.getPlacements()) {
         const double x = p.x, y = p.y;
         const double rot = p.rotation.value_or(0.0);
@@ -462,9 +460,9 @@ void Gen::placePlacements(int w, int h) {
                 out_.warnings.push_back("npc placement with unknown npcID skipped");
             }
         } else if (t == "flameRow") {
-            placeTrapRowTrapInst(int(y), w, 0);
+            placeTrapRowTrapInst(int(y), 0);
         } else if (t == "rockTrap") {
-            placeWallRockTrapInst(int(y), w);
+            placeWallRockTrapInst(int(y));
         } else if (t == "motherBoss") {
             addObject("Scenes/MotherBossArmController", "armController", "level", Vec2{0, 0});
             int b = addObject("Scenes/MotherBoss", "boss", "level", Vec2{32 * x + 32, 32 * y + 80}, -eng::PI / 2);

@@ -320,7 +320,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
     curH_ = H;
 
     // The room's record.
-    setupRoom(14, H, spawn, firstExit, end);
+    setupRoom(H, spawn, firstExit, end);
     out_.rooms[size_t(myRoom)].index = currentRoomIndex_;
     out_.rooms[size_t(myRoom)].name = "Room" + std::to_string(currentRoomIndex_);
     out_.rooms[size_t(myRoom)].offset = off_;
@@ -348,7 +348,6 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             const Dir sLastOrient = lastRoomOrientation_;
             const int sCurOffset = currentRoomOffset_, sEntranceRow = entranceRow_;
             const int sCurDoor = currentRoomDoor_;
-            const int sCurIndex = currentRoomIndex_;
             const int sFreeKey = freeListKey_;
             const int firstDoor = lastRoomDoor_;
             const std::string sTheme = lc_.randomRoomTheme;
@@ -387,7 +386,6 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             curH_ = sH;
             flyingTrapRoom_ = sFlying;
             // currentRoomIndex stays: the side room keeps its number.
-            (void)sCurIndex;
             // The free list and the room name follow the parent again.
             freeListKey_ = sFreeKey;
             currentRoomTraps_ = 0;
@@ -406,7 +404,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             out_.warnings.push_back("end gate on the entrance wall: moved to the opposite wall");
             gateWall = gateWall == Dir::South ? Dir::North : Dir::South;
         }
-        placeEnd(6, H, gateWall);
+        placeEnd(H, gateWall);
     } else if (exits.empty() && !spawn) {
         placeChest(14, H, bufferedExit != Dir::South);
     }
@@ -436,20 +434,20 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             if (!placements.empty()) placeFixedMonsters(placements, currentRoomDoor_, lastRoomDoor_);
             else placeMonsters(14, H, currentRoomDoor_, lastRoomDoor_);
         }
-        placePlacements(14, H);
+        placePlacements();
         placeWallMovers(14, H, integer(Key::wallTankCount), "Scenes/wallTank");
         placeWallMovers(14, H, integer(Key::wallPlatformCount), "Scenes/wallPlatform");
-        if (integer(Key::laserTrapCount) > 0) placeWallLaserTrap(14, H);
-        if (flag(Key::hasTrapRow)) placeTrapRowTrap(14, H);
-        if (flag(Key::hasRockTraps)) placeWallRockTrap(14, H);
+        if (integer(Key::laserTrapCount) > 0) placeWallLaserTrap(H);
+        if (flag(Key::hasTrapRow)) placeTrapRowTrap(H);
+        if (flag(Key::hasRockTraps)) placeWallRockTrap(H);
         if (flag(Key::hasSpinningBlade)) placeSpinningBlade(14, H);
         if (flyingTrapRoom_ || !hasExits_) {
             if (flag(Key::hasBeamTrap)) placeBeamTrap(14, H, lastRoomDoor_);
             if (flag(Key::hasFlameThrowers)) placeFlameThrower(14, H);
         }
         if (flag(Key::hasGasTraps)) placeGasTrap(14, H);
-        placeMonDecos(14, H, 5, "Scenes/monsters/rat");
-        placeMonDecos(14, H, integer(Key::cockroachCount), "Scenes/monsters/cockroach");
+        placeMonDecos(14, 5, "Scenes/monsters/rat");
+        placeMonDecos(14, integer(Key::cockroachCount), "Scenes/monsters/cockroach");
         placeSpikes(14, H);
         placeBumpers(14, H);
         if (flag(Key::hasTrees)) placeTrees(14, H);
@@ -468,7 +466,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
             placePrisoner();
         if (flag(Key::hasPuddles)) placePuddle(14, H);
         if (flag(Key::hasTrees)) placeTrees(14, H);
-        placePlacements(14, H);
+        placePlacements();
         if (exits.empty() || end) {
             if (flag(Key::hasNote)) placeNote(14, H, currentRoomDoor_);
             auto placements = look_.getMonsterPlacements();
@@ -481,8 +479,7 @@ void Gen::drawRoom(std::vector<Dir> exits, bool spawn, bool end, bool genFloorSe
     placeDecorations();
 }
 
-void Gen::setupRoom(int roomWidth, int H, bool spawn, Dir exit, bool end) {
-    (void)roomWidth;
+void Gen::setupRoom(int H, bool spawn, Dir exit, bool end) {
     ++currentRoomIndex_;
     freeListKey_ = currentRoomIndex_;
     currentRoomTraps_ = 0;

@@ -30,8 +30,7 @@ void Gen::joinTrapLists(int o) {
     ++currentRoomTraps_;
 }
 
-void Gen::placeWallLaserTrap(int w, int h) {
-    (void)w;
+void Gen::placeWallLaserTrap(int h) {
     const int count = integer(Key::laserTrapCount);
     for (int n = 0; n < count; ++n) {
         const int r = int(below(h));
@@ -66,8 +65,7 @@ int Gen::placeWallLaserTrapAt(int r, int c) {
     return o;
 }
 
-int Gen::placeTrapRowTrapInst(int r, int w, std::optional<int> type) {
-    (void)w;
+int Gen::placeTrapRowTrapInst(int r, std::optional<int> type) {
     if (!regularAt(-1, r)) return -1;
     int distance = 0;
     for (int col = 2; col <= 12; ++col)
@@ -110,13 +108,12 @@ int Gen::placeTrapRowTrapInst(int r, int w, std::optional<int> type) {
     return o;
 }
 
-void Gen::placeTrapRowTrap(int w, int h) {
+void Gen::placeTrapRowTrap(int h) {
     for (int t = 0; t < 10; ++t)
-        if (placeTrapRowTrapInst(int(below(h)), w, std::nullopt) >= 0) return;
+        if (placeTrapRowTrapInst(int(below(h)), std::nullopt) >= 0) return;
 }
 
-int Gen::placeWallRockTrapInst(int r, int w) {
-    (void)w;
+int Gen::placeWallRockTrapInst(int r) {
     bool fromLeft;
     if (regularAt(-1, r)) fromLeft = true;
     else if (regularAt(12, r)) fromLeft = false;
@@ -147,9 +144,9 @@ int Gen::placeWallRockTrapInst(int r, int w) {
     return o;
 }
 
-void Gen::placeWallRockTrap(int w, int h) {
+void Gen::placeWallRockTrap(int h) {
     for (int t = 0; t < 10; ++t)
-        if (placeWallRockTrapInst(int(below(h)), w) >= 0) return;
+        if (placeWallRockTrapInst(int(below(h))) >= 0) return;
 }
 
 void Gen::placeSpinningBlade(int w, int h) {

@@ -12,6 +12,7 @@
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
 #include "menus/menu_calls.hpp"
@@ -25,7 +26,7 @@ namespace menus {
 
 namespace {
 
-constexpr double kW = 416.0, kH = 825.0;
+constexpr double kW = eng::kBaseViewSize.x, kH = eng::kBaseViewSize.y;
 constexpr double kWallH = 900.0, kWallY = -37.0;  // the stone wall behind the figure
 
 // The text box: a dark slab with a thin pale rim.

@@ -62,9 +62,9 @@ LoadingScreen::LoadingScreen() : eng::Node2D("loading") {
     continue_->pressed.connect([this] { addLevel(); }, this);
     anim_ = canvas_->make_child<LoadingMark>();
     if (replay_)
-        replay_->onDone = [ref = eng::NodeRef<LoadingScreen>(this)] {
+        replay_->onDone([ref = eng::NodeRef<LoadingScreen>(this)] {
             if (LoadingScreen* s = ref.get()) s->dashHistoryDone();
-        };
+        });
 }
 
 void LoadingScreen::_ready() {
@@ -96,7 +96,7 @@ void LoadingScreen::_ready() {
         replay_->fit();
     }
     eng::log_line("***** END LOADING READY *****");
-    if (replay_) replay_->done = false;
+    if (replay_) replay_->start();
 }
 
 void LoadingScreen::_process(double delta) {
@@ -125,7 +125,7 @@ void LoadingScreen::_process(double delta) {
     }
     if (level && loadingTime > 0.0 && eng::withinWindow(loadingTime, LATEST_ADD)) {
         anim_->visible = false;
-        if (replay_ && !replay_->done) {
+        if (replay_ && !replay_->done()) {
             continue_->visible = true;
         } else if (!continue_->visible) {
             loadingTime = LATEST_ADD + 1.0;

@@ -18,6 +18,7 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/services.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_calls.hpp"
@@ -31,7 +32,7 @@ namespace menus {
 
 namespace {
 
-constexpr double kW = 416.0, kH = 825.0;
+constexpr double kW = eng::kBaseViewSize.x, kH = eng::kBaseViewSize.y;
 const eng::Color kWhite{1, 1, 1, 1};
 const eng::Color kClear{1, 1, 1, 0};
 

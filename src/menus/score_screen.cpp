@@ -141,7 +141,7 @@ void ScoreScreen::_ready() {
     state::GameState& g = game::services().game();
     if (get_tree()) get_tree()->set_paused(false);
     eng::set_clear_color({0, 0, 0, 1});
-    for (const char* p : kScoreHiddenParts) showScreenPart(overlayNode_, p, false);
+    hideScreenMeters(overlayNode_);
     uncoverScreen(overlayNode_);
 
     targets = scoresFor(g.levelTime, double(g.comboCount), g.endingSanity);

@@ -27,10 +27,15 @@ std::unique_ptr<eng::Node> makeScreenOverlay() {
 
 eng::Node* addTransitionOverlay(eng::Node* screen) {
     eng::Node* o = screen->add_child(makeScreenOverlay());
-    for (const char* p : kScoreHiddenParts) showScreenPart(o, p, false);
-    showScreenPart(o, "pause", false);
-    // The level's drifting screen dust would hang over a screen with no camera.
-    showScreenPart(o, "dust", false);
+    hideScreenMeters(o);
+    if (auto* g = gameOverlay(o)) {
+        g->hidePause();
+        // The level's drifting screen dust would hang over a screen with no camera.
+        g->hideDust();
+    } else if (auto* m = dynamic_cast<MenuOverlay*>(o)) {
+        m->setPartVisible("pause", false);
+        m->setPartVisible("dust", false);
+    }
     return o;
 }
 
@@ -49,16 +54,16 @@ void uncoverScreen(eng::Node* overlay) {
 }
 
 bool screenCovering(const eng::Node* overlay) {
-    if (auto* o = gameOverlay(overlay)) return o->dotsShowing;
+    if (auto* o = gameOverlay(overlay)) return o->dotsShowing();
     if (auto* m = dynamic_cast<const MenuOverlay*>(overlay)) return m->dotsShowing;
     return false;
 }
 
-void showScreenPart(eng::Node* overlay, const std::string& part, bool on) {
+void hideScreenMeters(eng::Node* overlay) {
     if (auto* o = gameOverlay(overlay)) {
-        if (auto* n = dynamic_cast<eng::Node2D*>(o->part(part))) n->visible = on;
+        o->hideMeters();
     } else if (auto* m = dynamic_cast<MenuOverlay*>(overlay)) {
-        m->setPartVisible(part, on);
+        for (const char* p : kScoreHiddenParts) m->setPartVisible(p, false);
     }
 }
 

@@ -22,6 +22,7 @@ void coverScreen(eng::Node* overlay, bool mute = true);
 // The uncovering transition; the owner's dotsHidden at its end.
 void uncoverScreen(eng::Node* overlay);
 bool screenCovering(const eng::Node* overlay);
-void showScreenPart(eng::Node* overlay, const std::string& part, bool on);
+// Hides the sanity meter, the hourglass, the joystick, the spectral button and the fps.
+void hideScreenMeters(eng::Node* overlay);
 
 }  // namespace menus

@@ -20,9 +20,7 @@ void BossSlimes::touched(eng::Node* other) {
     auto* p = game::api<game::PlayerApi>(other);
     if (!p) return;
     z_index = -3;
-    p->inSightMonster = get_owner() ? get_owner() : get_parent();
-    p->drainSanity();
-    p->sanityCatchUp = true;
+    p->caughtBy(get_owner() ? get_owner() : get_parent());
     ++catches;
 }
 

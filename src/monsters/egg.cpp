@@ -28,10 +28,10 @@ std::shared_ptr<eng::SpriteFrames> eggFrames() {
 }  // namespace
 
 Egg::Egg() : eng::Node2D("egg") {
-    alertable = false;
-    active = true;  // a lobbed egg ages at once; the placer puts placed ones to sleep
-    isEnemy = true;  // a waking room with an unhatched egg still drains
-    waves = 0;
+    alertable_ = false;
+    active_ = true;  // a lobbed egg ages at once; the placer puts placed ones to sleep
+    isEnemy_ = true;  // a waking room with an unhatched egg still drains
+    waves_ = 0;
     auto* s = make_child<eng::AnimatedSprite>("sprite");
     s->frames = eggFrames();
     sprite_ = s;
@@ -78,7 +78,7 @@ void Egg::reset() {
     if (firstResetDone_) setItem = false;
     firstResetDone_ = true;
     age = 0.0;
-    active = false;
+    active_ = false;
     broken = false;
     if (eng::Node* n = hatched.get()) {
         if (auto* m = game::api<game::MonsterApi>(n)) m->reset();
@@ -88,7 +88,7 @@ void Egg::reset() {
 }
 
 void Egg::_physics_process(double delta) {
-    if (!active || !is_inside_tree()) return;
+    if (!active_ || !is_inside_tree()) return;
     age += delta;
     if (!broken && age > hatchTime + 1e-9) hatch();
     if (eng::AnimatedSprite* s = sprite_.get()) s->z_index = broken ? -4 : 0;
@@ -116,8 +116,8 @@ void Egg::hatch() {
     int turn = 1 + int(game::services().rng(game::Stream::Gameplay).randi_below(5));
     snail->rotation = rotation + eng::PI / turn;
     snail->settings.disappearCorpse = true;
-    snail->callRemoveMonster = callRemoveMonster;
-    snail->door = door;
+    snail->callRemoveMonster(callRemoveMonster_);
+    snail->door(door_);
     if (setItem) snail->settings.itemSpawnOnDeath = kCorpseItem;
     eng::Node* lv = game::services().getLevel();
     eng::Node* parent = lv ? lv->get_node("container") : nullptr;
@@ -126,7 +126,7 @@ void Egg::hatch() {
     eng::Node* raw = parent->add_child(std::move(node));
     snail->activate();
     hatched = raw;
-    if (auto* l = game::api<game::LevelApi>(lv)) l->destroyOnReset.emplace_back(raw);
+    if (auto* l = game::api<game::LevelApi>(lv)) l->freeOnReset(raw);
 }
 
 void Egg::draw(eng::DrawList& list) {
@@ -138,7 +138,7 @@ void Egg::draw(eng::DrawList& list) {
         list.polygon({{12.0, 2.0}, {3.0, -5.0}, {5.0, 9.0}}, {0.85f, 0.8f, 0.65f, 1.0f});
         return;
     }
-    const double wobble = active ? std::sin(t / 40.0) * 1.5 * std::min(1.0, age / std::max(hatchTime, 0.1) + 0.2) : 0.0;
+    const double wobble = active_ ? std::sin(t / 40.0) * 1.5 * std::min(1.0, age / std::max(hatchTime, 0.1) + 0.2) : 0.0;
     std::vector<eng::Vec2> pts;
     for (int i = 0; i < 18; ++i) {
         double a = eng::TAU * i / 18;

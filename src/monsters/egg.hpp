@@ -9,7 +9,7 @@
 #include "engine/animation_player.hpp"
 #include "engine/node2d.hpp"
 #include "game/monster_api.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace monsters {
 
@@ -32,8 +32,8 @@ public:
     eng::NodeRef<eng::Node> hatched;  // the snail
 
     void applyPlacement(const gen::PlacedObject& o) override;
-    void activate() override { active = true; }
-    void deactivate() override { active = false; }
+    void activate() override { active_ = true; }
+    void deactivate() override { active_ = false; }
     void reset() override;
     void alert() override {}
     void die(const game::Kill&) override {}

@@ -38,8 +38,8 @@ void EnemySpawner::createEnemy() {
     m->rotation = rotation;
     m->speed = speed;
     if (speed > 0.0) m->timeUntilSwitchTurn = 280.0 / speed;
-    m->waves = waves;
-    m->door = door;
+    m->waves(waves);
+    m->door(door);
     monster_ = held_.get();
 }
 
@@ -51,7 +51,7 @@ void EnemySpawner::spawnEnemy() {
     if (!parent) return;
     spawned_ = true;
     eng::Node* raw = parent->add_child(std::move(held_));
-    if (auto* l = game::api<game::LevelApi>(lv)) l->destroyOnReset.emplace_back(raw);
+    if (auto* l = game::api<game::LevelApi>(lv)) l->freeOnReset(raw);
     if (auto* m = game::api<game::MonsterApi>(raw)) m->activate();
 }
 

@@ -95,7 +95,7 @@ void Goo::_physics_process(double) {
         if (eng::Node2D* s = splash_.get()) s->set_global_position(stopPosition);
     if (!shown()) return;
     auto* m = game::api<game::MonsterApi>(monster.get());
-    if (!monster || (m && (m->dead || !m->active))) switchOff();
+    if (!monster || (m && (m->dead() || !m->active()))) switchOff();
 }
 
 }  // namespace monsters

@@ -10,6 +10,8 @@
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
+#include "game/effect_api.hpp"
+#include "game/trap_api.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/kinds.hpp"
 #include "sight/vision.hpp"
@@ -22,17 +24,17 @@ Monster::Monster(MonsterSettings s) : eng::KinematicBody2D("monster"), settings(
     patrol = settings.patrol;
     timeUntilSwitchTurn = settings.timeUntilSwitchTurn;
     bulletHP = settings.maxBulletHp;
-    alertable = settings.alertable;
-    isEnemy = settings.isEnemy;
-    enemy = settings.enemy;
-    flying = settings.flying;
-    doNothingOnKill = settings.doNothingOnKill;
-    sanityBoost = settings.sanityBoost;
-    moveWithParallax = settings.moveWithParallax;
-    turnsOnDeath = settings.turnsOnDeath;
+    alertable_ = settings.alertable;
+    isEnemy_ = settings.isEnemy;
+    enemy_ = settings.enemy;
+    flying_ = settings.flying;
+    doNothingOnKill_ = settings.doNothingOnKill;
+    sanityBoost_ = settings.sanityBoost;
+    moveWithParallax_ = settings.moveWithParallax;
+    turnsOnDeath_ = settings.turnsOnDeath;
     bodyTint = settings.selfModulate;
-    waves = 1;
-    callRemoveMonster = !settings.critter;
+    waves_ = 1;
+    callRemoveMonster_ = !settings.critter;
     // The body slides along walls; it is no obstacle itself (its "occlud" is).
     set_collision_layer(0);
     set_collision_mask(33);
@@ -77,7 +79,7 @@ void Monster::applyPlacement(const gen::PlacedObject& o) {
     turnRandomPoint = o.num("turnRandomPoint", turnRandomPoint);
     turnRandomPointUntil = o.num("turnRandomPointUntil", turnRandomPointUntil);
     resetSleepTime_ = o.num("resetSleepTime", -1.0);
-    waves = int(o.num("waves", double(waves)));
+    waves_ = int(o.num("waves", double(waves_)));
     if (o.param("randomRot")) randomRot = o.num("randomRot");
     timeSpentWalkOnWallModeMax = o.num("wallModeMax", timeSpentWalkOnWallModeMax);
     turnLeft = o.flag("turnLeft", turnLeft);
@@ -98,7 +100,7 @@ void Monster::_ready() {
     entered_ = true;
     // In the group the end of every dash reaches, listed by a level or not.
     add_to_group(game::kMonsterGroup);
-    ogHP = hp;
+    ogHP_ = hp;
     bulletHP = settings.maxBulletHp;
     // Made during play (a spawner's wave, a hatched snail): it draws its own
     // start-up values, the same draws the generator makes for placed ones.
@@ -137,7 +139,7 @@ void Monster::_ready() {
 // ---- waking and sleeping -------------------------------------------------------------------------------
 
 void Monster::activate() {
-    if (dead) return;
+    if (dead_) return;
     if (!entered_) {
         wakeOnEnter_ = true;
         return;
@@ -149,22 +151,22 @@ void Monster::activate() {
             for (auto& vref : visions_) {
                 sight::Vision* v = vref.get();
                 if (!v) continue;
-                if (flying) {
-                    for (auto& b : lv->boxes)
+                if (flying_) {
+                    for (auto& b : lv->getBoxes())
                         if (eng::Node* n = b.get()) v->addException(n->get_node("area"));
-                    for (auto& m : lv->monsters)
+                    for (auto& m : lv->getMonsters())
                         if (eng::Node* n = m.get()) v->addException(n->get_node("occlud"));
-                    for (auto& t : lv->playerTraps)
+                    for (auto& t : lv->getPlayerTraps())
                         if (eng::Node* n = t.get())
                             for (const char* c : {"area", "leftWall/area", "rightWall/area"})
                                 v->addException(n->get_node(c));
                 }
-                for (auto& d : lv->doors)
+                for (auto& d : lv->getDoors())
                     if (eng::Node* n = d.get()) v->addException(n->get_node("cameraMove"));
             }
         }
     }
-    active = true;
+    active_ = true;
     switchRockets(true);
     if (eng::Node2D* s = shamen_.get()) s->show();
     if (settings.isShamen) loopSound(true);
@@ -176,7 +178,7 @@ void Monster::activate() {
 void Monster::deactivate() {
     if (settings.alwaysActive) return;
     wakeOnEnter_ = false;
-    active = false;
+    active_ = false;
     switchRockets(false);
     if (eng::Node2D* s = shamen_.get()) s->hide();
     for (auto& v : visions_)
@@ -189,7 +191,7 @@ void Monster::reset() {
     bulletHP = settings.maxBulletHp;
     visible = true;
     chasing = 0.0;
-    alerted = false;
+    alerted_ = false;
     for (auto& b : gunBlood_)
         if (eng::Node* n = b.get()) n->queue_free();
     gunBlood_.clear();
@@ -199,7 +201,7 @@ void Monster::reset() {
     if (eng::Node2D* e = exclamation_.get()) e->hide();
     itemDropped_ = false;
     hitting = 0.0;
-    hp = ogHP;
+    hp = ogHP_;
     bodyTint = settings.selfModulate;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->visible = true;
@@ -225,7 +227,7 @@ void Monster::reset() {
             if (auto* n = dynamic_cast<eng::Node2D*>(r.get())) n->show();
         }
     if (auto* sp = game::api<game::SplatterApi>(splatter_)) sp->resetImmediate();
-    dead = false;
+    dead_ = false;
     protected_ = false;
     z_index = 0;
     setAliveCollision(true);
@@ -240,7 +242,7 @@ void Monster::reset() {
     fallenTime = 0.0;
     knockBackTime = 0.0;
     corpseZ_ = 0;
-    aboutToDie = false;
+    aboutToDie_ = false;
     // The first reset after building takes the generator's draw.
     if (!firstResetDone_ && resetSleepTime_ >= 0.0)
         sleepTime = resetSleepTime_;
@@ -253,14 +255,14 @@ void Monster::reset() {
     faceplayer = false;
     patrolRotating = false;
     patrol = ogpatrol;
-    stuck = false;
-    dashMonitor = false;
+    stuck_ = false;
+    dashMonitor_ = false;
     deactivate();
     play(patrol ? "walk" : "default");
 }
 
 void Monster::rebirth() {
-    dead = false;
+    dead_ = false;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->position = {};
         b->z_index = settings.bodyZIndex;
@@ -307,13 +309,13 @@ void Monster::step(double delta) {
     scale = {1.0, 1.0};
     eng::AnimatedSprite* b = body_.get();
 
-    if (!dead && !hitDisplay(delta)) return;
+    if (!dead_ && !hitDisplay(delta)) return;
 
-    if ((!active || dead) && !running(fallenTime) && !running(knockBackTime)) {
-        if (!active && !dead && b && b->get_animation() != "default" && b->get_animation() != "rebirth")
+    if ((!active_ || dead_) && !running(fallenTime) && !running(knockBackTime)) {
+        if (!active_ && !dead_ && b && b->get_animation() != "default" && b->get_animation() != "rebirth")
             play("default");
         // A sleeping wall walker near the player still finds its wall and paces it.
-        if (!active && !dead && settings.walksOnWalls && patrol && !screaming && !inFlash &&
+        if (!active_ && !dead_ && settings.walksOnWalls && patrol && !screaming && !inFlash_ &&
             distanceToPlayer() < kWakeReach) {
             findWall();
             walkOnWall(delta);
@@ -325,12 +327,12 @@ void Monster::step(double delta) {
         loopSound(false);
         return;
     }
-    if (eng::AudioPlayer* f = footsteps_.get(); f && !dead && f->is_playing())
+    if (eng::AudioPlayer* f = footsteps_.get(); f && !dead_ && f->is_playing())
         f->set_volume_db(settings.baseFootstepVol - d / 20.0);
     // The loop follows the distance; a screamer's sounds only while it screams.
-    if (!dead && !settings.screams) loopSound(true, settings.baseFootstepVol - d / 20.0);
+    if (!dead_ && !settings.screams) loopSound(true, settings.baseFootstepVol - d / 20.0);
 
-    if (!dead) executionCheck(d);
+    if (!dead_) executionCheck(d);
     if (!sawEmitted_ && d < kSawDistance) {
         sawEmitted_ = true;
         game::services().emitEvent("saw", shortName(settings.scene));
@@ -353,28 +355,28 @@ void Monster::step(double delta) {
         }
         for (eng::Node2D* g : {frontLegs_.get(), backLegs_.get()})
             if (g) g->modulate = b->modulate;
-        game::services().setRimLight(!dead, this, b, settings.rimLightWidth, 0.4);
+        game::services().setRimLight(!dead_, this, b, settings.rimLightWidth, 0.4);
     }
 
     knockback(delta);
-    if ((!active || dead) && !running(fallenTime)) return;
+    if ((!active_ || dead_) && !running(fallenTime)) return;
     if (running(fallenTime) && !knockDownClock(delta)) return;
 
-    if (!dead && settings.sleeps) sleepCycle(delta);
+    if (!dead_ && settings.sleeps) sleepCycle(delta);
     screamStep(delta);
     swayStep();
-    if (!dead && faceplayer) facingTurn(delta);
+    if (!dead_ && faceplayer) facingTurn(delta);
     time_since_last_rot += delta;
     if (b) b->offset = settings.defaultBodyOffset;
     chooseMovement(delta);
-    if (!dead && settings.spinSpeed > 0.0 && b) b->rotation += settings.spinSpeed * delta;
+    if (!dead_ && settings.spinSpeed > 0.0 && b) b->rotation += settings.spinSpeed * delta;
     setAnimation();
-    if (game::services().timeScale() == 1.0) timeSinceSlime += delta;
+    if (game::services().timeScale() == 1.0) timeSinceSlime_ += delta;
     slimeTrail();
-    if (!dead) spitting(delta);
+    if (!dead_) spitting(delta);
 
     if (eng::Node2D* e = exclamation_.get()) {
-        if (alerted && !dead) {
+        if (alerted_ && !dead_) {
             e->show();
             e->set_global_rotation(0.0);
             e->set_global_position(get_global_position() + eng::Vec2{0.0, -32.0});
@@ -388,7 +390,7 @@ void Monster::step(double delta) {
 namespace monsters {
 
 void Monster::rideArea() {
-    eng::Area2D* zone = stuck_.get();
+    eng::Area2D* zone = stuckZone_.get();
     game::PlayerApi* p = player();
     if (!zone || !p) return;
     auto* shape = dynamic_cast<eng::CollisionShape2D*>(zone->get_node("shape"));

@@ -19,7 +19,7 @@
 #include "engine/kinematic_body.hpp"
 #include "engine/ray_cast.hpp"
 #include "game/monster_api.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 #include "monsters/monster_kind.hpp"
 #include "state/pools.hpp"
 
@@ -79,8 +79,8 @@ public:
     void dashDone() override;
     void spawnSouls(int count) override;
     void gunShot(eng::Vec2 from) override;
-    void stick() override { stuck = true; }
-    void unstuck() override { stuck = false; }
+    void stick() override { stuck_ = true; }
+    void unstuck() override { stuck_ = false; }
     void inLight() override;
     bool getPatrolRotating() const override { return patrolRotating; }
     bool is_fallen() const override { return fallenTime > 0.0; }
@@ -163,7 +163,7 @@ public:
     eng::Area2D* bumper() const { return bumper_.get(); }
     eng::Node2D* head() const { return head_.get(); }
     int slimeTrailLength() const { return int(slimesSprites_.size()); }
-    eng::Area2D* rideZone() const { return stuck_.get(); }
+    eng::Area2D* rideZone() const { return stuckZone_.get(); }
     eng::AudioPlayer* loop() const { return audio_.get(); }
     // Its muzzle flashes (a gun cone just shot).
     bool firing() const {
@@ -256,7 +256,7 @@ private:
     std::vector<eng::NodeRef<eng::Node>> slimesSprites_;  // the trail, newest first
     int slimeToggle_ = 0;
     eng::NodeRef<eng::Node2D> slimePoint_, front_, back_;
-    eng::NodeRef<eng::Area2D> stuck_;
+    eng::NodeRef<eng::Area2D> stuckZone_;
     std::vector<eng::NodeRef<eng::RayCast2D>> shootRays_;  // "shootRay" .. "shootRay5"
     std::vector<eng::NodeRef<eng::Node>> rockets_;         // "rocket1", "rocket2"
     void switchRockets(bool on);

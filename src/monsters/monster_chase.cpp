@@ -14,24 +14,14 @@
 
 namespace monsters {
 
-namespace {
-
-eng::Node* ownerOf(eng::Node* n) {
-    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n))
-        if (eng::Node* o = co->get_owner()) return o;
-    return n;
-}
-
-}  // namespace
-
 void Monster::alert() {
-    alerted = true;
+    alerted_ = true;
     if (eng::Node2D* e = exclamation_.get()) e->show();
 }
 
 void Monster::facePlayer() {
     game::PlayerApi* p = player();
-    if (dead || faceplayer || !p) return;
+    if (dead_ || faceplayer || !p) return;
     finalrot = rotation + to_local(p->worldPosition()).angle() - eng::PI / 2.0 + settings.facePlayerAdjust;
     facingFrom_ = rotation;
     patrol = false;
@@ -47,10 +37,10 @@ void Monster::headStep() {
     eng::AnimatedSprite* b = body_.get();
     if (!h || !b) return;
     const std::string& a = b->get_animation();
-    h->visible = !dead && (a == "walk" || a == "default");
+    h->visible = !dead_ && (a == "walk" || a == "default");
     if (!h->visible) return;
     eng::AnimationPlayer* ap = anim_.get();
-    if (alerted && ap && ap->current_animation().empty()) {
+    if (alerted_ && ap && ap->current_animation().empty()) {
         eng::Rng& r = game::services().rng(game::Stream::Gameplay);
         bool left = r.randi_below(2) == 0;
         headSide_ = left ? -1.0 : 1.0;
@@ -92,7 +82,7 @@ bool Monster::rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer) {
     eng::RayHit h = w->intersect_ray(q);
     if (!wantPlayer) return !h.hit;
     if (!h.hit) return false;
-    eng::Node* by = ownerOf(h.collider);
+    eng::Node* by = game::ownerOf(h.collider);
     return by && by->get_class() == "Player";
 }
 
@@ -134,7 +124,7 @@ void Monster::chaseStep(double delta) {
                 if (r.x == pt.x && r.y == pt.y) return true;
             return false;
         };
-        for (eng::Vec2 pt : p->scents) {
+        for (eng::Vec2 pt : p->scents()) {
             if (pt.distance_to(here) < kScentReach) {
                 if (!reached(pt)) reachedScents.push_back(pt);
                 continue;
@@ -163,28 +153,26 @@ void Monster::chaseStep(double delta) {
 }
 
 void Monster::contact(eng::Area2D* other) {
-    if (!other || dead) return;
+    if (!other || dead_) return;
     eng::Node* o = other->get_owner();
     auto* p = game::api<game::PlayerApi>(o);
     if (!p) return;
     const std::string& n = other->name();
     if (n == "willHit") {
-        if (settings.useHitDetection && !settings.useShortHitDetection) aboutToDie = true;
+        if (settings.useHitDetection && !settings.useShortHitDetection) aboutToDie_ = true;
     } else if (n == "willHitShort") {
-        if (settings.useHitDetection) aboutToDie = true;
+        if (settings.useHitDetection) aboutToDie_ = true;
     } else if (n == "strikeArea") {
-        if (!protected_ || p->corrupted) {
+        if (!protected_ || p->is_corrupted()) {
             if (settings.playerCanDashKill) die();
         } else {
-            p->inSightMonster = this;
-            p->drainSanity();
-            p->sanityCatchUp = true;
+            p->caughtBy(this);
         }
     }
 }
 
 void Monster::screamContact(eng::Area2D* other, bool entering) {
-    if (!other || dead || !screaming) return;
+    if (!other || dead_ || !screaming) return;
     auto* p = game::api<game::PlayerApi>(other->get_owner());
     if (!p || other->name() == "willHit" || other->name() == "willHitShort") return;
     sight::Vision* v = vision(0);
@@ -193,39 +181,39 @@ void Monster::screamContact(eng::Area2D* other, bool entering) {
         v->exited(other);
         return;
     }
-    if (p->is_dashing() && p->dashStart.distance_to(get_global_position()) < 40.0) return;
+    if (p->is_dashing() && p->dashStart().distance_to(get_global_position()) < 40.0) return;
     if (distanceToPlayer() < kScreamHold) v->entered(other);
 }
 
 void Monster::spikesContact(eng::Area2D* other, bool split) {
-    if (!other || dead) return;
+    if (!other || dead_) return;
     auto* p = game::api<game::PlayerApi>(other->get_owner());
     if (!p || other->name() == "willHit" || other->name() == "willHitShort") return;
     game::Kill k = game::Kill::by(this);
     if (split) {
         // A dash that already wounded it, or a stun, spares the player.
-        if ((p->is_dashing() && p->currentDashHash == lastHitDashHash) || running(hitting)) return;
+        if ((p->is_dashing() && p->currentDashHash() == lastHitDashHash) || running(hitting)) return;
         k.sawing();
         p->die(k);
         return;
     }
-    if (p->is_dashing() && p->dashStart.distance_to(get_global_position()) < 40.0) return;
+    if (p->is_dashing() && p->dashStart().distance_to(get_global_position()) < 40.0) return;
     if (settings.spikesAlwaysKill || p->is_dashing()) p->die(k.exploding());
 }
 
 void Monster::shamanStep() {
     const double t = double(game::services().ticksMsec());
-    if (settings.isShamen && !dead) {
+    if (settings.isShamen && !dead_) {
         if (eng::Node2D* ring = shamen_.get()) ring->set_global_rotation(eng::PI + t / 1500.0);
         if (eng::Area2D* c = shamenCircle_.get()) {
             for (eng::Area2D* a : c->get_overlapping_areas()) {
                 auto* m = game::api<Monster>(a->get_owner());
-                if (m && m != this && !m->settings.isShamen && m->enemy) m->protected_ = true;
+                if (m && m != this && !m->settings.isShamen && m->enemy()) m->protected_ = true;
             }
         }
     }
     if (eng::Node2D* aura = aura_.get()) {
-        aura->visible = protected_ && !dead;
+        aura->visible = protected_ && !dead_;
         if (aura->visible) aura->set_global_rotation(eng::PI + t / 1300.0);
     }
 }
@@ -234,13 +222,13 @@ void Monster::screamStep(double delta) {
     if (!settings.screams) return;
     game::PlayerApi* p = player();
     const double d = distanceToPlayer();
-    if (active) {
-        screaming = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->invisible;
+    if (active_) {
+        screaming = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->is_invisible();
         if (screaming) screamTime = 1.0;
     }
     if (running(screamTime)) screaming = true;
     eng::Area2D* area = scream_.get();
-    if (!dead && screaming && active) {
+    if (!dead_ && screaming && active_) {
         if (area) {
             if (auto* spin = dynamic_cast<eng::Node2D*>(area->get_node("spin"))) spin->rotation += eng::TAU * delta;
             area->set_collision_layer(2);
@@ -255,10 +243,9 @@ void Monster::screamStep(double delta) {
             if (r.randf() < 0.008) ov->randomizeFace();
         }
         if (p && d < kScreamHold && !p->is_dashing()) {
-            p->inSight = true;
-            p->sanityCatchUp = true;
+            p->heldInSight();
         }
-    } else if (active) {
+    } else if (active_) {
         if (area) {
             area->set_collision_layer(0);
             area->set_collision_mask(0);
@@ -279,7 +266,7 @@ const char* const kHoles[] = {"hole", "hole2", "hole3", "hole4", "hole5"};
 
 void Monster::spitting(double delta) {
     game::PlayerApi* p = player();
-    if (shootRays_.empty() || !p || p->invisible) return;
+    if (shootRays_.empty() || !p || p->is_invisible()) return;
     timeSinceLastShot += delta;
     eng::AnimatedSprite* b = body_.get();
     const std::string cur = b ? b->get_animation() : std::string();
@@ -319,7 +306,7 @@ void Monster::spitting(double delta) {
 void Monster::onBodyFrame() {
     eng::AnimatedSprite* b = body_.get();
     if (!b) return;
-    if (eng::AudioPlayer* f = footsteps_.get(); f && active && !dead && b->get_animation() == "walk") {
+    if (eng::AudioPlayer* f = footsteps_.get(); f && active_ && !dead_ && b->get_animation() == "walk") {
         const auto& frames = settings.footStepFrames;
         if (std::find(frames.begin(), frames.end(), b->get_frame()) != frames.end()) {
             if (settings.mudSteps) {

@@ -7,6 +7,8 @@
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
+#include "game/effect_api.hpp"
+#include "game/trap_api.hpp"
 #include "monsters/monster.hpp"
 #include "sight/vision.hpp"
 
@@ -25,7 +27,7 @@ void Monster::setAliveCollision(bool alive) {
         s->set_collision_layer(0);
         s->set_collision_mask(0);
     }
-    if (eng::Area2D* z = stuck_.get()) {
+    if (eng::Area2D* z = stuckZone_.get()) {
         z->set_collision_layer(alive ? 294944u : 0u);
         z->set_collision_mask(alive ? 1u : 0u);
     }
@@ -46,7 +48,7 @@ bool Monster::hitDisplay(double delta) {
         b->speed_scale = settings.animationSpeedScale;
         if (!slow) modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         b->offset = settings.defaultBodyOffset;
-        if (ogHP > 1)
+        if (ogHP_ > 1)
             bodyTint = settings.selfModulate;
         else if (b->material)
             b->material->set("hit", 0.0);
@@ -56,7 +58,7 @@ bool Monster::hitDisplay(double delta) {
     if (flickerClock_ > 0.2) flickerClock_ = 0.0;
     b->speed_scale = 0.01;
     const bool red = flickerClock_ > 0.1;
-    if (ogHP > 1) {
+    if (ogHP_ > 1) {
         bodyTint = red ? eng::Color{float(settings.hitRedMod), 0.0f, 0.0f, 1.0f} : settings.selfModulate;
     } else if (b->material) {
         b->material->set("hit", red ? 1.0 : 0.0);
@@ -66,11 +68,11 @@ bool Monster::hitDisplay(double delta) {
         b->offset = {r.randf_range(-5.0, 5.0), r.randf_range(-5.0, 5.0)};
     }
     // A one-hit monster in a bullet stun stands still.
-    return ogHP > 1;
+    return ogHP_ > 1;
 }
 
 void Monster::hit() {
-    if (doNothingOnKill || running(hitting)) return;
+    if (doNothingOnKill_ || running(hitting)) return;
     eng::Rng& r = game::services().rng(game::Stream::Gameplay);
     if (r.randf() < 0.33) game::services().playSound("monsterscream", -10.0);
     game::services().playSound("gore");
@@ -81,19 +83,19 @@ void Monster::hit() {
 void Monster::die(const game::Kill& k) {
     game::PlayerApi* p = player();
     auto clearBoost = [p] {
-        if (p) p->sanityBoost = false;
+        if (p) p->sanityBoost(false);
     };
     if (settings.immortal) {
         clearBoost();
         return;
     }
     const bool dashing = p && p->is_dashing();
-    const bool counts = !dead && (k.force || (dashing && p->currentDashHash != stuckDashHash));
+    const bool counts = !dead_ && (k.force || (dashing && p->currentDashHash() != stuckDashHash_));
     if (!counts) {
         clearBoost();
         return;
     }
-    const uint64_t dashNow = p ? p->currentDashHash : 0;
+    const uint64_t dashNow = p ? p->currentDashHash() : 0;
     if (!running(hitting) && past(timeSinceLastHit, kHitGrace) && (dashNow == 0 || dashNow != lastHitDashHash)) {
         lastHitDashHash = dashNow;
         --hp;
@@ -101,14 +103,14 @@ void Monster::die(const game::Kill& k) {
         if (hp > 0) hit();
     }
     if (hp > 0) return;
-    if (dashing && p->dashHash == fallenDashHash && fallenDashHash != 0) {
+    if (dashing && p->dashHash() == fallenDashHash && fallenDashHash != 0) {
         clearBoost();
         return;
     }
     if ((!k.force && settings.requiresInitHit && !running(fallenTime)) || past(fallenTime, kFallen - 0.1)) {
         fallenTime = kFallen;
-        fallenDashHash = p ? p->dashHash : 0;
-        if (active) {
+        fallenDashHash = p ? p->dashHash() : 0;
+        if (active_) {
             game::services().playSound("drop");
             if (p) p->hit();
         }
@@ -141,23 +143,23 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             for (eng::Area2D* a : c->get_overlapping_areas())
                 if (auto* m = game::api<Monster>(a->get_owner()); m && !m->settings.isShamen) m->protected_ = false;
     protected_ = false;
-    dead = true;
-    if (!doNothingOnKill && s.rng(game::Stream::Gameplay).randf() < settings.deathSoundOdds)
+    dead_ = true;
+    if (!doNothingOnKill_ && s.rng(game::Stream::Gameplay).randf() < settings.deathSoundOdds)
         s.playSound(settings.deathSound, settings.deathSoundDB);
     if (b) b->modulate = {0.7f, 0.7f, 0.7f, 1.0f};
     clearSlime();
     z_index = -1;
 
     game::LevelApi* lv = level();
-    --waves;
-    if (waves > 0 && lv && s.hasKind("Scenes/enemySpawner")) {
+    --waves_;
+    if (waves_ > 0 && lv && s.hasKind("Scenes/enemySpawner")) {
         if (auto node = s.makeObject("Scenes/enemySpawner")) {
             node->set_name("spawner");
             if (auto* sp = game::api<game::SpawnerApi>(node.get())) {
                 sp->monPath = settings.scene;
-                sp->waves = waves;
+                sp->waves = waves_;
                 sp->speed = speed;
-                sp->door = door;
+                sp->door = door_;
             }
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->rotation = ogrot;
@@ -165,12 +167,12 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             }
             eng::Node* parent = lv->container();
             eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(node));
-            lv->destroyOnReset.emplace_back(raw);
+            lv->freeOnReset(raw);
             if (auto* sp = game::api<game::SpawnerApi>(raw)) sp->createEnemy();
         }
     }
-    if (!doNothingOnKill && callRemoveMonster) {
-        if (auto* d = game::api<game::DoorApi>(door))
+    if (!doNothingOnKill_ && callRemoveMonster_) {
+        if (auto* d = game::api<game::DoorApi>(door_))
             d->removeMonster();
         else if (lv)
             lv->removeMonster();
@@ -184,19 +186,19 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             if (knockBackTime > 0.0 && b && b->material) b->material->set("hit", 1.0);
             ogrot = rotation;
             if (settings.facePlayerOnDeath) {
-                double turn = to_local(p->dashTarget.value_or(p->worldPosition())).angle() + eng::PI / 2.0;
+                double turn = to_local(p->dashTarget().value_or(p->worldPosition())).angle() + eng::PI / 2.0;
                 rotation += turn;
                 if (eng::Node2D* base = child2d("base")) base->rotation = turn;
             }
-            if (!doNothingOnKill) p->hit();
+            if (!doNothingOnKill_) p->hit();
             if (settings.hasBloodCape) p->squirt();
             if (splat) {
                 splat->noDirection = false;
-                if (auto* sn = dynamic_cast<eng::Node2D*>(splatter_.get())) sn->look_at(p->dashTarget.value_or(p->worldPosition()));
+                if (auto* sn = dynamic_cast<eng::Node2D*>(splatter_.get())) sn->look_at(p->dashTarget().value_or(p->worldPosition()));
             }
         }
         if (splat) splat->splatter();
-        if (!doNothingOnKill)
+        if (!doNothingOnKill_)
             if (eng::Node2D* burst = s.createPooled(state::PoolKind::Burst, this)) {
                 burst->set_global_position(get_global_position());
                 if (auto* as = dynamic_cast<eng::AnimatedSprite*>(burst)) {
@@ -216,12 +218,12 @@ void Monster::deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKil
             if (game::CameraApi* cam = s.camera()) cam->shake(0.4, 30.0, 20.0, false);
     } else {
         play("burn");
-        if (!doNothingOnKill) {
+        if (!doNothingOnKill_) {
             s.playSound("monsterscream");
             s.playSound("thud");
         }
     }
-    if (p && !doNothingOnKill) p->killed(this);
+    if (p && !doNothingOnKill_) p->killed(this);
     fallenTime = 0.0;
     for (auto& v : visions_)
         if (v) v->deactivate();
@@ -252,7 +254,7 @@ void Monster::gunShot(eng::Vec2 /*from*/) {
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->z_index = -4;
                 n2->position = get_global_position();
-                if (game::PlayerApi* p = player()) n2->rotation = (p->dashTarget.value_or(p->worldPosition()) - n2->position).angle();
+                if (game::PlayerApi* p = player()) n2->rotation = (p->dashTarget().value_or(p->worldPosition()) - n2->position).angle();
             }
             eng::Node* lv = s.getLevel();
             eng::Node* raw = lv ? lv->add_child(std::move(node)) : nullptr;
@@ -265,9 +267,9 @@ void Monster::gunShot(eng::Vec2 /*from*/) {
 }
 
 void Monster::dashDone() {
-    aboutToDie = false;
-    if (!dashMonitor) return;
-    dashMonitor = false;
+    aboutToDie_ = false;
+    if (!dashMonitor_) return;
+    dashMonitor_ = false;
     for (auto& v : visions_)
         if (v) v->dashDone();
 }
@@ -277,7 +279,7 @@ void Monster::spawnSouls(int count) {
 }
 
 void Monster::explode() {
-    if (!active) return;
+    if (!active_) return;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->hide();
         b->z_index = -2;
@@ -319,10 +321,10 @@ bool Monster::knockDownClock(double delta) {
 
 void Monster::executionCheck(double d) {
     game::PlayerApi* p = player();
-    if (!p || !settings.canBeExecuted || d >= kExecuteDistance || settings.immortal || dead) return;
+    if (!p || !settings.canBeExecuted || d >= kExecuteDistance || settings.immortal || dead_) return;
     eng::AnimatedSprite* b = body_.get();
     bool falling = b && b->get_animation() == "fall";
-    if ((active || falling) && !p->is_dashing() && ogHP == 1) p->execute(this);
+    if ((active_ || falling) && !p->is_dashing() && ogHP_ == 1) p->execute(this);
 }
 
 void Monster::onBodyAnimationFinished() {
@@ -363,7 +365,7 @@ void Monster::corpse() {
     }
     eng::Node* parent = lv->container();
     eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(item));
-    lv->items.emplace_back(raw);
+    lv->addItem(raw);
 }
 
 }  // namespace monsters

@@ -23,8 +23,8 @@ void Monster::play(const std::string& anim) {
 }
 
 void Monster::chooseMovement(double delta) {
-    if (dead) return;
-    if (patrol && !screaming && !inFlash) {
+    if (dead_) return;
+    if (patrol && !screaming && !inFlash_) {
         if (settings.walksOnWalls)
             walkOnWall(delta);
         else if (settings.chasesPlayer)
@@ -33,7 +33,7 @@ void Monster::chooseMovement(double delta) {
             patrolStep(delta);
         return;
     }
-    if (inFlash) {
+    if (inFlash_) {
         // A shiver every 20 ms of frame time.
         shiverMs_ += delta * 1000.0;
         if (shiverMs_ + 1e-9 >= kShiverMs) {
@@ -48,7 +48,7 @@ void Monster::chooseMovement(double delta) {
 
 void Monster::moveFwd(double mult) {
     if (running(hitting)) return;
-    if (alerted) mult *= kAlertMult;
+    if (alerted_) mult *= kAlertMult;
     eng::Node2D* r = ray_.get();
     if (!r) return;
     eng::Vec2 dir = (r->get_global_position() - get_global_position()).normalized();
@@ -87,15 +87,15 @@ bool Monster::passesFilters(eng::Node* hitNode, eng::Node* owner) const {
     if (dynamic_cast<eng::TileMap*>(hitNode)) return true;
     if (owner->get_class() == "Smoke") return false;
     auto* om = game::api<game::MonsterApi>(owner);
-    if (om && om->flying) return false;
-    if (flying) {
+    if (om && om->flying()) return false;
+    if (flying_) {
         const std::string k = owner->get_class();
         if (k == "Box" || k == "Monster" || k == "Trap") return false;
     }
     if (!settings.collidesWithMonsters && om) return false;
     auto spectral = [](eng::Node* n) {
         auto* p = game::api<game::PlayerApi>(n);
-        return p && p->spectral;
+        return p && p->is_spectral();
     };
     return !spectral(owner) && !spectral(hitNode);
 }
@@ -105,11 +105,11 @@ eng::Node* Monster::colldingWith() {
         if (game::LevelApi* lv = level(); lv && lv->any_tile_at_pos(bp->get_global_position())) return bp;
     eng::Area2D* bumper = bumper_.get();
     if (!bumper) return nullptr;
-    auto ownerOf = [this](eng::Node* n) -> eng::Node* {
-        if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n)) return co->get_owner();
-        // The wall map belongs to the level.
-        if (dynamic_cast<eng::TileMap*>(n)) return n->get_parent() ? n->get_parent() : n;
-        return nullptr;
+    // An ownerless body or area never blocks; the wall map always does.
+    auto ownerOf = [](eng::Node* n) -> eng::Node* {
+        auto* co = dynamic_cast<eng::CollisionObject2D*>(n);
+        if (co ? !co->get_owner() : !dynamic_cast<eng::TileMap*>(n)) return nullptr;
+        return game::ownerOf(n);
     };
     // The first body that passes both filters is the obstacle.
     for (eng::Node* b : bumper->get_overlapping_bodies())
@@ -120,7 +120,7 @@ eng::Node* Monster::colldingWith() {
 }
 
 void Monster::swayStep() {
-    if (running(hitting) || !settings.sway || faceplayer || dead || !patrol || inFlash) return;
+    if (running(hitting) || !settings.sway || faceplayer || dead_ || !patrol || inFlash_) return;
     double t = double(game::services().ticksMsec());
     double angle = std::sin(t / 500.0) / settings.swaySpeed;
     if (eng::AnimatedSprite* b = body_.get()) b->rotation = angle;
@@ -166,7 +166,7 @@ void Monster::sleepCycle(double delta) {
 
 void Monster::setAnimation() {
     eng::AnimatedSprite* b = body_.get();
-    if (dead || !b) return;
+    if (dead_ || !b) return;
     const std::string& cur = b->get_animation();
     if (cur == "rebirth" || cur == "eat" || cur == "action") {
         if (b->is_playing()) return;
@@ -178,7 +178,7 @@ void Monster::setAnimation() {
         play("sleep");
     else if (running(fallenTime))
         play("fall");
-    else if ((velocity.x != 0.0 || velocity.y != 0.0) && patrol && !inFlash && !shooting)
+    else if ((velocity.x != 0.0 || velocity.y != 0.0) && patrol && !inFlash_ && !shooting)
         play(!running(chasing) ? "walk" : "chase");
     else if (cur != "default" && !shooting)
         play("default");
@@ -195,7 +195,7 @@ eng::Node* Monster::createSlime(eng::Node* parent) {
 
 void Monster::slimeTrail() {
     if (game::services().timeScale() != 1.0) return;
-    if (!settings.slimes || !patrol || dead || inFlash) return;
+    if (!settings.slimes || !patrol || dead_ || inFlash_) return;
     if (slimeToggle_ > 0) {
         --slimeToggle_;
         return;

@@ -291,7 +291,7 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         zone->set_collision_mask(1);
         zone->set_owner(raw);
         zone->make_child<eng::CollisionShape2D>("shape", eng::Shape2D::circle(r * 0.9));
-        m->stuck_ = zone;
+        m->stuckZone_ = zone;
         m->make_child<eng::Node2D>("stuckPos");
         m->front_ = m->make_child<eng::Node2D>("front");
         m->front_->position = {0.0, r};
@@ -306,8 +306,8 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         circle->set_monitorable(false);
         auto protect = [raw](eng::Area2D* a, bool on) {
             auto* other = game::api<Monster>(a ? a->get_owner() : nullptr);
-            if (!other || other == raw || other->settings.isShamen || !other->enemy) return;
-            if (raw->active && !raw->dead) other->protected_ = on;
+            if (!other || other == raw || other->settings.isShamen || !other->enemy()) return;
+            if (raw->active() && !raw->dead()) other->protected_ = on;
         };
         circle->area_entered.connect([protect](eng::Area2D* a) { protect(a, true); });
         circle->area_exited.connect([protect](eng::Area2D* a) { protect(a, false); });

@@ -162,8 +162,8 @@ void MonsterStandIn::drawEyes(eng::DrawList& list, const Monster& m, double r) c
     }
     const bool shut = m.sleeping;
     const bool fallen = m.fallenTime > 0.0;
-    eng::Color eye = m.alerted ? eng::Color{1.0f, 0.15f, 0.1f, 1.0f} : s.eye;
-    double er = r * (m.alerted ? 0.2 : 0.15);
+    eng::Color eye = m.alerted() ? eng::Color{1.0f, 0.15f, 0.1f, 1.0f} : s.eye;
+    double er = r * (m.alerted() ? 0.2 : 0.15);
     // The eyes look where its head looks.
     const double look = m.head() ? m.head()->rotation : 0.0;
     for (int i = 0; i < n; ++i) {
@@ -171,7 +171,7 @@ void MonsterStandIn::drawEyes(eng::DrawList& list, const Monster& m, double r) c
         eng::Vec2 c = eng::Vec2{x, r * 0.5}.rotated(look);
         if (shut) {
             list.line(c + eng::Vec2{-er, 0.0}, c + eng::Vec2{er, 0.0}, {0.1f, 0.1f, 0.1f, 1.0f}, 2.0);
-        } else if (fallen || m.dead) {
+        } else if (fallen || m.dead()) {
             list.line(c + eng::Vec2{-er, -er}, c + eng::Vec2{er, er}, {0.1f, 0.05f, 0.05f, 1.0f}, 2.0);
             list.line(c + eng::Vec2{-er, er}, c + eng::Vec2{er, -er}, {0.1f, 0.05f, 0.05f, 1.0f}, 2.0);
         } else {
@@ -179,6 +179,16 @@ void MonsterStandIn::drawEyes(eng::DrawList& list, const Monster& m, double r) c
             list.circle(c + eng::Vec2{0.0, er * 0.3}, er * 0.45, {0.05f, 0.02f, 0.02f, 1.0f}, 8);
         }
     }
+}
+
+bool MonsterStandIn::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    const Monster* m = owner_.get();
+    if (!m) return false;
+    // Every look stays within about three radii (antennae, legs) and its
+    // wings beyond the body; the rest is lines' width and a safety edge.
+    const double reach = 3.5 * std::fabs(m->settings.bodyRadius) + 2.0 * std::fabs(m->settings.wings) + 16.0;
+    r = eng::Rect2{{}, {}}.grow(reach);
+    return true;
 }
 
 void MonsterStandIn::draw(eng::DrawList& list) {
@@ -189,7 +199,7 @@ void MonsterStandIn::draw(eng::DrawList& list) {
     const eng::Color skin = times(s.skin, m->bodyTint);
     const eng::Color dark{skin.r * 0.45f, skin.g * 0.45f, skin.b * 0.45f, 1.0f};
 
-    if (m->dead) {
+    if (m->dead()) {
         oval(list, {0.0, 0.0}, r * 1.5, r * 1.2, {0.35f, 0.0f, 0.02f, 0.8f});
         oval(list, {0.0, 0.0}, r * 0.9, r * 0.6, {0.35f, 0.35f, 0.35f, 1.0f});
         drawEyes(list, *m, r * 0.8);

@@ -18,6 +18,7 @@ public:
     explicit MonsterStandIn(Monster* owner);
     std::string get_class() const override { return "MonsterStandIn"; }
     void draw(eng::DrawList& list) override;
+    bool draw_extent(eng::Rect2& r, bool& global) const override;
 
 private:
     void drawEyes(eng::DrawList& list, const Monster& m, double r) const;

@@ -21,15 +21,15 @@ eng::Node* areaOwner(eng::Area2D* area) {
 bool blobCatch(eng::Node* maker, eng::Area2D* area, bool spareSpectral) {
     auto* m = game::api<game::MonsterApi>(maker);
     eng::Node* owner = areaOwner(area);
-    if (!m || m->dead || !owner || owner->get_class() != "Player") return false;
-    if (m->timeSinceSlime <= kPause) return false;
+    if (!m || m->dead() || !owner || owner->get_class() != "Player") return false;
+    if (m->timeSinceSlime() <= kPause) return false;
     auto* p = game::api<game::PlayerApi>(owner);
-    if (!p || (spareSpectral && p->spectral)) return false;
+    if (!p || (spareSpectral && p->is_spectral())) return false;
     auto* makerAt = dynamic_cast<eng::Node2D*>(maker);
     if (area->get_name() != "detectable" || !makerAt ||
         makerAt->get_global_position().distance_to(p->worldPosition()) <= kTooNear)
         return false;
-    m->timeSinceSlime = 0.0;
+    m->timeSinceSlime(0.0);
     if (auto* v = dynamic_cast<sight::Vision*>(maker->get_node("vision"))) {
         v->needToCheckSight = false;
         v->entered(area);

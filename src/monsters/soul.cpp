@@ -112,9 +112,7 @@ void Soul::_physics_process(double delta) {
         dying = true;
         if (s) s->play("die");
         if (!seeking) {
-            if (game::OverlayApi* ov = game::services().overlay())
-                if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(ov->part("AnimationPlayer")))
-                    if (ap->current_animation() != "sanityGlow") ap->queue("sanityGlow");
+            if (game::OverlayApi* ov = game::services().overlay()) ov->glowSanity();
             if (p) p->pulse();
         }
         return;

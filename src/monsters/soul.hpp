@@ -8,7 +8,7 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/monster_api.hpp"
 
 namespace monsters {
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/view_scaler.hpp"
 
 namespace overlay {
 
 DotWipe::DotWipe(std::string name) : eng::Node2D(std::move(name)) {
     material = std::make_shared<eng::Material>();
     material->shader = "dots";
-    material->set("ratio", 825.0 / 416.0);
+    material->set("ratio", eng::kBaseViewSize.y / eng::kBaseViewSize.x);
     material->set("t", 0.0);
     visible = false;
 }

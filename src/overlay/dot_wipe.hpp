@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/node2d.hpp"
+#include "engine/view_scaler.hpp"
 
 namespace overlay {
 
@@ -13,7 +14,7 @@ public:
     explicit DotWipe(std::string name = "dots");
     std::string get_class() const override { return "DotWipe"; }
     static constexpr int COLUMNS = 12;
-    eng::Vec2 size{416, 825};
+    eng::Vec2 size = eng::kBaseViewSize;
     double ratio() const { return material ? material->get_double("ratio", 1.0) : 1.0; }
     double t() const { return material ? material->get_double("t", 0.0) : 0.0; }
     void draw(eng::DrawList& list) override;

@@ -294,7 +294,7 @@ void Overlay::build() {
     choiceAnim_->animation_finished.connect([this](const std::string& name) {
         if (name.rfind("choose", 0) != 0 || name.size() != 7) return;
         choosing = false;
-        if (auto* h = game::api<game::DialogueViewApi>(dialogueHandler)) h->choose(name[6] - '1');
+        if (auto* h = game::api<game::DialogueViewApi>(dialogueHandler_)) h->choose(name[6] - '1');
     }, this);
     anim_->animation_finished.connect([this](const std::string& name) {
         if (name == "msgOut") {
@@ -340,8 +340,74 @@ void Overlay::setShown(const std::string& path, bool on) {
 }
 
 eng::Node* Overlay::part(const std::string& path) { return get_node(path); }
+
+void Overlay::glowSanity() {
+    if (auto* ap = get_node_as<eng::AnimationPlayer>("AnimationPlayer"))
+        if (ap->current_animation() != "sanityGlow") ap->queue("sanityGlow");
+}
+
+bool Overlay::portraitShown() const {
+    eng::Node2D* n = part2d("portrait");
+    return n && n->visible;
+}
+
+bool Overlay::itemShown() const {
+    eng::Node2D* n = part2d("item");
+    return n && n->visible;
+}
+
+bool Overlay::actionShown() const {
+    eng::Node2D* n = part2d("actionButton");
+    return n && n->visible;
+}
+
+void Overlay::setChoiceShown(int slot, bool on) { setShown("choice" + std::to_string(slot), on); }
+
+void Overlay::setChoiceText(int slot, const std::string& text) {
+    if (auto* l = get_node_as<eng::Label>("choice" + std::to_string(slot) + "/label")) l->set_text(text);
+}
+
+void Overlay::setChoiceColour(int slot, eng::Color colour) {
+    if (auto* l = get_node_as<eng::Label>("choice" + std::to_string(slot) + "/label")) l->set_color(colour);
+}
+
+void Overlay::hideMeters() {
+    for (const char* n : {"hourglass", "sanity", "sanityLabel", "sanityRed", "Joystick", "spectralBtn", "sanityOuter", "fps"})
+        setShown(n, false);
+}
+
+void Overlay::hideSanity() {
+    for (const char* n : {"sanity", "sanityOuter", "hourglass", "sanityRed", "sanityLabel"}) setShown(n, false);
+}
+
+game::DustLayerApi* Overlay::dustLayer() { return game::api<game::DustLayerApi>(get_node("dust")); }
+
+game::DialogueViewApi* Overlay::remarksView() { return game::api<game::DialogueViewApi>(get_node("dialogue")); }
 eng::Node2D* Overlay::part2d(const std::string& path) const { return get_node_as<eng::Node2D>(path); }
 OverlayButton* Overlay::button(const std::string& path) const { return get_node_as<OverlayButton>(path); }
+
+eng::Node2D* Overlay::playerPart(game::PlayerPart which) const {
+    using P = game::PlayerPart;
+    switch (which) {
+        case P::SanityBar: return part2d("sanity");
+        case P::SanityLagBar: return part2d("sanityRed");
+        case P::SanityLabel: return part2d("sanityLabel");
+        case P::SanityFrame: return part2d("sanityOuter");
+        case P::Eye: return part2d("eye");
+        case P::EyeLabel: return part2d("eye/Label");
+        case P::Hourglass: return part2d("hourglass");
+        case P::HourglassSand: return part2d("hourglass/sand");
+        case P::SpectralButton: return part2d("spectralBtn");
+        case P::ItemButton: return part2d("item");
+        case P::ThrowButton: return part2d("throw");
+        case P::Aimer: return part2d("aimer");
+        case P::AimerKnob: return part2d("aimer/aimerBtn");
+        case P::CancelButton: return part2d("cancel");
+        case P::HelloButton: return part2d("hello");
+        case P::PauseButton: return part2d("pause");
+    }
+    return nullptr;
+}
 
 void Overlay::updateCameraPos(eng::Vec2 pos) {
     if (auto* d = dynamic_cast<game::DustLayerApi*>(get_node("dust"))) d->updateCameraPos(pos);
@@ -391,7 +457,7 @@ void Overlay::pauseFinished() {
     part2d("dim")->visible = paused;
     panel_->visible = paused;
     auto* lvl = game::api<game::LevelApi>(game::services().getLevel());
-    bool meter = !paused && lvl && lvl->isGameplay;
+    bool meter = !paused && lvl && lvl->isGameplay();
     for (const char* n : {"sanity", "sanityLabel", "sanityOuter", "hourglass", "sanityRed"})
         if (auto* p = part2d(n)) p->visible = meter;
     eng::Node2D* joy = part2d("Joystick");

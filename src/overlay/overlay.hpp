@@ -7,8 +7,8 @@
 // and combo text, and the voice of the player's remarks.
 //
 // It keeps running while the tree is paused. Its parts are child nodes by
-// fixed names ("pausePanel/soundMode", "item/Label", "deathScreen"), which
-// the level, the player and the scenes reach through part(). Timed work
+// fixed names ("pausePanel/soundMode", "item/Label", "deathScreen"), kept
+// inside: the others reach them through named operations. Timed work
 // counts whole 60 Hz steps; the transitions, flashes and combo pop run in
 // real steps, the flickering glitch in frame time.
 #include <optional>
@@ -155,17 +155,52 @@ public:
     // The last line the overlay's voice box was given.
     const std::string& lastVoiced() const { return lastVoiced_; }
 
-    // ---- parts ------------------------------------------------------------------------------------
-    eng::Node* part(const std::string& path) override;
+    // ---- what others show, hide and ask -------------------------------------------------------
+    bool dotsShowing() const override { return dotsShowing_; }
+    bool dotsHiding() const override { return dotsHiding_; }
+    void glowSanity() override;
+    bool portraitShown() const override;
+    void dialogueHandler(eng::Node* view) override { dialogueHandler_ = eng::NodeRef<eng::Node>(view); }
+    void setTalkShown(bool on) override { setShown("talk", on); }
+    void setExitTalkShown(bool on) override { setShown("exitTalk", on); }
+    void setChoiceShown(int slot, bool on) override;
+    void setChoiceText(int slot, const std::string& text) override;
+    void setChoiceColour(int slot, eng::Color colour) override;
+    void setItemShown(bool on) override { setShown("item", on); }
+    bool itemShown() const override;
+    void setActionShown(bool on) override { setShown("actionButton", on); }
+    bool actionShown() const override;
+    void hideMeters() override;
+    void hidePause() override { setShown("pause", false); }
+    void hideDust() override { setShown("dust", false); }
+    void hideSanity() override;
+    void setSpectralShown(bool on) override { setShown("spectralBtn", on); }
+    void setJoystickShown(bool on) override { setShown("Joystick", on); }
+    void setActionLineShown(bool on) override { setShown("actionButtonLine", on); }
+    game::DustLayerApi* dustLayer() override;
+    void preventPlayerDialogue(bool on) override { preventPlayerDialogue_ = on; }
+    game::DialogueViewApi* remarksView() override;
+    // The character the talk bubble offers, and the one it offered before.
+    eng::Node* currentNPC() const { return currentNPC_.get(); }
+    eng::Node* lastCurrentNPC() const { return lastCurrentNPC_.get(); }
+    bool playerDialoguePrevented() const { return preventPlayerDialogue_; }
+
+    eng::Node2D* levelPart(game::LevelPart p) override { return part2d(game::levelPartPath(p)); }
+
+    // ---- parts (the overlay's own tree, for its code and tests) --------------------------------
+    eng::Node* part(const std::string& path);
     eng::Node2D* part2d(const std::string& path) const;
     OverlayButton* button(const std::string& path) const;
     void updateCameraPos(eng::Vec2 pos) override;
+    bool aimBtnDown() const override { return aimBtnDown_; }
+    eng::Node2D* playerPart(game::PlayerPart which) const override;
 
     void _ready() override;
     void _input(const eng::InputEvent& e) override;
     void _physics_process(double delta) override;
 
 private:
+    bool aimBtnDown_ = false;
     void build();
     void applyLayout();
     void setCaption(const std::string& path, const std::string& text);
@@ -186,6 +221,12 @@ private:
     eng::Node* root() const;
     // Shows or hides a part when it is there (the player swaps in its own joystick).
     void setShown(const std::string& path, bool on);
+
+    bool dotsShowing_ = false;
+    bool dotsHiding_ = false;
+    eng::NodeRef<eng::Node> dialogueHandler_;
+    eng::NodeRef<eng::Node> currentNPC_, lastCurrentNPC_;
+    bool preventPlayerDialogue_ = false;
 
     eng::AnimationPlayer* anim_ = nullptr;
     eng::AnimationPlayer* pauseAnim_ = nullptr;

@@ -15,7 +15,7 @@
 #include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "outline/button_outline.hpp"
 #include "overlay/dot_wipe.hpp"
 #include "overlay/glitch_layer.hpp"
@@ -100,7 +100,7 @@ void Overlay::applyLayout() {
     put("hourglass", L.sanity + eng::Vec2{24, 2});
     put("eye", L.sanity + eng::Vec2{80, 20});
     put("fps", {6, v.y - 20});
-    if (!part2d("hello")->visible || !currentNPC) put("hello", L.hello);
+    if (!part2d("hello")->visible || !currentNPC_) put("hello", L.hello);
     for (int i = 1; i <= 3; ++i) {
         auto* c = part2d("choice" + std::to_string(i));
         c->position.y = (i == 1 ? L.choice1 : i == 2 ? L.choice2 : L.choice3).y;
@@ -131,29 +131,29 @@ void Overlay::resetJoystick() {
 
 void Overlay::hello(eng::Node* npc) {
     if (!npc) return;
-    eng::Node* cur = currentNPC.get();
+    eng::Node* cur = currentNPC_.get();
     if (cur && cur != npc && boxShown(cur)) return;
-    if (cur && cur != npc) lastCurrentNPC = cur;
-    currentNPC = npc;
+    if (cur && cur != npc) lastCurrentNPC_ = cur;
+    currentNPC_ = npc;
     part2d("hello")->visible = true;
 }
 
 void Overlay::goodbye(eng::Node* npc) {
     if (!npc) return;
-    if (currentNPC.get() == npc) {
-        currentNPC.reset();
+    if (currentNPC_.get() == npc) {
+        currentNPC_.reset();
         part2d("hello")->visible = false;
-        eng::Node* last = lastCurrentNPC.get();
+        eng::Node* last = lastCurrentNPC_.get();
         if (last && last != npc) hello(last);
-        else lastCurrentNPC.reset();
+        else lastCurrentNPC_.reset();
     }
-    if (lastCurrentNPC.get() == npc) lastCurrentNPC.reset();
+    if (lastCurrentNPC_.get() == npc) lastCurrentNPC_.reset();
 }
 
 void Overlay::helloPressed() {
     game::services().playSound("beep-down");
     if (game::PlayerApi* p = player()) p->freezeInput();
-    if (auto* t = game::api<game::TalkerApi>(currentNPC)) t->hello();
+    if (auto* t = game::api<game::TalkerApi>(currentNPC_)) t->hello();
     setShown("hello", false);
     setShown("spectralBtn", false);
     if (auto* s = game::api<game::StorySceneApi>(root())) s->helloPressed();
@@ -162,7 +162,7 @@ void Overlay::helloPressed() {
 // ---- talk, leave and choice buttons ------------------------------------------------------------------
 
 void Overlay::talkPressed() {
-    auto* h = game::api<game::DialogueViewApi>(dialogueHandler);
+    auto* h = game::api<game::DialogueViewApi>(dialogueHandler_);
     // While an action line waits for its owner the button still shows as the
     // box slides out; a press then would talk past the line the owner resumes.
     if (!h || h->actionQueued) return;
@@ -179,7 +179,7 @@ void Overlay::exitTalkPressed() {
 }
 
 void Overlay::exitDialogue() {
-    if (auto* h = game::api<game::DialogueViewApi>(dialogueHandler)) h->exit();
+    if (auto* h = game::api<game::DialogueViewApi>(dialogueHandler_)) h->exit();
 }
 
 void Overlay::choicePressed(int n) {
@@ -279,7 +279,7 @@ void Overlay::stepPortrait(double dt) {
 
 void Overlay::itemPressed() {
     game::PlayerApi* p = player();
-    if (p && p->spectral) return;
+    if (p && p->is_spectral()) return;
     if (game::LevelApi* l = level()) l->useItem();
 }
 void Overlay::actionPressed() {
@@ -301,17 +301,17 @@ void Overlay::spectralPressed() {
 // ---- aim bar -----------------------------------------------------------------------------------------------
 
 void Overlay::aimerDown() {
-    aimBtnDown = true;
+    aimBtnDown_ = true;
     game::LevelApi* l = level();
-    if (auto* t = l ? game::api<game::TurretApi>(l->aimer) : nullptr) t->activate();
+    if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->activate();
     part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
     if (auto* bar = get_node_as<eng::Sprite>("aimer/bar")) bar->texture = "Assets/UI/ui_aimbar_bar_press.png";
 }
 
 void Overlay::aimerUp() {
-    aimBtnDown = false;
+    aimBtnDown_ = false;
     game::LevelApi* l = level();
-    if (auto* t = l ? game::api<game::TurretApi>(l->aimer) : nullptr) t->unactivate();
+    if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->unactivate();
     part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
     if (auto* bar = get_node_as<eng::Sprite>("aimer/bar")) bar->texture = "Assets/UI/ui_aimbar_bar.png";
 }
@@ -323,10 +323,10 @@ void Overlay::enterAimerMode() {
 }
 
 void Overlay::exitAimerModer() {
-    aimBtnDown = false;
+    aimBtnDown_ = false;
     setShown("Joystick", true);
     game::PlayerApi* p = player();
-    setShown("spectralBtn", !(p && p->spectral));
+    setShown("spectralBtn", !(p && p->is_spectral()));
     setShown("aimer", false);
 }
 
@@ -351,7 +351,7 @@ void Overlay::stepControls() {
                 else if (s == "...") l->set_text(".");
             }
         }
-        if (auto* npc = dynamic_cast<eng::Node2D*>(currentNPC.get())) {
+        if (auto* npc = dynamic_cast<eng::Node2D*>(currentNPC_.get())) {
             auto* center = npc->get_node_as<eng::Node2D>("center");
             eng::Vec2 world = (center ? center : npc)->get_global_position();
             eng::Camera2D* cam = get_tree() ? eng::Camera2D::get_current(get_tree()) : nullptr;
@@ -390,7 +390,7 @@ void Overlay::stepControls() {
 // ---- restart ---------------------------------------------------------------------------------------------
 
 void Overlay::reset() {
-    preventPlayerDialogue = false;
+    preventPlayerDialogue_ = false;
     queuedMsg.reset();
     remarkSteps_ = -1;
     for (const char* n : {"aimer", "actionButton", "hello", "talk"}) part2d(n)->visible = false;

@@ -14,7 +14,7 @@
 #include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
 #include "overlay/confetti.hpp"
 #include "overlay/dot_wipe.hpp"
 #include "overlay/glitch_layer.hpp"
@@ -99,8 +99,8 @@ void Overlay::showDots(bool mute) {
     setPortraitVisibility(false);
     part2d("portrait")->visible = false;
     dots_->visible = true;
-    dotsShowing = true;
-    dotsHiding = false;
+    dotsShowing_ = true;
+    dotsHiding_ = false;
     dotsSteps_ = 0;
     dotsScreenTime = 2.0;
     dotsBusStart_ = busDb();
@@ -113,9 +113,9 @@ void Overlay::showDots(bool mute) {
 
 void Overlay::hideDots() {
     // A covering that has not ended gives way: one transition at a time.
-    dotsShowing = false;
+    dotsShowing_ = false;
     dots_->visible = true;
-    dotsHiding = true;
+    dotsHiding_ = true;
     dotsSteps_ = 0;
     dotsScreenTime = 0.0;
     dotsBusStart_ = busDb();
@@ -129,14 +129,14 @@ void Overlay::hideDots() {
 
 void Overlay::stepTransitions() {
     eng::Vec2 v = viewSize();
-    if (dotsHiding) {
+    if (dotsHiding_) {
         ++dotsSteps_;
         double gained = BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND;
         setBusDb(dotsBusStart_ + gained);
         dotsScreenTime = double(dotsSteps_) / STEPS_PER_SECOND;
         eng::Node* r = root();
         if (dotsSteps_ >= DOTS_STEPS) {
-            dotsHiding = false;
+            dotsHiding_ = false;
             dots_->visible = false;
             auto* lvl = game::api<game::LevelApi>(r);
             if (lvl && music(r)) lvl->resetMusicVolume();
@@ -149,14 +149,14 @@ void Overlay::stepTransitions() {
             dots_->material->set("t", 2.0 - dotsScreenTime);
         }
     }
-    if (dotsShowing) {
+    if (dotsShowing_) {
         ++dotsSteps_;
         if (muteNoise) setBusDb(dotsBusStart_ - BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
         dotsScreenTime = 2.0 - double(dotsSteps_) / STEPS_PER_SECOND;
         eng::Node* r = root();
         if (dotsSteps_ >= DOTS_STEPS) {
             muteNoise = true;
-            dotsShowing = false;
+            dotsShowing_ = false;
             dots_->material->set("t", 2.0);
             if (auto* l = game::api<game::TransitionListener>(r)) l->dotsShown();
         } else {

@@ -27,7 +27,7 @@ void Overlay::emitEvent(const std::string& event, const state::EventKey& key, co
     in.scriptPointer = g.scriptPointer;
     in.arcade = g.mode == state::Mode::Arcade;
     in.portraitOnScreen = part2d("portrait")->visible;
-    in.heldBack = preventPlayerDialogue;
+    in.heldBack = preventPlayerDialogue_;
     const auto& records = s.tables().playerMessages;
     std::vector<int>& seen = g.seenPlayerMessages;
     const size_t before = seen.size();
@@ -65,7 +65,7 @@ void Overlay::stepRemarks() {
     if (!queuedMsg) return;
     // While the player chooses an answer the remark waits for a later countdown.
     if (part2d("portrait")->visible) return;
-    if (!preventPlayerDialogue && !queuedMsg->messages.empty()) {
+    if (!preventPlayerDialogue_ && !queuedMsg->messages.empty()) {
         int n = int(queuedMsg->messages.size());
         voice(queuedMsg->messages[size_t(std::clamp(int(odds().randi_below(n)), 0, n - 1))]);
     }

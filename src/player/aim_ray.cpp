@@ -52,7 +52,7 @@ bool AimRay::cast() {
 void AimRay::offCenterRay() {
     ray_->position = {};
     auto* p = dynamic_cast<Player*>(reach::playerNode(this));
-    if (!p || p->adjustPhysicsSpeed) return;
+    if (!p || p->adjustPhysicsSpeed()) return;
     if (!p->any_tile_at_pos(ray_->get_global_position())) return;
     eng::Vec2 alt = altStart_->get_global_position();
     ray_->set_global_position(alt);
@@ -126,7 +126,7 @@ void AimRay::snapshot(bool force, double delta) {
     eng::Node2D* bumper = nullptr;
     if (lv) {
         eng::Vec2 hp = point.round();
-        for (const auto& ref : lv->bumpers) {
+        for (const auto& ref : lv->getBumpers()) {
             auto* b = dynamic_cast<eng::Node2D*>(ref.get());
             if (!b) continue;
             eng::Vec2 bp = b->get_global_position().round();

@@ -80,18 +80,18 @@ void DashHistoryReplay::makeAllTrailsRed() {
 }
 
 void DashHistoryReplay::_process(double delta) {
-    if (done) {
+    if (done_) {
         if (doneFor >= 0.0) {
             doneFor += delta;
             if (eng::timeReached(doneFor, REPORT_AFTER)) {
                 doneFor = -1.0;
-                if (onDone) onDone();
+                if (onDone_) onDone_();
             }
         }
         return;
     }
     if (history_.empty() || history_.front().empty()) {
-        done = true;
+        done_ = true;
         return;
     }
     timeOnDash += delta;
@@ -126,7 +126,7 @@ void DashHistoryReplay::_process(double delta) {
             if (currentDashReset < int(history_.size())) {
                 makeAllTrailsRed();
             } else {
-                done = true;
+                done_ = true;
                 scratch_->stop();
                 if (lastEnd) {
                     shockwave_->position = *lastEnd;

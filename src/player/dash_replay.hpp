@@ -4,14 +4,14 @@
 // pattern fitted into the middle of the view (one uniform scale, centred),
 // the streaks of lives that ended in death turning red when the next life's
 // dashes begin, and a ripple at the end of the last dash. The owner (the
-// loading screen) sets `done` false to start it and is told 4.5 s after the
-// end through `onDone`.
+// loading screen) starts it and is told 4.5 s after the end through `onDone`.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/node2d.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/player_api.hpp"
 #include "state/game_state.hpp"
 
@@ -48,7 +48,7 @@ public:
     std::optional<eng::Vec2> lastEnd;
     double doneFor = 0.0;
     // The view the drawing is fitted into.
-    eng::Vec2 viewSize{416.0, 825.0};
+    eng::Vec2 viewSize = eng::kBaseViewSize;
 
     // The history to replay; by default the global dash history, read on ready.
     void setHistory(History h) override {
@@ -56,7 +56,10 @@ public:
         ownHistory_ = true;
     }
     const History& history() const { return history_; }
-    // onDone is told once, 4.5 s after the replay ended (the owner's dashHistoryDone).
+    bool done() const override { return done_; }
+    void start() override { done_ = false; }
+    // Told once, 4.5 s after the replay ended (the owner's dashHistoryDone).
+    void onDone(std::function<void()> told) override { onDone_ = std::move(told); }
 
     void _ready() override;
     void _process(double delta) override;
@@ -72,6 +75,8 @@ public:
     eng::AnimationPlayer* animation() const { return anim_; }
 
 private:
+    bool done_ = true;
+    std::function<void()> onDone_;
     History history_;
     bool ownHistory_ = false;
     // One uniform scale and the offsets that centre the pattern.

@@ -75,15 +75,24 @@ void HubPlayer::setup() {
         }
         if (auto* pause = dynamic_cast<eng::Node2D*>(s->get_node("static/pause"))) pause->show();
     }
-    camera_->limit_left = int(cameraLimitLeft);
-    camera_->limit_right = int(cameraLimitRight);
-    camera_->limit_top = int(cameraLimitTop);
-    camera_->limit_bottom = int(cameraLimitBottom);
+    applyCameraLimits();
     vision_->activate();
 }
 
+void HubPlayer::cameraLimits(const CameraLimits& limits) {
+    limits_ = limits;
+    applyCameraLimits();
+}
+
+void HubPlayer::applyCameraLimits() {
+    camera_->limit_left = int(limits_.left);
+    camera_->limit_right = int(limits_.right);
+    camera_->limit_top = int(limits_.top);
+    camera_->limit_bottom = int(limits_.bottom);
+}
+
 void HubPlayer::freezeInput(bool /*hideJoystick*/, bool /*x*/) {
-    canMove = false;
+    canMove_ = false;
     if (Joystick* j = joystick.get()) {
         j->modulate.a = 0.0f;
         j->hide();
@@ -91,8 +100,8 @@ void HubPlayer::freezeInput(bool /*hideJoystick*/, bool /*x*/) {
 }
 
 void HubPlayer::unfreezeInput(bool /*i*/) {
-    canMove = true;
-    if (Joystick* j = joystick.get(); j && showJoystick) {
+    canMove_ = true;
+    if (Joystick* j = joystick.get(); j && showJoystick_) {
         j->modulate.a = 1.0f;
         j->show();
     }
@@ -190,7 +199,7 @@ void HubPlayer::_physics_process(double delta) {
     }
     // Movement
     eng::Vec2 v = j->joystick_vector;
-    if (canMove && v.length() > JOYSTICK_DEADZONE / 2.0) {
+    if (canMove_ && v.length() > JOYSTICK_DEADZONE / 2.0) {
         rotation = (-v).angle();
         if (body_->get_animation() != "walk" || !body_->is_playing()) body_->play("walk");
         body_->speed_scale = 1.0;

@@ -49,6 +49,12 @@ public:
     bool is_walking() const { return false; }
     bool is_dashing() const { return false; }
 
+    bool canMove() const override { return canMove_; }
+    void canMove(bool on) override { canMove_ = on; }
+    void showJoystick(bool on) override { showJoystick_ = on; }
+    void cameraLimits(const CameraLimits& limits) override;
+    CameraLimits cameraLimits() const override { return limits_; }
+
     void setup();
     void freezeInput(bool hideJoystick = false, bool x = true) override;
     void unfreezeInput(bool i = true) override;
@@ -76,6 +82,10 @@ private:
     eng::AudioPlayer* alien_ = nullptr;
     eng::AnimationPlayer* anim_ = nullptr;
     double lastGrainZoom_ = 0.0;
+    bool canMove_ = true;
+    bool showJoystick_ = true;
+    CameraLimits limits_;
+    void applyCameraLimits();
 };
 
 }  // namespace player

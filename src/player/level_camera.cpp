@@ -31,7 +31,7 @@ void LevelCamera::_ready() {
 
 bool LevelCamera::playerAlive() const {
     auto* p = dynamic_cast<Player*>(get_parent());
-    return !p || !p->dead;
+    return !p || !p->is_dead();
 }
 
 void LevelCamera::zoomTo(double z, double t) {
@@ -54,7 +54,7 @@ void LevelCamera::zoomout(double t) {
 bool LevelCamera::isTweening() const { return tween_->is_active(); }
 
 void LevelCamera::animateTo(eng::Vec2 pos) {
-    if (auto* p = dynamic_cast<Player*>(get_parent())) p->animating = true;
+    if (auto* p = dynamic_cast<Player*>(get_parent())) p->animating(true);
     animating = true;
     set_global_position(pos);
 }

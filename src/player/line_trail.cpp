@@ -7,7 +7,7 @@ namespace player {
 void LineTrail::_physics_process(double delta) {
     Player* p = nullptr;
     for (eng::Node* n = get_parent(); n && !p; n = n->get_parent()) p = dynamic_cast<Player*>(n);
-    if (p && p->dead) points.clear();
+    if (p && p->is_dead()) points.clear();
     // The line's own transform is undone so its points are world points.
     set_global_position({0.0, 0.0});
     set_global_rotation(0.0);

@@ -250,18 +250,18 @@ eng::TileMap* Player::wallMap() const {
     return m;
 }
 
-eng::Node2D* Player::ui(const std::string& path) const {
-    game::LevelApi* lv = level();
-    return lv ? reach::overlayPart(lv, path) : nullptr;
+eng::Node2D* Player::ui(game::PlayerPart part) const {
+    game::OverlayApi* o = reach::overlay(level());
+    return o ? o->playerPart(part) : nullptr;
 }
 
-void Player::showUi(const std::string& path, bool on) const {
-    if (eng::Node2D* n = ui(path)) n->visible = on;
+void Player::showUi(game::PlayerPart part, bool on) const {
+    if (eng::Node2D* n = ui(part)) n->visible = on;
 }
 
 void Player::showSpectralButton(bool on) const {
     if (on && reach::storyBefore8()) on = false;
-    showUi("spectralBtn", on);
+    showUi(game::PlayerPart::SpectralButton, on);
 }
 
 bool Player::playerLightOn() const { return game::services().game().playerLight; }
@@ -360,7 +360,7 @@ void Player::reset() {
     }
     trailGlow.reset();
     aliveFor = 0.0;
-    scents.clear();
+    scents_.clear();
     inSmokeCount = 0;
     inGasCount = 0;
     camera_->smoothing_enabled = false;
@@ -386,18 +386,18 @@ void Player::reset() {
     slowTime = 0.0;
     slowTimeUp = false;
     timeSlowed = false;
-    sanityBoost = false;
-    spectralDoor.reset();
-    dashHash = 0;
+    sanityBoost_ = false;
+    spectralDoor_.reset();
+    dashHash_ = 0;
     tick_->stop();
     tickPlaying_ = false;
     eng::log_line("SLOW1");
-    slowDrainSanity = false;
+    slowDrainSanity_ = false;
     ogSlowDrainsSanity = false;
-    timeAlive = 0.0;
+    timeAlive_ = 0.0;
     z_index = 3;
-    animating = false;
-    stuckTo.reset();
+    animating_ = false;
+    stuckTo_.reset();
     afterDashPoint = POINTING::None;
 
     DASH_MAX = 20.0;
@@ -406,9 +406,9 @@ void Player::reset() {
     swipe_timer = 10.0;
     head_rot_cooldown = HEAD_GLANCE_EVERY;
     walkVelocity = {};
-    dashTarget = eng::Vec2{};
+    dashTarget_ = eng::Vec2{};
     originalDashTarget = {};
-    dashStart = {};
+    dashStart_ = {};
     final_rot = 0.0;
     rotation_dir = 0.0;
     rotation_time = 0.0;
@@ -416,7 +416,7 @@ void Player::reset() {
     flying_ = false;
     setStrikeLayers(false);
     timeSinceLastRotate = 0.0;
-    timeSinceLastHit = 0.0;
+    timeSinceLastHit_ = 0.0;
     dashRecursion = 0;
     head_rot_start = head_rot = head_rot_time = 0.0;
     inside = outside = CORNER::None;
@@ -431,8 +431,8 @@ void Player::reset() {
     initial_pos.reset();
     current_pos.reset();
 
-    sanity = maxSanity;
-    inSight = false;
+    sanity_ = maxSanity_;
+    inSight_ = false;
     inSightFrames = 0.0;
     sanityCatchUp = false;
     playedTicToc = false;
@@ -458,12 +458,12 @@ void Player::reset() {
 void Player::corrupt() {
     corruptSound_->play();
     if (game::LevelApi* lv = level()) {
-        if (auto* o = lv->overlay()) o->redflash();
+        if (auto* o = reach::overlay(lv)) o->redflash();
     }
-    if (auto* s = dynamic_cast<eng::Sprite*>(ui("sanityOuter")))
+    if (auto* s = dynamic_cast<eng::Sprite*>(ui(game::PlayerPart::SanityFrame)))
         s->texture = "Assets/UI/corrupted_stuff/bg_sanity_corrupted.png";
-    if (auto* s = dynamic_cast<eng::Sprite*>(ui("eye"))) s->texture = "Assets/UI/corrupted_stuff/eye_corrupted.png";
-    if (eng::Node2D* h = ui("hourglass")) h->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    if (auto* s = dynamic_cast<eng::Sprite*>(ui(game::PlayerPart::Eye))) s->texture = "Assets/UI/corrupted_stuff/eye_corrupted.png";
+    if (eng::Node2D* h = ui(game::PlayerPart::Hourglass)) h->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
     for (LineTrail* l : {aimLine_, aimLineBeyond_}) {
         l->default_color = {1.0f, 0.0f, 0.0f, 1.0f};
         l->gradient = eng::Gradient({1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.67f});
@@ -492,7 +492,7 @@ bool Player::tile_at_pos(eng::Vec2 pos) const {
     game::LevelApi* lv = level();
     if (!lv) return false;
     int id = cellIdAt(pos);
-    return id >= 0 && id != lv->theme.BLACK;
+    return id >= 0 && id != lv->getTheme().BLACK;
 }
 
 bool Player::any_tile_at_pos(eng::Vec2 pos) const { return cellIdAt(pos) >= 0; }
@@ -545,10 +545,10 @@ void Player::stepParallax() {
     m->position.y = -s * camera_->get_camera_screen_center().y;
     double change = m->position.y - before;
     if (game::LevelApi* lv = level()) {
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             auto* mon = dynamic_cast<game::MonsterApi*>(ref.get());
             auto* n = dynamic_cast<eng::Node2D*>(ref.get());
-            if (mon && n && mon->moveWithParallax && !mon->dead && mon->active) n->position.y += change;
+            if (mon && n && mon->moveWithParallax() && !mon->dead() && mon->active()) n->position.y += change;
         }
         if (auto* tc = lv->torchContainer()) {
             if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;
@@ -561,17 +561,17 @@ void Player::process2(double delta) {
     game::LevelApi* lv = level();
     // Upkeep that runs even while frozen
     vision_->z_index = -6;
-    if (stuckTo) {
+    if (stuckTo_) {
         if (Joystick* j = joystick.get()) j->hide();
-        showUi("spectralBtn", false);
+        showUi(game::PlayerPart::SpectralButton, false);
     } else if (lv) {
-        eng::Node2D* item = lv->currentItem.get();
+        eng::Node2D* item = lv->getCurrentItem();
         Joystick* j = joystick.get();
         bool show = item && is_instance_valid(item) && !(j && j->aimMode) && !freeze && !dead && !spectral &&
                     !is_dashing();
-        if (show) showUi("item", true);
+        if (show) showUi(game::PlayerPart::ItemButton, true);
     }
-    if (reach::storyBefore8()) showUi("spectralBtn", false);
+    if (reach::storyBefore8()) showUi(game::PlayerPart::SpectralButton, false);
     // A door that opened or shut under him since the last frame.
     checkFooting();
     aliveFor += delta;
@@ -583,8 +583,8 @@ void Player::process2(double delta) {
 
     // The hit flash stays where the strike landed
     if (hitFlash_->visible) {
-        if (hitPosition) {
-            hitFlash_->set_global_position(*hitPosition);
+        if (hitPosition_) {
+            hitFlash_->set_global_position(*hitPosition_);
         } else {
             hitFlash_->position = {-47.784, -5.219};
         }
@@ -592,10 +592,10 @@ void Player::process2(double delta) {
 
     // Invisibility and the eye
     invisibilityCounter -= delta;
-    if (eng::Node2D* eye = ui("eye")) {
+    if (eng::Node2D* eye = ui(game::PlayerPart::Eye)) {
         bool bodyShown = spriteContainer_->visible || spectralContainer_->visible;
         eye->visible = !dead && (invisible || corrupted) && bodyShown;
-        if (auto* l = dynamic_cast<eng::Label*>(eye->get_node("Label"))) {
+        if (auto* l = dynamic_cast<eng::Label*>(ui(game::PlayerPart::EyeLabel))) {
             // The seconds left, raised to the next whole one: 5 for 4.0 left plus drift is 4.
             l->visible = !eng::timeUp(invisibilityCounter);
             if (l->visible) l->set_text(std::to_string(int(std::ceil(invisibilityCounter - eng::kTimeTolerance))));
@@ -639,7 +639,7 @@ void Player::process2(double delta) {
     stepSlowTimeLook(delta);
     stepSquirts();
     stepShield(delta);
-    timeAlive += delta;
+    timeAlive_ += delta;
     trail_->visible = preDash && !dead;
 
     // Sanity drains; the dash clock runs and a spent flight lands.
@@ -665,13 +665,13 @@ void Player::process2(double delta) {
     }
 
     // No drain running: the red tint and the low-sanity tick stop.
-    bool drainRunning = spectral || slowDrainSanity || sanityDrainMultiplier > 1.0;
+    bool drainRunning = spectral || slowDrainSanity_ || sanityDrainMultiplier > 1.0;
     if (!drainRunning) {
         unMakeRed(1.0);
         tick_->stop();
         tickPlaying_ = false;
     }
-    timeSinceLastHit += delta;
+    timeSinceLastHit_ += delta;
     stepHead(delta);
 
     // Walking input
@@ -683,8 +683,8 @@ void Player::process2(double delta) {
     // Scent trail
     if (get_global_position().distance_to(beforeMovePos) > 32.0) {
         beforeMovePos = get_global_position();
-        scents.push_back(scentPointer_->get_global_position());
-        if (scents.size() > 15) scents.erase(scents.begin());
+        scents_.push_back(scentPointer_->get_global_position());
+        if (scents_.size() > 15) scents_.erase(scents_.begin());
     }
 
     // Body animations and footsteps
@@ -698,10 +698,10 @@ void Player::stepMovement(double delta) {
         stepTurn(delta);
     } else if (!eng::timeUp(dash_time)) {
         stepFlight(delta);
-    } else if (stuckTo) {
+    } else if (stuckTo_) {
         stepRide();
     } else if (moved) {
-        if (!noMovement) {
+        if (!noMovement_) {
             walkVelocity = move_and_slide(walkVelocity, {}, 4, delta);
             timeSinceLastRotate += 0.1;
         }

@@ -18,6 +18,7 @@
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
 #include "game/monster_api.hpp"
+#include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "player/joystick.hpp"
 #include "player/player_types.hpp"
@@ -144,6 +145,7 @@ public:
     eng::NodeRef<eng::Node2D> unstickOnLandOrDash;
 
     // ---- other --------------------------------------------------------------
+    int onGrate = 0;  // grates under him: each grate's area counts him in and out
     bool patrolRotating = false;
     double squirtRotation = 0.0;
     eng::Vec2 squirtPosition, squirtPosition2;
@@ -226,9 +228,9 @@ public:
     void unMakeRed(double a) override;
     void squirt() override;
     void pulse() override;
-    void die(const game::Kill& k = {}) override { die(k.force, k.fall, k.trap, k.burn, k.saw, k.explode); }
+    void die(const game::Kill& k = {}) override { die(k.force, k.fall, k.trap, k.burn, k.saw, k.explode, k.cause); }
     void die(bool force, bool fall = false, eng::Node* trap = nullptr, bool burn = false, bool saw = false,
-             bool explode = false);
+             bool explode = false, game::Kill::Cause cause = game::Kill::Cause::None);
     void _on_body_animation_finished();
     void _on_body_frame_changed();
     bool is_dashing() const override { return !eng::timeUp(dash_time) && !dead; }
@@ -243,6 +245,54 @@ public:
     eng::Vec2 bodyPoint() const override;
     void scaleVision(double zoom) override;
     void cancelDash() override { dash_time = -1; }
+
+    // ---- queries and commands of the player interface ----------------------
+    bool is_dead() const override { return dead; }
+    bool is_invisible() const override { return invisible; }
+    bool is_spectral() const override { return spectral; }
+    bool is_shielded() const override { return shielded; }
+    bool is_corrupted() const override { return corrupted; }
+    bool is_frozen() const override { return freeze; }
+    double sanity() const override { return sanity_; }
+    double maxSanity() const override { return maxSanity_; }
+    bool slowDrainSanity() const override { return slowDrainSanity_; }
+    bool inSight() const override { return inSight_; }
+    eng::Node* inSightMonster() const override { return inSightMonster_.get(); }
+    uint64_t dashHash() const override { return dashHash_; }
+    uint64_t currentDashHash() const override { return currentDashHash_; }
+    std::optional<eng::Vec2> dashTarget() const override { return dashTarget_; }
+    eng::Vec2 dashStart() const override { return dashStart_; }
+    const std::vector<eng::Vec2>& scents() const override { return scents_; }
+    eng::Node2D* stuckTo() const override { return stuckTo_.get(); }
+    eng::Node2D* unstickTo() const override { return unstickTo_.get(); }
+    double timeAlive() const override { return timeAlive_; }
+    double timeSinceLastHit() const override { return timeSinceLastHit_; }
+    bool dashFrame2() const override { return dashFrame2_; }
+    std::optional<eng::Vec2> hitPosition() const override { return hitPosition_; }
+    bool adjustPhysicsSpeed() const { return adjustPhysicsSpeed_; }
+    // A scene animates him through his camera: he takes no input meanwhile.
+    void animating(bool on) { animating_ = on; }
+    void seenBy(eng::Node* monster) override;
+    void caughtBy(eng::Node* monster) override;
+    void targetedBy(eng::Node* monster) override;
+    void heldInSight() override;
+    void outOfSight() override { inSight_ = false; }
+    void changeSanity(double delta, game::SanityCause cause) override;
+    void resetSanity(double full) override { sanity_ = maxSanity_ = full; }
+    void slowDrainSanity(bool on) override { slowDrainSanity_ = on; }
+    void sanityBoost(bool on) override { sanityBoost_ = on; }
+    void becomeInvisible(double seconds) override;
+    void endInvisibility() override;
+    void doNothingOnKill(bool on) override { doNothingOnKill_ = on; }
+    void noMovement(bool on) override { noMovement_ = on; }
+    void dashBack(bool on) override { dashBack_ = on; }
+    void forceUnfreeze(bool on) override { forceUnfreeze_ = on; }
+    void neverUnfreeze(bool on) override { neverUnfreeze_ = on; }
+    void adjustPhysicsSpeed(bool on) override { adjustPhysicsSpeed_ = on; }
+    void spectralDoor(eng::Node* door) override { spectralDoor_ = door; }
+    void clearDashFrame2() override { dashFrame2_ = false; }
+    void clearHitPosition() override { hitPosition_.reset(); }
+    void resetTimeSinceLastHit() override { timeSinceLastHit_ = 0.0; }
 
     // ---- input (player_input.cpp) -------------------------------------------
     void handleFrozenInput(const eng::InputEvent& event);
@@ -308,14 +358,51 @@ public:
     static constexpr double THROW_RANGE = 920.0;
 
 private:
+    // ---- state the interface reads and commands ---------------------------
+    bool dead = false;
+    bool invisible = false;
+    bool spectral = false;
+    bool shielded = false;
+    bool corrupted = false;
+    double sanity_ = 0.0;
+    double maxSanity_ = 0.0;
+    bool sanityBoost_ = false;
+    bool sanityCatchUp = false;
+    bool slowDrainSanity_ = false;
+    bool ogSlowDrainsSanity = false;
+    bool inSight_ = false;
+    eng::NodeRef<eng::Node> inSightMonster_;
+    uint64_t dashHash_ = 0;
+    uint64_t currentDashHash_ = 0;
+    std::optional<eng::Vec2> dashTarget_;
+    eng::Vec2 dashStart_;
+    std::vector<eng::Vec2> scents_;
+    eng::NodeRef<eng::Node2D> stuckTo_, unstickTo_;
+    double timeAlive_ = 0.0;
+    double timeSinceLastHit_ = 0.0;
+    bool freeze = false;
+    bool animating_ = false;
+    bool noMovement_ = false;
+    bool doNothingOnKill_ = false;
+    bool forceUnfreeze_ = false;
+    bool neverUnfreeze_ = false;
+    bool dashBack_ = true;
+    bool adjustPhysicsSpeed_ = false;
+    eng::NodeRef<eng::Node> spectralDoor_;
+    double invisibilityCounter = 0.0;
+    // Set for the frame a dash begins; the level clears dashFrame2.
+    bool dashFrame = false;
+    bool dashFrame2_ = false;
+    std::optional<eng::Vec2> hitPosition_;
+
     void build();
     // Lights a cone and has it cast at its next step, so that it never
     // shows a polygon cast from elsewhere or none.
     static void switchOn(sight::Vision* cone);
     void process2(double delta);
     void takeLevelRefs();
-    eng::Node2D* ui(const std::string& path) const;
-    void showUi(const std::string& path, bool on) const;
+    eng::Node2D* ui(game::PlayerPart part) const;
+    void showUi(game::PlayerPart part, bool on) const;
     void updateMeter(double delta);
     void sanityDrain(double delta);
     void stepShield(double delta);

@@ -16,7 +16,6 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
@@ -40,7 +39,7 @@ eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
 
 bool Player::willHitEnemy(eng::Node* enemy, double /*visionscale*/) {
     auto* m = dynamic_cast<game::MonsterApi*>(enemy);
-    bool hit = m && m->aboutToDie;
+    bool hit = m && m->aboutToDie();
     eng::log_line(std::string("CHECKING IF HIT ") + (hit ? "true" : "false"));
     return hit;
 }
@@ -48,16 +47,16 @@ bool Player::willHitEnemy(eng::Node* enemy, double /*visionscale*/) {
 void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional<eng::Vec2> dashFrom,
                   std::optional<eng::Vec2> dashTo, bool dashWhenBouncing) {
     if (timeSlowed) game::services().game().usedTimeSlow = true;
-    if (noMovement && !timeSlowed) return;
+    if (noMovement_ && !timeSlowed) return;
 
     dashFrame = true;
-    dashFrame2 = true;
+    dashFrame2_ = true;
     futureStuckTo.reset();
     if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) m->unstuck();
     unstickOnLandOrDash.reset();
-    if (stuckTo) {
-        unstickOnLandOrDash = stuckTo;
-        stuckTo.reset();
+    if (stuckTo_) {
+        unstickOnLandOrDash = stuckTo_;
+        stuckTo_.reset();
     }
 
     if (Joystick* j = joystick.get(); j && j->joystick_active) {
@@ -68,7 +67,7 @@ void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional
     bool refused = false;
     bool flying = is_dashing();
     if (!flying || timeSlowed || dashWhenDashing) {
-        timeSinceLastHit = 0.0;
+        timeSinceLastHit_ = 0.0;
         if (!timeSlowed && !dashWhenDashing) {
             combo = 0;
             boxCombo = 0;
@@ -79,27 +78,27 @@ void Player::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional
         if (t) {
             dashRecursion = 0;
             if (futureStuckTo) {
-                dashTarget = *t;
+                dashTarget_ = *t;
                 originalDashTarget = *t;
             } else {
-                dashTarget = get_player_pos_from_tile_pos(*t);
+                dashTarget_ = get_player_pos_from_tile_pos(*t);
                 inWall = get_player_pos_from_tile_pos(*t, POINTING::None, 8.0);
             }
         } else {
-            dashTarget.reset();
+            dashTarget_.reset();
         }
 
         eng::Vec2 here = get_global_position();
-        if (!dashTarget) {
+        if (!dashTarget_) {
             refused = true;
-        } else if (!timeSlowed && !spectral && dashTarget->distance_to(here) < 32.0) {
+        } else if (!timeSlowed && !spectral && dashTarget_->distance_to(here) < 32.0) {
             refused = true;
         } else if (inWall) {
             game::LevelApi* lv = level();
             int id = cellIdAt(*inWall);
-            if (id < 0 || (lv && id == lv->theme.BLACK)) refused = true;
+            if (id < 0 || (lv && id == lv->getTheme().BLACK)) refused = true;
         }
-        if (!refused && *dashTarget != here) beginFlight(!timeSlowed && !dashWhenDashing);
+        if (!refused && *dashTarget_ != here) beginFlight(!timeSlowed && !dashWhenDashing);
     }
 
     // A refused quick swipe gets one more try along its larger axis.
@@ -157,7 +156,7 @@ std::optional<eng::Vec2> Player::tile_at_direction(eng::Vec2 aimed, bool /*stick
                 if (mon) {
                     futureStuckTo = mon;
                     if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
-                    showUi("item", false);
+                    showUi(game::PlayerPart::ItemButton, false);
                     auto* sp = dynamic_cast<eng::Node2D*>(mon->get_node("stuckPos"));
                     return sp ? sp->get_global_position() : mon->get_global_position();
                 }
@@ -206,7 +205,7 @@ std::optional<eng::Vec2> Player::get_player_pos_from_tile_pos(eng::Vec2 pos, POI
     afterDashPoint = point;
     game::LevelApi* lv = level();
     if (!lv) return std::nullopt;
-    const gen::ThemeRecord& th = lv->theme;
+    const gen::ThemeRecord& th = lv->getTheme();
     uint8_t flags = 0;
     int id = cellIdAt(pos + eng::Vec2{1.0, 1.0}, &flags);
 
@@ -332,7 +331,7 @@ std::optional<eng::Vec2> Player::get_player_pos_from_tile_pos2(eng::Vec2 pos, PO
 
 void Player::emitHeldGlow() {
     if (TrailGlow* g = trailGlow.get()) {
-        g->setSize(dashStart.distance_to(get_global_position()) + 80.0, dashStart, get_global_position());
+        g->setSize(dashStart_.distance_to(get_global_position()) + 80.0, dashStart_, get_global_position());
         g->emit();
     }
 }
@@ -343,19 +342,19 @@ void Player::beginFlight(bool freshDash) {
     game::services().playSound("dash");
 
     uint64_t m = reach::ticksMsec(this);
-    currentDashHash = m;
+    currentDashHash_ = m;
     if (!timeSlowed) {
-        dashHash = m;
-        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) ridden->stuckDashHash = m;
+        dashHash_ = m;
+        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) ridden->stuckDashHash(m);
     }
-    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo.get())) next->stuckDashHash = m;
+    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo.get())) next->stuckDashHash(m);
 
     if (freshDash && lv) {
         if (eng::Node2D* imp = reach::createPooled("createWallImpact", reach::levelNode(lv))) {
             imp->set_name("impact");
             imp->set_global_position(get_global_position());
             if (auto* as = dynamic_cast<eng::AnimatedSprite*>(imp)) as->set_frame(0);
-            imp->look_at(*dashTarget);
+            imp->look_at(*dashTarget_);
             imp->rotation += eng::PI;
             impact = imp;
         }
@@ -363,17 +362,17 @@ void Player::beginFlight(bool freshDash) {
 
     spriteTrail_->turnOn();
     reach::setTimeScale(this, 1.0);
-    if (adjustPhysicsSpeed && lv) {
+    if (adjustPhysicsSpeed_ && lv) {
         if (auto* boss = lv->boss()) boss->unpause();
     }
     slowTimeUp = timeSlowed;
     if (lv) lv->exitSavePoint();
     timeSlowed = false;
-    showUi("item", false);
+    showUi(game::PlayerPart::ItemButton, false);
 
     setStrikeLayers(true);
 
-    dashStart = get_global_position();
+    dashStart_ = get_global_position();
     trail_->hide();
     camera_->shake(0.15, 5, 50, false);
     effect_->show();
@@ -389,7 +388,7 @@ void Player::beginFlight(bool freshDash) {
     if (lv) {
         if (auto* g = dynamic_cast<TrailGlow*>(reach::createPooled("createTrailGlow", reach::levelNode(lv)))) {
             g->set_global_position(get_global_position());
-            g->look_at(*dashTarget);
+            g->look_at(*dashTarget_);
             g->activate();
             trailGlow = g;
         }
@@ -397,23 +396,23 @@ void Player::beginFlight(bool freshDash) {
 }
 
 void Player::stepFlight(double delta) {
-    double v = speed * dash_mult * std::min(1.0, 6.0 * timeSinceLastHit);
+    double v = speed * dash_mult * std::min(1.0, 6.0 * timeSinceLastHit_);
     eng::Vec2 here = get_global_position();
     double dist = here.distance_to(originalDashTarget);
     if (dist > 32.0 && dist > v * delta) {
-        if (timeSlowed && adjustPhysicsSpeed) return;
+        if (timeSlowed && adjustPhysicsSpeed_) return;
         eng::Vec2 dir = (originalDashTarget - here).normalized();
         walkVelocity = move_and_slide(dir * (0.9666 * v), {}, 4, delta);
         body_->hide();
         head_->hide();
         dashSprite_->show();
         lines_->show();
-        lines_->scale.y = 0.5 + 0.5 * (get_global_position().distance_to(dashStart) / 90.0);
+        lines_->scale.y = 0.5 + 0.5 * (get_global_position().distance_to(dashStart_) / 90.0);
     } else {
         dashHit();
     }
     if (TrailGlow* g = trailGlow.get())
-        g->setSize(dashStart.distance_to(get_global_position()) + 80.0, dashStart, get_global_position());
+        g->setSize(dashStart_.distance_to(get_global_position()) + 80.0, dashStart_, get_global_position());
 }
 
 void Player::dashHit() {
@@ -479,25 +478,25 @@ void Player::land() {
     walkVelocity = {};
     dash_time = 0.0;
     rotation_time = 0.0;
-    if (dashTarget) {
-        set_global_position(*dashTarget);
+    if (dashTarget_) {
+        set_global_position(*dashTarget_);
         target = position;
     }
-    if (!stuckTo) rotation = final_rot;
+    if (!stuckTo_) rotation = final_rot;
     resetSpeed();
     slowTimeUp = false;
 
-    if (eng::Node* door = spectralDoor.get()) {
+    if (eng::Node* door = spectralDoor_.get()) {
         // The ghost passed through this door: it is entered now.
         reach::enterDoor(door, this);
-        spectralDoor.reset();
+        spectralDoor_.reset();
     }
 
     // Every monster of the tree hears the landing, listed or not; a listed
     // one outside the group still hears it, once.
     if (eng::SceneTree* tree = get_tree()) game::dashDoneAll(*tree);
     if (lv) {
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             eng::Node* n = ref.get();
             if (!n || n->is_in_group(game::kMonsterGroup)) continue;
             if (auto* m = dynamic_cast<game::MonsterApi*>(n)) m->dashDone();
@@ -505,7 +504,7 @@ void Player::land() {
         if (auto* boss = lv->boss()) boss->dashDone();
     }
 
-    if (!stuckTo) {
+    if (!stuckTo_) {
         // Away from the corner the landing point may sit in.
         eng::Vec2 bp = bodyPointer_->get_global_position();
         bool a = tile_at_pos(bp);
@@ -574,7 +573,7 @@ void Player::land() {
         if (Joystick* j = joystick.get()) j->show();
         showSpectralButton(!spectral && hasSpectralSkill);
     }
-    if (reach::storyBefore8()) showUi("spectralBtn", false);
+    if (reach::storyBefore8()) showUi(game::PlayerPart::SpectralButton, false);
     body_->show();
     head_->show();
     dashSprite_->hide();
@@ -596,27 +595,27 @@ bool Player::checkSafety(bool safe, eng::Vec2 P) {
 
 void Player::stick() {
     game::LevelApi* lv = level();
-    bool hasItem = lv && lv->currentItem;
+    bool hasItem = lv && lv->getCurrentItem();
     if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash.get())) {
         m->unstuck();
-        if (hasItem) showUi("item", true);
+        if (hasItem) showUi(game::PlayerPart::ItemButton, true);
     }
     unstickOnLandOrDash.reset();
-    if (auto* m = dynamic_cast<game::MonsterApi*>(stuckTo.get())) {
+    if (auto* m = dynamic_cast<game::MonsterApi*>(stuckTo_.get())) {
         m->unstuck();
-        if (hasItem) showUi("item", true);
+        if (hasItem) showUi(game::PlayerPart::ItemButton, true);
     }
-    stuckTo.reset();
+    stuckTo_.reset();
     if (eng::Node2D* next = futureStuckTo.get()) {
-        stuckTo = next;
+        stuckTo_ = next;
         if (auto* m = dynamic_cast<game::MonsterApi*>(next)) m->stick();
         futureStuckTo.reset();
-        if (hasItem) showUi("item", false);
+        if (hasItem) showUi(game::PlayerPart::ItemButton, false);
     }
 }
 
 void Player::stepRide() {
-    eng::Node2D* m = stuckTo.get();
+    eng::Node2D* m = stuckTo_.get();
     if (!m) return;
     auto* sp = dynamic_cast<eng::Node2D*>(m->get_node("stuckPos"));
     set_global_position(sp ? sp->get_global_position() : m->get_global_position());

@@ -18,7 +18,6 @@
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
@@ -30,6 +29,11 @@
 namespace player {
 
 namespace {
+
+// What giving input shows and hiding the interface hides, in this order.
+constexpr game::PlayerPart kMeterParts[] = {game::PlayerPart::PauseButton, game::PlayerPart::SanityFrame,
+                                            game::PlayerPart::SanityLagBar, game::PlayerPart::SanityBar,
+                                            game::PlayerPart::SanityLabel, game::PlayerPart::Hourglass};
 // Touches and the pointer buttons; the wheel is no press.
 bool pointerEvent(const eng::InputEvent& e) {
     if (e.type == eng::InputEvent::Type::Touch) return true;
@@ -39,7 +43,6 @@ bool pointerEvent(const eng::InputEvent& e) {
 }
 bool isPress(const eng::InputEvent& e) { return pointerEvent(e) && e.pressed; }
 bool isRelease(const eng::InputEvent& e) { return pointerEvent(e) && !e.pressed; }
-game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? lv->overlay() : nullptr; }
 }  // namespace
 
 eng::Vec2 Player::invertPos(eng::Vec2 p) const {
@@ -62,9 +65,9 @@ void Player::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
     initial_pos.reset();
     if (!aimDownStart) aimDownStart = event.position;
     double x = eng::clamp(107.0 + (event.position.x - aimDownStart->x), -4.5, 218.0);
-    if (eng::Node2D* knob = ui("aimer/aimerBtn")) knob->position.x = x;
+    if (eng::Node2D* knob = ui(game::PlayerPart::AimerKnob)) knob->position.x = x;
     swipe_timer = 0.0;
-    if (game::LevelApi* lv = level()) reach::aimTurret(lv->aimer.get(), (x + 4.5) / 222.5);
+    if (game::LevelApi* lv = level()) reach::aimTurret(lv->getAimer(), (x + 4.5) / 222.5);
     if (shakeCamera) camera_->shake(0.25, 50, 8);
 }
 
@@ -84,7 +87,7 @@ void Player::handleInput(const eng::InputEvent& event) {
     if (is_dashing() && !slowTimeUp && pointerEvent(event)) {
         Joystick* j = joystick.get();
         if (isPress(event) && !timeSlowed && !(j && j->joystick_active)) {
-            if (adjustPhysicsSpeed) {
+            if (adjustPhysicsSpeed_) {
                 if (lv) {
                     if (auto* boss = lv->boss()) boss->pause();
                 }
@@ -104,11 +107,11 @@ void Player::handleInput(const eng::InputEvent& event) {
         }
     }
     // A scene animating the player takes no input.
-    if (animating) return;
+    if (animating_) return;
     // Any other input ends an aimed press.
     aimDownStart.reset();
     // Item aiming takes the taps
-    if (lv && lv->aimMode) {
+    if (lv && lv->isAimMode()) {
         processAimMovement(event);
         return;
     }
@@ -161,7 +164,7 @@ void Player::showTrail(eng::Vec2 current, std::optional<eng::Vec2> /*relative*/,
     auto recognise = [&] {
         preDash = true;
         if (j) j->hide();
-        showUi("spectralBtn", false);
+        showUi(game::PlayerPart::SpectralButton, false);
         trail_->show();
     };
     if (!jsActive && !preDash && eng::timePast(swipe_timer, startTime) && eng::withinWindow(swipe_timer, SWIPE_WINDOW) &&
@@ -177,15 +180,15 @@ void Player::showTrail(eng::Vec2 current, std::optional<eng::Vec2> /*relative*/,
         trail_->rotation -= eng::PI / 2.0;
         trail_->show();
         if (j) j->hide();
-        showUi("spectralBtn", false);
+        showUi(game::PlayerPart::SpectralButton, false);
     }
 }
 
 void Player::stepSlowTime(double real) {
     slowTime += real;
-    if (eng::Node2D* h = ui("hourglass")) h->modulate.a = 1.0f;
+    if (eng::Node2D* h = ui(game::PlayerPart::Hourglass)) h->modulate.a = 1.0f;
     hourglassSand = 100.0 * (2.0 - slowTime) / 2.0;
-    if (eng::Node2D* s = ui("hourglass/sand")) s->scale.y = std::max(0.0, hourglassSand / 100.0);
+    if (eng::Node2D* s = ui(game::PlayerPart::HourglassSand)) s->scale.y = std::max(0.0, hourglassSand / 100.0);
     if (eng::withinWindow(slowTime, SLOW_TIME_DARKEN)) {
         float n = float(1.0 - slowTime / 0.13);
         eng::Color grey{n, n, n, 1.0f};
@@ -214,8 +217,8 @@ void Player::stepSlowTimeLook(double delta) {
         }
     }
     if (timeSlowed) return;
-    eng::Node2D* h = ui("hourglass");
-    eng::Node2D* sand = ui("hourglass/sand");
+    eng::Node2D* h = ui(game::PlayerPart::Hourglass);
+    eng::Node2D* sand = ui(game::PlayerPart::HourglassSand);
     eng::Color own = corrupted ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : eng::Color{0.0f, 1.0f, 0.58f, 1.0f};
     if (is_dashing() && !slowTimeUp) {
         hourglassSand = 100.0;
@@ -250,7 +253,7 @@ void Player::resetSpeed() {
         }
     }
     reach::setTimeScale(this, 1.0);
-    if (adjustPhysicsSpeed && lv) {
+    if (adjustPhysicsSpeed_ && lv) {
         if (auto* boss = lv->boss()) boss->unpause();
     }
     timeSlowed = false;
@@ -259,8 +262,8 @@ void Player::resetSpeed() {
 void Player::freezeInput(bool hide, bool affectSanity) {
     if (freeze) return;
     freeze = true;
-    ogSlowDrainsSanity = slowDrainSanity;
-    if (affectSanity) slowDrainSanity = false;
+    ogSlowDrainsSanity = slowDrainSanity_;
+    if (affectSanity) slowDrainSanity_ = false;
     trail_->hide();
     swipe_timer = 0.0;
     preDash = false;
@@ -269,23 +272,23 @@ void Player::freezeInput(bool hide, bool affectSanity) {
 }
 
 void Player::unfreezeInput(bool force, bool affectSanity) {
-    if (neverUnfreeze) return;
+    if (neverUnfreeze_) return;
     game::LevelApi* lv = level();
     if (force && freeze && !started) {
-        if (dashBack && lv) {
+        if (dashBack_ && lv) {
             if (eng::AnimationPlayer* ap = reach::startGateAnimation(lv)) ap->play("start2");
         }
-        forceUnfreeze = true;
+        forceUnfreeze_ = true;
         started = true;
-        if (dashBack) return;
+        if (dashBack_) return;
     }
-    if (!forceUnfreeze && lv && lv->freezeStart) return;
-    if (freeze && (forceUnfreeze || !reach::levelFreezes(this))) {
-        if (affectSanity) slowDrainSanity = ogSlowDrainsSanity;
+    if (!forceUnfreeze_ && lv && lv->startFrozen()) return;
+    if (freeze && (forceUnfreeze_ || !reach::levelFreezes(this))) {
+        if (affectSanity) slowDrainSanity_ = ogSlowDrainsSanity;
         freeze = false;
         started = true;
         resetJoystick();
-        for (const char* p : {"pause", "sanityOuter", "sanityRed", "sanity", "sanityLabel", "hourglass"}) showUi(p, true);
+        for (game::PlayerPart p : kMeterParts) showUi(p, true);
     }
 }
 
@@ -294,27 +297,27 @@ void Player::hideUI(bool hideJoystick) {
         j->enabled = false;
         j->modulate = {1.0f, 0.5f, 0.6f, hideJoystick ? 0.0f : 0.5f};
     }
-    for (const char* p : {"pause", "sanityOuter", "sanityRed", "sanity", "sanityLabel", "hourglass", "item"})
-        showUi(p, false);
-    showUi("spectralBtn", false);
+    for (game::PlayerPart p : kMeterParts) showUi(p, false);
+    showUi(game::PlayerPart::ItemButton, false);
+    showUi(game::PlayerPart::SpectralButton, false);
     trail_->hide();
 }
 
 void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
-    hitPosition.reset();
+    hitPosition_.reset();
     if (allowSlowtimeAgain) slowTimeUp = false;
     hitFlash_->show();
     game::LevelApi* lv = level();
     if (lv) lv->slightPause(slow);
-    timeSinceLastHit = 0.0;
+    timeSinceLastHit_ = 0.0;
     if (slow) {
         camera_->shake(0.2, 20, 20);
     } else {
         camera_->shake(0.2, 40, 30);
     }
-    if (auto* o = overlayOf(lv)) o->showGlitch();
+    if (auto* o = reach::overlay(lv)) o->showGlitch();
     if (hitPos) {
-        hitPosition = hitPos;
+        hitPosition_ = hitPos;
         hitFlash_->set_global_position(*hitPos);
     }
 }
@@ -324,7 +327,7 @@ void Player::destroyedBox() {
     auto& g = game::services().game();
     if (boxCombo >= 3 && !g.did5HitCombo) {
         g.did5HitCombo = true;
-        if (game::LevelApi* lv = level()) reach::say(lv->shopkeeper.get(), "Good. You are coming together.");
+        if (game::LevelApi* lv = level()) reach::say(lv->getShopkeeper(), "Good. You are coming together.");
     }
 }
 
@@ -335,7 +338,7 @@ void Player::enterAimMode(bool place) {
     switchOn(aimVision_);
     placeTrap = place;
     if (Joystick* j = joystick.get()) j->aimMode = true;
-    showUi("spectralBtn", false);
+    showUi(game::PlayerPart::SpectralButton, false);
 }
 
 void Player::exitAimMode() {
@@ -389,7 +392,7 @@ void Player::processAimMovement(const eng::InputEvent& event) {
     game::LevelApi* lv = level();
     uint64_t now = reach::ticksMsec(this);
     uint64_t since = now > lastThrewItemTimestamp ? now - lastThrewItemTimestamp : lastThrewItemTimestamp - now;
-    if (since < 200 || throwing || !lv || !lv->aimMode) return;
+    if (since < 200 || throwing || !lv || !lv->isAimMode()) return;
     if (event.position.y >= eng::view_scaler().view_size_f().y) return;
     throwing = true;
     throwTimer_->start(THROW_DELAY);
@@ -401,7 +404,7 @@ void Player::_on_timer_timeout() {
     throwing = false;
     throwTimer_->stop();
     game::LevelApi* lv = level();
-    if (dead || !lv || !lv->aimMode) return;
+    if (dead || !lv || !lv->isAimMode()) return;
     aim_->set_global_position(throwEventPos);
     aim_->show();
     auto blocked = [&] {

@@ -30,7 +30,6 @@
 namespace player {
 
 namespace {
-game::OverlayApi* overlayOf(game::LevelApi* lv) { return lv ? lv->overlay() : nullptr; }
 
 // The gain of the n-th kill of one dash from the second on: 3 x floor(n^2 / 2).
 int comboGain(int n) { return 3 * ((n * n) / 2); }
@@ -40,9 +39,9 @@ int comboGain(int n) { return 3 * ((n * n) / 2); }
 
 void Player::killed(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
-    if (doNothingOnKill || (mh && mh->doNothingOnKill)) return;
-    int gain = (sanityBoost || (mh && mh->sanityBoost)) ? 10 : 1;
-    sanityBoost = false;
+    if (doNothingOnKill_ || (mh && mh->doNothingOnKill())) return;
+    int gain = (sanityBoost_ || (mh && mh->sanityBoost())) ? 10 : 1;
+    sanityBoost_ = false;
     bool dashing = is_dashing();
     if (dashing) {
         ++combo;
@@ -51,7 +50,7 @@ void Player::killed(eng::Node* monster) {
             gain = comboGain(combo);
         }
     }
-    sanity += gain;
+    sanity_ += gain;
 
     game::LevelApi* lv = level();
     if (auto* m2 = dynamic_cast<eng::Node2D*>(monster)) {
@@ -73,16 +72,16 @@ void Player::killed(eng::Node* monster) {
         }
     }
     if (combo > 1 && reach::showComboText()) {
-        if (auto* o = overlayOf(lv)) o->incCombo(combo);
+        if (auto* o = reach::overlay(lv)) o->incCombo(combo);
     }
     reach::emitEvent("combo", std::to_string(dashing ? combo : 0));
-    sanity = std::min(sanity, maxSanity);
+    sanity_ = std::min(sanity_, maxSanity_);
 
     if (lv) {
         bool anyAlert = false;
-        for (auto& ref : lv->monsters) {
+        for (auto& ref : lv->getMonsters()) {
             auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
-            if (m && m->active && m->alerted && !m->dead) {
+            if (m && m->active() && m->alerted() && !m->dead()) {
                 anyAlert = true;
                 break;
             }
@@ -108,8 +107,8 @@ void Player::stepKillGlow(double delta) {
 
 void Player::execute(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
-    if (dead || stuckTo || futureStuckTo || spectral) return;
-    if (mh && mh->ogHP > 1) return;
+    if (dead || stuckTo_ || futureStuckTo || spectral) return;
+    if (mh && mh->ogHP() > 1) return;
     tbdExecuted.push_back(monster);
     const std::string& a = body_->get_animation();
     if ((a != "walk" && a != "execute") || (a == "execute" && body_->get_frame() > 5)) {
@@ -121,7 +120,7 @@ void Player::execute(eng::Node* monster) {
 
 void Player::_on_body_frame_changed() {
     if (body_->get_animation() != "execute" || body_->get_frame() != 5) return;
-    if (dead || stuckTo || futureStuckTo || spectral) return;
+    if (dead || stuckTo_ || futureStuckTo || spectral) return;
     game::services().playSound("sword1");
     hit();
     eng::Vec2 here = get_global_position();
@@ -160,15 +159,51 @@ void Player::showSanityPts(double pts, bool inc) {
 
 // ---- being seen ------------------------------------------------------------------
 
+void Player::seenBy(eng::Node* monster) {
+    inSightMonster_ = monster;
+    inSight_ = true;
+    sanityCatchUp = true;
+}
+
+void Player::caughtBy(eng::Node* monster) {
+    inSightMonster_ = monster;
+    drainSanity();
+    sanityCatchUp = true;
+}
+
+void Player::targetedBy(eng::Node* monster) {
+    inSightMonster_ = monster;
+    sanityCatchUp = true;
+}
+
+void Player::heldInSight() {
+    inSight_ = true;
+    sanityCatchUp = true;
+}
+
+void Player::changeSanity(double delta, game::SanityCause cause) {
+    sanity_ += delta;
+    if (cause == game::SanityCause::Spent) sanityCatchUp = true;
+}
+
+void Player::becomeInvisible(double seconds) {
+    invisible = true;
+    invisibilityCounter = seconds;
+}
+
+void Player::endInvisibility() {
+    if (!spectral) invisible = false;
+}
+
 void Player::drainSanity() {
     eng::log_line("DRAIN SANITY " + std::to_string(aliveFor));
     game::LevelApi* lv = level();
-    if ((lv && lv->bossDeath > 0.0) || eng::withinWindow(aliveFor, LIFE_GRACE) || corrupted) return;
+    if ((lv && lv->bossDying()) || eng::withinWindow(aliveFor, LIFE_GRACE) || corrupted) return;
     if (shielded) {
         shieldDown();
         return;
     }
-    sanity = 0.0;
+    sanity_ = 0.0;
     if (lv) lv->playerCaught();
 }
 
@@ -182,7 +217,7 @@ void Player::shieldUp() {
 }
 
 void Player::shieldDown() {
-    inSight = false;
+    inSight_ = false;
     if (shielded && eng::timeUp(shieldCountDown)) {
         shieldCountDown = SHIELD_HOLD;
         game::services().playSound("wub");
@@ -196,7 +231,7 @@ void Player::stepShield(double delta) {
         body_->material->set("enabled", 0.0);
         shielded = false;
         shieldCountDown = 0.0;
-        inSight = false;
+        inSight_ = false;
         return;
     }
     // Off while the countdown lies in [0.85, 1] and in [0.35, 0.5], bounds included.
@@ -210,7 +245,7 @@ void Player::stepShield(double delta) {
 // ---- the drain and the meter -------------------------------------------------------
 
 void Player::sanityDrain(double delta) {
-    if (inSight && sanity > 0.0) {
+    if (inSight_ && sanity_ > 0.0) {
         if (eng::timePast(inSightFrames, SIGHT_CATCH_EVERY)) {
             inSightFrames = 0.0;
             eng::log_line("DS4");
@@ -220,20 +255,20 @@ void Player::sanityDrain(double delta) {
     } else {
         inSightFrames = 0.0;
         if (spectral) {
-            sanity -= 5.0 * delta;
-        } else if (slowDrainSanity || sanityDrainMultiplier > 1.0) {
-            sanity -= (corrupted ? 5.0 * sanityDrainMultiplier : sanityDrainMultiplier) * delta;
+            sanity_ -= 5.0 * delta;
+        } else if (slowDrainSanity_ || sanityDrainMultiplier > 1.0) {
+            sanity_ -= (corrupted ? 5.0 * sanityDrainMultiplier : sanityDrainMultiplier) * delta;
         }
     }
 
     if (!corrupted && sanityDrainMultiplier <= 1.0) {
-        if (sanity > 28.0 && sanity <= 30.0 && !said30sanity) {
+        if (sanity_ > 28.0 && sanity_ <= 30.0 && !said30sanity) {
             said30sanity = true;
             reach::emitEvent("sanity", std::string("below30"));
-        } else if (sanity > 18.0 && sanity <= 20.0 && !said20sanity) {
+        } else if (sanity_ > 18.0 && sanity_ <= 20.0 && !said20sanity) {
             said20sanity = true;
             reach::emitEvent("sanity", std::string("below20"));
-        } else if (sanity > 8.0 && sanity <= 10.0 && !said10sanity) {
+        } else if (sanity_ > 8.0 && sanity_ <= 10.0 && !said10sanity) {
             said10sanity = true;
             reach::emitEvent("sanity", std::string("below10"));
         }
@@ -241,32 +276,32 @@ void Player::sanityDrain(double delta) {
 
     game::LevelApi* lv = level();
     if (sanityDrainMultiplier > 1.0) {
-        float m = float(sanity / 100.0);
+        float m = float(sanity_ / 100.0);
         if (lv) reach::levelNode(lv)->modulate = {1.0f, m, m, 1.0f};
         if (reach::ticksMsec(this) % 20 == 0) {
-            if (auto* o = overlayOf(lv)) o->showGlitch(true);
+            if (auto* o = reach::overlay(lv)) o->showGlitch(true);
         }
     } else if (!dead && lv) {
         reach::levelNode(lv)->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     }
-    sanity = std::max(0.0, sanity);
+    sanity_ = std::max(0.0, sanity_);
 }
 
 void Player::updateMeter(double delta) {
     eng::Color red{1.0f, 0.0f, 0.0f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f};
-    if (maxSanity > 0.0) {
-        greenBarHeight = sanity / maxSanity * BAR_HEIGHT;
-        sanityLabelText = std::to_string(static_cast<long long>(std::ceil(sanity)));
-        if (auto* l = dynamic_cast<eng::Label*>(ui("sanityLabel"))) l->set_text(sanityLabelText);
+    if (maxSanity_ > 0.0) {
+        greenBarHeight = sanity_ / maxSanity_ * BAR_HEIGHT;
+        sanityLabelText = std::to_string(static_cast<long long>(std::ceil(sanity_)));
+        if (auto* l = dynamic_cast<eng::Label*>(ui(game::PlayerPart::SanityLabel))) l->set_text(sanityLabelText);
     }
-    bool seenRed = inSight && !corrupted;
+    bool seenRed = inSight_ && !corrupted;
     if (greenBarHeight < redBarHeight) {
         if (!sanityCatchUp) {
             setPlayerTint(seenRed ? red : white);
-            redBarHeight -= eng::safe_div(500.0, maxSanity) * delta;
+            redBarHeight -= eng::safe_div(500.0, maxSanity_) * delta;
         } else {
             if (!corrupted) setPlayerTint(red);
-            redBarHeight -= eng::safe_div(7000.0, maxSanity) * delta;
+            redBarHeight -= eng::safe_div(7000.0, maxSanity_) * delta;
         }
         redBarHeight = std::max(redBarHeight, greenBarHeight);
     } else {
@@ -274,23 +309,23 @@ void Player::updateMeter(double delta) {
         redBarHeight = greenBarHeight;
         sanityCatchUp = false;
     }
-    if (eng::Node2D* g = ui("sanity")) g->scale.y = greenBarHeight / BAR_HEIGHT;
-    if (eng::Node2D* r = ui("sanityRed")) r->scale.y = redBarHeight / BAR_HEIGHT;
+    if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->scale.y = greenBarHeight / BAR_HEIGHT;
+    if (eng::Node2D* r = ui(game::PlayerPart::SanityLagBar)) r->scale.y = redBarHeight / BAR_HEIGHT;
 
-    if (sanity < 8.0 && !dead && !inSight && sanityDrainMultiplier == 1.0) {
+    if (sanity_ < 8.0 && !dead && !inSight_ && sanityDrainMultiplier == 1.0) {
         double m = corrupted ? 5.0 : 1.0;
-        long long k = std::llround(sanity * 2.0 / m);
-        if (eng::Node2D* g = ui("sanity")) g->self_modulate = (k % 2 == 0) ? white : red;
-        if (!tickPlaying_ && sanity > 0.0) {
+        long long k = std::llround(sanity_ * 2.0 / m);
+        if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->self_modulate = (k % 2 == 0) ? white : red;
+        if (!tickPlaying_ && sanity_ > 0.0) {
             tickPlaying_ = true;
             tick_->play();
         }
-    } else if (sanity >= 8.0) {
+    } else if (sanity_ >= 8.0) {
         tick_->stop();
         tickPlaying_ = false;
     }
 
-    if (sanity <= 0.0) {
+    if (sanity_ <= 0.0) {
         if (game::LevelApi* lv = level()) {
             exitSpectralMode(false);
             lv->playerCaught();
@@ -299,13 +334,13 @@ void Player::updateMeter(double delta) {
 }
 
 void Player::makeRed(double a) {
-    if (eng::Node2D* g = ui("sanity")) g->self_modulate.a = 0.0f;
+    if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->self_modulate.a = 0.0f;
     if (!dead) setPlayerTint({1.0f, 0.0f, 0.0f, float(a)});
 }
 
 void Player::unMakeRed(double a) {
     if (!eng::timeUp(invisibilityCounter) && invisible) a = 0.5;
-    if (eng::Node2D* g = ui("sanity")) g->self_modulate.a = 1.0f;
+    if (eng::Node2D* g = ui(game::PlayerPart::SanityBar)) g->self_modulate.a = 1.0f;
     setPlayerTint({1.0f, 1.0f, 1.0f, float(a)});
 }
 
@@ -318,13 +353,13 @@ void Player::enterSpectralMode() {
     body_->play("spectral");
     game::services().playSound("transform");
     if (Joystick* j = joystick.get()) j->hide();
-    showUi("spectralBtn", false);
+    showUi(game::PlayerPart::SpectralButton, false);
 }
 
 void Player::finishSpectralMode() {
     if (dead) return;
     audio_->stop();
-    if (auto* o = overlayOf(level())) o->shortGreenFlash();
+    if (auto* o = reach::overlay(level())) o->shortGreenFlash();
     becomeNothing();
     if (Joystick* j = joystick.get()) j->show();
     bodyShape_->set_disabled(false);
@@ -355,12 +390,12 @@ void Player::exitSpectralMode(bool resetAnim, bool force) {
 }
 
 void Player::becomeNothing() {
-    showUi("spectralBtn", false);
-    showUi("item", false);
+    showUi(game::PlayerPart::SpectralButton, false);
+    showUi(game::PlayerPart::ItemButton, false);
     spriteContainer_->hide();
     game::LevelApi* lv = level();
     if (lv) {
-        eng::Color c = lv->lightColor.value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        eng::Color c = lv->getLightColor().value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
         if (eng::Node2D* f = floorMap_.get()) f->modulate = c;
         if (auto* d = lv->decos()) d->modulate = c;
     }
@@ -448,17 +483,18 @@ void Player::pulse() {
 
 // ---- death ----------------------------------------------------------------------------------
 
-void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode) {
+void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool saw, bool explode,
+                 game::Kill::Cause cause) {
     game::LevelApi* lv = level();
-    if (lv && lv->bossDeath > 0.0) return;
+    if (lv && lv->bossDying()) return;
     if (eng::withinWindow(aliveFor, LIFE_GRACE)) return;
-    if (corrupted && sanity > 0.0 && !saw && !burn && !explode) return;
+    if (corrupted && sanity_ > 0.0 && !saw && !burn && !explode) return;
     if (spectral) return;
     if (!dead && explodeOnSanityDeath && !burn) explode = true;
 
     exitSpectralMode(false, true);
     spriteTrail_->turnOff();
-    showUi("aimer", false);
+    showUi(game::PlayerPart::Aimer, false);
     hitFlash_->hide();
     walkEffect_->set_emitting(false);
     tick_->stop();
@@ -469,24 +505,24 @@ void Player::die(bool /*force*/, bool fall, eng::Node* /*trap*/, bool burn, bool
     flying_ = false;
     setStrikeLayers(false);
     if (Joystick* j = joystick.get()) j->hide();
-    showUi("spectralBtn", false);
+    showUi(game::PlayerPart::SpectralButton, false);
     aim_->hide();
     line_->hide();
 
     emitHeldGlow();
     trailGlow.reset();
 
-    showUi("cancel", false);
-    showUi("hello", false);
+    showUi(game::PlayerPart::CancelButton, false);
+    showUi(game::PlayerPart::HelloButton, false);
 
     if (burn || fall || saw || explode) {
-        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode});
+        if (lv) lv->playerCaught(game::Kill{false, fall, nullptr, burn, saw, explode, cause});
     }
 
     move_and_slide({0.0, 0.0}, {}, 1, 0.0);
-    if (auto* m = inSightMonster.get()) {
+    if (auto* m = inSightMonster_.get()) {
         auto* mh = dynamic_cast<game::MonsterApi*>(m);
-        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath) mh->facePlayer();
+        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath()) mh->facePlayer();
     }
 
     dash_time = 0.0;

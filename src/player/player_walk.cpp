@@ -111,7 +111,7 @@ void Player::get_input(double delta) {
 
 void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst) {
     game::LevelApi* lv = level();
-    if (lv && lv->aimMode) return;
+    if (lv && lv->isAimMode()) return;
     if (dirs.empty() || !eng::timeUp(rotation_time)) return;
     pointing = dirs;
     auto wants = [&](POINTING p, const char* action) {
@@ -271,10 +271,10 @@ void Player::spectralInput(double delta) {
 
 void Player::stepHead(double delta) {
     game::LevelApi* lv = level();
-    eng::Node2D* aimer = lv ? lv->aimer.get() : nullptr;
+    eng::Node2D* aimer = lv ? lv->getAimer() : nullptr;
     if (aimer && aimer->is_visible_in_tree()) {
         double x = 107.0;
-        if (eng::Node2D* btn = ui("aimer/aimerBtn")) x = btn->position.x;
+        if (eng::Node2D* btn = ui(game::PlayerPart::AimerKnob)) x = btn->position.x;
         double goal = ((x + 4.5) / 222.5) * 2.0 - eng::PI / 1.8;
         head_->rotation = eng::lerp(head_->rotation, goal, std::min(1.0, 2.0 * delta));
         return;
@@ -306,7 +306,7 @@ void Player::stepAnimations(double delta) {
         if (noise && noise->get_volume_db() < -35.0) noise->set_volume_db(noise->get_volume_db() + 10.0 * delta);
     } else if (!dead && !is_dashing() && anim != "throw" && anim != "execute" && anim != "spectral") {
         shadow_->show();
-        eng::Node2D* aimer = ui("aimer");
+        eng::Node2D* aimer = ui(game::PlayerPart::Aimer);
         if (aimer && aimer->visible) {
             if (anim != "aim" && anim != "aimIdle") body_->play("aim");
         } else {
@@ -345,14 +345,14 @@ Player::FootCells Player::readFootCells() const {
 }
 
 void Player::recordFooting() {
-    bool standing = !dead && !spectral && !is_dashing() && !is_turning() && !stuckTo && !futureStuckTo;
+    bool standing = !dead && !spectral && !is_dashing() && !is_turning() && !stuckTo_ && !futureStuckTo;
     footCells_ = standing ? readFootCells() : FootCells{};
 }
 
 void Player::checkFooting() {
     FootCells was = footCells_;
     footCells_ = {};
-    if (!was.valid || dead || spectral || is_dashing() || is_turning() || stuckTo || futureStuckTo) return;
+    if (!was.valid || dead || spectral || is_dashing() || is_turning() || stuckTo_ || futureStuckTo) return;
     FootCells now = readFootCells();
     // The same cells as at the end of the last frame, changed under him.
     if (!now.valid || now.wall != was.wall || now.body != was.body) return;
@@ -379,7 +379,7 @@ std::optional<Player::Footing> Player::nearestFooting(int reach) const {
     const eng::Vec2i c0 = m->global_to_map(here);
     auto walkable = [&](eng::Vec2i c) {
         int id = m->get_cellv(c);
-        return id >= 0 && id != lv->theme.BLACK;
+        return id >= 0 && id != lv->getTheme().BLACK;
     };
     auto faceOpen = [&](eng::Vec2i c, eng::Vec2i out) { return walkable(c) && m->get_cellv(c + out) < 0; };
     // He stands where a cell boundary meets a face two cells long or more, as

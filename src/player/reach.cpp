@@ -7,7 +7,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "player/sanity_pts.hpp"
 #include "player/trail_glow.hpp"
 #include "state/global.hpp"
@@ -48,10 +48,7 @@ game::LevelApi* level(const eng::Node* from) {
 
 eng::Node2D* levelNode(game::LevelApi* lv) { return dynamic_cast<eng::Node2D*>(lv); }
 
-eng::Node2D* overlayPart(game::LevelApi* lv, const std::string& path) {
-    eng::Node* o = lv ? dynamic_cast<eng::Node*>(lv->overlay()) : nullptr;
-    return o ? o->get_node_as<eng::Node2D>(path) : nullptr;
-}
+game::OverlayApi* overlay(game::LevelApi* lv) { return lv ? lv->overlay() : nullptr; }
 
 eng::Node2D* playerNode(const eng::Node* from) {
     game::LevelApi* lv = level(from);
@@ -100,7 +97,7 @@ eng::Node2D* createPooled(const std::string& creator, eng::Node* parent) {
 
 bool aimerButtonDown(game::LevelApi* lv) {
     auto* o = lv ? dynamic_cast<game::AimerOverlayApi*>(lv->overlay()) : nullptr;
-    return o && o->aimBtnDown;
+    return o && o->aimBtnDown();
 }
 
 void aimTurret(eng::Node* turret, double value) {
@@ -113,7 +110,8 @@ eng::AnimationPlayer* startGateAnimation(game::LevelApi* lv) {
 }
 
 void setThrowEnabled(game::LevelApi* lv, bool on) {
-    if (auto* t = lv ? overlayPart(lv, "throw") : nullptr)
+    game::OverlayApi* o = overlay(lv);
+    if (eng::Node2D* t = o ? o->playerPart(game::PlayerPart::ThrowButton) : nullptr)
         t->modulate.a = on ? 1.0f : 0.5f;
 }
 

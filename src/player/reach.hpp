@@ -14,6 +14,7 @@ class AnimationPlayer;
 }
 namespace game {
 struct LevelApi;
+struct OverlayApi;
 }
 
 namespace player::reach {
@@ -25,8 +26,8 @@ bool storyBefore8();
 game::LevelApi* level(const eng::Node* from);
 // The level as a node (its tint, its children).
 eng::Node2D* levelNode(game::LevelApi* lv);
-// A part of the level's overlay ("static") by path, or null.
-eng::Node2D* overlayPart(game::LevelApi* lv, const std::string& path);
+// The level's overlay ("static"), or null.
+game::OverlayApi* overlay(game::LevelApi* lv);
 // The level's child "Player", or null.
 eng::Node2D* playerNode(const eng::Node* from);
 

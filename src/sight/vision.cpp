@@ -10,7 +10,9 @@
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
 
 namespace sight {
 
@@ -90,8 +92,8 @@ eng::TileMap* Vision::walls() {
 
 bool Vision::ownerAlive() const {
     if (!owner_) return true;
-    if (ownerMonster_) return !ownerMonster_->dead;
-    if (ownerPlayer_) return !ownerPlayer_->dead;
+    if (ownerMonster_) return !ownerMonster_->dead();
+    if (ownerPlayer_) return !ownerPlayer_->is_dead();
     return true;
 }
 
@@ -99,7 +101,7 @@ bool Vision::ownerRotating() const { return owner_ && ownerMonster_ && ownerMons
 
 bool Vision::ownerOut() const {
     if (drainOnDashAlways || !owner_ || !ownerMonster_) return false;
-    return ownerMonster_->dead || ownerMonster_->is_fallen();
+    return ownerMonster_->dead() || ownerMonster_->is_fallen();
 }
 
 bool Vision::playerNear() {

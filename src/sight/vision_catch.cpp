@@ -12,7 +12,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
 #include "sight/vision.hpp"
 
 namespace sight {
@@ -22,11 +22,6 @@ namespace {
 constexpr double kDashNear = 40.0;       // a dash begun this close to the cone is never judged
 constexpr double kExitGrace = 2.0;       // a life this young keeps being held after leaving
 
-eng::Node* ownerOrSelf(eng::Node* n) {
-    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n))
-        if (eng::Node* o = co->get_owner()) return o;
-    return n;
-}
 
 bool canBurn(eng::Node* n) {
     return game::api<game::MonsterApi>(n) || game::api<game::PlayerApi>(n) || game::api<game::DestroyableApi>(n);
@@ -44,11 +39,10 @@ void Vision::entered(eng::Node* area) {
         playerNode = co->get_owner();
 
     if (explosion && active) {
-        eng::Node* victim = canBurn(area) ? area : ownerOrSelf(area);
+        eng::Node* victim = canBurn(area) ? area : game::ownerOf(area);
         if (!canBurn(victim)) return;
-        if (victim->get_class() == "Player")
-            if (game::LevelApi* lv = level()) lv->causeOfDeath = "explosion";
-        game::Kill burn{true, false, this, true};
+        game::Kill burn = game::Kill::by(this).burning();
+        if (victim->get_class() == "Player") burn.blasting();
         if (auto* m = game::api<game::MonsterApi>(victim))
             m->die(burn);
         else if (auto* p = game::api<game::PlayerApi>(victim))
@@ -60,15 +54,15 @@ void Vision::entered(eng::Node* area) {
 
     if (!ownerAlive() || !playerNode || area->name() != "detectable") return;
     auto* p = game::api<game::PlayerApi>(playerNode);
-    if (!p || p->dead) return;
+    if (!p || p->is_dead()) return;
     if (playerNode_.get() != playerNode) {
         playerNode_ = playerNode;
         playerApi_ = p;
     }
     exitCountdown = 100.0;
-    if (!p->inSight) {
+    if (!p->inSight()) {
         if (canSeePlayer()) catchPlayer(shootGun);
-    } else if (!p->shielded) {
+    } else if (!p->is_shielded()) {
         monitor = true;
     }
 }
@@ -80,9 +74,7 @@ void Vision::catchPlayer(bool shootInstead) {
     }
     game::PlayerApi* p = player();
     if (!p) return;
-    p->inSightMonster = owner_.get();
-    p->drainSanity();
-    p->sanityCatchUp = true;
+    p->caughtBy(owner_.get());
 }
 
 void Vision::exited(eng::Node* area) {
@@ -98,7 +90,7 @@ bool Vision::canSeePlayer() {
     if (!p) return false;
     if (needToCheckSight) {
         eng::Node* o = owner_.get();
-        if ((o && (p->stuckTo.get() == o || p->unstickTo.get() == o)) || ownerOut() || p->invisible || p->is_turning())
+        if ((o && (p->stuckTo() == o || p->unstickTo() == o)) || ownerOut() || p->is_invisible() || p->is_turning())
             return false;
         if (eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(this)) {
             eng::RayQuery q;
@@ -110,7 +102,7 @@ bool Vision::canSeePlayer() {
                 if (eng::Node* n = e.get()) q.exclude.push_back(n);
             eng::RayHit h = w->intersect_ray(q);
             if (h.hit) {
-                eng::Node* by = ownerOrSelf(h.collider);
+                eng::Node* by = game::ownerOf(h.collider);
                 if (!by || by->get_class() != "Player") return false;
             }
         }
@@ -119,9 +111,9 @@ bool Vision::canSeePlayer() {
         if (handledDash) return false;
         handledDash = true;
         game::MonsterApi* m = owner_ ? ownerMonster_ : nullptr;
-        if (m) m->dashMonitor = true;
-        if (p->dashStart.distance_to(get_global_position()) < kDashNear) return false;
-        if ((m && m->protected_) || !p->willHitEnemy(owner_.get())) onSightDash();
+        if (m) m->dashMonitor(true);
+        if (p->dashStart().distance_to(get_global_position()) < kDashNear) return false;
+        if ((m && m->isProtected()) || !p->willHitEnemy(owner_.get())) onSightDash();
         return false;
     }
     return true;
@@ -135,9 +127,8 @@ void Vision::onSightDash() {
 
 void Vision::shoot() {
     game::PlayerApi* p = player();
-    if (!p || p->dead) return;
-    p->inSightMonster = owner_.get();
-    p->sanityCatchUp = true;
+    if (!p || p->is_dead()) return;
+    p->targetedBy(owner_.get());
     if (game::OverlayApi* ov = game::services().overlay()) ov->flash();
     if (eng::Node* o = owner_.get()) {
         if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(o->get_node("AnimationPlayer"));
@@ -159,17 +150,15 @@ void Vision::exitAndWatch(double delta) {
         exitCountdown -= delta;
         auto* left = dynamic_cast<eng::Area2D*>(leftArea_.get());
         bool still = left && detect_->overlaps_area(left);
-        if (exitCountdown <= 0.0 && !still && p && p->timeAlive > kExitGrace) {
+        if (exitCountdown <= 0.0 && !still && p && p->timeAlive() > kExitGrace) {
             exitCountdown = 100.0;
             monitor = false;
-            p->inSight = false;
+            p->outOfSight();
         }
     }
     if (monitor && canSeePlayer() && ownerAlive()) {
         if (drainSanity && p) {
-            p->inSightMonster = owner_.get();
-            p->inSight = true;
-            p->sanityCatchUp = true;
+            p->seenBy(owner_.get());
         }
         if (shootGun) shoot();
         monitor = false;
@@ -182,7 +171,7 @@ void Vision::reset() {
     inSmokeCount = 0;
     monitor = false;
     handledDash = false;
-    if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->dashMonitor = false;
+    if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->dashMonitor(false);
 }
 
 void Vision::inSmoke() {

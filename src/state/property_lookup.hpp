@@ -143,8 +143,8 @@ public:
     std::span<const ItemOdds> getLevelItemOdds() const { return getList<ItemOdds>(Key::itemOdds); }
     std::optional<int> getLevelBoxCount() const { return getInt(Key::boxes); }
     std::optional<double> getLevelBoxItemOdds() const { return getReal(Key::boxItemOdds); }
-    std::optional<int> getLevelFlameBarrelCount(int room = -1) const { (void)room; return getInt(Key::flamebarrels); }
-    std::optional<int> getLevelSmokeBarrelCount(int room = -1) const { (void)room; return getInt(Key::smokebarrels); }
+    std::optional<int> getLevelFlameBarrelCount() const { return getInt(Key::flamebarrels); }
+    std::optional<int> getLevelSmokeBarrelCount() const { return getInt(Key::smokebarrels); }
     std::span<const Placement> getPlacements() const { return getList<Placement>(Key::placements); }
     std::optional<int> getLevelCornerDarknesses() const { return getInt(Key::cornerDarknesses); }
     std::optional<int> getLevelCockroachCount() const { return getInt(Key::cockroachCount); }

@@ -49,7 +49,12 @@ void Comic::enter() {
     game::Services& s = game::services();
     introd_ = INTRO_STEPS;
     // Pages are read, not walked: no joystick over them.
-    for (const char* n : {"spectralBtn", "actionButtonLine", "pause", "Joystick"}) setOverlayPartVisible(n, false);
+    if (game::OverlayApi* o = overlay()) {
+        o->setSpectralShown(false);
+        o->setActionLineShown(false);
+        o->hidePause();
+        o->setJoystickShown(false);
+    }
     hideSanityDisplay();
     if (game::OverlayApi* o = overlay()) o->hideDots();
     auto* cover = get_node_as<eng::Node2D>("cover");
@@ -159,7 +164,7 @@ void Comic::reachPageEnd() {
     }
     if (chapter_ == "firstdeath" || sawCredits_) {
         game::OverlayApi* o = overlay();
-        if (o && !o->dotsShowing) {
+        if (o && !o->dotsShowing()) {
             o->showDots();
             leaving_ = true;
         }

@@ -2,6 +2,7 @@
 
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "game/overlay_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
@@ -19,7 +20,7 @@ Nightmare::Nightmare() : StoryScene("nightmarelevel") {
 void Nightmare::enter() {
     for (const char* n : kHunters)
         if (auto* m = game::api<game::MonsterApi>(get_node(n))) m->activate();
-    setOverlayPartVisible("spectralBtn", false);
+    if (game::OverlayApi* o = overlay()) o->setSpectralShown(false);
     hideSanityDisplay();
     if (eng::SceneTree* t = get_tree()) t->set_paused(false);
     auto* timer = get_node_as<eng::Timer>("timer");
@@ -35,7 +36,7 @@ void Nightmare::step(double /*delta*/) {
     for (const char* n : kHunters) {
         auto* m = get_node_as<eng::Node2D>(n);
         auto* api = game::api<game::MonsterApi>(m);
-        if (!m || (api && api->dead)) continue;
+        if (!m || (api && api->dead())) continue;
         if ((m->get_global_position() - player->get_global_position()).length() <= CATCH_REACH) {
             playerCaught();
             return;

@@ -30,18 +30,11 @@ void StoryScene::call_method(const std::string& name) {
 
 game::OverlayApi* StoryScene::overlay() const { return game::api<game::OverlayApi>(get_node("static")); }
 
-eng::Node* StoryScene::overlayPart(const std::string& name) const {
-    game::OverlayApi* o = overlay();
-    return o ? o->part(name) : nullptr;
-}
-
-void StoryScene::setOverlayPartVisible(const std::string& name, bool on) const {
-    if (auto* n = dynamic_cast<eng::Node2D*>(overlayPart(name))) n->visible = on;
-}
-
 void StoryScene::hideSanityDisplay() const {
-    for (const char* n : {"sanity", "sanityOuter", "hourglass", "sanityRed", "sanityLabel", "spectralBtn"})
-        setOverlayPartVisible(n, false);
+    if (game::OverlayApi* o = overlay()) {
+        o->hideSanity();
+        o->setSpectralShown(false);
+    }
 }
 
 void StoryScene::tintPlayerLight(double r, double g, double b) const {
@@ -114,7 +107,7 @@ void StoryScene::leaveByCountdown(bool toMainMenu) {
 
 void StoryScene::stepLeaves(double delta) {
     game::OverlayApi* o = overlay();
-    bool covering = o && o->dotsShowing;
+    bool covering = o && o->dotsShowing();
     if (exiting_ && !covering) {
         exiting_ = false;
         exitingGame_ ? leaveToMainMenu() : advanceStory();

@@ -80,8 +80,6 @@ protected:
     void requireNode(const std::string& path) { required_.push_back(path); }
 
     game::OverlayApi* overlay() const;
-    eng::Node* overlayPart(const std::string& name) const;
-    void setOverlayPartVisible(const std::string& name, bool on) const;
     void hideSanityDisplay() const;
     // Tints the walking player's light cone.
     void tintPlayerLight(double r, double g, double b) const;

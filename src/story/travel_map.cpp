@@ -78,7 +78,7 @@ void TravelMap::enter() {
     if (game::OverlayApi* o = overlay()) o->hideDots();
     hideSanityDisplay();
 
-    if (auto* dust = game::api<game::DustLayerApi>(overlayPart("dust"))) {
+    if (game::DustLayerApi* dust = overlay() ? overlay()->dustLayer() : nullptr) {
         game::DustSettings d;
         d.oddsMult = 0.01;
         d.ParticleMult = 10.0;
@@ -94,7 +94,7 @@ void TravelMap::enter() {
     auto* cam = get_node_as<eng::Camera2D>("camera");
     cam->zoom = {1.0, 1.0};
     cam->position = {0, 0};
-    setOverlayPartVisible("Joystick", false);
+    if (game::OverlayApi* o = overlay()) o->setJoystickShown(false);
 
     // A chapter outside the table has no route: the marker stays where the file put it.
     if (const MapRoute* r = mapRoute(s.getChapter())) {

@@ -39,7 +39,7 @@ void TriggerRoom::end(double /*extraDelay*/, bool /*mute*/) {
 }
 
 void TriggerRoom::stopPlayer() {
-    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->canMove = false;
+    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->canMove(false);
 }
 
 }  // namespace story

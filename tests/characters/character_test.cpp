@@ -270,9 +270,9 @@ TEST_F(ShopTest, PanelShowsTheItemsItWasPlacedWith) {
 }
 
 TEST_F(ShopTest, SanityCaptionRoundsUp) {
-    player->sanity = 73.2;
+    player->sanity_ = 73.2;
     EXPECT_EQ(shop->sanityCaption(), "SANITY REMAINING: 74");
-    player->sanity = 40;
+    player->sanity_ = 40;
     EXPECT_EQ(shop->sanityCaption(), "SANITY REMAINING: 40");
 }
 
@@ -287,12 +287,12 @@ TEST_F(ShopTest, ShopTagOpensThePanelAndFadesItIn) {
 }
 
 TEST_F(ShopTest, PurchaseAtTheEdgeOfAffordability) {
-    player->sanity = 10;
+    player->sanity_ = 10;
     shop->hello();
     ASSERT_GT(stepsUntil([&] { return shop->shopShown(); }, 300), 0);
     const int id = shop->shopItems[1];
     shop->buy(1);
-    EXPECT_DOUBLE_EQ(player->sanity, -15) << "not refused: his own rules catch him at 0";
+    EXPECT_DOUBLE_EQ(player->sanity_, -15) << "not refused: his own rules catch him at 0";
     EXPECT_TRUE(player->sanityCatchUp);
     EXPECT_EQ(level->drops, 1);
     ASSERT_EQ(level->picked.size(), 1u);
@@ -332,6 +332,7 @@ TEST_F(ShopTest, SayTalksOneLineAndDoesNothingAfter) {
 #include "characters/cultist.hpp"
 #include "characters/register_kinds.hpp"
 #include "game/kinds.hpp"
+#include "game/item_api.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/level_api.hpp"
 #include "support/stepped_tree.hpp"
 #include "support/stub_level.hpp"
-#include "game/world_api.hpp"
+#include "game/item_api.hpp"
 
 namespace chartest {
 
@@ -21,6 +21,7 @@ using viewtest::kStep;
 
 struct Overlay : viewtest::FakeOverlay {
     std::vector<eng::Node*> hellos, goodbyes;
+    eng::NodeRef<eng::Node> currentNPC;
     void hello(eng::Node* n) override {
         hellos.push_back(n);
         currentNPC = n;
@@ -87,7 +88,7 @@ protected:
         overlay = level->make_child<Overlay>();
         player = level->make_child<Player>();
         player->position = {400, 400};
-        player->sanity = 100;
+        player->sanity_ = 100;
         fake.root = level;
         tree.root()->add_child(std::move(lv));
         tree.step();

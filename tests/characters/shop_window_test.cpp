@@ -36,7 +36,7 @@ TEST(ShopInAWindow, ConversationWithThePanelOpen) {
     auto* overlay = level->make_child<chartest::Overlay>();
     auto* player = level->make_child<chartest::Player>();
     player->position = {208, 560};
-    player->sanity = 73.2;
+    player->sanity_ = 73.2;
     (void)overlay;
     auto c = std::make_unique<characters::Character>("shopkeeper", true);
     c->npcID = "shopkeeper";

@@ -91,8 +91,8 @@ TEST_F(PrisonerTest, ScreamerIsReleasedAndFreedAtTheNextRestart) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->get_parent(), level->container);
     EXPECT_EQ(m->get_name(), "monster");
-    EXPECT_TRUE(m->doNothingOnKill);
-    EXPECT_FALSE(m->callRemoveMonster);
+    EXPECT_TRUE(m->doNothingOnKill());
+    EXPECT_FALSE(m->callRemoveMonster());
     EXPECT_EQ(m->activations, 1);
     prisoner->hidePrisoner();
     prisoner->reset();

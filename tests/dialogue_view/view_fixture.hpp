@@ -46,11 +46,21 @@ struct FakeOverlay : eng::Node2D, support::SilentOverlay {
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
     eng::Node* remarkView = nullptr;  // the overlay's own "dialogue"
-    eng::Node* part(const std::string& path) override {
-        if (path == "dialogue") return remarkView;
-        auto it = parts.find(path);
-        return it == parts.end() ? nullptr : it->second;
-    }
+    game::DialogueViewApi* remarksView() override { return game::api<game::DialogueViewApi>(remarkView); }
+    eng::NodeRef<eng::Node> handler;
+    void dialogueHandler(eng::Node* view) override { handler = eng::NodeRef<eng::Node>(view); }
+    bool prevented = false;
+    void preventPlayerDialogue(bool on) override { prevented = on; }
+    bool portraitShown() const override { return parts.at("portrait")->visible; }
+    void setTalkShown(bool on) override { parts["talk"]->visible = on; }
+    void setExitTalkShown(bool on) override { parts["exitTalk"]->visible = on; }
+    void setChoiceShown(int slot, bool on) override { parts["choice" + std::to_string(slot)]->visible = on; }
+    void setChoiceText(int slot, const std::string& text) override { label(slot)->set_text(text); }
+    void setChoiceColour(int slot, eng::Color c) override { label(slot)->set_color(c); }
+    void setItemShown(bool on) override { parts["item"]->visible = on; }
+    bool itemShown() const override { return parts.at("item")->visible; }
+    void setActionShown(bool on) override { parts["actionButton"]->visible = on; }
+    bool actionShown() const override { return parts.at("actionButton")->visible; }
     bool visible(const std::string& n) { return parts[n]->visible; }
     eng::Label* label(int slot) { return static_cast<eng::Label*>(parts["choice" + std::to_string(slot) + "/label"]); }
 };

@@ -109,7 +109,7 @@ TEST_F(ViewTest, ChoicesGoThroughTheOverlay) {
     EXPECT_EQ(overlay->label(2)->get_color(), (eng::Color{0, 1, 0.5f, 1}));
     EXPECT_EQ(overlay->label(3)->get_text(), "\t~Wait") << "slot 3 keeps its marker";
     EXPECT_FALSE(overlay->visible("choice3"));
-    EXPECT_EQ(overlay->dialogueHandler.get(), view);
+    EXPECT_EQ(overlay->handler.get(), view);
 
     view->choose(0);
     EXPECT_EQ(view->preparedText(), "Then break it quietly.");
@@ -184,7 +184,7 @@ TEST_F(ViewTest, ExitRestoresTheOverlayAndReports) {
     EXPECT_TRUE(overlay->visible("item"));
     EXPECT_TRUE(overlay->visible("actionButton"));
     EXPECT_FALSE(overlay->visible("exitTalk"));
-    EXPECT_FALSE(overlay->preventPlayerDialogue);
+    EXPECT_FALSE(overlay->prevented);
     // A talk started without setUp or say leaves them hidden at its end.
     loadText(kTalk, "door");
     view->talk();
@@ -420,9 +420,9 @@ TEST_F(ViewTest, TalkingEndsThePlayersRemarkAndBlocksNewOnes) {
     loadText(kTalk, "door");
     view->talk();
     EXPECT_FALSE(remarks->talking) << "the remark box ends";
-    EXPECT_TRUE(overlay->preventPlayerDialogue);
+    EXPECT_TRUE(overlay->prevented);
     view->exit();
-    EXPECT_FALSE(overlay->preventPlayerDialogue);
+    EXPECT_FALSE(overlay->prevented);
 }
 
 TEST_F(ViewTest, ABoxAboveThePlayer) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
 #include "engine/darkness.hpp"
 #include "engine/light.hpp"
 #include "engine/line_node.hpp"
+#include "engine/particles.hpp"
 #include "engine/polygon_node.hpp"
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
@@ -116,7 +119,50 @@ protected:
     Node2D* scene = nullptr;
     void SetUp() override { scene = tree.root()->make_child<Node2D>("scene"); }
     void collect() { r->collect(tree, f); }
+    // Collects; true when the node drew into the frame.
+    bool drawn(const Node2D* n) {
+        collect();
+        return item_of(f, n) != nullptr;
+    }
 };
+
+namespace {
+
+// A 20x20 square centred on the node.
+Polygon2D* square(Node* parent) {
+    auto* p = parent->make_child<Polygon2D>("square");
+    p->polygon = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+    return p;
+}
+
+// A 32x32 sprite of a stand-in texture, drawn `offset` from the node.
+Node2D* sprite_at(Node2D* parent, Vec2 offset) {
+    auto* sp = parent->make_child<Sprite>("sprite", "missing.png");
+    sp->region_enabled = true;
+    sp->region_rect = {0, 0, 32, 32};
+    sp->offset = offset;
+    return sp;
+}
+
+// A sprite that draws a wide bar of its own instead of its texture.
+class Banner : public Sprite {
+public:
+    Banner() : Sprite("banner", "missing.png") {}
+    void draw(DrawList& l) override { l.rect({-2000, 0, 4000, 8}, {1, 1, 1, 1}); }
+};
+
+// One particle, still, at the node's position.
+Particles2D* one_particle(Node* parent, bool local) {
+    auto* p = parent->make_child<Particles2D>("spark");
+    p->local_coords = local;
+    p->amount = 1;
+    p->lifetime = 10;
+    p->initial_velocity = 0;
+    p->gravity = {0, 0};
+    return p;
+}
+
+}  // namespace
 
 TEST_F(RenderCollect, GlobalTransformAndInheritedModulate) {
     auto* parent = scene->make_child<Node2D>("parent");
@@ -334,4 +380,145 @@ TEST_F(RenderCollect, PolygonAndLineNodes) {
         if (std::fabs(v.pos.x - 10) < 1e-9) mid = std::fabs(v.color.r - 0.5f) < 1e-6 && std::fabs(v.color.b - 0.5f) < 1e-6;
     EXPECT_TRUE(mid);
     EXPECT_NEAR(lc.verts[0].pos.y, 2.0, 1e-9);  // half the width above or below
+}
+
+// The view with no camera is [0, 416] x [0, 825] in world pixels.
+TEST_F(RenderCollect, CullNodesOutsideTheViewRecordNothingAndEdgesStay) {
+    struct Case {
+        const char* what;
+        std::function<Node2D*(Node2D*)> make;
+        Vec2 at;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"square inside", square, {200, 400}, true},
+        {"square poking in from the left", square, {-5, 400}, true},
+        {"square poking in from below", square, {200, 830}, true},
+        {"square far left", square, {-500, 400}, false},
+        {"square far below", square, {200, 2000}, false},
+        {"square off a corner", square, {-300, -300}, false},
+        {"thick line off the top whose width reaches in",
+         [](Node2D* s) {
+             auto* l = s->make_child<Line2D>("line");
+             l->points = {{-100, 0}, {100, 0}};
+             l->width = 40;
+             return l;
+         },
+         {200, -30},
+         true},
+        {"thin line far off the top",
+         [](Node2D* s) {
+             auto* l = s->make_child<Line2D>("line");
+             l->points = {{-100, 0}, {100, 0}};
+             return l;
+         },
+         {200, -300},
+         false},
+        {"sprite far right", [](Node2D* s) { return sprite_at(s, {}); }, {1000, 400}, false},
+        {"sprite offset into the view from the right", [](Node2D* s) { return sprite_at(s, {-700, 0}); }, {1000, 400},
+         true},
+        {"sprite subclass drawing its own way reaches in from afar",
+         [](Node2D* s) -> Node2D* { return s->make_child<Banner>(); }, {1500, 400}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node2D* n = c.make(scene);
+        n->position = c.at;
+        EXPECT_EQ(drawn(n), c.seen);
+        n->queue_free();
+        tree.step();
+    }
+}
+
+TEST_F(RenderCollect, CullParentTransformsAndTheCameraCount) {
+    auto* arm = scene->make_child<Node2D>("arm");
+    auto* sq = square(arm);
+    sq->position = {600, 0};
+    EXPECT_FALSE(drawn(sq));
+    // Turned a quarter about (100, 100): the square lands at (100, 700).
+    arm->position = {100, 100};
+    arm->rotation = 3.14159265358979 / 2;
+    EXPECT_TRUE(drawn(sq));
+    // Scaled down to nothing far away stays out; a big scale reaches back in.
+    arm->rotation = 0;
+    arm->position = {-2000, 400};
+    EXPECT_FALSE(drawn(sq));
+    arm->scale = {4, 4};  // 600 * 4 - 2000 = 400
+    EXPECT_TRUE(drawn(sq));
+    // A camera elsewhere moves the view away from it.
+    auto* cam = scene->make_child<Camera2D>("cam");
+    cam->position = {5000, 5000};
+    cam->make_current();
+    EXPECT_FALSE(drawn(sq));
+    cam->position = {400, 400};
+    EXPECT_TRUE(drawn(sq));
+}
+
+TEST_F(RenderCollect, CullCanvasLayersInTheirOwnSpace) {
+    auto* cam = scene->make_child<Camera2D>("cam");
+    cam->position = {5000, 5000};
+    cam->make_current();
+    auto* layer = scene->make_child<CanvasLayer>("ui", 1);
+    auto* sq = square(layer);
+    sq->position = {100, 100};
+    EXPECT_TRUE(drawn(sq));  // the camera does not move a layer
+    layer->offset = {-1000, 0};
+    EXPECT_FALSE(drawn(sq));
+}
+
+TEST_F(RenderCollect, CullWorldParticlesWhereTheyAre) {
+    // Emitted inside the view, then the emitter leaves: the spark stays seen.
+    auto* world = one_particle(scene, false);
+    world->position = {200, 400};
+    world->advance(0.1);
+    world->position = {5000, 5000};
+    EXPECT_TRUE(drawn(world));
+    // A local spark follows its emitter out.
+    auto* local = one_particle(scene, true);
+    local->position = {200, 400};
+    local->advance(0.1);
+    EXPECT_TRUE(drawn(local));
+    local->position = {5000, 5000};
+    EXPECT_FALSE(drawn(local));
+}
+
+TEST_F(RenderCollect, CullLightsOutOfViewDrawNothingYetStillLight) {
+    scene->make_child<CanvasModulate>("dark", Color{0.1f, 0.1f, 0.1f, 1});
+    auto* light = scene->make_child<Light2D>("light");
+    light->polygon = {{0, 0}, {50, -20}, {50, 20}};
+    light->position = {3000, 400};
+    auto* sq = square(scene);
+    sq->position = {200, 400};
+    ASSERT_TRUE(drawn(sq));
+    EXPECT_TRUE(f.light_commands.empty());
+    // Its range still marks the square lit, as when it was drawn.
+    EXPECT_TRUE(f.items[0].lit);
+    light->position = {200, 400};
+    drawn(sq);
+    EXPECT_EQ(f.light_commands.size(), 1u);
+}
+
+TEST_F(RenderCollect, CullShadersThatMoveDrawingSayHowFar) {
+    // Pushes a copy of everything 300 px to the right.
+    auto push = [](const Material&, std::vector<DrawCommand>& cmds) {
+        size_t n = cmds.size();
+        for (size_t i = 0; i < n; ++i) {
+            DrawCommand c = cmds[i];
+            for (auto& v : c.verts) v.pos.x += 300;
+            cmds.push_back(std::move(c));
+        }
+    };
+    register_shader("test_push_blind", push);
+    register_shader("test_push", push, [](const Material&) { return 300.0; });
+    auto* sq = square(scene);
+    sq->position = {-200, 400};  // its copy lands at x = 100
+    sq->material = std::make_shared<Material>();
+    sq->material->shader = "test_push";
+    EXPECT_TRUE(drawn(sq));
+    sq->position = {-400, 400};
+    EXPECT_FALSE(drawn(sq));
+    // A shader that does not say is never left out.
+    sq->material->shader = "test_push_blind";
+    sq->position = {-5000, 400};
+    EXPECT_TRUE(drawn(sq));
 }

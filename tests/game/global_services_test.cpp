@@ -13,7 +13,7 @@
 #include "game/camera_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 #include "state/global.hpp"
 #include "support/global_fixture.hpp"
 #include "support/fake_player.hpp"
@@ -28,7 +28,6 @@ struct Overlay : eng::Node, support::SilentOverlay {
     std::vector<std::pair<std::string, double>> said;
     void emitEvent(const std::string& e, const EventKey&, const EventKey&) override { events.push_back(e); }
     void playerSpeak(const std::string& m, double d) override { said.emplace_back(m, d); }
-    eng::Node* part(const std::string& path) override { return get_node(path); }
 };
 
 using Player = FakePlayer;

@@ -28,7 +28,7 @@ public:
     FakePlayer* pl() const { return player; }
     lvl::RoomDoor* dr() const { return door; }
     bool left() const { return hasLeft(); }
-    bool isShown(const std::string& part) const { return shown(part); }
+    bool isShown(lvl::Part part) const { return shown(part); }
     void killedBy(lvl::RoomDoor* d) { addMonster(d, nullptr, {100, 100})->die(); }
     lvl::EndGate* gate() {
         if (!gate_) gate_ = addEndGate();
@@ -60,15 +60,15 @@ const ClockCase kClocks[] = {
     {"death_screen_reset_5s", [](LevelClock& t) { t.lv()->playerCaught(); },
      [](LevelClock& t) { return t.lv()->resetCount == 1; }, 301},
     {"death_text_vozozid", [](LevelClock& t) { t.lv()->playerCaught(); },
-     [](LevelClock& t) { return t.isShown("deathScreen/vozozid"); }, 181},
+     [](LevelClock& t) { return t.isShown(lvl::Part::DeathTitle); }, 181},
     {"death_text_zavazad", [](LevelClock& t) { t.lv()->playerCaught(); },
-     [](LevelClock& t) { return t.isShown("deathScreen/zavazad"); }, 241},
+     [](LevelClock& t) { return t.isShown(lvl::Part::DeathLine); }, 241},
     // The victory screen: "conquered" once more than 1 s has passed, fully
     // opaque at 3.5 s, the end countdown on the step after 7 s.
     {"victory_conquered", [](LevelClock& t) { t.lv()->victory(); },
-     [](LevelClock& t) { return t.isShown("victoryScreen/conquered"); }, 61},
+     [](LevelClock& t) { return t.isShown(lvl::Part::Conquered); }, 61},
     {"victory_opaque_3_5s", [](LevelClock& t) { t.lv()->victory(); },
-     [](LevelClock& t) { return t.lv()->overlayPart("victoryScreen")->modulate.a >= 1.0f; }, 210},
+     [](LevelClock& t) { return t.lv()->overlayPart(lvl::Part::VictoryScreen)->modulate.a >= 1.0f; }, 210},
     {"victory_ends_7s", [](LevelClock& t) { t.lv()->victory(); },
      [](LevelClock& t) { return !isIdle(t.lv()->winScreen); }, 421},
     // The boss death's last step calls victory.
@@ -96,7 +96,7 @@ const ClockCase kClocks[] = {
     {"effect_runs_out_1s",
      [](LevelClock& t) {
          t.pl()->invisible = true;
-         game::EffectRecord e;
+         lvl::EffectRecord e;
          e.time = 1.0;
          e.effect = "invisibility";
          t.lv()->effects.push_back(e);
@@ -104,7 +104,7 @@ const ClockCase kClocks[] = {
      [](LevelClock& t) { return !t.pl()->invisible; }, 60},
     {"effect_dropped_4s_later",
      [](LevelClock& t) {
-         game::EffectRecord e;
+         lvl::EffectRecord e;
          e.time = 1.0;
          t.lv()->effects.push_back(e);
      },

@@ -16,7 +16,7 @@
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/item_api.hpp"
 #include "level/end_gate.hpp"
 #include "level/level.hpp"
 #include "level/level_calls.hpp"
@@ -38,28 +38,28 @@ struct FakeMonster : eng::Node2D, game::MonsterApi {
         return nullptr;
     }
     void activate() override {
-        if (dead) return;
-        active = true;
+        if (dead_) return;
+        active_ = true;
         ++activations;
     }
-    void deactivate() override { active = false; }
+    void deactivate() override { active_ = false; }
     void alert() override {
-        alerted = true;
+        alerted_ = true;
         ++alerts;
     }
     void die(const game::Kill& = {}) override {
-        if (dead) return;
-        dead = true;
+        if (dead_) return;
+        dead_ = true;
         if (lvl::Level* l = level()) l->childDied(this);
-        if (auto* d = dynamic_cast<lvl::RoomDoor*>(door.get()))
+        if (auto* d = dynamic_cast<lvl::RoomDoor*>(door_.get()))
             d->removeMonster();
         else if (lvl::Level* l = level())
             l->removeMonster();
     }
     void reset() override {
-        dead = false;
-        alerted = false;
-        active = false;
+        dead_ = false;
+        alerted_ = false;
+        active_ = false;
         ++resets;
     }
 };
@@ -172,7 +172,7 @@ protected:
         level->monsters.emplace_back(raw);
         if (out) {
             out->addMonster();
-            raw->door = out;
+            raw->door(out);
         } else {
             level->addMonster();
             level->ogCurrentRoomMonsters = level->currentRoomMonsters;
@@ -208,7 +208,7 @@ protected:
         lvl::Level* l = levelRef.get();
         return !l || l->orphaned;
     }
-    bool shown(const std::string& part) const {
+    bool shown(lvl::Part part) const {
         auto* n = level->overlayPart(part);
         return n && n->visible;
     }

@@ -1,5 +1,7 @@
 // Death, end, victory, countdowns and the hit-stop of a running level.
 #include "level_fixture.hpp"
+#include "support/fake_services.hpp"
+#include "game/trap_api.hpp"
 
 namespace lvltest {
 namespace {
@@ -37,7 +39,7 @@ TEST_P(DeathTap, TapRules) {
     steps(5);
     level->playerCaught();
     ASSERT_EQ(level->gameoverScreen, lvl::Level::DEATH_TIME);
-    EXPECT_TRUE(shown("deathScreen"));
+    EXPECT_TRUE(shown(lvl::Part::DeathScreen));
     int resetAt = -1;
     for (int i = 1; i <= stepsFor(6.0); ++i) {
         if (i == c.tapStep) level->reload();
@@ -50,7 +52,7 @@ TEST_P(DeathTap, TapRules) {
     ASSERT_GT(resetAt, 0) << c.name;
     EXPECT_EQ(resetAt, c.resetsAtTap ? c.tapStep : stepsFor(lvl::Level::DEATH_TIME) + 1) << c.name;
     EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
-    EXPECT_FALSE(shown("deathScreen"));
+    EXPECT_FALSE(shown(lvl::Part::DeathScreen));
     EXPECT_FALSE(player->dead);
 }
 
@@ -95,6 +97,28 @@ TEST_F(Lifecycle, LaterDeathsAndOtherModesResetInPlace) {
     }
 }
 
+// The restart remark blames an explosion only for the death that was one.
+TEST_F(Lifecycle, RestartRemarkNamesTheCauseOfThatDeath) {
+    build();
+    FakeServices fake;
+    fake.root = level;
+    game::ScopedServices use(fake);
+    auto restartKey = [&] {
+        for (size_t i = fake.events.size(); i-- > 0;)
+            if (fake.events[i] == "restart") return fake.eventSecondKeys[i];
+        return state::EventKey{};
+    };
+    steps(2);
+    level->playerCaught(game::Kill::by(nullptr).blasting());
+    steps(stepsFor(5.5));
+    ASSERT_EQ(level->resetCount, 1);
+    EXPECT_EQ(restartKey(), state::EventKey{std::string("explosion")});
+    level->playerCaught();  // caught by sight: no cause
+    steps(stepsFor(5.5));
+    ASSERT_EQ(level->resetCount, 2);
+    EXPECT_EQ(restartKey(), state::EventKey{});
+}
+
 TEST_F(Lifecycle, SecondCatchDoesNotRestartTheScreen) {
     build();
     steps(2);
@@ -113,8 +137,8 @@ TEST_F(Lifecycle, DeathScreenTextsAndBoundedTint) {
     build();
     steps(2);
     level->playerCaught();
-    int voz = stepsUntil([&] { return shown("deathScreen/vozozid"); });
-    int zav = stepsUntil([&] { return shown("deathScreen/zavazad"); });
+    int voz = stepsUntil([&] { return shown(lvl::Part::DeathTitle); });
+    int zav = stepsUntil([&] { return shown(lvl::Part::DeathLine); });
     // Below 2 s and 1 s left: the steps after 3 s and 4 s.
     EXPECT_EQ(voz, stepsFor(3.0) + 1);
     EXPECT_EQ(voz + zav, stepsFor(4.0) + 1);
@@ -182,7 +206,7 @@ TEST_F(Lifecycle, ArcadeEndGoesToScoreAndClearsTheSeed) {
     g.mode = state::Mode::Arcade;
     g.currentSeed = 1234;
     steps(2);
-    player->sanity = 42;
+    player->sanity_ = 42;
     level->end();
     stepsUntil([&] { return hasLeft(); });
     EXPECT_FALSE(g.currentSeed.has_value());
@@ -208,10 +232,10 @@ TEST_F(Lifecycle, DotsShowOnceInTheLastSecondsOfTheCountdown) {
         level->end(add, true);
         int first = -1;
         for (int i = 1; i <= 200 && !hasLeft(); ++i) {
-            bool before = overlay->dotsShowing;
+            bool before = overlay->dotsShowing();
             tree.step();
             if (hasLeft()) break;
-            if (!before && overlay->dotsShowing) {
+            if (!before && overlay->dotsShowing()) {
                 EXPECT_EQ(first, -1) << "dots shown twice";
                 first = i;
             }
@@ -229,9 +253,9 @@ TEST_F(Lifecycle, VictoryScreenFadesInAndEnds) {
     double first = level->victoryScreen;
     level->victory();
     EXPECT_EQ(level->victoryScreen, first);
-    int conquered = stepsUntil([&] { return shown("victoryScreen/conquered"); });
+    int conquered = stepsUntil([&] { return shown(lvl::Part::Conquered); });
     EXPECT_EQ(conquered, stepsFor(1.0) + 1);  // more than 1 s
-    int opaque = stepsUntil([&] { return level->overlayPart("victoryScreen")->modulate.a >= 1.0f; });
+    int opaque = stepsUntil([&] { return level->overlayPart(lvl::Part::VictoryScreen)->modulate.a >= 1.0f; });
     EXPECT_EQ(conquered + opaque, stepsFor(3.5));
     int ended = stepsUntil([&] { return level->winScreen != lvl::Level::IDLE; });
     EXPECT_EQ(conquered + opaque + ended, stepsFor(lvl::Level::VICTORY_TIME) + 1);
@@ -299,12 +323,12 @@ TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
     sw->trapID = 7;  // no list of its own: works the level's traps of its id
     steps(2);
     level->byTrapSwitch(sw);
-    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "ACTIVATE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "ACTIVATE");
     level->actionButton();
     EXPECT_TRUE(sw->active);
     EXPECT_TRUE(trap->active);
     EXPECT_FALSE(other->active);
-    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "DEACTIVATE");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "DEACTIVATE");
     level->leftSwitch();  // walked away: his switch stays on, the trap goes off
     int n = stepsUntil([&] { return !trap->active; });
     EXPECT_EQ(n, 60);
@@ -318,7 +342,7 @@ TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     level->add_child(std::move(boss));
     steps(2);
     level->bossDefeated();
-    EXPECT_TRUE(player->noMovement);
+    EXPECT_TRUE(player->noMovement_);
     level->playerCaught();
     EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
     int n = stepsUntil([&] { return level->victoryScreen != lvl::Level::IDLE; });

@@ -34,8 +34,8 @@ TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
     steps(2);
     player->freeze = false;
     door->onAreaEntered(player);
-    EXPECT_TRUE(shown("doorlocked"));
-    EXPECT_FALSE(shown("actionButton"));
+    EXPECT_TRUE(shown(lvl::Part::DoorLocked));
+    EXPECT_FALSE(shown(lvl::Part::ActionButton));
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
 
     m->die();
@@ -45,8 +45,8 @@ TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
     EXPECT_EQ(walls->get_cell(4, 11), -1);
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(walls->get_cell(6, 11), -1);
-    EXPECT_TRUE(inside->active);
-    EXPECT_TRUE(player->slowDrainSanity);
+    EXPECT_TRUE(inside->active());
+    EXPECT_TRUE(player->slowDrainSanity());
     stepsUntil([&] { return door->opened; });
     EXPECT_FALSE(door->coverShown());
 }
@@ -60,12 +60,12 @@ TEST_F(Rooms, ActionButtonClosesAndReopensASeenRoom) {
     stepsUntil([&] { return door->opened; });
     player->freeze = false;
     door->onAreaEntered(player);
-    EXPECT_TRUE(shown("actionButton"));
-    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "CLOSE");
+    EXPECT_TRUE(shown(lvl::Part::ActionButton));
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "CLOSE");
     level->actionButton();
     stepsUntil([&] { return !door->opened && !door->closing; });
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
-    EXPECT_EQ(lvl::calls::getText(level->overlayPart("actionButton/label")), "OPEN");
+    EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "OPEN");
 }
 
 TEST_F(Rooms, ClosingDoorCrushesAMonsterInIt) {
@@ -76,11 +76,11 @@ TEST_F(Rooms, ClosingDoorCrushesAMonsterInIt) {
     stepsUntil([&] { return door->opened; });
     FakeMonster* m = addMonster(nullptr, nullptr, {176, 368});
     door->onCrushEntered(m);
-    EXPECT_FALSE(m->dead);  // not closing
+    EXPECT_FALSE(m->dead());  // not closing
     door->close();
     door->onCrushEntered(m);
-    EXPECT_TRUE(m->dead);
-    EXPECT_TRUE(player->sanityBoost);
+    EXPECT_TRUE(m->dead());
+    EXPECT_TRUE(player->sanityBoost_);
 }
 
 TEST_F(Rooms, DoorReportWhileFrozenWaitsForTheFreeStep) {
@@ -89,11 +89,11 @@ TEST_F(Rooms, DoorReportWhileFrozenWaitsForTheFreeStep) {
     player->freeze = true;
     level->byDoor(door, true);
     EXPECT_EQ(level->queueByDoor.get(), door);
-    EXPECT_FALSE(shown("actionButton"));
+    EXPECT_FALSE(shown(lvl::Part::ActionButton));
     player->freeze = false;
     steps(1);
     EXPECT_EQ(level->queueByDoor.get(), nullptr);
-    EXPECT_TRUE(shown("actionButton"));
+    EXPECT_TRUE(shown(lvl::Part::ActionButton));
 }
 
 TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
@@ -154,7 +154,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     level->playerCaught();
     stepsUntil([&] { return level->resetCount == 2; });
     steps(1);
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
     EXPECT_TRUE(door->locked);
     EXPECT_TRUE(door->coverShown());
     EXPECT_FALSE(door->opened);
@@ -194,8 +194,8 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     level->playerCaught();
     stepsUntil([&] { return level->resetCount == 1; });
     steps(1);
-    EXPECT_TRUE(m->dead);
-    EXPECT_FALSE(later->dead);  // died after the snapshot
+    EXPECT_TRUE(m->dead());
+    EXPECT_FALSE(later->dead());  // died after the snapshot
     EXPECT_TRUE(door->opened);
     EXPECT_FALSE(door->locked);
     EXPECT_EQ(walls->get_cell(5, 11), -1);
@@ -265,11 +265,11 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
 TEST_F(Rooms, PillsGiveFullSanity) {
     build();
     steps(2);
-    player->sanity = 12;
+    player->sanity_ = 12;
     auto* pills = level->genItem(3, {100, 100});
     level->pickedUpItem(pills);
     level->useItem();
-    EXPECT_EQ(player->sanity, player->maxSanity);
+    EXPECT_EQ(player->sanity_, player->maxSanity_);
     EXPECT_EQ(level->currentItem.get(), nullptr);
 }
 

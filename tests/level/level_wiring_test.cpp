@@ -7,6 +7,10 @@
 
 #include "engine/input.hpp"
 #include "game/dialogue_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "levelgen/generated_level.hpp"
 #include "level/save_point.hpp"
 #include "level_fixture.hpp"
@@ -123,7 +127,7 @@ TEST_F(Wiring, APlacedTurretGetsItsDoorAndCrittersHoldNoRoomShut) {
     ASSERT_EQ(level->rats.size(), 1u);
     auto* rat = dynamic_cast<FakeMonster*>(level->rats[0].get());
     ASSERT_NE(rat, nullptr);
-    EXPECT_FALSE(rat->callRemoveMonster);
+    EXPECT_FALSE(rat->callRemoveMonster());
     EXPECT_EQ(level->currentRoomMonsters, 0);
     EXPECT_EQ(placedDoor->monsterCount, 0);
 }
@@ -131,11 +135,11 @@ TEST_F(Wiring, APlacedTurretGetsItsDoorAndCrittersHoldNoRoomShut) {
 TEST_F(Wiring, TheMotherBossPlacementSetsThePlayersPace) {
     build();
     steps(2);
-    ASSERT_FALSE(player->adjustPhysicsSpeed);
+    ASSERT_FALSE(player->adjustPhysicsSpeed_);
     gen::GeneratedLevel g;
     g.playerAdjustPhysicsSpeed = true;
     level->applyGenerated(g);
-    EXPECT_TRUE(player->adjustPhysicsSpeed);
+    EXPECT_TRUE(player->adjustPhysicsSpeed_);
 }
 
 TEST_F(Wiring, ASavePointTurnsOffTheAfterimages) {

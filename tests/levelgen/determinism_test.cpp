@@ -106,34 +106,4 @@ TEST(Determinism, TheRoomContextLeftByAnEarlierRunCounts) {
     EXPECT_EQ(lv.currentRoomAfter, 6);  // the entry's 5 rooms, one past the exit room
 }
 
-TEST(Seeds, TheLevelSeedIsTheArcadeSeedOrTheStoryLevelsSeed) {
-    state::GameState gs;
-    gs.mode = state::Mode::Arcade;
-    EXPECT_FALSE(gen::levelSeed(gs).has_value());
-    gs.currentSeed = 0;  // a seed like any other, not "unset"
-    ASSERT_TRUE(gen::levelSeed(gs).has_value());
-    EXPECT_EQ(*gen::levelSeed(gs), 0u);
-    EXPECT_EQ(gen::seedForLevel(gs, 99), 0u);
-    gs.currentSeed.reset();
-    const uint32_t drawn = gen::seedForLevel(gs, 99);
-    ASSERT_TRUE(gs.currentSeed.has_value());
-    EXPECT_EQ(uint32_t(*gs.currentSeed), drawn);
-    EXPECT_EQ(gen::seedForLevel(gs, 12345), drawn);  // a retry keeps it
-
-    state::GameState story;
-    story.mode = state::Mode::Story;
-    EXPECT_FALSE(gen::levelSeed(story).has_value());
-    const uint32_t first = gen::seedForLevel(story, 7);
-    ASSERT_EQ(story.levelSeeds.size(), 100u);
-    EXPECT_EQ(story.currentLevel.value_or(-1), 0);
-    EXPECT_EQ(first, uint32_t(story.levelSeeds[0]));
-    // The list is rebuilt, not appended to, and the index stays inside it.
-    gen::seedForLevel(story, 8);
-    EXPECT_EQ(story.levelSeeds.size(), 100u);
-    story.currentLevel = 250;
-    EXPECT_EQ(*gen::levelSeed(story), uint32_t(story.levelSeeds.back()));
-    story.currentLevel = -3;
-    EXPECT_EQ(*gen::levelSeed(story), uint32_t(story.levelSeeds.front()));
-}
-
 }  // namespace

@@ -59,8 +59,8 @@ struct GenProbe {
     void randomCarveOuts(int H, bool spawn) { g->randomCarveOuts(H, spawn); }
     int obstacles() const { return g->currentRoomObstacles_; }
     int laser(int row, int coin) { return g->placeWallLaserTrapAt(row, coin); }
-    int trapRow(int row, std::optional<int> type) { return g->placeTrapRowTrapInst(row, 14, type); }
-    int rock(int row) { return g->placeWallRockTrapInst(row, 14); }
+    int trapRow(int row, std::optional<int> type) { return g->placeTrapRowTrapInst(row, type); }
+    int rock(int row) { return g->placeWallRockTrapInst(row); }
     void wallMovers(int H, int n) { g->placeWallMovers(14, H, n, "Scenes/wallTank"); }
     const PlacedObject& object(int i) const { return g->out_.objects[size_t(i)]; }
     size_t objectCount() const { return g->out_.objects.size(); }

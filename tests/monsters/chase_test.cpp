@@ -43,7 +43,7 @@ TEST(MonsterChase, FollowsTheOldestScentItCanSeeAndForgetsReachedOnes) {
     m->chasing = 5.0;
     m->time_since_last_rot = 2.0;
     r.player->position = {-300.0, -300.0};
-    r.player->scents = {m->position + eng::Vec2{10.0, 10.0}, room::Room::cell(10, 10)};
+    r.player->scents_ = {m->position + eng::Vec2{10.0, 10.0}, room::Room::cell(10, 10)};
     r.step();
     ASSERT_EQ(m->reachedScents.size(), 1u);  // within 63 px: reached, never a target again
     EXPECT_DOUBLE_EQ(m->time_since_last_rot, 10.0);
@@ -58,7 +58,7 @@ TEST(MonsterChase, ScreamerHoldsAPlayerCloseByAndScreamsOnASecond) {
     r.player->position = m->position + eng::Vec2{100.0, 0.0};
     r.step();
     EXPECT_TRUE(m->screaming);
-    EXPECT_TRUE(r.player->inSight);
+    EXPECT_TRUE(r.player->inSight_);
     double y = m->position.y;
     r.steps(10);
     EXPECT_EQ(m->position.y, y);  // it does not move while it screams
@@ -76,19 +76,19 @@ TEST(MonsterChase, ShamanRingProtectsAndAProtectedMonsterCatchesADash) {
     MonsterRoom::holdSpeed(shaman, 0.0);
     MonsterRoom::holdSpeed(m, 0.0);
     r.steps(3);
-    EXPECT_TRUE(m->protected_);
-    EXPECT_FALSE(shaman->protected_);
+    EXPECT_TRUE(m->isProtected());
+    EXPECT_FALSE(shaman->isProtected());
     r.player->position = {420.0, m->position.y};
     r.step();
     r.player->dash({300.0, m->position.y});
     r.player->dash({150.0, m->position.y});
     r.stepUntil(40, [&] { return !r.player->dashing; });
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
     EXPECT_GE(r.player->caught, 1);
     // A dead shaman lets them go.
     r.steps(20);
     shaman->die(game::Kill::by(nullptr));
-    EXPECT_FALSE(m->protected_);
+    EXPECT_FALSE(m->isProtected());
 }
 
 TEST(MonsterChase, TheGunmanShootsThroughAShield) {
@@ -122,7 +122,7 @@ TEST(MonsterChase, APlayerInItsConeIsCaught) {
     r.player->position = room::Room::cell(6, 8);
     r.steps(4);
     EXPECT_EQ(r.player->caught, 1);
-    EXPECT_EQ(r.player->inSightMonster.get(), m);
+    EXPECT_EQ(r.player->inSightMonster_.get(), m);
 }
 
 }  // namespace
@@ -144,8 +144,8 @@ TEST(MonsterChase, WalkingOnAGrateAlertsTheContainerEveryPointEightSeconds) {
         }
     }
     EXPECT_EQ(alerts, 2);
-    EXPECT_TRUE(a->alerted);
-    EXPECT_TRUE(b->alerted);  // asleep or not, every monster of the container
+    EXPECT_TRUE(a->alerted());
+    EXPECT_TRUE(b->alerted());  // asleep or not, every monster of the container
 }
 
 }  // namespace

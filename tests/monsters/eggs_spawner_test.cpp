@@ -23,7 +23,7 @@ struct EggRoom : mfix::MonsterRoom {
         egg->applyPlacement(o);
         egg->position = cell(6, 8);
         egg->deactivate();
-        egg->door = door;
+        egg->door(door);
         monsters::Egg* raw = add(std::move(egg));
         level->monsters.emplace_back(raw);
         door->addMonster();
@@ -45,12 +45,12 @@ TEST(Egg, HatchesOnlyWhileActiveAtItsHatchTime) {
     monsters::Monster* s = r.snail(e);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->get_parent(), r.level->container);
-    EXPECT_TRUE(s->active);
+    EXPECT_TRUE(s->active());
     EXPECT_TRUE(s->patrol);
     EXPECT_TRUE(s->settings.disappearCorpse);
     EXPECT_EQ(s->settings.itemSpawnOnDeath, monsters::Egg::kCorpseItem);
     EXPECT_EQ(r.level->destroyOnReset.size(), 1u);
-    EXPECT_EQ(s->door.get(), r.door);
+    EXPECT_EQ(s->door().get(), r.door);
 }
 
 TEST(Egg, ItsDoorUnlocksWhenTheSnailDies) {
@@ -106,7 +106,7 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     EggRoom r;
     eng::Node* door = c.withDoor ? r.door : nullptr;
     monsters::Monster* m = r.place(mfix::kPlain, room::Room::cell(6, 8), 0.0, door);
-    m->waves = 2;
+    m->waves(2);
     const int levelCount = r.level->currentRoomMonsters;
     r.steps(30);
     m->die(game::Kill{true});
@@ -129,11 +129,11 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     auto* next = dynamic_cast<monsters::Monster*>(sp->prepared());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->get_parent(), r.level->container);
-    EXPECT_TRUE(next->active);
-    EXPECT_EQ(next->waves, 1);
+    EXPECT_TRUE(next->active());
+    EXPECT_EQ(next->waves(), 1);
     // Handed the dead one's speed, it jitters it again on entering.
     EXPECT_NEAR(next->speed, m->speed, int(m->speed * 0.125) + 1);
-    EXPECT_EQ(next->door.get(), door);
+    EXPECT_EQ(next->door().get(), door);
     r.steps(30);
     next->die(game::Kill{true});
     EXPECT_EQ(r.level->container->get_node("spawner"), sp);  // no wave after the last

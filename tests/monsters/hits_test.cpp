@@ -33,9 +33,9 @@ TEST(MonsterHits, ADashThroughTheConeThatStrikesItsOwnerIsNotSeen) {
         MonsterRoom::holdSpeed(m, 0.0);
         r.steps(30);  // past the grace of a monster just made
         dashAcross(r, c.dy);
-        EXPECT_EQ(m->dead, c.dies) << c.name;
+        EXPECT_EQ(m->dead(), c.dies) << c.name;
         EXPECT_EQ(r.player->caught, c.caught) << c.name;
-        EXPECT_FALSE(m->aboutToDie) << c.name;  // the landing cleared the mark
+        EXPECT_FALSE(m->aboutToDie()) << c.name;  // the landing cleared the mark
     }
 }
 
@@ -46,7 +46,7 @@ TEST(MonsterHits, TwoHitMonsterIsStunnedThenKilledByALaterDash) {
     r.steps(30);
     dashAcross(r, 30.0);
     EXPECT_EQ(m->hp, 1);
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
     EXPECT_TRUE(monsters::Monster::running(m->hitting));
     // Straight back through it inside the stun: nothing.
     dashAcross(r, 30.0, false);
@@ -55,7 +55,7 @@ TEST(MonsterHits, TwoHitMonsterIsStunnedThenKilledByALaterDash) {
     int left = r.stepUntil(120, [&] { return !monsters::Monster::running(m->hitting); });
     EXPECT_GT(left, 0);
     dashAcross(r, 30.0);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
     EXPECT_EQ(r.player->caught, 0);
     EXPECT_EQ(r.level->removed, 1);
 }
@@ -100,7 +100,7 @@ TEST(MonsterHits, RoomCounts) {
         auto* m = r.place(s, room::Room::cell(6, 6), 0.0, c.door ? door : nullptr);
         r.steps(30);
         m->die(game::Kill::by(nullptr));
-        EXPECT_TRUE(m->dead) << c.name;
+        EXPECT_TRUE(m->dead()) << c.name;
         EXPECT_EQ(door->removed, c.doorRemoved) << c.name;
         EXPECT_EQ(r.level->removed, c.levelRemoved) << c.name;
         EXPECT_EQ(r.level->died, 1) << c.name;
@@ -135,7 +135,7 @@ TEST(MonsterHits, ExecutionOfOneHitMonsters) {
             // The player's blow at the execute frame kills it outright.
             r.steps(20);
             m->die(game::Kill::by(r.player));
-            EXPECT_TRUE(m->dead);
+            EXPECT_TRUE(m->dead());
         }
     }
 }
@@ -148,8 +148,8 @@ TEST(MonsterHits, KnockbackStopsShortOfAWall) {
     // A dash ending above it turns its back to the wall and slides it there.
     r.player->position = room::Room::cell(6, 12);
     r.player->dash(room::Room::cell(6, 0));
-    r.stepUntil(40, [&] { return m->dead; });
-    ASSERT_TRUE(m->dead);
+    r.stepUntil(40, [&] { return m->dead(); });
+    ASSERT_TRUE(m->dead());
     r.steps(30);
     eng::Vec2 body = m->body()->get_global_position();
     EXPECT_GE(body.y, 0.0);                      // never into the wall row
@@ -163,10 +163,10 @@ TEST(MonsterHits, GunBulletsStunThenKill) {
     r.steps(30);
     m->gunShot({});
     m->gunShot({});
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
     EXPECT_TRUE(monsters::Monster::running(m->hitting));
     m->gunShot({});
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
 }
 
 TEST(MonsterHits, HitClocksRunOffScreen) {
@@ -178,19 +178,28 @@ TEST(MonsterHits, HitClocksRunOffScreen) {
     EXPECT_EQ(m->hp, 1);
     r.steps(80);
     m->die(game::Kill::by(nullptr));
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
 }
 
 TEST(MonsterHits, TheEndOfADashReachesUnlistedMonsters) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
+    MonsterRoom::holdSpeed(m, 0.0);
     r.level->monsters.clear();  // spawned, hatched or released: no list holds it
-    m->aboutToDie = true;
-    m->dashMonitor = true;
+    r.player->position = m->position + eng::Vec2{45.0, -200.0};
+    r.steps(30);
+    m->dashMonitor(true);
     m->vision(0)->handledDash = true;
-    r.player->dash(room::Room::cell(1, 18));
-    r.stepUntil(60, [&] { return !r.player->dashing; });
-    EXPECT_FALSE(m->aboutToDie);
+    // Past its side: the look-ahead marks it, the strike never lands.
+    r.player->dash(m->position + eng::Vec2{45.0, 200.0});
+    bool marked = false;
+    r.stepUntil(60, [&] {
+        marked = marked || m->aboutToDie();
+        return !r.player->dashing;
+    });
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(m->dead());
+    EXPECT_FALSE(m->aboutToDie());
     EXPECT_FALSE(m->vision(0)->handledDash);
 }
 
@@ -232,19 +241,19 @@ TEST(MonsterHits, AKindThatNeedsAFirstHitIsKnockedDownThenKilled) {
         r.steps(30);
         if (c.forced) {
             m->die(game::Kill::by(nullptr));
-            EXPECT_TRUE(m->dead) << c.name;
+            EXPECT_TRUE(m->dead()) << c.name;
             continue;
         }
         r.player->dash(room::Room::cell(12, 6));
         m->die();
-        EXPECT_FALSE(m->dead) << c.name;
+        EXPECT_FALSE(m->dead()) << c.name;
         EXPECT_TRUE(m->is_fallen()) << c.name;
-        EXPECT_FALSE(m->active) << c.name;
+        EXPECT_FALSE(m->active()) << c.name;
         EXPECT_EQ(r.fake.sounds.back(), "drop") << c.name;
         r.steps(30);
         r.player->dash(room::Room::cell(1, 6), c.sameRun);
         m->die();
-        EXPECT_EQ(m->dead, c.deadAfter) << c.name;
+        EXPECT_EQ(m->dead(), c.deadAfter) << c.name;
     }
 }
 
@@ -257,7 +266,7 @@ TEST(MonsterHits, KnockedDownItGetsUpAfterTenSeconds) {
     r.player->dash(room::Room::cell(12, 6));
     m->die();
     r.player->land();
-    int up = r.stepUntil(700, [&] { return m->active; });
+    int up = r.stepUntil(700, [&] { return m->active(); });
     EXPECT_EQ(up, 600);
 }
 

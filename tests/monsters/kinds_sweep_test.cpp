@@ -56,16 +56,16 @@ TEST(MonsterKinds, EveryKindRunsTenSecondsAndResets) {
             r.player->position = room::Room::cell(0.2, 2 + (i % 240) / 20.0);
             r.step();
         }
-        EXPECT_FALSE(m->dead) << s.scene;
+        EXPECT_FALSE(m->dead()) << s.scene;
         // Forced blows, a stun apart, until it dies (some take two).
-        for (int blow = 0; blow < 4 && !m->dead; ++blow) {
+        for (int blow = 0; blow < 4 && !m->dead(); ++blow) {
             m->die(game::Kill{true});
             r.steps(90);
         }
-        EXPECT_TRUE(m->dead) << s.scene;
+        EXPECT_TRUE(m->dead()) << s.scene;
         m->reset();
         r.step();
-        EXPECT_FALSE(m->dead) << s.scene;
+        EXPECT_FALSE(m->dead()) << s.scene;
     }
 }
 

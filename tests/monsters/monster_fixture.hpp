@@ -20,7 +20,7 @@ struct MonsterRoom : room::Room {
 
     MonsterRoom(int w = 14, int h = 20) : room::Room(w, h) {
         monsters::registerKinds();
-        player->timeAlive = 10.0;
+        player->timeAlive_ = 10.0;
     }
 
     // A kind at a place, facing `rot` (0 faces down the room, +y).
@@ -37,7 +37,7 @@ struct MonsterRoom : room::Room {
         m->rotation = rot;
         m->applyPlacement(o);
         m->deactivate();
-        m->door = door;
+        m->door(door);
         monsters::Monster* raw = add(std::move(m));
         level->monsters.emplace_back(raw);
         if (auto* d = game::api<game::DoorApi>(door)) d->addMonster();

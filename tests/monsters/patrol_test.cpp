@@ -124,7 +124,7 @@ TEST(MonsterPatrol, SleepersSleepAndWakeOnTheirStep) {
 TEST(MonsterPatrol, AFrozenMonsterShiversEveryTwentyMilliseconds) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
-    m->inFlash = true;
+    m->inFlash(true);
     int shivers = 0;
     for (int i = 0; i < 60; ++i) {
         r.step();
@@ -142,11 +142,11 @@ TEST(MonsterPatrol, ResetPutsItBackAsPlaced) {
     r.steps(30);
     m->die(game::Kill::by(nullptr));
     m->reset();
-    EXPECT_FALSE(m->dead);
-    EXPECT_FALSE(m->alerted);
-    EXPECT_FALSE(m->active);
+    EXPECT_FALSE(m->dead());
+    EXPECT_FALSE(m->alerted());
+    EXPECT_FALSE(m->active());
     EXPECT_EQ(m->position, at);
-    EXPECT_EQ(m->hp, m->ogHP);
+    EXPECT_EQ(m->hp, m->ogHP());
     EXPECT_EQ(m->hitArea()->collision_layer(), 2u);
 }
 
@@ -226,11 +226,11 @@ TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
         auto* m = r.place(s, room::Room::cell(6, 6));
         MonsterRoom::holdSpeed(m, 0.0);  // on the spot: every blob in one place
         r.fake.scale = c.timeScale;
-        double slimeClock = m->timeSinceSlime;
+        double slimeClock = m->timeSinceSlime();
         r.steps(c.steps);
         EXPECT_EQ(m->slimeTrailLength(), c.trail) << c.name;
         if (c.timeScale != 1.0) {
-            EXPECT_EQ(m->timeSinceSlime, slimeClock) << c.name;
+            EXPECT_EQ(m->timeSinceSlime(), slimeClock) << c.name;
         }
         int shown = 0;
         for (const auto& n : r.level->children())
@@ -276,10 +276,10 @@ TEST(MonsterPatrol, AnAlwaysActiveKindStaysActiveThroughReset) {
     monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
     s.alwaysActive = true;
     auto* m = r.place(s, room::Room::cell(6, 6), 0.0, nullptr, false);
-    EXPECT_TRUE(m->active);
+    EXPECT_TRUE(m->active());
     r.steps(2);
     m->reset();
-    EXPECT_TRUE(m->active);
+    EXPECT_TRUE(m->active());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct SlimeRoom : mfix::MonsterRoom {
     SlimeRoom() {
         maker = place(kSnail, cell(6, 1), 0.0);
         holdSpeed(maker, 0.0);
-        maker->timeSinceSlime = 5.0;
+        maker->timeSinceSlime(5.0);
         player->position = cell(1, 14);
     }
     // The player steps onto a point and stands there a few steps.
@@ -57,7 +57,7 @@ TEST_P(BlobTouch, CatchesThroughTheMakersCone) {
     r.step();
     r.stepOn(at);
     EXPECT_EQ(r.player->caught, c.caught ? 1 : 0) << c.what;
-    EXPECT_EQ(r.maker->timeSinceSlime == 0.0 || r.maker->timeSinceSlime < 0.1, c.caught) << c.what;
+    EXPECT_EQ(r.maker->timeSinceSlime() == 0.0 || r.maker->timeSinceSlime() < 0.1, c.caught) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(SlimeAndGoo, BlobTouch,
@@ -80,7 +80,7 @@ TEST(Slime, NeverTwiceWithinASecondNorUnderItsMaker) {
     r.stepOn(room::Room::cell(6, 10));
     EXPECT_EQ(blob->catches, 1);  // the maker's pause has not run out
     // Under its maker's feet it catches no one.
-    r.maker->timeSinceSlime = 5.0;
+    r.maker->timeSinceSlime(5.0);
     r.stepOn(room::Room::cell(1, 14));
     blob->position = r.maker->position + eng::Vec2{0.0, 30.0};
     r.stepOn(blob->position);

@@ -10,32 +10,32 @@ TEST_F(OverlayTest, TalkBubblePassesBetweenTwoCharactersAndBack) {
     auto* b = rootNode->make_child<FakeTalker>("b");
     step();
     ov->hello(a);
-    EXPECT_EQ(ov->currentNPC.get(), a);
+    EXPECT_EQ(ov->currentNPC(), a);
     EXPECT_TRUE(visible("hello"));
     ov->hello(b);  // a is not mid-conversation: b takes the bubble
-    EXPECT_EQ(ov->currentNPC.get(), b);
-    EXPECT_EQ(ov->lastCurrentNPC.get(), a);
+    EXPECT_EQ(ov->currentNPC(), b);
+    EXPECT_EQ(ov->lastCurrentNPC(), a);
     ov->goodbye(b);  // the bubble returns to a
-    EXPECT_EQ(ov->currentNPC.get(), a);
+    EXPECT_EQ(ov->currentNPC(), a);
     EXPECT_TRUE(visible("hello"));
     ov->goodbye(a);
-    EXPECT_EQ(ov->currentNPC.get(), nullptr);
-    EXPECT_EQ(ov->lastCurrentNPC.get(), nullptr);
+    EXPECT_EQ(ov->currentNPC(), nullptr);
+    EXPECT_EQ(ov->lastCurrentNPC(), nullptr);
     EXPECT_FALSE(visible("hello"));
 
     // Mid-conversation the first keeps it.
     ov->hello(a);
     a->box->visible = true;
     ov->hello(b);
-    EXPECT_EQ(ov->currentNPC.get(), a);
+    EXPECT_EQ(ov->currentNPC(), a);
     a->box->visible = false;
 
     // A remembered character that leaves is forgotten.
     ov->hello(b);
     ov->goodbye(a);
-    EXPECT_EQ(ov->lastCurrentNPC.get(), nullptr);
+    EXPECT_EQ(ov->lastCurrentNPC(), nullptr);
     ov->goodbye(b);
-    EXPECT_EQ(ov->currentNPC.get(), nullptr);
+    EXPECT_EQ(ov->currentNPC(), nullptr);
     EXPECT_FALSE(visible("hello"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(OverlayTest, TalkLeaveAndChoiceButtonsReachTheHandlerOnce) {
     // Without a handler: nothing but the leave button's own steps.
     ov->talkPressed();
     ov->exitTalkPressed();
-    ov->dialogueHandler = view;
+    ov->dialogueHandler(view);
     ov->part2d("talk")->visible = true;
     ov->talkPressed();
     EXPECT_EQ(view->log, (std::vector<std::string>{"stopThrob", "talk(pressed)"}));
@@ -202,11 +202,11 @@ TEST_F(OverlayTest, AimBarKnobDrivesTheTurret) {
     auto* knob = btn("aimer/aimerBtn");
     eng::Vec2 at = knob->viewRect().center();
     eng::Input::get().inject_touch(0, at, true);
-    EXPECT_TRUE(ov->aimBtnDown);
+    EXPECT_TRUE(ov->aimBtnDown());
     EXPECT_EQ(turret->on, 1);
     knob->position.x = 30;  // the player drags it
     eng::Input::get().inject_touch(0, at, false);
-    EXPECT_FALSE(ov->aimBtnDown);
+    EXPECT_FALSE(ov->aimBtnDown());
     EXPECT_EQ(turret->off, 1);
     EXPECT_EQ(knob->position.x, overlay::Overlay::AIM_KNOB_REST_X);
     // Without a turret only the knob and the bar change.
@@ -226,13 +226,13 @@ TEST_F(OverlayTest, ResetClearsTheTransientState) {
     ov->incCombo(3);
     ov->faceFade = 0.5;
     ov->playerSpeak("A thought.", 1.0);
-    ov->preventPlayerDialogue = true;
+    ov->preventPlayerDialogue(true);
     ov->reset();
     for (const char* n : {"aimer", "actionButton", "hello", "talk", "portrait", "combo", "comboLbl", "flash/msg2"})
         EXPECT_FALSE(visible(n)) << n;
     EXPECT_EQ(ov->hideComboIn, -1.0);
     EXPECT_FALSE(ov->queuedMsg);
-    EXPECT_FALSE(ov->preventPlayerDialogue);
+    EXPECT_FALSE(ov->playerDialoguePrevented());
     EXPECT_EQ(ov->faceFade, 0.0);
     EXPECT_EQ(ov->part2d("flash")->self_modulate, (eng::Color{1, 1, 1, 0}));
 }

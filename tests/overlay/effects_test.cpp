@@ -9,7 +9,7 @@ using namespace overlaytest;
 TEST_F(OverlayTest, CoveringFadesTheBusTwentyDecibelsASecondForTwoSeconds) {
     step();
     ov->showDots();
-    EXPECT_TRUE(ov->dotsShowing);
+    EXPECT_TRUE(ov->dotsShowing());
     EXPECT_TRUE(visible("dots"));
     const std::pair<int, double> marks[] = {{1, -20.0 / 60.0}, {3, -1.0}, {30, -10.0}, {60, -20.0}, {90, -30.0}, {119, -20.0 * 119 / 60}};
     int at = 0;
@@ -17,11 +17,11 @@ TEST_F(OverlayTest, CoveringFadesTheBusTwentyDecibelsASecondForTwoSeconds) {
         step(steps - at);
         at = steps;
         EXPECT_EQ(masterDb(), db) << steps;
-        EXPECT_TRUE(ov->dotsShowing);
+        EXPECT_TRUE(ov->dotsShowing());
     }
     step();  // 2 s
     EXPECT_EQ(masterDb(), -40.0);
-    EXPECT_FALSE(ov->dotsShowing);
+    EXPECT_FALSE(ov->dotsShowing());
     EXPECT_EQ(level->shown, 1);
     EXPECT_TRUE(visible("dots"));  // the screen stays covered
     step(10);
@@ -33,15 +33,15 @@ TEST_F(OverlayTest, UncoveringRaisesTheBusAndNeverAboveZero) {
     step();
     eng::Audio::get().mixer().set_bus_volume_db(0, -40.0);
     ov->hideDots();
-    EXPECT_TRUE(ov->dotsHiding);
+    EXPECT_TRUE(ov->dotsHiding());
     step(60);
     EXPECT_EQ(masterDb(), -20.0);
     step(59);
     EXPECT_EQ(masterDb(), -40.0 + 20.0 * 119 / 60);
-    EXPECT_TRUE(ov->dotsHiding);
+    EXPECT_TRUE(ov->dotsHiding());
     step();
     EXPECT_EQ(masterDb(), 0.0);
-    EXPECT_FALSE(ov->dotsHiding);
+    EXPECT_FALSE(ov->dotsHiding());
     EXPECT_FALSE(visible("dots"));
     EXPECT_EQ(level->hidden, 1);
     // From -10 dB the bus reaches 0 after half a second and stays there.
@@ -59,7 +59,7 @@ TEST_F(OverlayTest, CoveringWithoutMuteLeavesTheBus) {
     ov->showDots(false);
     step(120);
     EXPECT_EQ(masterDb(), -3.0);
-    EXPECT_FALSE(ov->dotsShowing);
+    EXPECT_FALSE(ov->dotsShowing());
     EXPECT_EQ(level->shown, 1);
 }
 
@@ -68,11 +68,11 @@ TEST_F(OverlayTest, UncoveringDuringACoveringEndsBoth) {
     ov->showDots();
     step(30);
     ov->hideDots();
-    EXPECT_FALSE(ov->dotsShowing);
-    EXPECT_TRUE(ov->dotsHiding);
+    EXPECT_FALSE(ov->dotsShowing());
+    EXPECT_TRUE(ov->dotsHiding());
     step(120);
-    EXPECT_FALSE(ov->dotsShowing);
-    EXPECT_FALSE(ov->dotsHiding);
+    EXPECT_FALSE(ov->dotsShowing());
+    EXPECT_FALSE(ov->dotsHiding());
     EXPECT_EQ(masterDb(), 0.0);
     EXPECT_EQ(level->shown, 0);
     EXPECT_EQ(level->hidden, 1);

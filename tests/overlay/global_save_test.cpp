@@ -110,7 +110,7 @@ TEST_F(WithGlobal, TheCoveringRunsWhileTheTreeIsPaused) {
     ov->showDots();  // the scene controller's leave sequence
     step(120);
     EXPECT_TRUE(tree->is_paused());
-    EXPECT_FALSE(ov->dotsShowing);
+    EXPECT_FALSE(ov->dotsShowing());
     EXPECT_EQ(level->shown, 1);
     EXPECT_EQ(eng::Audio::get().mixer().get_bus_volume_db(0), -40.0);
 }

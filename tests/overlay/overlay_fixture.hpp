@@ -16,7 +16,7 @@
 #include "game/kinds.hpp"
 #include "game/level_api.hpp"
 #include "game/player_api.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "overlay/overlay.hpp"
 #include "overlay/overlay_button.hpp"
 #include "state/save_record.hpp"

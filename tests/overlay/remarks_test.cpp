@@ -93,16 +93,16 @@ TEST_F(RemarkTest, DelayedRemarkIsReplacedByALaterOne) {
 
 TEST_F(RemarkTest, ConversationSilencesButTheDrawIsStillMade) {
     step();
-    ov->preventPlayerDialogue = true;
+    ov->preventPlayerDialogue(true);
     uint64_t draws = fake.gameplayRng.draws();
     ov->emitEvent("saw", std::string("TurtleMonster"));
     EXPECT_GT(fake.gameplayRng.draws(), draws);
     EXPECT_TRUE(ov->lastVoiced().empty());
     EXPECT_TRUE(fake.state.seenPlayerMessages.empty());
     // A remark queued before the conversation is dropped when it comes due.
-    ov->preventPlayerDialogue = false;
+    ov->preventPlayerDialogue(false);
     ov->playerSpeak("Not now.", 0.5);
-    ov->preventPlayerDialogue = true;
+    ov->preventPlayerDialogue(true);
     step(30);
     EXPECT_TRUE(ov->lastVoiced().empty());
     EXPECT_FALSE(ov->queuedMsg);

@@ -47,20 +47,19 @@ TEST_P(Countdowns, EndOnTheirExactStep) {
     std::function<bool()> ended;
     if (name == "invisibility eye") {
         // The eye's count of seconds hides when the item's time is out.
-        player->invisible = true;
-        player->invisibilityCounter = c.seconds;
+        player->becomeInvisible(c.seconds);
         auto* label = dynamic_cast<eng::Label*>(overlay->get_node("eye/Label"));
         ASSERT_NE(label, nullptr);
         ended = [label] { return !label->visible; };
     } else if (name == "shield hold") {
         player->shieldUp();
         player->drainSanity();
-        ASSERT_TRUE(player->shielded);
-        ended = [this] { return !player->shielded; };
+        ASSERT_TRUE(player->is_shielded());
+        ended = [this] { return !player->is_shielded(); };
     } else if (name == "flight limit") {
         // A flight that cannot arrive (the boss-paused hang of slow time)
         // stops when DASH_MAX runs out.
-        player->adjustPhysicsSpeed = true;
+        player->adjustPhysicsSpeed(true);
         player->DASH_MAX = c.seconds;
         player->dash({383.0, 400.0});
         ASSERT_TRUE(player->is_dashing());
@@ -97,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Countdowns,
 
 TEST_F(Clock, TheEyeCountsWholeSecondsLeftWithoutDrift) {
     giveInput();
-    player->invisible = true;
-    player->invisibilityCounter = 5.0;
+    player->becomeInvisible(5.0);
     auto* label = dynamic_cast<eng::Label*>(overlay->get_node("eye/Label"));
     ASSERT_NE(label, nullptr);
     // After k whole seconds the label reads 5 - k on that very step.
@@ -144,7 +142,7 @@ TEST_P(Windows, NoLongerHoldOnTheStepThatFillsThem) {
         player->reset();
         steps(n);
         player->drainSanity();
-        holds = player->sanity > 0.0;
+        holds = player->sanity() > 0.0;
     } else if (name == "turn back") {
         // A turn the other way waits while he stands.
         player->lastDir = 1.0;
@@ -182,8 +180,8 @@ TEST_F(Clock, StayingInSightCatchesOnceMoreThanATenthHasGathered) {
         if (l == "DS4") catches.push_back(step);
     });
     giveInput();
-    player->corrupted = true;  // the catch itself does nothing: only its beat is counted
-    player->inSight = true;
+    player->corrupt();  // the catch itself does nothing: only its beat is counted
+    player->heldInSight();
     for (step = 1; step <= 30; ++step) steps(1);
     eng::set_log_sink({});
     // 0.1 s gathered after 6 steps is not more: the 7th step's frame time makes it so.

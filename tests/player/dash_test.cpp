@@ -20,7 +20,7 @@ TEST_F(Dash, SwipeAcrossTheRoomLandsOnTheOppositeWall) {
     swipe({100.0, 0.0});
     steps(1);
     EXPECT_TRUE(player->is_dashing());
-    EXPECT_EQ(player->dashStart, (eng::Vec2{1.0, 400.0}));
+    EXPECT_EQ(player->dashStart(), (eng::Vec2{1.0, 400.0}));
     land();
     // The right wall's face is x = 384; the hit cell (12, 12) lands 1 px off it.
     EXPECT_NEAR(player->position.x, 383.0, 1e-6);
@@ -59,10 +59,12 @@ TEST_F(Dash, LandingUnder32PxIsRefused) {
 TEST_F(Dash, ShortDashFliesInGhostForm) {
     giveInput();
     player->position = {60.0, 400.0};
-    player->spectral = true;
+    player->enterSpectralMode();
+    player->finishSpectralMode();
+    ASSERT_TRUE(player->is_spectral());
     player->dash({-50.0, 400.0}, true);
     EXPECT_TRUE(player->is_dashing());
-    EXPECT_FALSE(player->spectral);  // the dash turns a ghost solid
+    EXPECT_FALSE(player->is_spectral());  // the dash turns a ghost solid
 }
 
 TEST_F(Dash, NoDashWhileTheJoystickIsHeld) {
@@ -76,7 +78,7 @@ TEST_F(Dash, NoDashWhileTheJoystickIsHeld) {
 
 TEST_F(Dash, NoMovementAllowsOnlySlowTimeDashes) {
     giveInput();
-    player->noMovement = true;
+    player->noMovement(true);
     player->dash({383.0, 400.0});
     EXPECT_FALSE(player->is_dashing());
     player->timeSlowed = true;
@@ -252,7 +254,7 @@ TEST_F(Dash, RidingAMonsterFollowsIt) {
     ASSERT_TRUE(player->is_dashing());
     EXPECT_TRUE(player->futureStuckTo == m);
     land();
-    EXPECT_TRUE(player->stuckTo == m);
+    EXPECT_TRUE(player->stuckTo() == m);
     EXPECT_GE(m->sticks, 2);
     m->position = {220.0, 500.0};
     steps(2);

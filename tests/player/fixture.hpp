@@ -5,6 +5,7 @@
 // `Room`); whole-scene tests run the same room in the real level. The room is 14 cells wide (walls in columns -1 and 12) and
 // `height` cells high (walls in rows -1 and height - 2), biome 0's tiles,
 // black fill around it; a pillar can be added.
+#include <map>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +49,19 @@ public:
         joystick = make_child<player::Joystick>("Joystick");
         joystick->position = {300.0, 638.0};
     }
+    eng::Node2D* playerPart(game::PlayerPart which) const override {
+        using P = game::PlayerPart;
+        static const std::map<P, const char*> paths{
+            {P::SanityBar, "sanity"},         {P::SanityLagBar, "sanityRed"},  {P::SanityLabel, "sanityLabel"},
+            {P::SanityFrame, "sanityOuter"},  {P::Eye, "eye"},                 {P::EyeLabel, "eye/Label"},
+            {P::Hourglass, "hourglass"},      {P::HourglassSand, "hourglass/sand"},
+            {P::SpectralButton, "spectralBtn"}, {P::ItemButton, "item"},       {P::ThrowButton, "throw"},
+            {P::Aimer, "aimer"},              {P::AimerKnob, "aimer/aimerBtn"}, {P::CancelButton, "cancel"},
+            {P::HelloButton, "hello"},        {P::PauseButton, "pause"}};
+        return get_node_as<eng::Node2D>(paths.at(which));
+    }
+    bool aimBtnDown() const override { return aimBtnHeld; }
+    bool aimBtnHeld = false;
     player::Joystick* joystick = nullptr;
     int glitches = 0, combos = 0, redflashes = 0;
     double lastCombo = 0;
@@ -61,7 +75,6 @@ public:
     }
     void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
     void playerSpeak(const std::string&, double) override {}
-    eng::Node* part(const std::string& path) override { return get_node(path); }
 };
 
 // A one-hit monster that dies when the dash's strike area touches it.
@@ -80,28 +93,32 @@ public:
                 }
             }
         }, this);
-        active = true;
+        active_ = true;
     }
     std::string get_class() const override { return "Monster"; }
     eng::Area2D* area = nullptr;
     int dashDones = 0, souls = 0, sticks = 0, unsticks = 0, faced = 0;
-    void activate() override { active = true; }
-    void deactivate() override { active = false; }
-    void alert() override { alerted = true; }
+    void activate() override { active_ = true; }
+    void deactivate() override { active_ = false; }
+    void alert() override { alerted_ = true; }
     void die(const game::Kill& /*k*/) override {
-        if (dead) return;
-        dead = true;
+        if (dead_) return;
+        dead_ = true;
         if (auto* p = dynamic_cast<player::Player*>(player::reach::playerNode(this))) p->killed(this);
     }
-    void reset() override { dead = false; }
+    void reset() override { dead_ = false; }
     void spawnSouls(int c) override { souls += c; }
     void dashDone() override {
         ++dashDones;
-        aboutToDie = false;
+        aboutToDie_ = false;
     }
     void stick() override { ++sticks; }
     void unstuck() override { ++unsticks; }
     void facePlayer() override { ++faced; }
+
+    // Tests set what a real monster keeps for itself.
+    using game::MonsterApi::alerted_;
+    using game::MonsterApi::sanityBoost_;
 };
 
 template <class LevelT>
@@ -133,11 +150,11 @@ protected:
         player->set_name("Player");
         player->position = {1.0, 400.0};
         player->rotation = eng::PI;
-        player->dashBack = false;
+        player->dashBack(false);
         level->set_physics_process(levelSteps());
         tree.root()->add_child(std::move(lv));
         tree.step(kStep);
-        player->sanity = player->maxSanity = 100.0;
+        player->resetSanity(100.0);
     }
     void TearDown() override { eng::Input::get().set_tree(nullptr); }
 
@@ -187,10 +204,12 @@ protected:
     }
 
     // Gives the player his input (the level's start gate would).
+    // Puts his sanity at v, as spending it would.
+    void setSanity(double v) { player->changeSanity(v - player->sanity(), game::SanityCause::Spent); }
     void giveInput() {
         player->unfreezeInput(true);
         player->unfreezeInput(true);
-        ASSERT_FALSE(player->freeze);
+        ASSERT_FALSE(player->is_frozen());
     }
 
     eng::Vec2 joystickCentre() const { return overlay->joystick->position + overlay->joystick->get_center_of_joystick(); }

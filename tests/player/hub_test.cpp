@@ -82,9 +82,9 @@ TEST_F(Hub, FrozenWalkerDoesNotMove) {
 }
 
 TEST_F(Hub, UnfreezeWithoutShowJoystickKeepsItHidden) {
-    walker->showJoystick = false;
+    walker->showJoystick(false);
     walker->unfreezeInput();
-    EXPECT_TRUE(walker->canMove);
+    EXPECT_TRUE(walker->canMove());
     EXPECT_FALSE(js->visible);
 }
 

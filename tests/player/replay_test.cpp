@@ -18,16 +18,16 @@ protected:
         auto r = std::make_unique<player::DashHistoryReplay>();
         replay = r.get();
         replay->setHistory(std::move(h));
-        replay->onDone = [this] { ++reports; };
+        replay->onDone([this] { ++reports; });
         tree.root()->add_child(std::move(r));
         replay->viewSize = {416.0, 825.0};
         replay->fit();
-        replay->done = false;
+        replay->start();
         return replay;
     }
     int frames(int limit = 10000) {
         int n = 0;
-        while (!replay->done && n < limit) {
+        while (!replay->done() && n < limit) {
             tree.step();
             ++n;
         }

@@ -10,7 +10,7 @@ class Sanity : public fixture::Room {};
 
 TEST_F(Sanity, OneDashThroughThreeMonstersPaysTheCombo) {
     giveInput();
-    player->sanity = 50.0;
+    setSanity(50.0);
     auto* a = addMonster({100.0, 400.0});
     auto* b = addMonster({200.0, 400.0});
     auto* c = addMonster({300.0, 400.0});
@@ -18,9 +18,9 @@ TEST_F(Sanity, OneDashThroughThreeMonstersPaysTheCombo) {
     player->dash({383.0, 400.0});
     ASSERT_TRUE(player->is_dashing());
     stepUntil([&] { return !player->is_dashing(); }, 120);
-    EXPECT_TRUE(a->dead && b->dead && c->dead);
+    EXPECT_TRUE(a->dead() && b->dead() && c->dead());
     // 1 for the first kill, 3 x floor(n^2 / 2) for the n-th: 6, then 12.
-    EXPECT_DOUBLE_EQ(player->sanity, 50.0 + 1 + 6 + 12 - 0.0);
+    EXPECT_DOUBLE_EQ(player->sanity(), 50.0 + 1 + 6 + 12 - 0.0);
     EXPECT_EQ(a->souls, 1);
     EXPECT_EQ(b->souls, 6);
     EXPECT_EQ(c->souls, 12);
@@ -32,39 +32,39 @@ TEST_F(Sanity, OneDashThroughThreeMonstersPaysTheCombo) {
 
 TEST_F(Sanity, ComboGainsFollowTheWorkedValues) {
     player->dash_time = 5.0;  // a flight in progress
-    player->sanity = 0.0;
-    player->maxSanity = 1000.0;
+    player->resetSanity(1000.0);
+    setSanity(0.0);
     const double expected[] = {1, 6, 12, 24, 36, 54};
     double before = 0.0;
     for (double gain : expected) {
         FakeMonster m;
         player->killed(&m);
-        EXPECT_DOUBLE_EQ(player->sanity - before, gain);
-        before = player->sanity;
+        EXPECT_DOUBLE_EQ(player->sanity() - before, gain);
+        before = player->sanity();
     }
 }
 
 TEST_F(Sanity, BoostedKillPaysTenOnlyAsTheFirstOfADash) {
-    player->sanity = 0.0;
+    setSanity(0.0);
     FakeMonster m;
-    m.sanityBoost = true;
+    m.sanityBoost_ = true;
     player->killed(&m);
-    EXPECT_DOUBLE_EQ(player->sanity, 10.0);
+    EXPECT_DOUBLE_EQ(player->sanity(), 10.0);
     player->dash_time = 5.0;
     player->killed(&m);  // first of the dash
-    EXPECT_DOUBLE_EQ(player->sanity, 20.0);
+    EXPECT_DOUBLE_EQ(player->sanity(), 20.0);
     player->killed(&m);  // second: the combo gain replaces the boost
-    EXPECT_DOUBLE_EQ(player->sanity, 26.0);
-    player->doNothingOnKill = true;
+    EXPECT_DOUBLE_EQ(player->sanity(), 26.0);
+    player->doNothingOnKill(true);
     player->killed(&m);
-    EXPECT_DOUBLE_EQ(player->sanity, 26.0);
+    EXPECT_DOUBLE_EQ(player->sanity(), 26.0);
 }
 
 TEST_F(Sanity, KillsNeverRaiseSanityPastTheMaximum) {
-    player->sanity = 99.5;
+    setSanity(99.5);
     FakeMonster m;
     player->killed(&m);
-    EXPECT_DOUBLE_EQ(player->sanity, 100.0);
+    EXPECT_DOUBLE_EQ(player->sanity(), 100.0);
 }
 
 struct DrainCase {
@@ -78,13 +78,16 @@ class Drain : public fixture::Room, public ::testing::WithParamInterface<DrainCa
 TEST_P(Drain, RatePerSecond) {
     const DrainCase c = GetParam();
     giveInput();
-    player->slowDrainSanity = c.slowDrain;
-    if (c.corrupted) player->corrupted = true;
+    player->slowDrainSanity(c.slowDrain);
+    if (c.corrupted) player->corrupt();
     if (c.gas) player->inGas();
-    player->spectral = c.spectral;
-    player->sanity = 90.0;
+    if (c.spectral) {
+        player->enterSpectralMode();
+        player->finishSpectralMode();
+    }
+    setSanity(90.0);
     steps(30);
-    EXPECT_NEAR(90.0 - player->sanity, c.perSecond * 0.5, 1e-6) << c.name;
+    EXPECT_NEAR(90.0 - player->sanity(), c.perSecond * 0.5, 1e-6) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Drain,
@@ -119,17 +122,17 @@ TEST_F(Sanity, GasAndSmokeAreCountedUntilTheLastLetsGo) {
     player->inSmoke();
     player->inSmoke();
     player->outSmoke();
-    EXPECT_TRUE(player->invisible);
+    EXPECT_TRUE(player->is_invisible());
     player->outSmoke();
-    EXPECT_FALSE(player->invisible);
+    EXPECT_FALSE(player->is_invisible());
 }
 
 TEST_F(Sanity, GasTurnsTheLevelRedderAsSanityFalls) {
     giveInput();
     player->inGas();
-    player->sanity = 50.0;
+    setSanity(50.0);
     steps(1);
-    EXPECT_NEAR(level->modulate.g, player->sanity / 100.0, 1e-6);
+    EXPECT_NEAR(level->modulate.g, player->sanity() / 100.0, 1e-6);
     EXPECT_FLOAT_EQ(level->modulate.r, 1.0f);
     player->outGas();
     steps(1);
@@ -139,20 +142,24 @@ TEST_F(Sanity, GasTurnsTheLevelRedderAsSanityFalls) {
 TEST_F(Sanity, CatchesThatDoNothing) {
     giveInput();
     steps(40);  // past the first 0.5 s
-    player->corrupted = true;
-    player->drainSanity();
-    EXPECT_GT(player->sanity, 0.0);
-    player->corrupted = false;
     level->bossDeath = 1.0;
     player->drainSanity();
-    EXPECT_GT(player->sanity, 0.0);
+    EXPECT_GT(player->sanity(), 0.0);
     level->bossDeath = 0.0;
     player->aliveFor = 0.2;
     player->drainSanity();
-    EXPECT_GT(player->sanity, 0.0);
+    EXPECT_GT(player->sanity(), 0.0);
     player->aliveFor = 1.0;
+    player->corrupt();
     player->drainSanity();
-    EXPECT_DOUBLE_EQ(player->sanity, 0.0);
+    EXPECT_GT(player->sanity(), 0.0);
+}
+
+TEST_F(Sanity, ACatchTakesAllHisSanity) {
+    giveInput();
+    steps(40);
+    player->drainSanity();
+    EXPECT_DOUBLE_EQ(player->sanity(), 0.0);
 }
 
 TEST_F(Sanity, ShieldAbsorbsACatchAndTheNextSecondsCatches) {
@@ -160,7 +167,7 @@ TEST_F(Sanity, ShieldAbsorbsACatchAndTheNextSecondsCatches) {
     steps(40);
     player->shieldUp();
     player->drainSanity();
-    EXPECT_GT(player->sanity, 0.0);
+    EXPECT_GT(player->sanity(), 0.0);
     EXPECT_DOUBLE_EQ(player->shieldCountDown, 1.0);
     // Catches inside the last second are absorbed too; the highlight blinks off twice.
     int offRuns = 0;
@@ -168,7 +175,7 @@ TEST_F(Sanity, ShieldAbsorbsACatchAndTheNextSecondsCatches) {
     for (int i = 0; i < 55; ++i) {
         steps(1);
         player->drainSanity();
-        EXPECT_GT(player->sanity, 0.0);
+        EXPECT_GT(player->sanity(), 0.0);
         bool on = player->body()->material->get_double("enabled") > 0.5;
         if (wasOn && !on) ++offRuns;
         wasOn = on;
@@ -176,32 +183,33 @@ TEST_F(Sanity, ShieldAbsorbsACatchAndTheNextSecondsCatches) {
     EXPECT_EQ(offRuns, 2);
     // It holds exactly one second: 59 steps up, down on the 60th.
     steps(4);
-    EXPECT_TRUE(player->shielded);
+    EXPECT_TRUE(player->is_shielded());
     steps(1);
-    EXPECT_FALSE(player->shielded);
+    EXPECT_FALSE(player->is_shielded());
     player->drainSanity();
-    EXPECT_DOUBLE_EQ(player->sanity, 0.0);
+    EXPECT_DOUBLE_EQ(player->sanity(), 0.0);
 }
 
 TEST_F(Sanity, StayingInSightCatchesEveryTenthOfASecond) {
     giveInput();
     steps(40);
     player->shieldUp();
-    player->inSight = true;
+    player->heldInSight();
     steps(7);  // 0.1 s gathered: not more yet
     EXPECT_DOUBLE_EQ(player->shieldCountDown, 0.0);
     steps(1);
     EXPECT_DOUBLE_EQ(player->shieldCountDown, 1.0);  // set after this step's countdown ran
-    EXPECT_FALSE(player->inSight);  // the absorbed catch clears it
-    EXPECT_GT(player->sanity, 90.0);  // nothing drains while seen
+    EXPECT_FALSE(player->inSight());  // the absorbed catch clears it
+    EXPECT_GT(player->sanity(), 90.0);  // nothing drains while seen
 }
 
 TEST_F(Sanity, GhostDrainsAndCannotDieByDie) {
     giveInput();
     steps(40);
-    player->spectral = true;
+    player->enterSpectralMode();
+    player->finishSpectralMode();
     player->die(true, false, nullptr, true);
-    EXPECT_FALSE(player->dead);
+    EXPECT_FALSE(player->is_dead());
 }
 
 TEST_F(Sanity, BurnNeverBecomesAnExplosion) {
@@ -209,7 +217,7 @@ TEST_F(Sanity, BurnNeverBecomesAnExplosion) {
     steps(40);
     player->explodeOnSanityDeath = true;
     player->die(true, false, nullptr, true);
-    EXPECT_TRUE(player->dead);
+    EXPECT_TRUE(player->is_dead());
     EXPECT_EQ(player->body()->get_animation(), "burn");
 }
 
@@ -217,7 +225,7 @@ TEST_F(Sanity, PlainDeathPlaysPredieThenDie) {
     giveInput();
     steps(40);
     player->die();
-    EXPECT_TRUE(player->dead);
+    EXPECT_TRUE(player->is_dead());
     EXPECT_EQ(player->body()->get_animation(), "predie");
     stepUntil([&] { return player->body()->get_animation() == "die"; }, 120);
     EXPECT_EQ(player->body()->get_animation(), "die");
@@ -238,12 +246,12 @@ TEST_F(Sanity, DeathDuringADashRecordsTheSegment) {
 }
 
 TEST_F(Sanity, RemarksComeOncePerLife) {
-    player->slowDrainSanity = true;
+    player->slowDrainSanity(true);
     giveInput();
-    player->sanity = 30.0;
+    setSanity(30.0);
     steps(1);
     EXPECT_TRUE(player->said30sanity);
-    player->sanity = 30.0;
+    setSanity(30.0);
     player->said30sanity = true;
     player->reset();
     EXPECT_FALSE(player->said30sanity);
@@ -254,7 +262,7 @@ TEST_F(Sanity, RestartOfACorruptedPlayerFlashesAgain) {
     EXPECT_EQ(overlay->redflashes, 1);
     player->reset();
     EXPECT_EQ(overlay->redflashes, 2);
-    EXPECT_TRUE(player->corrupted);
+    EXPECT_TRUE(player->is_corrupted());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(SlowTime, ATapsReleaseEndsIt) {
 
 TEST_F(SlowTime, ADragReAimsAndTheReleaseDashesThere) {
     startDash();
-    uint64_t hash = player->dashHash;
+    uint64_t hash = player->dashHash();
     eng::Input::get().inject_touch(0, {200.0, 300.0}, true);
     steps(2);
     eng::Input::get().inject_drag(0, {200.0, 250.0});  // up
@@ -62,8 +62,8 @@ TEST_F(SlowTime, ADragReAimsAndTheReleaseDashesThere) {
     EXPECT_TRUE(player->slowTimeUp);
     EXPECT_TRUE(game::services().game().usedTimeSlow);
     // A dash begun in slow time keeps the first dash's hash.
-    EXPECT_EQ(player->dashHash, hash);
-    EXPECT_NE(player->currentDashHash, hash);
+    EXPECT_EQ(player->dashHash(), hash);
+    EXPECT_NE(player->currentDashHash(), hash);
     stepUntil([&] { return !player->is_dashing(); }, 240);
     EXPECT_NEAR(player->position.y, 32.0, 33.0);  // landed on or near the top wall
     EXPECT_FALSE(player->slowTimeUp);
@@ -101,7 +101,7 @@ TEST_F(SlowTime, LandingEndsIt) {
 }
 
 TEST_F(SlowTime, WithTheMotherBossTheEngineRunsOn) {
-    player->adjustPhysicsSpeed = true;
+    player->adjustPhysicsSpeed(true);
     startDash();
     eng::Vec2 before = player->position;
     eng::Input::get().inject_touch(0, {200.0, 200.0}, true);

@@ -99,16 +99,24 @@ TEST_F(Walk, TurnBackIsRefusedUntilASecondHasGathered) {
     EXPECT_TRUE(player->is_turning());
 }
 
-TEST_F(Walk, ScentTrailKeepsFifteenPointsAfterMovesOfMoreThan32Px) {
+// A wall long enough to lay more than fifteen scent points along.
+class LongWall : public fixture::Room {
+    int roomHeight() const override { return 60; }
+};
+
+TEST_F(LongWall, ScentTrailKeepsFifteenPointsAfterMovesOfMoreThan32Px) {
     giveInput();
-    pushJoystick({0.0, -1.0});
+    pushJoystick({0.0, 1.0});
     steps(11);  // 29.3 px
-    EXPECT_TRUE(player->scents.empty());
+    EXPECT_TRUE(player->scents().empty());
     steps(2);  // 34.7 px
-    EXPECT_EQ(player->scents.size(), 1u);
-    player->scents.assign(15, eng::Vec2{});
-    steps(13);
-    EXPECT_EQ(player->scents.size(), 15u);
+    EXPECT_EQ(player->scents().size(), 1u);
+    for (int i = 0; i < 12 * 16; ++i) {
+        steps(1);
+        ASSERT_LE(player->scents().size(), 15u);
+    }
+    EXPECT_EQ(player->scents().size(), 15u);
+    releaseJoystick();
 }
 
 TEST_F(Walk, BlackFillCountsOnlyForAnyTile) {

@@ -91,10 +91,10 @@ TEST_F(Wiring, AnExecutionKillsTheQueuedNearAndSparesTheFar) {
     farOne->position = player->get_global_position() + eng::Vec2{150.0, 0.0};
     player->execute(nearOne);
     player->execute(farOne);
-    stepUntil([&] { return nearOne->dead; }, 60);
-    EXPECT_TRUE(nearOne->dead);
+    stepUntil([&] { return nearOne->dead(); }, 60);
+    EXPECT_TRUE(nearOne->dead());
     EXPECT_EQ(nearOne->killer, player);
-    EXPECT_FALSE(farOne->dead);
+    EXPECT_FALSE(farOne->dead());
 }
 
 TEST_F(Wiring, TheBodyIsFoundOnLayerOne) {
@@ -114,23 +114,23 @@ TEST_F(GrateRoom, WalkingOnAGrateAlertsTheContainerOnEachBeat) {
     player->onGrate = 1;
     pushJoystick({0.0, 1.0});
     int n = 0;
-    while (!m->alerted && n < 200) {
+    while (!m->alerted() && n < 200) {
         steps(1);
         ++n;
     }
-    EXPECT_TRUE(m->alerted);
-    m->alerted = false;
+    EXPECT_TRUE(m->alerted());
+    m->alerted_ = false;
     int beat = 0;
-    while (!m->alerted && beat < 200) {
+    while (!m->alerted() && beat < 200) {
         steps(1);
         ++beat;
     }
     EXPECT_EQ(beat, game::GrateSteps::kBeatSteps);
     // Off the grate, no beat.
     player->onGrate = 0;
-    m->alerted = false;
+    m->alerted_ = false;
     steps(100);
-    EXPECT_FALSE(m->alerted);
+    EXPECT_FALSE(m->alerted());
     releaseJoystick();
 }
 

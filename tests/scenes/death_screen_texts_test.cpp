@@ -37,7 +37,7 @@ protected:
     player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
     bool introOver() const {
         lvl::Level* l = level();
-        return l && l->startGate() && l->startGate()->ended && player() && !player()->freeze;
+        return l && l->startGate() && l->startGate()->ended && player() && !player()->is_frozen();
     }
     // A node-local rect as the camera shows it.
     eng::Rect2 onView(const eng::Node2D* n, eng::Rect2 r) const {
@@ -90,8 +90,8 @@ TEST_P(DeathScreenTexts, ReadableInsideTheViewAndClearOfTheBodyAndTheGate) {
     l->playerCaught();
     // Both texts are up 4 s in, the camera settled on the body.
     for (int i = 0; i < 245; ++i) tree.step();
-    auto* title = dynamic_cast<eng::Label*>(l->overlayPart("deathScreen/vozozid"));
-    auto* line = dynamic_cast<eng::Label*>(l->overlayPart("deathScreen/zavazad"));
+    auto* title = dynamic_cast<eng::Label*>(l->overlayPart(lvl::Part::DeathTitle));
+    auto* line = dynamic_cast<eng::Label*>(l->overlayPart(lvl::Part::DeathLine));
     ASSERT_TRUE(title && line);
     ASSERT_TRUE(title->is_visible_in_tree() && line->is_visible_in_tree());
     EXPECT_EQ(title->get_text(), "YOU DIED");
@@ -124,7 +124,7 @@ TEST_P(DeathScreenTexts, ReadableInsideTheViewAndClearOfTheBodyAndTheGate) {
     EXPECT_GE(line->get_font_size(), 22);
     // The texts stand on a dark band, drawn beneath them: the title shows in
     // its own bright colour.
-    auto* band = l->overlayPart("deathScreen/band");
+    auto* band = l->overlayNode()->get_node_as<eng::Node2D>("deathScreen/band");
     ASSERT_NE(band, nullptr);
     EXPECT_TRUE(band->visible);
     auto r = eng::Renderer::create_headless(int(view.x), int(view.y));

@@ -31,7 +31,7 @@ protected:
     }
     bool introOver() const {
         lvl::Level* l = level();
-        return l && l->startGate() && l->startGate()->ended && player() && !player()->freeze;
+        return l && l->startGate() && l->startGate()->ended && player() && !player()->is_frozen();
     }
     // The first door that opens by itself: unlocked, its room still covered.
     lvl::RoomDoor* coveredDoor() const {
@@ -108,8 +108,8 @@ TEST_F(DoorThreshold, ADoorThatOpensUnderThePlayerLeavesHimOnAWallHeCanWalk) {
     // Standing on it opens it: the threshold cells are cleared under him.
     for (int i = 0; i < 120 && !door->opened; ++i) tree.step();
     ASSERT_TRUE(door->opened);
-    for (int i = 0; i < 120 && p->freeze; ++i) tree.step();
-    ASSERT_FALSE(p->freeze);
+    for (int i = 0; i < 120 && p->is_frozen(); ++i) tree.step();
+    ASSERT_FALSE(p->is_frozen());
     EXPECT_TRUE(onAWall(p)) << "left standing on the opened threshold";
 
     // He stands on the door frame beside the opening, and the joystick walks

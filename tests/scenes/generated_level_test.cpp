@@ -54,7 +54,7 @@ protected:
     bool introOver() const {
         lvl::Level* l = level();
         if (!l || !l->startGate()) return false;
-        return l->startGate()->ended && !player()->freeze;
+        return l->startGate()->ended && !player()->is_frozen();
     }
     eng::Image render() {
         auto r = eng::Renderer::create_headless(eng::ViewScaler::kBaseWidth, eng::ViewScaler::kBaseHeight);
@@ -237,7 +237,7 @@ TEST_F(GeneratedScene, AFreezingLevelWithoutItsCharacterStillHandsOver) {
     global->game.gameSeed = 99;
     ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
     EXPECT_EQ(level()->get_node("abovecontainer2/npc"), nullptr);
-    EXPECT_FALSE(player()->freeze);
+    EXPECT_FALSE(player()->is_frozen());
     // Handing over also makes him seen and sensed.
     ASSERT_NE(player()->detectable(), nullptr);
     EXPECT_TRUE(player()->detectable()->is_monitoring());

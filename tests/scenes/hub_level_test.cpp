@@ -44,7 +44,7 @@ protected:
     }
     bool introOver() const {
         lvl::Level* l = level();
-        return l && l->startGate() && l->startGate()->ended && walker() && walker()->canMove;
+        return l && l->startGate() && l->startGate()->ended && walker() && walker()->canMove();
     }
     void playIntro() {
         for (int i = 0; i < kIntroSteps && !introOver(); ++i) tree.step();
@@ -95,8 +95,8 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     EXPECT_EQ(cam->limit_right, 32 * (used.position.x + used.size.x) - 144);
     EXPECT_EQ(cam->limit_top, -999999);
     EXPECT_EQ(cam->limit_bottom, 999999);
-    EXPECT_EQ(w->cameraLimitLeft, cam->limit_left);
-    EXPECT_EQ(w->cameraLimitRight, cam->limit_right);
+    EXPECT_EQ(w->cameraLimits().left, cam->limit_left);
+    EXPECT_EQ(w->cameraLimits().right, cam->limit_right);
 }
 
 TEST_F(HubLevel, TheIntroHandsOverAndTheWalkerWalks) {
@@ -147,7 +147,7 @@ TEST_F(HubLevel, DoorsAnswerTheWalker) {
     w->set_global_position(door->get_global_transform().xform({48.0, 16.0}));
     steps(2);
     EXPECT_TRUE(door->inLockArea) << "the door did not see the walker";
-    auto* locked = l->overlayPart("doorlocked");
+    auto* locked = l->overlayPart(lvl::Part::DoorLocked);
     EXPECT_TRUE(l->currentDoor.get() == door || (locked && locked->visible));
     w->set_global_position(l->state.player_pos);
     steps(2);

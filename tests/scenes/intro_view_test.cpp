@@ -31,7 +31,7 @@ protected:
         dlg_view::DialogueView* v = s->dialogueView();
         if (!v || s->get_node("dialogue") != v || s->dialogue()) return "the game's view is not \"dialogue\"";
         game->steps(1);
-        if (!ov->dotsHiding) return "the scene does not open with the uncovering";
+        if (!ov->dotsHiding()) return "the scene does not open with the uncovering";
         if (!v->hasChapter("intro")) return "no intro chapter";
         int n = game->stepsUntil([&] { return v->talking; }, framesFor(3.0));
         if (std::abs(n - framesFor(IntroScene::START_DELAY)) > 2) return "talk began at step " + std::to_string(n);

@@ -3,6 +3,7 @@
 #include "level_fixture.hpp"
 
 #include "level/start_gate.hpp"
+#include "../support/fake_player.hpp"
 #include "player/level_camera.hpp"
 
 namespace lvltest {
@@ -23,19 +24,21 @@ TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
     steps(2);
     tub->onAreaEntered(player, "strikeArea");  // not dashing
     EXPECT_FALSE(tub->entered);
-    player->dash_time = 1.0;
-    player->dashStart = {310, 500};  // within 30 px
-    tub->onAreaEntered(player, "strikeArea");
+    // A dasher whose dash began where the test says.
+    FakePlayer dasher;
+    dasher.dashing = true;
+    dasher.dashStart_ = {310, 500};  // within 30 px
+    tub->onAreaEntered(&dasher, "strikeArea");
     EXPECT_FALSE(tub->entered);
-    player->dashStart = {300, 100};
-    tub->onAreaEntered(player, "willHit");
+    dasher.dashStart_ = {300, 100};
+    tub->onAreaEntered(&dasher, "willHit");
     EXPECT_FALSE(tub->entered);
-    tub->onAreaEntered(player, "strikeArea");
+    tub->onAreaEntered(&dasher, "strikeArea");
     EXPECT_TRUE(tub->entered);
     EXPECT_EQ(level->currentSavePoint.get(), tub);
     EXPECT_EQ(overlay->lastFlashText, "CHECKPOINT");
     int flashes = overlay->flashes;
-    tub->onAreaEntered(player, "strikeArea");
+    tub->onAreaEntered(&dasher, "strikeArea");
     EXPECT_EQ(overlay->flashes, flashes);
 }
 

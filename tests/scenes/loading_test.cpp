@@ -103,7 +103,7 @@ TEST_F(LoadingTest, TappingContinueCutsTheReplayShort) {
     menus::setMasterDb(-30.0);
     LoadingScreen* s = openLoading();
     EXPECT_EQ(s->busVolume, -30.0);
-    EXPECT_FALSE(replayOf(s)->done) << "the replay starts with the screen";
+    EXPECT_FALSE(replayOf(s)->done()) << "the replay starts with the screen";
     game->steps(3);
     ASSERT_TRUE(s->continueButton()->visible) << "the level is ready while the replay runs";
     EXPECT_EQ(menus::masterDb(), 0.0) << "the replay turns the bus up for its scratches";
@@ -126,7 +126,7 @@ TEST_F(LoadingTest, TappingContinueCutsTheReplayShort) {
 TEST_F(LoadingTest, WithoutATapTheLevelComesFourAndAHalfSecondsAfterTheReplay) {
     historyOf(1, 3);
     LoadingScreen* s = openLoading();
-    int ended = game->stepsUntil([&] { return replayOf(s)->done; }, 600);
+    int ended = game->stepsUntil([&] { return replayOf(s)->done(); }, 600);
     ASSERT_GT(ended, 0);
     EXPECT_NEAR(ended, 3 * 7, 2) << "7 frames a dash";
     EXPECT_TRUE(s->continueButton()->visible);
@@ -142,7 +142,7 @@ TEST_F(LoadingTest, AReadyLevelIsAddedAfterAHundredSecondsWhateverTheReplayDoes)
     ASSERT_GT(added, 0);
     // Not on the step that reaches 100 s, but on the one past it.
     EXPECT_EQ(added, framesFor(100.0) + 1);
-    EXPECT_FALSE(replayOf(s)->done);
+    EXPECT_FALSE(replayOf(s)->done());
 }
 
 TEST_F(LoadingTest, ALeftoverLevelIsFreedFirst) {

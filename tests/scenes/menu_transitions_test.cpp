@@ -68,13 +68,13 @@ protected:
     // `from` dB, checking the bus on every step.
     void throughTheUncovering(game::OverlayApi* ov, double from, int done) {
         for (int k = done + 1; k <= kCoverSteps; ++k) {
-            EXPECT_TRUE(ov->dotsHiding) << "ended early, before step " << k;
+            EXPECT_TRUE(ov->dotsHiding()) << "ended early, before step " << k;
             game->steps(1);
             EXPECT_NEAR(menus::masterDb(), busUncovering(from, k), kDbExact) << "step " << k;
         }
-        EXPECT_FALSE(ov->dotsHiding);
+        EXPECT_FALSE(ov->dotsHiding());
         EXPECT_EQ(menus::masterDb(), 0.0);
-        auto* dots = dynamic_cast<eng::Node2D*>(ov->part("dots"));
+        auto* dots = dynamic_cast<eng::Node*>(ov)->get_node_as<eng::Node2D>("dots");
         ASSERT_NE(dots, nullptr);
         EXPECT_FALSE(dots->visible) << "nothing left over the scene";
     }
@@ -93,9 +93,9 @@ TEST_F(MenuTransitions, ArcadeChoiceCoversTheMenuAndTheLevelUncovers) {
     game::OverlayApi* cover = overlayOf(m);
     ASSERT_NE(cover, nullptr) << "the game's overlay covers the menu";
     EXPECT_EQ(dynamic_cast<eng::Node*>(cover), m->overlayNode());
-    ASSERT_TRUE(cover->dotsShowing);
+    ASSERT_TRUE(cover->dotsShowing());
     for (const char* p : {"pause", "Joystick", "sanity", "dust"})
-        EXPECT_FALSE(dynamic_cast<eng::Node2D*>(cover->part(p))->visible) << p << " shows on the menu";
+        EXPECT_FALSE(dynamic_cast<eng::Node*>(cover)->get_node_as<eng::Node2D>(p)->visible) << p << " shows on the menu";
 
     throughTheCover("mainmenu", 0.0, [&](int k) {
         if (k != 50) return;
@@ -104,7 +104,7 @@ TEST_F(MenuTransitions, ArcadeChoiceCoversTheMenuAndTheLevelUncovers) {
         game->tap(m->button("back"));
         m->onBiome(0);
         EXPECT_EQ(m->target, "loading");
-        EXPECT_TRUE(cover->dotsShowing);
+        EXPECT_TRUE(cover->dotsShowing());
     });
     ASSERT_EQ(game->sceneName(), "loading");
     auto* loading = game->scene<menus::LoadingScreen>();
@@ -122,7 +122,7 @@ TEST_F(MenuTransitions, ArcadeChoiceCoversTheMenuAndTheLevelUncovers) {
     EXPECT_FALSE(loading->canvas()->visible);
     game::OverlayApi* levelOverlay = overlayOf(rootLevel());
     ASSERT_NE(levelOverlay, nullptr);
-    ASSERT_TRUE(levelOverlay->dotsHiding);
+    ASSERT_TRUE(levelOverlay->dotsHiding());
     // The level starts at the end of a step; its uncovering runs from the next.
     EXPECT_NEAR(menus::masterDb(), -40.0, kDbExact);
     throughTheUncovering(levelOverlay, -40.0, 0);
@@ -138,7 +138,7 @@ TEST_F(MenuTransitions, NewGameCoversTheMenuAndTheIntroUncoversThenCoversOnItsWa
     ASSERT_NE(intro, nullptr);
     game::OverlayApi* ov = overlayOf(intro);
     ASSERT_NE(ov, nullptr);
-    ASSERT_TRUE(ov->dotsHiding) << "the intro opens uncovering";
+    ASSERT_TRUE(ov->dotsHiding()) << "the intro opens uncovering";
     throughTheUncovering(ov, -40.0, 0);
 
     // Talked through with taps; the end timer covers the screen.
@@ -151,7 +151,7 @@ TEST_F(MenuTransitions, NewGameCoversTheMenuAndTheIntroUncoversThenCoversOnItsWa
     }
     ASSERT_FALSE(v->talking);
     ASSERT_GT(game->stepsUntil([&] { return intro->leaving(); }, framesFor(5.0)), 0);
-    EXPECT_TRUE(ov->dotsShowing);
+    EXPECT_TRUE(ov->dotsShowing());
     throughTheCover("intro", 0.0, [&](int k) {
         if (k == 30) game->tap({200, 300});
     });
@@ -173,7 +173,7 @@ TEST_F(MenuTransitions, ALevelThatCannotLoadGoesBackToTheMenuUnderTheGamesOverla
     game::OverlayApi* ov = overlayOf(s);
     ASSERT_NE(ov, nullptr);
     EXPECT_EQ(dynamic_cast<eng::Node*>(ov), s->overlayNode());
-    EXPECT_TRUE(ov->dotsShowing);
+    EXPECT_TRUE(ov->dotsShowing());
     throughTheCover("loading_nowhere", 0.0);
     EXPECT_EQ(game->sceneName(), "mainmenu");
 }

@@ -31,8 +31,8 @@ protected:
         for (int i = 0; i < frames; ++i) {
             tree.step();
             player::Player* p = player();
-            if (!p || p->dead) continue;
-            landed = landed || (!p->freeze && !p->is_dashing());
+            if (!p || p->is_dead()) continue;
+            landed = landed || (!p->is_frozen() && !p->is_dashing());
             if (onlyOnceHeLands && !landed) continue;
             sight::Vision* v = p->vision();
             if (!v->is_visible_in_tree() || p->is_dashing() || p->is_turning()) continue;

@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(p, nullptr);
         p->position = {1.0, 300.0};
         p->rotation = eng::PI;
-        p->dashBack = false;
+        p->dashBack(false);
         tree.root()->add_child(std::move(lv));
         tree.step();
         p->unfreezeInput(true);
@@ -58,8 +58,8 @@ protected:
 TEST_F(InLevelScene, TheOverlayGetsARealJoystickThatWalksThePlayer) {
     player::Joystick* j = p->joystickNode();
     ASSERT_NE(j, nullptr);
-    EXPECT_EQ(level->overlayPart("Joystick"), j);
-    ASSERT_FALSE(p->freeze);
+    EXPECT_EQ(level->overlayPart(lvl::Part::Joystick), j);
+    ASSERT_FALSE(p->is_frozen());
     eng::Vec2 c = j->position + j->get_center_of_joystick();
     eng::Input::get().inject_touch(1, c, true);
     eng::Input::get().inject_drag(1, c + eng::Vec2{0.0, 30.0});  // down

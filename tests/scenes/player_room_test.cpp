@@ -12,9 +12,9 @@ TEST_F(Input, DeadPlayersTapAsksTheLevelToReload) {
     level->set_physics_process(true);
     giveInput();
     steps(40);
-    player->sanity = 0.0;
+    setSanity(0.0);
     steps(1);
-    ASSERT_TRUE(player->dead);
+    ASSERT_TRUE(player->is_dead());
     double before = level->gameoverScreen;
     steps(40);  // past half a second of the death screen
     eng::Input::get().inject_touch(0, {100.0, 100.0}, true);
@@ -26,19 +26,20 @@ TEST_F(Sanity, ZeroSanityCatchesOnce) {
     level->set_physics_process(true);
     giveInput();
     steps(40);
-    player->sanity = 0.0;
+    setSanity(0.0);
     steps(1);
-    EXPECT_TRUE(player->dead);
+    EXPECT_TRUE(player->is_dead());
     EXPECT_LT(level->gameoverScreen, lvl::Level::IDLE);
 }
 
 TEST_F(Input, HitGivesFeedbackAndRampsTheDashAgain) {
     giveInput();
-    player->timeSinceLastHit = 3.0;
+    steps(30);
+    ASSERT_GT(player->timeSinceLastHit(), 0.0);
     player->hit(true, true, eng::Vec2{50.0, 60.0});
-    EXPECT_DOUBLE_EQ(player->timeSinceLastHit, 0.0);
+    EXPECT_DOUBLE_EQ(player->timeSinceLastHit(), 0.0);
     EXPECT_EQ(overlay->glitches, 1);
-    ASSERT_TRUE(player->hitPosition.has_value());
+    ASSERT_TRUE(player->hitPosition().has_value());
     EXPECT_TRUE(player->camera()->shakeState.running());
     EXPECT_DOUBLE_EQ(player->camera()->shakeState._amplitude, 20.0);
     EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);  // the level's hit-stop

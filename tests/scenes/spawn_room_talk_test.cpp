@@ -15,7 +15,7 @@
 #include "engine/canvas_layer.hpp"
 #include "engine/input.hpp"
 #include "engine/view_scaler.hpp"
-#include "game/world_api.hpp"
+#include "game/item_api.hpp"
 #include "levelgen/generator.hpp"
 #include "level/room_door.hpp"
 #include "level/start_gate.hpp"
@@ -172,7 +172,7 @@ public:
         EXPECT_NE(item, nullptr) << "the first slot holds no item";
         boughtId_ = item ? item->itemId : -1;
         cost_ = item ? item->cost : 0;
-        sanityBefore_ = player()->sanity;
+        sanityBefore_ = player()->sanity();
         EXPECT_EQ(shop->sanityCaption(), "SANITY REMAINING: 100");
         const eng::Rect2 slot = shop->shopButtonRect("slot0");
         const eng::Vec2 view = eng::view_scaler().view_size_f();
@@ -235,7 +235,7 @@ public:
         auto* shop = static_cast<characters::Character*>(who);
         ASSERT_TRUE(bought_) << "the shop never opened its panel";
         EXPECT_GT(cost_, 0);
-        EXPECT_DOUBLE_EQ(player()->sanity, sanityBefore_ - cost_);
+        EXPECT_DOUBLE_EQ(player()->sanity(), sanityBefore_ - cost_);
         auto* held = game::api<game::PickupApi>(level()->currentItem.get());
         ASSERT_NE(held, nullptr) << "the bought item is not held";
         EXPECT_EQ(held->itemId, boughtId_);
@@ -248,10 +248,10 @@ public:
         bought_ = true;  // no second purchase
         walk(-sideOf(shop), 300, [&] { return !tappable("hello"); });
         ASSERT_TRUE(walk(sideOf(shop), 600, [&] { return tappable("hello"); })) << "the bubble never offered him";
-        EXPECT_EQ(overlayNode()->currentNPC.get(), shop);
+        EXPECT_EQ(overlayNode()->currentNPC(), shop);
         tap("hello");
         ASSERT_TRUE(shop->view()->active) << "tapping the bubble started no talk";
-        const double sanity = player()->sanity;
+        const double sanity = player()->sanity();
         for (int i = 0; i < 60 * 30 && !(shop->shopShown() && shop->shopPanel()->modulate.a >= 1.0f); ++i) {
             if (tappable("talk")) tap("talk");
             else tree.step();
@@ -259,7 +259,7 @@ public:
         ASSERT_TRUE(shop->shopShown()) << "the second talk opened no shop";
         tapAt(shop->shopButtonRect("cancel").center());
         EXPECT_FALSE(shop->view()->active) << "cancel ends the talk";
-        EXPECT_EQ(player()->sanity, sanity);
+        EXPECT_EQ(player()->sanity(), sanity);
     }
 
     // The note waits behind its door: shut, it offers nothing to a player
@@ -298,7 +298,7 @@ public:
     void noteReadAgain(characters::SpeakerBase* who) {
         // Read, it offers itself again and reads from its first line.
         ASSERT_TRUE(tappable("hello")) << "the note did not offer itself again";
-        EXPECT_EQ(overlayNode()->currentNPC.get(), who);
+        EXPECT_EQ(overlayNode()->currentNPC(), who);
         tap("hello");
         // Tapped at once, while the last reading's box still slides out, the
         // box turns back for the new one.
@@ -336,14 +336,14 @@ TEST_P(SpawnRoomTalk, TalkedToThroughTheOverlay) {
 
     switch (k.opens) {
         case Opens::Reach:
-            EXPECT_TRUE(player()->freeze) << "the level holds the player for the character";
+            EXPECT_TRUE(player()->is_frozen()) << "the level holds the player for the character";
             for (int i = 0; i < 60 && !v->active; ++i) tree.step();
             ASSERT_TRUE(v->active) << "it never spoke to the player at the gate";
             break;
         case Opens::Bubble:
             for (int i = 0; i < 60 && !tappable("hello"); ++i) tree.step();
             ASSERT_TRUE(tappable("hello")) << "the bubble never offered it";
-            EXPECT_EQ(overlayNode()->currentNPC.get(), who);
+            EXPECT_EQ(overlayNode()->currentNPC(), who);
             ASSERT_NO_FATAL_FAILURE(tap("hello"));
             ASSERT_TRUE(v->active) << "tapping the bubble started no talk";
             break;
@@ -362,8 +362,8 @@ TEST_P(SpawnRoomTalk, TalkedToThroughTheOverlay) {
         EXPECT_FALSE(v->active);
         // The talk gives the player his controls back: the gate, held for
         // it, walks him in and lets go.
-        for (int i = 0; i < 240 && player()->freeze; ++i) tree.step();
-        EXPECT_FALSE(player()->freeze) << "the player stays frozen after the talk";
+        for (int i = 0; i < 240 && player()->is_frozen(); ++i) tree.step();
+        EXPECT_FALSE(player()->is_frozen()) << "the player stays frozen after the talk";
     }
     (this->*k.after)(who);
 }

@@ -65,7 +65,7 @@ TEST_F(ComicTest, TheFirstDeathComicSkipsToItsMarksAndReturnsToTheSameEntry) {
     game->stepsUntil([&] { return !a->is_playing(); }, framesFor(10.0));
     tapContinue(c);
     auto* overlay = game::api<game::OverlayApi>(c->get_node("static"));
-    EXPECT_TRUE(overlay->dotsShowing);
+    EXPECT_TRUE(overlay->dotsShowing());
     EXPECT_FALSE(c->get_node_as<eng::Node2D>("screen/continue")->visible);
     EXPECT_FALSE(c->sawCredits()) << "no credits after a first death";
     game->stepsUntil([&] { return !ref; }, kCoverSteps + 2);
@@ -97,13 +97,13 @@ TEST_F(ComicTest, AnEndingShowsTheCreditsThenLeavesWithThePointerAtTheStart) {
         tapContinue(c);  // the last page's end: the credits
         ASSERT_TRUE(c->sawCredits());
         auto* overlay = game::api<game::OverlayApi>(c->get_node("static"));
-        EXPECT_FALSE(overlay->dotsShowing) << "the tap that brings the credits does not leave";
+        EXPECT_FALSE(overlay->dotsShowing()) << "the tap that brings the credits does not leave";
         game->steps(30);
         EXPECT_NEAR(credits->modulate.a, 0.5, 1e-5) << "the credits fade in over a second";
         game->steps(40);
         EXPECT_FLOAT_EQ(credits->modulate.a, 1.0f);
         tapContinue(c);
-        EXPECT_TRUE(overlay->dotsShowing) << "the last tap covers the screen";
+        EXPECT_TRUE(overlay->dotsShowing()) << "the last tap covers the screen";
         game->stepsUntil([&] { return !ref; }, kCoverSteps + 2);
         ASSERT_FALSE(ref);
         EXPECT_EQ(game->sceneName(), "mainmenu");

@@ -53,7 +53,7 @@ TEST_F(FrameTest, APolledLeaveChangesOnlyOnceTheCoveringIsCompleteEvenWhilePause
         game->tree->set_paused(paused);
         int before = game->game().scriptPointer;
         p->leavePolled(false);
-        EXPECT_TRUE(overlay(p)->dotsShowing);
+        EXPECT_TRUE(overlay(p)->dotsShowing());
         for (int i = 0; i < kCoverSteps; ++i) {
             game->tree->step();
             ASSERT_TRUE(ref) << "changed " << i + 1 << " steps in, before the 2 s covering ended";
@@ -73,7 +73,7 @@ TEST_F(FrameTest, ACountdownLeaveCoversAtOnceAndChangesAfterOneAndAHalfSecondsEv
         game->tree->set_paused(paused);
         p->leaveByCountdown(true);
         game->tree->step();
-        EXPECT_TRUE(overlay(p)->dotsShowing) << "covering from the first step";
+        EXPECT_TRUE(overlay(p)->dotsShowing()) << "covering from the first step";
         // 1.5 s runs down over 90 steps; the step after it reaches 0 makes the change.
         for (int i = 1; i < 90; ++i) {
             game->tree->step();
@@ -117,7 +117,7 @@ TEST_F(FrameTest, TheNightmaresTimerMovesTheStoryOn) {
     ASSERT_NE(n, nullptr);
     EXPECT_FALSE(game->tree->is_paused());
     for (const char* m : {"Monster", "Monster2", "Monster3"})
-        EXPECT_TRUE(game::api<game::MonsterApi>(n->get_node(m))->active) << m;
+        EXPECT_TRUE(game::api<game::MonsterApi>(n->get_node(m))->active()) << m;
     // Keep the hunters off him: this is the timer's test.
     auto* player = n->get_node_as<eng::Node2D>("Player");
     eng::NodeRef<story::Nightmare> ref(n);

@@ -76,10 +76,10 @@ TEST_F(MapTest, TheNameFadesInOnlyAfterTheWalkAndTheCoveringStartsTwoSecondsBefo
     auto* overlay = game::api<game::OverlayApi>(m->get_node("static"));
     // 3.5 s of arrival: the covering starts at 2.0 left (after 90 steps), the change at 0 (after 210).
     game->steps(89);
-    EXPECT_FALSE(overlay->dotsShowing);
+    EXPECT_FALSE(overlay->dotsShowing());
     EXPECT_FLOAT_EQ(name->modulate.a, 1.0f) << "fully shown after the first second";
     game->steps(1);
-    EXPECT_TRUE(overlay->dotsShowing);
+    EXPECT_TRUE(overlay->dotsShowing());
     game->steps(119);
     EXPECT_TRUE(ref);
     game->steps(1);

@@ -114,7 +114,7 @@ TEST_F(WindowInput, WalkSwipeAndRightClickShowOnTheNextFrame) {
     ASSERT_TRUE(runUntil(
         [&] {
             lvl::Level* l = level();
-            return l && l->startGate() && l->startGate()->ended && !player()->freeze;
+            return l && l->startGate() && l->startGate()->ended && !player()->is_frozen();
         },
         20.0))
         << "the intro never handed over";

@@ -7,6 +7,8 @@
 #include "sight/vision.hpp"
 #include "support/room_fixture.hpp"
 #include "support/stub_monster.hpp"
+#include "game/effect_api.hpp"
+#include "game/object_api.hpp"
 
 namespace {
 

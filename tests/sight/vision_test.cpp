@@ -34,7 +34,7 @@ struct Scene {
         vision->toggle = toggle;
         r.add(std::move(o));
         vision->activate();
-        r.player->timeAlive = 10.0;
+        r.player->timeAlive_ = 10.0;
     }
 };
 
@@ -152,7 +152,7 @@ TEST(Vision, CatchesAPlayerItSees) {
         auto* p = s.r.player;
         p->shielded = c.shielded;
         p->invisible = c.invisible;
-        if (c.young) p->timeAlive = 0.0;
+        if (c.young) p->timeAlive_ = 0.0;
         if (c.smoke) {
             auto cloud = std::make_unique<eng::StaticBody2D>("cloud");
             cloud->add_shape(eng::Shape2D::circle(20.0));
@@ -179,7 +179,7 @@ TEST(Vision, AWallShadowHidesThePlayer) {
 TEST(Vision, AYoungLifeIsCaughtOnlyWhenItComesBack) {
     Scene s;
     auto* p = s.r.player;
-    p->timeAlive = 0.0;
+    p->timeAlive_ = 0.0;
     p->position = room::Room::cell(6, 7);
     s.r.steps(40);
     EXPECT_EQ(p->caught, 0);
@@ -193,10 +193,10 @@ TEST(Vision, AYoungLifeIsCaughtOnlyWhenItComesBack) {
 TEST(Vision, HeldByAnotherConeItWatches) {
     Scene s;
     auto* p = s.r.player;
-    p->inSight = true;  // another cone holds him
+    p->inSight_ = true;  // another cone holds him
     p->position = room::Room::cell(6, 7);
     s.r.steps(3);
-    EXPECT_EQ(p->inSightMonster.get(), s.owner);
+    EXPECT_EQ(p->inSightMonster_.get(), s.owner);
     EXPECT_FALSE(s.vision->monitor);
 }
 
@@ -223,7 +223,7 @@ TEST(Vision, DashesAreJudgedOnce) {
     };
     for (const Case& c : cases) {
         Scene s;
-        s.owner->aboutToDie = c.ownerWillDie;
+        s.owner->aboutToDie_ = c.ownerWillDie;
         s.owner->protected_ = c.ownerProtected;
         auto* p = s.r.player;
         p->position = room::Room::cell(1, 8);
@@ -232,7 +232,7 @@ TEST(Vision, DashesAreJudgedOnce) {
         s.r.stepUntil(30, [&] { return !p->dashing; });
         EXPECT_EQ(p->caught, c.caught) << c.name;
         EXPECT_EQ(s.r.camera->shakes, c.caught) << c.name;
-        EXPECT_TRUE(s.vision->handledDash || !s.owner->dashMonitor) << c.name;
+        EXPECT_TRUE(s.vision->handledDash || !s.owner->dashMonitor()) << c.name;
     }
 }
 
@@ -293,13 +293,13 @@ TEST(Vision, LeavingTheConeLetsGoOnlyAfterTwoSecondsOfLife) {
     for (const Case& c : cases) {
         Scene s;
         auto* p = s.r.player;
-        p->inSight = true;
+        p->inSight_ = true;
         p->position = room::Room::cell(6, 7);
         s.r.steps(3);
-        p->timeAlive = c.timeAlive;
+        p->timeAlive_ = c.timeAlive;
         p->position = room::Room::cell(1, 18);
         s.r.steps(3);
-        EXPECT_EQ(p->inSight, c.stillHeld) << c.timeAlive;
+        EXPECT_EQ(p->inSight_, c.stillHeld) << c.timeAlive;
     }
 }
 

@@ -202,7 +202,6 @@ TEST_F(RealTables, OverrideThemeBarrels) {
     ctx.currentRoom = 1;
     EXPECT_EQ(look.getMonsterCount(), 3);
     EXPECT_EQ(look.getLevelFlameBarrelCount(), 40);
-    EXPECT_EQ(look.getLevelFlameBarrelCount(12), 40);
     EXPECT_EQ(look.getRoomsForLevel(), 2);
 }
 

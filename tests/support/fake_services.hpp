@@ -28,6 +28,7 @@ struct FakeServices : game::Services {
     eng::Node* cameraNode = nullptr;
     std::vector<std::string> sounds;
     std::vector<std::string> events;
+    std::vector<state::EventKey> eventSecondKeys;  // each recorded event's second key
     std::vector<std::string> spoken;
     std::map<state::PoolKind, std::vector<eng::Node2D*>> pooled;
     int saves = 0;
@@ -52,8 +53,10 @@ struct FakeServices : game::Services {
     eng::Node* getCamera() override { return cameraNode; }
 
     void playSound(const std::string& name, double, double) override { sounds.push_back(name); }
-    void emitEvent(const std::string& event, const state::EventKey&, const state::EventKey&) override {
-        if (state.mode != state::Mode::Arcade) events.push_back(event);
+    void emitEvent(const std::string& event, const state::EventKey&, const state::EventKey& key2) override {
+        if (state.mode == state::Mode::Arcade) return;
+        events.push_back(event);
+        eventSecondKeys.push_back(key2);
     }
     void playerSpeak(const std::string& line, double) override { spoken.push_back(line); }
 

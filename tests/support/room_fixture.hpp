@@ -23,7 +23,7 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
-#include "game/world_api.hpp"
+#include "game/monster_api.hpp"
 #include "fake_services.hpp"
 #include "stub_camera.hpp"
 #include "stub_level.hpp"
@@ -99,7 +99,7 @@ public:
     static constexpr double kDashSpeed = 1500.0;
 
     FakePlayer() {
-        sanity = maxSanity = 100.0;
+        sanity_ = maxSanity_ = 100.0;
         detectable = area("detectable", 12.0, 1, 0);
         strikeArea = area("strikeArea", 22.0, 0, 0);
         willHit = area("willHit", 60.0, 0, 0);
@@ -129,11 +129,11 @@ public:
     // A dash from here to `to`, starting a new run of dashes unless `sameRun`.
     void dash(eng::Vec2 to, bool sameRun = false) {
         dashing = true;
-        dashStart = position;
-        dashTarget = dashTo = to;
+        dashStart_ = position;
+        dashTarget_ = dashTo = to;
         uint64_t now = clock ? *clock + 1 : 1;
-        currentDashHash = now;
-        if (!sameRun) dashHash = now;
+        currentDashHash_ = now;
+        if (!sameRun) dashHash_ = now;
         for (eng::Area2D* a : {strikeArea, willHit, willHitShort}) {
             a->set_collision_layer(4);
             a->set_collision_mask(2);
@@ -149,7 +149,7 @@ public:
     }
 
     void _physics_process(double delta) override {
-        timeAlive += delta;
+        timeAlive_ += delta;
         if (dashing) {
             eng::Vec2 d = dashTo - position;
             double stepLen = kDashSpeed * delta;
@@ -160,7 +160,7 @@ public:
                 position += d.normalized() * stepLen;
             }
         }
-        if (inSight && sanity > 0.0) {
+        if (inSight_ && sanity_ > 0.0) {
             drainClock += delta;
             if (drainClock >= 0.1 - 1e-9) {
                 drainClock = 0.0;
@@ -178,13 +178,13 @@ public:
     }
     void drainSanity() override {
         ++drains;
-        if (timeAlive < 0.5) return;
+        if (timeAlive_ < 0.5) return;
         if (shielded) {
             shielded = false;
-            inSight = false;
+            inSight_ = false;
             return;
         }
-        sanity = 0.0;
+        sanity_ = 0.0;
         ++caught;
     }
     void hit(bool, bool, std::optional<eng::Vec2>) override { ++hits; }
@@ -204,7 +204,7 @@ public:
     bool is_slowTime() const override { return slowTime; }
     bool willHitEnemy(eng::Node* enemy) const override {
         auto* m = game::api<game::MonsterApi>(enemy);
-        return m && m->aboutToDie;
+        return m && m->aboutToDie();
     }
 };
 

@@ -10,6 +10,8 @@ namespace support {
 struct SilentOverlay : game::OverlayApi {
     void showDots(bool) override {}
     void hideDots() override {}
+    bool dotsShowing() const override { return false; }
+    bool dotsHiding() const override { return false; }
     void showGlitch(bool) override {}
     void flash() override {}
     void shortGreenFlash() override {}

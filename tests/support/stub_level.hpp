@@ -16,6 +16,39 @@
 
 struct StubLevel : eng::Node2D, game::LevelApi {
     explicit StubLevel(std::string name = "level") : eng::Node2D(std::move(name)) {}
+
+    // What a test sets up and reads back.
+    game::NodeList monsters, boxes, playerTraps, doors, bumpers, destroyOnReset, items, explosions;
+    eng::NodeRef<eng::Node2D> currentItem, bufferedItem, aimer;
+    eng::NodeRef<eng::Node> shopkeeper;
+    bool aimMode = false;
+    std::optional<eng::Color> lightColor;
+    int currentRoomMonsters = 0;
+    double bossDeath = 0.0;
+    bool isGameplay_ = true;
+    bool freezeStart = false;
+    gen::ThemeRecord theme;
+
+    const game::NodeList& getMonsters() const override { return monsters; }
+    const game::NodeList& getBoxes() const override { return boxes; }
+    const game::NodeList& getPlayerTraps() const override { return playerTraps; }
+    const game::NodeList& getDoors() const override { return doors; }
+    const game::NodeList& getBumpers() const override { return bumpers; }
+    eng::Node2D* getCurrentItem() const override { return currentItem.get(); }
+    bool isAimMode() const override { return aimMode; }
+    eng::Node2D* getAimer() const override { return aimer.get(); }
+    eng::Node* getShopkeeper() const override { return shopkeeper.get(); }
+    std::optional<eng::Color> getLightColor() const override { return lightColor; }
+    bool bossDying() const override { return bossDeath > 0.0; }
+    bool isGameplay() const override { return isGameplay_; }
+    bool startFrozen() const override { return freezeStart; }
+    const gen::ThemeRecord& getTheme() const override { return theme; }
+    void freeOnReset(eng::Node* made) override { destroyOnReset.emplace_back(made); }
+    void addItem(eng::Node* pickup) override { items.emplace_back(pickup); }
+    void addExplosion(eng::Node* explosion) override { explosions.emplace_back(explosion); }
+    void forgetBufferedItem(eng::Node* pickup) override {
+        if (bufferedItem.get() == pickup) bufferedItem.reset();
+    }
     void addMonster() override {}
     void removeMonster() override {}
     void childDied(eng::Node*) override {}

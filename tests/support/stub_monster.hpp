@@ -15,4 +15,16 @@ struct StubMonster : eng::Node2D, game::MonsterApi {
     void reset() override {}
     void alert() override {}
     void die(const game::Kill&) override {}
+
+    // Tests set the state a real monster keeps for itself.
+    using game::MonsterApi::aboutToDie_;
+    using game::MonsterApi::active_;
+    using game::MonsterApi::alertable_;
+    using game::MonsterApi::alerted_;
+    using game::MonsterApi::dead_;
+    using game::MonsterApi::flying_;
+    using game::MonsterApi::isEnemy_;
+    using game::MonsterApi::protected_;
+    using game::MonsterApi::shockable_;
+    using game::MonsterApi::stuck_;
 };

@@ -23,7 +23,7 @@
 #include "engine/tile_set.hpp"
 #include "game/camera_api.hpp"
 #include "game/player_api.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 #include "levelgen/generated_level.hpp"
 #include "state/pools.hpp"
 #include "world/ambience/ambience_kinds.hpp"

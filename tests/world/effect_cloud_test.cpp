@@ -3,6 +3,7 @@
 #include "world/props/gas_cloud.hpp"
 #include "world/props/smoke_cloud.hpp"
 #include "props_fixture.hpp"
+#include "game/effect_api.hpp"
 
 using namespace props_test;
 

@@ -94,7 +94,7 @@ TEST_F(Blasts, PlayerBurnsAsAnExplosion) {
     fire({100, 300});
     steps(20);
     EXPECT_EQ(player->deaths, 1);
-    EXPECT_EQ(level->causeOfDeath, "explosion");
+    EXPECT_EQ(player->lastKill.cause, game::Kill::Cause::Explosion);
     EXPECT_TRUE(player->lastKill.burn);
 }
 

@@ -36,14 +36,14 @@ TEST_F(Effects, RippleFreezesShockableAndAlertsTheRest) {
     };
     for (Case c : {Case{true, true, true, 0}, Case{false, true, false, 1}, Case{false, false, false, 0}}) {
         auto* m = place(std::make_unique<FakeMonster>(), {200, 300});
-        m->shockable = c.shockable;
-        m->alertable = c.alertable;
+        m->shockable_ = c.shockable;
+        m->alertable_ = c.alertable;
         auto* r = ripple({200, 310});
         steps(2);
-        EXPECT_EQ(m->inFlash, c.frozen);
+        EXPECT_EQ(m->inFlash(), c.frozen);
         EXPECT_EQ(m->alerts, c.alerts);
         r->stop();
-        EXPECT_FALSE(m->inFlash);
+        EXPECT_FALSE(m->inFlash());
         m->queue_free();
         steps(1);
     }
@@ -51,18 +51,18 @@ TEST_F(Effects, RippleFreezesShockableAndAlertsTheRest) {
 
 TEST_F(Effects, MonsterLeavingWithOneOfTwoAreasStaysFrozen) {
     auto* m = place(std::make_unique<TwoAreaMonster>(), {200, 300});
-    m->shockable = true;
+    m->shockable_ = true;
     ripple({200, 280});
     steps(2);
-    EXPECT_TRUE(m->inFlash);
+    EXPECT_TRUE(m->inFlash());
     // The head stays inside, the body leaves.
     m->position = {200, 300 + 150};
     m->head->position = {0, -150};
     steps(2);
-    EXPECT_TRUE(m->inFlash);
+    EXPECT_TRUE(m->inFlash());
     m->position = {200, 600};
     steps(2);
-    EXPECT_FALSE(m->inFlash);
+    EXPECT_FALSE(m->inFlash());
 }
 
 TEST_F(Effects, ShockWaveIsVisibleInItsWindow) {

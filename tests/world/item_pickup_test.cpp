@@ -6,6 +6,7 @@
 #include "world/props/pickup_background.hpp"
 #include "world/props/thrown_item.hpp"
 #include "props_fixture.hpp"
+#include "game/item_api.hpp"
 
 using namespace props_test;
 
@@ -125,7 +126,7 @@ TEST_F(Items, ThrownItemStrikesEveryEnemyOnItsWayOnce) {
     auto* a = place(std::make_unique<FakeMonster>(5), {100, 300});
     auto* b = place(std::make_unique<FakeMonster>(5), {160, 300});
     auto* friendStandIn = place(std::make_unique<FakeMonster>(5), {220, 300});
-    friendStandIn->isEnemy = false;
+    friendStandIn->isEnemy_ = false;
     auto* scream = world::addArea(b, "scream", eng::Shape2D::circle(30), game::layer::MONSTER_HIT, 0, b);
     (void)scream;
     auto* t = thrown({40, 300});
@@ -233,9 +234,9 @@ TEST_F(DroneRoom, ShootsLiveEnemiesOnlyOneAStepAndPausesWhileShooting) {
     drone->rotation = 0;
     // Sweep angle sin(t / 1.5) * 2 starts near 0: monsters straight ahead.
     auto* dead = place(std::make_unique<FakeMonster>(), {260, 600});
-    dead->dead = true;
+    dead->dead_ = true;
     auto* stuck = place(std::make_unique<FakeMonster>(), {300, 600});
-    stuck->stuck = true;
+    stuck->stuck_ = true;
     auto* live = place(std::make_unique<FakeMonster>(), {340, 600});
     steps(1);
     drone->runningTime = 0;
@@ -245,8 +246,8 @@ TEST_F(DroneRoom, ShootsLiveEnemiesOnlyOneAStepAndPausesWhileShooting) {
     EXPECT_EQ(live->strikes, 0);  // the laser stops at the first thing it meets
     // The dead and stuck ones are no targets, and they block the laser's
     // aim: the drone turns, but never shoots them.
-    dead->dead = false;
-    dead->stuck = false;
+    dead->dead_ = false;
+    dead->stuck_ = false;
     steps(1);
     EXPECT_EQ(dead->strikes, 1);
     EXPECT_TRUE(dead->lastKill.saw);

@@ -8,6 +8,9 @@
 #include "world/props/splatter.hpp"
 #include "world/props/thrown_item.hpp"
 #include "props_fixture.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
+#include "game/prop_api.hpp"
 
 using namespace props_test;
 
@@ -74,7 +77,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
         }
         // Thrown from the player toward a point past a monster.
         auto* target = place(std::make_unique<FakeMonster>(3), {200, 400});
-        target->shockable = true;
+        target->shockable_ = true;
         steps(1);
         const eng::Vec2 aim{200, 350};
         throwHeld(*pk, {200, 580}, aim);
@@ -99,9 +102,9 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
                 r->active = true;
                 r->visible = true;
                 steps(2);
-                EXPECT_TRUE(target->inFlash);
+                EXPECT_TRUE(target->inFlash());
                 r->stop();
-                EXPECT_FALSE(target->inFlash);
+                EXPECT_FALSE(target->inFlash());
                 break;
             }
             case 4:

@@ -10,6 +10,7 @@
 #include "world/props/smoke_barrel.hpp"
 #include "world/props/smoke_cloud.hpp"
 #include "props_fixture.hpp"
+#include "game/item_api.hpp"
 
 using namespace props_test;
 

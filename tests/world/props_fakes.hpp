@@ -18,7 +18,8 @@
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
+#include "game/item_api.hpp"
 #include "state/pools.hpp"
 #include "world/props/props_common.hpp"
 #include "world/props/register_props.hpp"
@@ -112,15 +113,15 @@ struct FakeMonster : StubMonster {
     explicit FakeMonster(int hp = 1) : hp_(hp) {
         hitBox = world::addArea(this, "hit", eng::Shape2D::circle(14), game::layer::MONSTER_HIT,
                                 game::layer::PLAYER_BODY, this);
-        active = true;
+        active_ = true;
     }
     std::string get_class() const override { return "Monster"; }
     eng::Area2D* hitBox = nullptr;
     int strikes = 0, alerts = 0;
     std::optional<eng::Vec2> alertedAt;
     game::Kill lastKill;
-    void activate() override { active = true; }
-    void deactivate() override { active = false; }
+    void activate() override { active_ = true; }
+    void deactivate() override { active_ = false; }
     void alert() override { ++alerts; }
     void alertAt(eng::Vec2 p) override {
         ++alerts;
@@ -129,7 +130,7 @@ struct FakeMonster : StubMonster {
     void die(const game::Kill& k) override {
         ++strikes;
         lastKill = k;
-        if (--hp_ <= 0) dead = true;
+        if (--hp_ <= 0) dead_ = true;
     }
 
 private:

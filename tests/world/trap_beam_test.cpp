@@ -53,9 +53,9 @@ TEST_F(Beams, ALaserBeamStopsAtWallsPropsTrapsAndSmokeAndBurnsWhatItReaches) {
         step(2);
         laser->activate();
         step(3);
-        EXPECT_EQ(m->dead, c.victimDies);
+        EXPECT_EQ(m->dead(), c.victimDies);
         EXPECT_NEAR(laser->beamLength, c.length, 0.5) << "measured along the beam, not across it";
-        if (m->dead) {
+        if (m->dead()) {
             EXPECT_TRUE(m->kills.at(0).burn);
         }
         // Clear the room for the next case.
@@ -80,7 +80,7 @@ TEST_F(Beams, ALaserBurnsFlyersAndThePlayer) {
     FakeMonster* flyer = monster({192, 200}, true);
     laser->activate();
     step(2);
-    EXPECT_TRUE(flyer->dead);
+    EXPECT_TRUE(flyer->dead());
     flyer->queue_free();
     player->position = {192, 300};
     step(2);
@@ -202,9 +202,9 @@ TEST_F(Beams, TheBeamBurnsWhatItSweepsOverButNotFlyersAndBreaksProps) {
     auto* crate = add<FakeBox>({300, 320}, true);
     t->activate();
     step(1800);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
     EXPECT_TRUE(m->kills.at(0).burn);
-    EXPECT_FALSE(flyer->dead);
+    EXPECT_FALSE(flyer->dead());
     EXPECT_GE(crate->destroyed, 1);
     EXPECT_GT(t->drawnLength, 0.0);
 }
@@ -220,7 +220,7 @@ TEST_F(Beams, TheBeamNeverHarmsTheMotherBoss) {
     auto* boss = add<FakeBoss>({192, 450});
     t->activate();
     step(10);
-    EXPECT_FALSE(boss->dead);
+    EXPECT_FALSE(boss->dead());
 }
 
 TEST_F(Beams, AGunPlacementIsAPlayerTurretWithItsBodyHidden) {

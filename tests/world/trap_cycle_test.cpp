@@ -57,7 +57,7 @@ TEST_F(Cycles, WallSpikesNeverTouchMonsters) {
     add<world::WallSpikes>({0, 300});
     FakeMonster* m = monster({6, 300});
     step(3);
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
 }
 
 TEST_F(Cycles, WallSpikesShowTheirPlacedPicture) {
@@ -110,10 +110,10 @@ TEST_F(Cycles, ACrusherSmashesMonstersAndCratesBetweenItsWallsButNotFlyers) {
     step();
     c->activate();
     step(200);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
     EXPECT_TRUE(m->kills.at(0).saw);
     EXPECT_TRUE(m->kills.at(0).explode);
-    EXPECT_FALSE(flyer->dead);
+    EXPECT_FALSE(flyer->dead());
     EXPECT_EQ(crate->smashed, 1);
 }
 
@@ -124,7 +124,7 @@ TEST_F(Cycles, AnActiveCrusherKillsWhatTouchesItsOpenWalls) {
     // The left wall's inner face stands at x 192 - 150 = 42.
     FakeMonster* m = monster({36, 320});
     step(2);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
 }
 
 TEST_F(Cycles, ACrusherAndABladeTakeTheirGapAndTexturesFromThePlacement) {
@@ -170,13 +170,13 @@ TEST_F(Cycles, ASpinningBladeCutsWhatItTouchesOnceItSpins) {
     FakeMonster* flyer = monster({220, 300}, true);
     auto* crate = add<FakeBox>({150, 320});
     step(3);
-    EXPECT_FALSE(m->dead) << "still";
+    EXPECT_FALSE(m->dead()) << "still";
     b->activate();
     EXPECT_EQ(b->bladeTexture, world::SpinningBlade::kSpinTexture);
     step(2);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
     EXPECT_TRUE(m->kills.at(0).saw && m->kills.at(0).explode);
-    EXPECT_FALSE(flyer->dead);
+    EXPECT_FALSE(flyer->dead());
     EXPECT_EQ(crate->smashed, 1);
     b->reset();
     EXPECT_EQ(b->bladeTexture, world::SpinningBlade::kStillTexture);
@@ -216,16 +216,16 @@ TEST_F(Cycles, TheFlameBurnsWhatStandsInItAndWhatWalksInDuringABurst) {
     step(3);
     f->activate();
     step(2);
-    EXPECT_TRUE(standing->dead);
+    EXPECT_TRUE(standing->dead());
     EXPECT_TRUE(standing->kills.at(0).burn);
-    EXPECT_FALSE(flyer->dead);
+    EXPECT_FALSE(flyer->dead());
     walker->position = {300, 200};
     step(2);
-    EXPECT_TRUE(walker->dead);
+    EXPECT_TRUE(walker->dead());
     f->reset();
     FakeMonster* late = monster({300, 195});
     step(10);
-    EXPECT_FALSE(late->dead) << "between bursts";
+    EXPECT_FALSE(late->dead()) << "between bursts";
     EXPECT_FALSE(f->cycle) << "reset ends the cycle";
 }
 

@@ -5,6 +5,7 @@
 #include "world/traps/rocket_launcher.hpp"
 #include "world/traps/rotating_flame.hpp"
 #include "world/traps/small_flame.hpp"
+#include "game/effect_api.hpp"
 
 using namespace traptest;
 
@@ -148,13 +149,13 @@ TEST_F(Flames, TheSprayBurnsMonstersAndThePlayerButNotFlyers) {
     player->position = {192 + 70, 320 + 30};
     step(600);
     int burned = 0;
-    for (auto* m : ring) burned += m->dead;
+    for (auto* m : ring) burned += m->dead();
     EXPECT_GE(burned, 4);
     for (auto* m : ring)
-        if (m->dead) {
+        if (m->dead()) {
             EXPECT_TRUE(m->kills.at(0).burn);
         }
-    for (auto* f : flyers) EXPECT_FALSE(f->dead);
+    for (auto* f : flyers) EXPECT_FALSE(f->dead());
     EXPECT_TRUE(player->dead);
     (void)t;
 }

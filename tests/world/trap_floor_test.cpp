@@ -41,7 +41,7 @@ TEST_F(FloorTraps, TurningOnKillsWhatStandsOnItWithItsOwnFlags) {
         step(3);
         trap->activate();
         step(2);
-        bool dead = c.onPlayer ? player->dead : m->dead;
+        bool dead = c.onPlayer ? player->dead : m->dead();
         EXPECT_EQ(dead, c.dies);
         if (dead) {
             const game::Kill& k = c.onPlayer ? player->kills.at(0) : m->kills.at(0);
@@ -72,7 +72,7 @@ TEST_F(FloorTraps, BumpSensorsAndScreamRangesNeverCount) {
         auto* reach = hitArea(m, "reach", 90.0, game::layer::MONSTER_HIT, 1);
         reach->set_name(name);
         step(3);
-        EXPECT_FALSE(m->dead);
+        EXPECT_FALSE(m->dead());
         m->queue_free();
         step();
     }
@@ -84,14 +84,14 @@ TEST_F(FloorTraps, AnActiveTrapKillsWhatWalksOnAndAnInactiveOneNothing) {
     step(2);
     m->position = {100, 300};
     step(3);
-    EXPECT_FALSE(m->dead) << "off: harmless";
+    EXPECT_FALSE(m->dead()) << "off: harmless";
     m->position = {300, 300};
     step(2);
     trap->activate();
     step(2);
     m->position = {100, 300};
     step(2);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
 }
 
 // The boost rewards a kill the trap made for him; his own death earns nothing.
@@ -102,11 +102,11 @@ TEST_F(FloorTraps, SanityBoostOnlyForMonsterVictims) {
     player->position = {100, 300};
     step(2);
     ASSERT_TRUE(player->dead);
-    EXPECT_FALSE(player->sanityBoost);
+    EXPECT_FALSE(player->sanityBoost_);
     FakeMonster* m = monster({100, 300});
     step(2);
-    ASSERT_TRUE(m->dead);
-    EXPECT_TRUE(player->sanityBoost);
+    ASSERT_TRUE(m->dead());
+    EXPECT_TRUE(player->sanityBoost_);
 }
 
 // A trap toggled off and on within one step still kills what stands on it:
@@ -117,12 +117,12 @@ TEST_F(FloorTraps, OffAndOnInOneStepKillsWhatStandsOnIt) {
     trap->activate();
     FakeMonster* m = monster({100, 300});
     step(3);
-    ASSERT_FALSE(m->dead);
+    ASSERT_FALSE(m->dead());
     trap->unactivate();
     trap->affectsMonsters = true;
     trap->activate();
     step(2);
-    EXPECT_TRUE(m->dead);
+    EXPECT_TRUE(m->dead());
 }
 
 TEST_F(FloorTraps, PrimeAndActivateCountsItsShutOffFromTheCall) {
@@ -265,7 +265,7 @@ TEST_F(FloorTraps, ThePlatformIsHarmlessAndCarriesARideBody) {
     p->activate();
     FakeMonster* m = monster({14, 300});
     step(3);
-    EXPECT_FALSE(m->dead);
+    EXPECT_FALSE(m->dead());
     ASSERT_NE(p->get_node("stuck"), nullptr);
     EXPECT_NE(p->get_node("stuck/stuckPos"), nullptr);
 }

@@ -19,7 +19,7 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
 #include "../support/fake_services.hpp"
 #include "support/stub_camera.hpp"
 #include "support/stub_monster.hpp"
@@ -80,26 +80,26 @@ inline eng::Area2D* hitArea(eng::Node2D* owner, const std::string& name, double 
 
 struct FakeMonster : StubMonster {
     explicit FakeMonster(bool fly = false) {
-        flying = fly;
+        flying_ = fly;
         traptest::hitArea(this, "hit", 12.0, game::layer::MONSTER_HIT, 1);
         traptest::hitArea(this, "bumper", 40.0, 0, game::layer::AVOID);
     }
     std::string get_class() const override { return "Monster"; }
     std::vector<game::Kill> kills;
     int shots = 0, alerts = 0;
-    void activate() override { active = true; }
-    void deactivate() override { active = false; }
-    void reset() override { dead = false; }
+    void activate() override { active_ = true; }
+    void deactivate() override { active_ = false; }
+    void reset() override { dead_ = false; }
     void alert() override { ++alerts; }
     void die(const game::Kill& k) override {
-        if (dead) return;
-        dead = true;
+        if (dead_) return;
+        dead_ = true;
         kills.push_back(k);
     }
     void gunShot(eng::Vec2) override { ++shots; }
     void draw(eng::DrawList& dl) override {
-        dl.circle({0, 0}, 12.0, dead ? eng::Color{0.4f, 0.05f, 0.05f, 1.0f}
-                                : flying ? eng::Color{0.5f, 0.3f, 0.9f, 1.0f}
+        dl.circle({0, 0}, 12.0, dead_ ? eng::Color{0.4f, 0.05f, 0.05f, 1.0f}
+                                : flying_ ? eng::Color{0.5f, 0.3f, 0.9f, 1.0f}
                                          : eng::Color{0.2f, 0.75f, 0.3f, 1.0f});
     }
 };
@@ -108,7 +108,7 @@ struct FakePlayer : StubPlayer {
     FakePlayer() : StubPlayer() {
         hitArea(this, "detectable", 10.0, game::layer::KILL, 1);
         hitArea(this, "body", 10.0, game::layer::PLAYER_BODY, 0);
-        sanity = maxSanity = 100;
+        sanity_ = maxSanity_ = 100;
     }
     std::vector<game::Kill> kills;
     bool dashing = false;

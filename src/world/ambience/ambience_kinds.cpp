@@ -1,5 +1,6 @@
 #include "world/ambience/ambience_kinds.hpp"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/renderer.hpp"
@@ -33,15 +34,19 @@ game::Factory make(A... args) {
     return [=] { return std::unique_ptr<eng::Node>(new T(args...)); };
 }
 
+// Where the rim light pushes its copy, per unit of width.
+eng::Vec2 rimDirection(const eng::Material& m) {
+    if (auto it = m.params.find("direction"); it != m.params.end())
+        if (auto* v = std::get_if<eng::Vec2>(&it->second)) return *v;
+    return {};
+}
+
 // The rim light: a pale additive copy of the body pushed toward the player.
 void rimLight(const eng::Material& m, std::vector<eng::DrawCommand>& cmds) {
     if (m.get_double("enabled") < 0.5) return;
     const double intensity = m.get_double("intensity");
     if (intensity <= 0.0) return;
-    eng::Vec2 dir;
-    if (auto it = m.params.find("direction"); it != m.params.end())
-        if (auto* v = std::get_if<eng::Vec2>(&it->second)) dir = *v;
-    const eng::Vec2 shift = dir * (1.0 + m.get_double("width"));
+    const eng::Vec2 shift = rimDirection(m) * (1.0 + m.get_double("width"));
     const size_t n = cmds.size();
     for (size_t i = 0; i < n; ++i) {
         eng::DrawCommand c = cmds[i];
@@ -58,10 +63,15 @@ void rimLight(const eng::Material& m, std::vector<eng::DrawCommand>& cmds) {
     }
 }
 
+// How far the rim light's copy is pushed.
+double rimReach(const eng::Material& m) {
+    return rimDirection(m).length() * std::fabs(1.0 + m.get_double("width"));
+}
+
 }  // namespace
 
 void registerAmbienceKinds() {
-    eng::register_shader("rimlight", rimLight);
+    eng::register_shader("rimlight", rimLight, rimReach);
     game::registerKind("Scenes/cornerDarkness", make<CornerDarkness>());
     game::registerKind("Scenes/Torch", make<Torch>());
     game::registerKind("Scenes/deco", make<Deco>());

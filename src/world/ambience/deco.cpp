@@ -55,7 +55,7 @@ void Deco::screenExited() {
 
 void Deco::_physics_process(double delta) {
     if (!viewable || radius == 0.0) return;
-    if (game::PlayerApi* p = amb::player(); p && p->spectral) {
+    if (game::PlayerApi* p = amb::player(); p && p->is_spectral()) {
         modulate = SPECTRAL_TINT;
         return;
     }

@@ -6,7 +6,8 @@
 
 #include "engine/visibility_notifier.hpp"
 #include "world/ambience/deco_sprite.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/object_api.hpp"
 
 namespace world {
 

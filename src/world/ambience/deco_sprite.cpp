@@ -1,10 +1,25 @@
 #include "world/ambience/deco_sprite.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "levelgen/generated_level.hpp"
 #include "world/ambience/ambience_common.hpp"
 #include "world/ambience/deco_art.hpp"
 
 namespace world {
+
+bool DecoSprite::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    if (amb::hasArt(texture)) {
+        r = get_rect();
+        return true;
+    }
+    r = amb::decoRect(texture, centered);
+    r.position += offset;
+    // Stand-ins keep near their rectangle; lines' mitres reach a little past.
+    r = r.grow(std::min(std::fabs(r.size.x), std::fabs(r.size.y)) * 0.5 + 8.0);
+    return true;
+}
 
 void DecoSprite::draw(eng::DrawList& list) {
     if (amb::hasArt(texture)) {

@@ -14,6 +14,7 @@ class DecoSprite : public eng::Sprite {
 public:
     explicit DecoSprite(std::string name = "sprite", std::string tex = {}) : eng::Sprite(std::move(name), std::move(tex)) {}
     void draw(eng::DrawList& list) override;
+    bool draw_extent(eng::Rect2& r, bool& global) const override;
 };
 
 // Reads a placed decoration's "texture", "centered" and "modulate".

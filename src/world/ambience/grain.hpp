@@ -4,7 +4,7 @@
 // foreground, wisps drifting by "xFactor", "yFactor", "timeFactor" and
 // "windStr". The level centres it on the camera and sizes it by the zoom.
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
 
 namespace world {
 

@@ -2,7 +2,7 @@
 // The plain decoration picture ("sprite"; the cult's summoning circle
 // "Scenes/cultCircle"): no behaviour of its own.
 #include "world/ambience/deco_sprite.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace world {
 

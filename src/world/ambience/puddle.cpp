@@ -103,7 +103,7 @@ void Puddle::_physics_process(double delta) {
     if (!level_) level_ = game::services().getLevel();
     if (!player_) player_ = amb::playerNode();
     auto* p = game::api<game::PlayerApi>(player_);
-    if (!level_ || !p || p->spectral) return;
+    if (!level_ || !p || p->is_spectral()) return;
     const eng::Vec2 me = get_global_position(), at = p->worldPosition();
     const bool left = facesLeft();
     const double dx = me.x - at.x;

@@ -8,7 +8,7 @@
 #include "engine/audio_player.hpp"
 #include "engine/node2d.hpp"
 #include "engine/particles.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
 
 namespace world {
 

@@ -3,7 +3,7 @@
 // brightens while the light falls on it and it gets a rim light toward him.
 #include "engine/node2d.hpp"
 #include "engine/sprite.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace world {
 

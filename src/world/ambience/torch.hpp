@@ -2,11 +2,14 @@
 // The wall torch ("Scenes/Torch"): a lamp with a flickering glow and flare,
 // a flame coloured by the room's torch colour that never rests, particles
 // while on screen, and the two-second mega flame of the room-cleared flash.
+#include <optional>
+
 #include "engine/node2d.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "engine/visibility_notifier.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
+#include "game/object_api.hpp"
 
 namespace world {
 

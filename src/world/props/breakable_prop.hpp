@@ -5,7 +5,7 @@
 
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace world {
 

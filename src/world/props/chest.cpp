@@ -37,7 +37,7 @@ void Chest::giveItem() {
     n2->position = get_global_position();
     n2->z_index = 10;
     eng::Node* raw = layerOrLevel(&game::LevelApi::container)->add_child(std::move(item));
-    lvl->items.emplace_back(raw);
+    lvl->addItem(raw);
     givenItem = raw;
 }
 

@@ -3,6 +3,8 @@
 // the end of "opening" it gives the premium item of its itemID.
 #include "world/props/breakable_prop.hpp"
 #include "world/props/props_common.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 

@@ -2,7 +2,7 @@
 // The pooled contact burst ("Scenes/contactBurst"): a short star of blood
 // and splinters where something broke; reset() plays it from frame 0.
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {

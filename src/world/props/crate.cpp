@@ -76,7 +76,7 @@ void Crate::dropItem() {
     n2->z_index = 10;
     eng::Node* parent = layerOrLevel(&game::LevelApi::container);
     eng::Node* raw = parent->add_child(std::move(item));
-    lvl->items.emplace_back(raw);
+    lvl->addItem(raw);
 }
 
 void Crate::reset() {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "world/props/breakable_prop.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 

@@ -58,7 +58,7 @@ bool Drone::liveEnemy(const eng::RayHit& h, eng::Node** owner) const {
     eng::Node* o = co && co->get_owner() ? co->get_owner() : h.collider;
     if (!o || o->get_class() != game::kind::Monster) return false;
     auto* m = game::api<game::MonsterApi>(o);
-    if (!m || m->dead || m->stuck || !m->isEnemy) return false;
+    if (!m || m->dead() || m->stuck() || !m->isEnemy()) return false;
     if (owner) *owner = o;
     return true;
 }
@@ -75,7 +75,7 @@ void Drone::setLaser(const eng::RayHit& h) {
     }
     game::LevelApi* l = level();
     if (walls && l && walls->get_cell_at_global(h.point + (h.point - get_global_position()).normalized()) ==
-                          l->theme.BLACK) {
+                          l->getTheme().BLACK) {
         laserLength = 0.0;  // into the black fill
         return;
     }

@@ -5,7 +5,7 @@
 // harmlessly.
 #include "engine/node2d.hpp"
 #include "engine/physics_world.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {

@@ -2,7 +2,7 @@
 // The pooled dust puff ("Scenes/dustCloud"): reset() plays it once from
 // its first frame, under everything.
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {

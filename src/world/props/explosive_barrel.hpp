@@ -4,6 +4,7 @@
 // level's blast of radius 200.
 #include "world/props/breakable_prop.hpp"
 #include "world/props/props_common.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 

@@ -7,7 +7,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
 #include "world/props/flame.hpp"
 
 namespace world {
@@ -97,12 +97,10 @@ void FlameBurst::burn(eng::Area2D* a) {
     eng::Node* owner = a->get_owner();
     if (!owner || a->name() == "bumper" || a->name() == "scream") return;
     std::string k = owner->get_class();
-    game::Kill kill = game::Kill::by(this).burning();
     if (k == game::kind::Player) {
-        if (game::LevelApi* l = level()) l->causeOfDeath = "explosion";
-        if (auto* p = game::api<game::PlayerApi>(owner)) p->die(kill);
+        if (auto* p = game::api<game::PlayerApi>(owner)) p->die(game::Kill::by(this).blasting());
     } else if (k == game::kind::Monster) {
-        if (auto* m = game::api<game::MonsterApi>(owner)) m->die(kill);
+        if (auto* m = game::api<game::MonsterApi>(owner)) m->die(game::Kill::by(this).burning());
     } else if (auto* d = game::api<game::DestroyableApi>(owner)) {
         d->destroy();
     }

@@ -27,7 +27,7 @@ ShockWave* FlashRipple::wave() const { return get_node_as<ShockWave>("wave"); }
 void FlashRipple::stop() {
     soundPlaying = false;
     for (eng::Node* n : touched_.takeAll())
-        if (auto* m = game::api<game::MonsterApi>(n)) m->inFlash = false;
+        if (auto* m = game::api<game::MonsterApi>(n)) m->inFlash(false);
     visible = false;
     active = false;
 }
@@ -39,9 +39,9 @@ void FlashRipple::entered(eng::Area2D* a) {
     auto* m = game::api<game::MonsterApi>(owner);
     if (!m) return;
     touched_.enter(owner);
-    if (m->shockable) {
-        m->inFlash = true;
-    } else if (m->alertable) {
+    if (m->shockable()) {
+        m->inFlash(true);
+    } else if (m->alertable()) {
         m->alert();
         game::services().playSound("alert");
     }
@@ -52,7 +52,7 @@ void FlashRipple::left(eng::Area2D* a) {
     eng::Node* owner = a->get_owner();
     if (!owner || owner->get_class() != game::kind::Monster) return;
     if (!touched_.leave(owner)) return;
-    if (auto* m = game::api<game::MonsterApi>(owner)) m->inFlash = false;
+    if (auto* m = game::api<game::MonsterApi>(owner)) m->inFlash(false);
 }
 
 void FlashRipple::_physics_process(double delta) {

@@ -5,7 +5,7 @@
 // its areas is still inside.
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/area_occupants.hpp"
 
 namespace world {

@@ -2,6 +2,7 @@
 
 #include "game/player_api.hpp"
 #include "game/services.hpp"
+#include "game/effect_api.hpp"
 
 namespace world {
 

@@ -6,6 +6,8 @@
 
 #include "world/props/breakable_prop.hpp"
 #include "world/props/props_common.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 
 namespace world {
 

@@ -49,7 +49,7 @@ void ItemPickup::_ready() { ensureBackground(); }
 void ItemPickup::entered(eng::Area2D* a) {
     if (!a) return;
     game::PlayerApi* p = player();
-    if (p && p->spectral) return;
+    if (p && p->is_spectral()) return;
     eng::Node* owner = a->get_owner();
     // Only the player takes items; a monster or a trap wandering over the
     // artifact ends nothing, and the level ends once.
@@ -74,7 +74,7 @@ void ItemPickup::left(eng::Area2D* a) {
     if (!owner || owner->get_class() != game::kind::Player) return;
     if (!players_.leave(owner)) return;
     game::LevelApi* lvl = level();
-    if (lvl && lvl->bufferedItem.get() == this) lvl->bufferedItem.reset();
+    if (lvl) lvl->forgetBufferedItem(this);
 }
 
 void ItemPickup::pickup() {

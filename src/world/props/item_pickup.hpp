@@ -4,7 +4,8 @@
 // hidden, as the level's held item until used up.
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/item_api.hpp"
+#include "game/object_api.hpp"
 #include "world/props/area_occupants.hpp"
 #include "world/props/item_records.hpp"
 #include "world/props/props_common.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {

@@ -7,8 +7,10 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
+#include "game/prop_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
+#include "sight/fan_geometry.hpp"
 
 namespace world {
 
@@ -22,18 +24,6 @@ PooledExplosion::PooledExplosion() : eng::Node2D("explosion") {
     visible = false;
     z_index = 20;
     timer_ = 99 * kStepsPerSecond;
-}
-
-double PooledExplosion::killFactor(int f) {
-    switch (f) {
-        case 5: return 0.41;
-        case 6: return 0.5;
-        case 7: return 0.6;
-        case 8: return 0.63;
-        case 9: return 0.68;
-        case 10: return 0.8;
-        default: return 0.92;
-    }
 }
 
 double PooledExplosion::glow(int f) { return f < 1 ? 0.0 : std::min(0.5, 0.03 * double(24 / f)); }
@@ -97,7 +87,7 @@ void PooledExplosion::castBlastRays(bool burn) {
         for (int i = 0; i < kRays; ++i) polygon.push_back(eng::Vec2::from_angle(i * eng::TAU / kRays) * maxDistance);
         return;
     }
-    const double zone = radius * killFactor(frame);
+    const double zone = radius * sight::killZoneFactor(frame);
     std::vector<eng::Node*> burned;
     for (int i = 0; i < kRays; ++i) {
         eng::Vec2 to = c + eng::Vec2::from_angle(i * eng::TAU / kRays) * maxDistance;
@@ -137,12 +127,10 @@ void PooledExplosion::castBlastRays(bool burn) {
             if (!burn || where.distance_to(c) > zone) break;
             if (std::find(burned.begin(), burned.end(), owner) == burned.end()) {
                 burned.push_back(owner);
-                game::Kill k = game::Kill::by(this).burning();
                 if (p) {
-                    if (game::LevelApi* l = level()) l->causeOfDeath = "explosion";
-                    p->die(k);
+                    p->die(game::Kill::by(this).blasting());
                 } else if (m) {
-                    if (!m->dead) m->die(k);
+                    if (!m->dead()) m->die(game::Kill::by(this).burning());
                 } else {
                     d->destroy();
                 }

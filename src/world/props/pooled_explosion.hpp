@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {
@@ -44,8 +44,6 @@ public:
     // Whether its blast can still catch anything (off once spent).
     bool visionActive() const { return visionActive_; }
     double timerSteps() const { return timer_; }
-    // The kill zone factor of a blast frame.
-    static double killFactor(int frame);
     // The tint's extra brightness of a frame.
     static double glow(int frame);
 

@@ -10,7 +10,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/gore_chunk.hpp"
 
 namespace world {

@@ -2,6 +2,7 @@
 // The full-screen shock wave ("impactwave"): a ring of distortion that grows
 // from a point on screen; visible from 0.075 s to 0.575 s after it starts.
 #include "engine/node2d.hpp"
+#include "engine/view_scaler.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {
@@ -10,7 +11,7 @@ class ShockWave : public eng::Node2D {
 public:
     static constexpr double kDelay = 0.15;
     static constexpr double kEnd = 1.15;
-    static constexpr eng::Vec2 kScreen{416.0, 825.0};
+    static constexpr eng::Vec2 kScreen = eng::kBaseViewSize;
 
     ShockWave();
 

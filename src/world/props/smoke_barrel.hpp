@@ -5,6 +5,7 @@
 
 #include "world/props/breakable_prop.hpp"
 #include "world/props/props_common.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 

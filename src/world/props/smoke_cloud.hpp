@@ -6,7 +6,7 @@
 
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/area_occupants.hpp"
 #include "world/props/props_common.hpp"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/particles.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/services.hpp"
 #include "world/props/blood_drop.hpp"
@@ -101,7 +102,7 @@ bool Splatter::computeOnScreen() const {
     if (forceOnScreen) return *forceOnScreen;
     game::CameraApi* cam = game::services().camera();
     if (!cam) return true;
-    eng::Vec2 half = eng::Vec2{416.0, 825.0} * (0.5 * cam->currentZoom()) + eng::Vec2{kOnScreenMargin, kOnScreenMargin};
+    eng::Vec2 half = eng::kBaseViewSize * (0.5 * cam->currentZoom()) + eng::Vec2{kOnScreenMargin, kOnScreenMargin};
     eng::Vec2 d = get_global_position() - cam->screenCenter();
     return std::abs(d.x) <= half.x && std::abs(d.y) <= half.y;
 }

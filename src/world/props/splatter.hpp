@@ -8,7 +8,7 @@
 
 #include "engine/node2d.hpp"
 #include "engine/tile_map.hpp"
-#include "game/world_api.hpp"
+#include "game/effect_api.hpp"
 #include "state/pools.hpp"
 #include "world/props/props_common.hpp"
 

@@ -6,6 +6,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 
@@ -34,7 +35,7 @@ void ThrownItem::entered(eng::Area2D* a) {
     if (!owner) return;
     if (owner->get_class() == game::kind::Monster) {
         auto* m = game::api<game::MonsterApi>(owner);
-        if (!m || !m->isEnemy || !isMonsterHitArea(*m, a)) return;
+        if (!m || !m->isEnemy() || !isMonsterHitArea(*m, a)) return;
         m->die(game::Kill::by(this));
         makeSound = false;
         if (game::PlayerApi* p = player()) {

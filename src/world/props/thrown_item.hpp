@@ -7,7 +7,7 @@
 
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/item_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {

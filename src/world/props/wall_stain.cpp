@@ -40,7 +40,7 @@ std::optional<int> getTextForWallTile(int tile) {
     eng::Rng& r = cosmetic();
     auto pick = [&](const int* set, int n) { return set[r.randi_below(n)]; };
     if (l->isRegularWall(tile)) return pick(kWall, 5);
-    const auto& t = l->theme;
+    const auto& t = l->getTheme();
     if (tile == t.OUTSIDE_UP_LEFT) return pick(kUL, 3);
     if (tile == t.OUTSIDE_UP_RIGHT) return pick(kUR, 3);
     if (tile == t.OUTSIDE_DOWN_LEFT) return pick(kDL, 3);

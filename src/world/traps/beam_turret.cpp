@@ -3,6 +3,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/log.hpp"
 #include "game/boss_api.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 
@@ -40,8 +41,8 @@ void BeamTurret::fire(double) {
             auto* p = m ? nullptr : game::api<game::PlayerApi>(owner);
             const game::Kill k = game::Kill::by(this).burning();
             if (!game::api<game::BossApi>(owner)) {  // the Mother boss is never harmed by it
-                if (m && !m->dead && !m->flying) m->die(k);
-                else if (p && !p->dead) p->die(k);
+                if (m && !m->dead() && !m->flying()) m->die(k);
+                else if (p && !p->is_dead()) p->die(k);
                 else if (auto* d = game::api<game::DestroyableApi>(owner)) d->destroy();
             }
         }

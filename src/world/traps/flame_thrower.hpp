@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "world/traps/trap_kit.hpp"
 
 namespace world {

@@ -124,7 +124,7 @@ void FloorTrap::activate() {
         if (v.flyingMonster()) continue;
         // The boost rewards the player for a monster the trap took, never his own death.
         if (v.monster)
-            if (auto* p = player()) p->sanityBoost = true;
+            if (auto* p = player()) p->sanityBoost(true);
         kill(v, killCall());
     }
 }
@@ -179,9 +179,9 @@ void FloorTrap::contact(eng::Node* area) {
     Victim v = victimOf(area);
     if (!v) return;
     if (active) {
-        if (v.monster && (!affectsMonsters || v.monster->flying)) return;
+        if (v.monster && (!affectsMonsters || v.monster->flying())) return;
         if (v.monster && level())
-            if (auto* p = player()) p->sanityBoost = true;
+            if (auto* p = player()) p->sanityBoost(true);
         kill(v, killCall());
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/draw_list.hpp"
 #include "world/traps/bullet.hpp"
+#include "game/prop_api.hpp"
 
 namespace world {
 
@@ -73,7 +74,7 @@ void GatlingTurret::shoot() {
         auto* co = dynamic_cast<eng::CollisionObject2D*>(kill.collider_ref.get());
         if (eng::Node* owner = co ? co->get_owner() : nullptr) {
             auto* m = game::api<game::MonsterApi>(owner);
-            if (m && !m->dead && !m->doNothingOnKill) {
+            if (m && !m->dead() && !m->doNothingOnKill()) {
                 m->gunShot(from);
                 hitRed = true;
                 hit = true;

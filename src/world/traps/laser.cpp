@@ -59,7 +59,7 @@ void Laser::_physics_process(double delta) {
             } else if (owner) {
                 auto* m = game::api<game::MonsterApi>(owner);
                 auto* p = m ? nullptr : game::api<game::PlayerApi>(owner);
-                if ((m && !m->dead) || (p && !p->dead)) {
+                if ((m && !m->dead()) || (p && !p->is_dead())) {
                     beamLength = axisDistance(hit.point);
                     const game::Kill kill = game::Kill::by(this).burning();
                     if (m) m->die(kill);

@@ -2,7 +2,8 @@
 // A plate on a side wall joined to a laser across the room: the player
 // standing on it, not dashing, for 0.5 s fires the laser until he steps off.
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "world/traps/laser.hpp"
 
 namespace world {

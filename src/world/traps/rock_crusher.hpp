@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 #include "world/traps/trap_kit.hpp"
 
 namespace world {

@@ -5,6 +5,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/log.hpp"
 #include "game/services.hpp"
+#include "game/effect_api.hpp"
 
 namespace world {
 
@@ -96,7 +97,7 @@ void RocketLauncher::explode() {
     e->set_name("explosion");
     e->set_global_position(*homeTarget);
     ex->trigger();
-    if (game::LevelApi* lv = level()) lv->explosions.emplace_back(e);
+    if (game::LevelApi* lv = level()) lv->addExplosion(e);
 }
 
 void RocketLauncher::_physics_process(double delta) {

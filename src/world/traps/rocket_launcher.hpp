@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/trap_api.hpp"
 #include "world/traps/trap_kit.hpp"
 
 namespace world {

@@ -6,7 +6,8 @@
 
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "world/traps/small_flame.hpp"
 #include "world/traps/trap_kit.hpp"
 

@@ -5,17 +5,10 @@
 #include "engine/draw_list.hpp"
 #include "game/camera_api.hpp"
 #include "game/services.hpp"
-#include "game/world_api.hpp"
+#include "game/prop_api.hpp"
+#include "game/trap_api.hpp"
 
 namespace world {
-
-eng::Node* ownerOf(eng::Node* area) {
-    auto* co = dynamic_cast<eng::CollisionObject2D*>(area);
-    if (co && co->get_owner()) return co->get_owner();
-    // An area without an owner belongs to the node it hangs under (a door's areas).
-    if (co) return co->get_parent();
-    return area;
-}
 
 Victim victimOf(eng::Node* area) {
     Victim v;
@@ -115,7 +108,7 @@ void gatherTrapExceptions(std::vector<const eng::Node*>& out) {
         for (const char* part : {"killArea", "avoid"})
             if (eng::Node* a = t->find_child(part, true)) out.push_back(a);
     };
-    for (const auto& ref : l->playerTraps) {
+    for (const auto& ref : l->getPlayerTraps()) {
         eng::Node* t = ref.get();
         add(t);
         if (auto* ta = game::api<game::TrapApi>(t))

@@ -30,13 +30,11 @@ struct Victim {
     game::MonsterApi* monster = nullptr;
     game::PlayerApi* player = nullptr;
     explicit operator bool() const { return node != nullptr; }
-    bool flyingMonster() const { return monster && monster->flying; }
-    bool dead() const { return (monster && monster->dead) || (player && player->dead); }
+    bool flyingMonster() const { return monster && monster->flying(); }
+    bool dead() const { return (monster && monster->dead()) || (player && player->is_dead()); }
 };
 Victim victimOf(eng::Node* area);
-// The owner of a touching area, else its parent; a node that is no
-// collision object (a tile map) answers itself.
-eng::Node* ownerOf(eng::Node* area);
+using game::ownerOf;
 // The victim's die with the killer's flags.
 void kill(const Victim& v, const game::Kill& k);
 // A crate that a crusher or blade breaks: kind "Box" answering smash.

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "world/traps/floor_trap.hpp"
 
 namespace world {

@@ -3,7 +3,8 @@
 // switch's own traps, or the level's traps of its id.
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 
 namespace world {
 

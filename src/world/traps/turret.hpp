@@ -9,7 +9,8 @@
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
 #include "engine/physics_world.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
+#include "game/trap_api.hpp"
 #include "world/traps/trap_kit.hpp"
 
 namespace world {

@@ -3,7 +3,7 @@
 // He may dash away from the wall they sit on, but not walk or dash into them.
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace world {
 

@@ -4,7 +4,7 @@
 // position; its child "image" faces the room (rotation 0 or 180 degrees)
 // and "image/facePoint" marks the side the dash comes back from.
 #include "engine/node2d.hpp"
-#include "game/world_api.hpp"
+#include "game/object_api.hpp"
 
 namespace world {
 

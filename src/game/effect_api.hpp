@@ -1,0 +1,64 @@
+#pragma once
+// What killers, the level and the player call on pooled effects: clouds, the
+// flash ripple, explosions, blood and puffs.
+#include <cstdint>
+#include <string>
+
+#include "engine/math.hpp"
+#include "engine/node.hpp"
+#include "game/object_api.hpp"
+
+namespace game {
+
+// Whatever a smoke cloud hides besides the player (cones of sight).
+struct SmokeAwareApi {
+    virtual ~SmokeAwareApi() = default;
+    virtual void inSmoke() = 0;
+    virtual void outSmoke() = 0;
+};
+
+// Smoke and gas clouds ("Smoke").
+struct CloudApi : StoppableApi, StartableApi {
+    eng::NodeRef<eng::Node> player;  // set when the player threw it
+    // Each start hands out a new token; a holder that keeps a cloud stops it
+    // with its token, so a cloud the pool has since given to someone else
+    // is left alone.
+    virtual uint64_t startToken() const { return 0; }
+    virtual void stopToken(uint64_t token) {
+        if (token == startToken()) stop();
+    }
+};
+
+// The flashbang ripple.
+struct FlashRippleApi : StoppableApi {
+    bool active = false;
+};
+
+struct ExplosionApi {
+    virtual ~ExplosionApi() = default;
+    double radius = 200.0;
+    int frame = 0;  // the blast's animation frame; its killing rays reach further as it grows
+    virtual void rescale() = 0;
+    virtual void trigger() = 0;
+    virtual void kill() = 0;
+};
+
+// "splatter": a blood burst and squirts.
+struct SplatterApi {
+    virtual ~SplatterApi() = default;
+    double speed = 1.0;
+    double splatterDistance = 300.0;
+    double splatterMin = 0.0;
+    bool noDirection = false;
+    std::string splatterFile;
+    virtual void splatter(bool effects = true) = 0;
+    virtual void squirt() {}
+    virtual void reset() {}
+    virtual void resetImmediate() {}
+    virtual void recalcSpeeds() {}
+};
+
+// A pooled reset-able effect (dust puff, noise marker, gore chunk).
+struct ResettableEffectApi : Resettable {};
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+// What the level, the player and the switches call on traps, switches and
+// turrets.
+#include <optional>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/node.hpp"
+#include "game/object_api.hpp"
+
+namespace game {
+
+// A trap of any kind. "Trap" is answered only by the floor trap, the laser,
+// the pressure plate and the crusher; the rest answer this too.
+struct TrapApi : Resettable {
+    bool active = false;
+    bool untrips = false;
+    int trapID = -1;
+    std::vector<eng::NodeRef<eng::Node>> traps;  // a composite trap's parts
+    virtual void activate() = 0;
+    virtual void unactivate() = 0;
+};
+
+struct SwitchApi : Resettable {
+    bool active = false;
+    int trapID = -1;
+    std::vector<eng::NodeRef<eng::Node>> traps;
+    virtual void activate() = 0;
+    virtual void unactivate() = 0;
+};
+
+// Placement set-up of traps and props.
+struct GapApi {  // trap rows, pressure plates, crushers
+    virtual ~GapApi() = default;
+    // type: a trap row's 0 fire / 1 saws, none drawn.
+    virtual void setGap(double gap, std::optional<int> type = std::nullopt) = 0;
+};
+
+// A turret the player places (beam turret, gatling gun).
+struct TurretApi {
+    virtual ~TurretApi() = default;
+    bool playerActivated = false;
+    bool rotates = true;
+    bool pans = true;
+    bool active = false;
+    // The room door whose unlocking shuts a level turret off (the generator's "door").
+    eng::NodeRef<eng::Node> door;
+    virtual void activate() = 0;
+    virtual void unactivate() = 0;
+    virtual void playDrop() {}
+    // 0 turns it fully left, 1 fully right.
+    virtual void aim(double /*fraction*/) {}
+};
+
+// A rocket launcher a monster carries ("rocket1", "rocket2" of the rocket
+// monster): worked while its monster is awake.
+struct RocketLauncherApi {
+    virtual ~RocketLauncherApi() = default;
+    virtual void activate() = 0;
+    virtual void deactivate() = 0;
+    virtual void reset() = 0;
+};
+
+}  // namespace game
