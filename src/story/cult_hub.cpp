@@ -50,8 +50,8 @@ CultHub::CultHub() : StoryScene("culthublevel") {
 eng::AnimatedSprite* CultHub::sleeper() const { return get_node_as<eng::AnimatedSprite>("sleepingPlayer"); }
 
 void CultHub::setJoystickShown(bool on) {
-    setOverlayPartVisible("Joystick", on);
-    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->showJoystick = on;
+    if (game::OverlayApi* o = overlay()) o->setJoystickShown(on);
+    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->showJoystick(on);
 }
 
 void CultHub::showInteract(bool on) {
@@ -114,7 +114,7 @@ void CultHub::stageWakeUp() {
     player->visible = false;
     player->set_global_position(sleeping->get_global_position());
     // He lies there until the cultist is done with him.
-    if (auto* p = game::api<game::HubPlayerApi>(player)) p->canMove = false;
+    if (auto* p = game::api<game::HubPlayerApi>(player)) p->canMove(false);
     sleeping->visible = true;
     sleeping->play("idle");
     sleeping->set_frame(0);
@@ -170,7 +170,7 @@ void CultHub::end(double /*extraDelay*/, bool /*mute*/) { leavePolled(false); }
 void CultHub::exit() { leavePolled(true); }
 
 void CultHub::stopPlayer() {
-    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->canMove = false;
+    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->canMove(false);
 }
 
 // ---- sleeping ------------------------------------------------------------------------------------------
@@ -189,7 +189,7 @@ void CultHub::midBlack() {
     eng::AnimatedSprite* sleeping = sleeper();
     if (interactionMode_ == "SLEEP") {
         player->visible = false;
-        if (walker) walker->canMove = false;
+        if (walker) walker->canMove(false);
         sleeping->visible = true;
         sleeping->play("default");
         sleeping->set_frame(0);
@@ -197,7 +197,7 @@ void CultHub::midBlack() {
         hidePointer("bedroom");
     } else if (interactionMode_ == "SLEEPDONE") {
         player->visible = true;
-        if (walker) walker->canMove = true;
+        if (walker) walker->canMove(true);
         sleeping->visible = false;
         setJoystickShown(true);
     } else if (interactionMode_ == "NEXTSCENE") {

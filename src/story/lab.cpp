@@ -38,6 +38,11 @@ Lab::Lab() : StoryScene("lablevel") {
     addMethod("flashFB52", [this] { flashFB52(); });
 }
 
+eng::Node2D* Lab::portrait() const {
+    game::OverlayApi* o = overlay();
+    return o ? o->levelPart(game::LevelPart::Portrait) : nullptr;
+}
+
 void Lab::setShown(const char* name, bool on) { get_node_as<eng::Node2D>(name)->visible = on; }
 
 void Lab::playBody(const char* who, const std::string& anim) {
@@ -64,7 +69,7 @@ void Lab::enter() {
 
     setShown("destroyed", false);
     hideSanityDisplay();
-    setOverlayPartVisible("Joystick", false);
+    if (game::OverlayApi* o = overlay()) o->setJoystickShown(false);
     auto* bed = get_node_as<eng::Node2D>("bed");
     bed->position = {113, 528};
     bed->visible = true;
@@ -73,13 +78,13 @@ void Lab::enter() {
 
     // Strapped down: no walking, no joystick, and the view stays put.
     if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) {
-        p->canMove = false;
-        p->showJoystick = false;
+        p->canMove(false);
+        p->showJoystick(false);
     }
     get_node_as<eng::Camera2D>("Player/camera")->smoothing_enabled = false;
-    if (auto* portrait = dynamic_cast<eng::Node2D*>(overlayPart("portrait"))) {
-        portrait->modulate.a = 0.0f;
-        if (auto* sprite = dynamic_cast<eng::Sprite*>(portrait)) sprite->texture = PORTRAIT;
+    if (eng::Node2D* p = portrait()) {
+        p->modulate.a = 0.0f;
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(p)) sprite->texture = PORTRAIT;
     }
     chapter_ = s.getChapter();
     stage(chapter_);
@@ -142,7 +147,7 @@ void Lab::begin() {
     } else if (chapter_ == "flashback2") {
         get_node_as<eng::AnimationPlayer>("anim")->play("flashback2");
     } else if (chapter_ == "flashback3") {
-        if (auto* portrait = dynamic_cast<eng::Node2D*>(overlayPart("portrait"))) portrait->modulate.a = 1.0f;
+        if (eng::Node2D* p = portrait()) p->modulate.a = 1.0f;
         hello("mate");
     } else if (chapter_ == "flashback4" || chapter_ == "flashback5") {
         hello("doctor");

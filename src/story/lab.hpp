@@ -53,6 +53,8 @@ private:
     void revealBedroom();
     void hello(const char* who);
     void setShown(const char* name, bool on);
+    // The overlay's choice portrait, which the mate's whisper shows.
+    eng::Node2D* portrait() const;
     void playBody(const char* who, const std::string& anim);
 
     std::string chapter_;

@@ -11,7 +11,7 @@
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "game/world_api.hpp"
+#include "game/ambience_api.hpp"
 
 namespace story {
 
@@ -33,8 +33,10 @@ void Vision::enter() {
     game::Services& s = game::services();
     s.setChapterIfEmpty(chapter_);
     hideSanityDisplay();
-    setOverlayPartVisible("Joystick", false);
-    setOverlayPartVisible("pause", true);
+    if (game::OverlayApi* o = overlay()) {
+        o->setJoystickShown(false);
+        if (eng::Node2D* pause = o->playerPart(game::PlayerPart::PauseButton)) pause->visible = true;
+    }
     get_node_as<eng::Node2D>("msg/backdrop")->visible = false;
     if (auto* narrator = game::api<game::TalkerApi>(get_node("personaNPC"))) narrator->hello();
     if (game::OverlayApi* o = overlay()) o->hideDots();

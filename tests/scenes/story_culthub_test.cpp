@@ -95,7 +95,7 @@ TEST_F(CultHubTest, SleepingWithNoDreamQueuedFadesTwiceAndWakesHimWhereHeWas) {
     EXPECT_EQ(fades, 2);
     EXPECT_EQ(hub->interactionMode(), "SLEEPDONE");
     EXPECT_FALSE(sleeper(hub)->visible);
-    EXPECT_TRUE(game::api<game::HubPlayerApi>(player(hub))->canMove);
+    EXPECT_TRUE(game::api<game::HubPlayerApi>(player(hub))->canMove());
     game->steps(framesFor(2.0));
     EXPECT_TRUE(ref);
     EXPECT_EQ(game->game().scriptPointer, entry);

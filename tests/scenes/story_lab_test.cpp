@@ -74,7 +74,7 @@ TEST_F(LabTest, AnEndRevealsTheBedroomOnceCoversOnceAndLeadsOnAfterTenSeconds) {
     EXPECT_FALSE(lab->showedDots());
     game->tree->step();
     EXPECT_TRUE(lab->showedDots()) << "covering at 2 s left";
-    EXPECT_TRUE(overlay->dotsShowing);
+    EXPECT_TRUE(overlay->dotsShowing());
     game->steps(framesFor(2.0) - 1);
     ASSERT_TRUE(ref);
     game->tree->step();
