@@ -1,6 +1,7 @@
 // The lab's flashbacks: the opening before the chapter begins, the exit
 // countdown with its one bedroom reveal and one covering, and the leave to
 // the main menu that glitches out without a reveal.
+#include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
 #include "game/overlay_api.hpp"
 #include "game/types.hpp"
@@ -98,6 +99,22 @@ TEST_F(LabTest, TheMatesWhisperEndsInTwelveSecondsAndTheSecondBedroomServesTheLa
     EXPECT_EQ(lab->exitIn(), 10.0);
     game->steps(framesFor(2.0));
     EXPECT_TRUE(shown(lab, "bedroom2"));
+}
+
+// The last dream's animation breaks the lab apart from its own key and
+// hands the talk to the second doctor, whose end leads out.
+TEST_F(LabTest, TheLastFlashbacksAnimationDestroysTheLabAndItsTalkLeadsOut) {
+    story::Lab* lab = openAt("flashback5");
+    game->steps(framesFor(2.0));
+    ASSERT_TRUE(lab->started());
+    lab->callTag("flashback5");
+    auto* anim = lab->get_node_as<eng::AnimationPlayer>("anim");
+    EXPECT_EQ(anim->current_animation(), "flashback5");
+    ASSERT_GT(game->stepsUntil([&] { return shown(lab, "destroyed"); }, framesFor(13.0)), 0);
+    EXPECT_EQ(anim->current_animation(), "destruction");
+    EXPECT_FALSE(shown(lab, "doctor"));
+    lab->doneSpeaking();
+    EXPECT_EQ(lab->exitIn(), 10.0);
 }
 
 TEST_F(LabTest, TheLeaveTurnsANormalEndIntoAGlitchingExitToTheMainMenu) {
