@@ -34,7 +34,8 @@ struct Opened {
     const char* chapter;
 };
 const Opened kScenes[] = {{"map", "cultToRuins"}, {"comic", "cultToRuins"}, {"nightmare", "cultToRuins"},
-                          {"triggerroom", "cultToRuins"}, {"culthub", "afterboss1"}, {"lab", "flashback5"},
+                          {"triggerroom", "cultToRuins"}, {"hub", "cultToRuins"}, {"bedroom", "cultToRuins"},
+                          {"culthub", "afterboss1"}, {"lab", "flashback5"},
                           {"subway", "subway"}, {"forest", "forest"}, {"library", "library"}, {"office", "office"}};
 
 void BM_OpenScene(benchmark::State& state) {

@@ -71,6 +71,8 @@ public:
     void screenShake();
     void forgetGreeting() override { loaded = false; }
     void applyPlacement(const gen::PlacedObject& o) override;
+    void setDoneChapter(const std::string& chapter) override { doneChapter = chapter; }
+    bool boxShown() const override;
 
     // ---- staged by story scenes ------------------------------------------------------------------
     bool playBodyAnimation(const std::string& anim) override { return playBody(anim); }
@@ -121,7 +123,6 @@ private:
     void turnToward(eng::Vec2 target, double delta);
     void countDefaults();
     void bodyAnimationFinished();
-    bool boxShown() const;
     eng::Label* slotLabel(int slot, const std::string& part) const;
 
     void placeShop();

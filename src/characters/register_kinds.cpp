@@ -1,6 +1,7 @@
 #include "characters/register_kinds.hpp"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "characters/blade.hpp"
@@ -36,6 +37,13 @@ void registerKinds() {
     game::registerKind("Scenes/labdoctor", staged("labdoctor", {"write"}, {"bladeWalk"}));
     game::registerKind("Scenes/labdoctor2", staged("labdoctor2", {"write"}, {"bladeWalk"}));
     game::registerKind("Scenes/labmate", staged("labmate", {}, {}));
+    // The story scenes' own speakers, each reading its file.
+    for (const char* file : {"mother", "caretaker", "bedroomblade"})
+        game::registerKind(std::string("Scenes/npc/") + file, [file] {
+            auto c = std::make_unique<Character>();
+            c->npcID = file;
+            return c;
+        });
     game::registerKind("Scenes/prisoner", [] { return std::make_unique<Prisoner>(); });
     game::registerKind("Scenes/gamecultist", [] { return std::make_unique<Cultist>("cultist"); });
     game::registerKind("Scenes/gamecaretaker", [] { return std::make_unique<Cultist>("lostcaretaker"); });

@@ -300,11 +300,7 @@ public:
     }
 
     void collision(Node& n, const json& j, const std::string& at) {
-        if (auto* b = dynamic_cast<StaticBody2D*>(&n)) {
-            if (j.contains("layer")) b->set_collision_layer(j.value("layer", 1u));
-            if (j.contains("mask")) b->set_collision_mask(j.value("mask", 1u));
-        }
-        if (auto* a = dynamic_cast<Area2D*>(&n)) {
+        if (auto* a = dynamic_cast<CollisionObject2D*>(&n)) {
             if (j.contains("layer")) a->set_collision_layer(j.value("layer", 1u));
             if (j.contains("mask")) a->set_collision_mask(j.value("mask", 1u));
         }

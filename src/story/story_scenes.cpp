@@ -1,7 +1,9 @@
 #include "story/story_scenes.hpp"
 
 #include "engine/scene_tree.hpp"
+#include "story/bedroom.hpp"
 #include "story/comic.hpp"
+#include "story/hub.hpp"
 #include "story/cult_hub.hpp"
 #include "story/lab.hpp"
 #include "story/nightmare.hpp"
@@ -16,6 +18,8 @@ void registerStoryScenes() {
     r.add("map", [] { return StoryScene::make<TravelMap>("Assets/scenes/map.json"); });
     r.add("comic", [] { return StoryScene::make<Comic>("Assets/scenes/comic.json"); });
     r.add("nightmare", [] { return StoryScene::make<Nightmare>("Assets/scenes/nightmare.json"); });
+    r.add("hub", [] { return StoryScene::make<Hub>("Assets/scenes/hub.json"); });
+    r.add("bedroom", [] { return StoryScene::make<Bedroom>("Assets/scenes/bedroom.json"); });
     r.add("culthub", [] { return StoryScene::make<CultHub>("Assets/scenes/culthub.json"); });
     r.add("lab", [] { return StoryScene::make<Lab>("Assets/scenes/lab.json"); });
     // The blade's memories: one kind, a file and a chapter each.
