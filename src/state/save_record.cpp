@@ -376,6 +376,12 @@ bool writeAll(int fd, const char* p, size_t n) {
     return true;
 }
 
+SaveFileOps* installedOps = nullptr;
+SaveFileOps& ops() {
+    static SaveFileOps system;
+    return installedOps ? *installedOps : system;
+}
+
 struct Writer {
     const SaveFaults* faults;
     std::string error;
@@ -400,14 +406,14 @@ struct Writer {
         bool ok = true;
         if (faults && faults->fails(SaveStep::Write)) {
             // A write that dies halfway.
-            (void)writeAll(fd, text.data(), text.size() / 2);
+            (void)ops().write(fd, text.data(), text.size() / 2);
             error = "write: simulated failure";
             ok = false;
-        } else if (!writeAll(fd, text.data(), text.size())) {
+        } else if (!ops().write(fd, text.data(), text.size())) {
             ok = sysFail("write");
         }
         if (ok && failed(SaveStep::Sync, "sync")) ok = false;
-        if (ok && ::fsync(fd) != 0) ok = sysFail("sync");
+        if (ok && ops().sync(fd) != 0) ok = sysFail("sync");
         if (::close(fd) != 0 && ok) ok = sysFail("close");
         if (ok && failed(SaveStep::Close, "close")) ok = false;
         return ok;
@@ -424,11 +430,17 @@ void syncDir(const fs::path& dir, Writer& w, bool& ok) {
         ok = w.sysFail("sync folder");
         return;
     }
-    if (::fsync(fd) != 0) ok = w.sysFail("sync folder");
+    if (ops().syncDir(fd) != 0) ok = w.sysFail("sync folder");
     ::close(fd);
 }
 
 }  // namespace
+
+bool SaveFileOps::write(int fd, const char* data, size_t n) { return writeAll(fd, data, n); }
+int SaveFileOps::sync(int fd) { return ::fsync(fd); }
+void SaveFileOps::rename(const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); }
+int SaveFileOps::syncDir(int dirFd) { return ::fsync(dirFd); }
+void setSaveFileOps(SaveFileOps* o) { installedOps = o; }
 
 SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* faults) {
     SaveResult r;
@@ -467,7 +479,7 @@ SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* 
                 fs::remove(bakTmp, ec);
                 return fail(w.error.empty() ? "backup" : w.error);
             }
-            fs::rename(bakTmp, bak, ec);
+            ops().rename(bakTmp, bak, ec);
             if (ec) {
                 fs::remove(bakTmp, ec);
                 return fail("backup: " + ec.message());
@@ -479,7 +491,7 @@ SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* 
     }
 
     if (w.failed(SaveStep::Rename, "rename")) return fail(w.error);
-    fs::rename(tmp, main, ec);
+    ops().rename(tmp, main, ec);
     if (ec) return fail("rename: " + ec.message());
 
     bool ok = true;

@@ -66,6 +66,19 @@ struct SaveFaults {
     bool fails(SaveStep s) const { return failAt[int(s)]; }
 };
 
+// The system calls of a save, through one seam so a test can record their
+// order: a save that skips a sync looks fine until the power goes.
+class SaveFileOps {
+public:
+    virtual ~SaveFileOps() = default;
+    virtual bool write(int fd, const char* data, size_t n);  // all bytes, or false
+    virtual int sync(int fd);
+    virtual void rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+    virtual int syncDir(int dirFd);
+};
+// Installs the calls saveGame makes; nullptr goes back to the system.
+void setSaveFileOps(SaveFileOps* ops);
+
 struct SaveResult {
     bool ok = false;
     std::string message;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -339,3 +340,56 @@ TEST_F(SaveDir, UnwritableFolderFails) {
 }
 
 }  // namespace
+
+namespace {
+// Passes every call to the system and notes which file it touched.
+struct RecordingOps : SaveFileOps {
+    std::vector<std::string> calls;
+    std::map<int, std::string> names;  // fd -> file name, read from /proc
+    std::string nameOf(int fd) {
+        std::error_code ec;
+        auto p = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+        return ec ? "?" : p.filename().string();
+    }
+    bool write(int fd, const char* d, size_t n) override {
+        calls.push_back("write " + nameOf(fd));
+        return SaveFileOps::write(fd, d, n);
+    }
+    int sync(int fd) override {
+        calls.push_back("sync " + nameOf(fd));
+        return SaveFileOps::sync(fd);
+    }
+    void rename(const fs::path& a, const fs::path& b, std::error_code& ec) override {
+        calls.push_back("rename " + a.filename().string() + " " + b.filename().string());
+        SaveFileOps::rename(a, b, ec);
+    }
+    int syncDir(int fd) override {
+        calls.push_back("syncdir");
+        return SaveFileOps::syncDir(fd);
+    }
+};
+struct InstalledOps {
+    RecordingOps ops;
+    InstalledOps() { setSaveFileOps(&ops); }
+    ~InstalledOps() { setSaveFileOps(nullptr); }
+};
+}  // namespace
+
+// Each file is synced before it is renamed into place, and the folder after,
+// so a power cut leaves the old record or the new one, never an empty file.
+TEST_F(SaveDir, EachFileIsSyncedBeforeItsRenameAndTheFolderLast) {
+    GameState gs;
+    {
+        InstalledOps first;
+        ASSERT_TRUE(saveGame(dir, gs));
+        EXPECT_EQ(first.ops.calls, (std::vector<std::string>{"write savegame.save.tmp", "sync savegame.save.tmp",
+                                                             "rename savegame.save.tmp savegame.save", "syncdir"}));
+    }
+    gs.currentLevel = 3;
+    InstalledOps second;  // a good record on disk becomes the backup
+    ASSERT_TRUE(saveGame(dir, gs));
+    EXPECT_EQ(second.ops.calls,
+              (std::vector<std::string>{"write savegame.save.tmp", "sync savegame.save.tmp", "write savegame.save.bak.tmp",
+                                        "sync savegame.save.bak.tmp", "rename savegame.save.bak.tmp savegame.save.bak",
+                                        "rename savegame.save.tmp savegame.save", "syncdir"}));
+}
