@@ -211,6 +211,35 @@ void applyRecord(const json& rec, GameState& gs, const RecordLimits& lim, ApplyR
 
 }  // namespace
 
+// One bad value must not cost the whole record: texts that are not UTF-8 and
+// numbers no double holds become null, so each such key takes its default.
+std::string nullUnreadableValues(std::string_view line) {
+    auto readable = [](std::string_view tok) { return !json::parse(tok.begin(), tok.end(), nullptr, false).is_discarded(); };
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        char c = line[i];
+        if (c == '"') {
+            size_t j = i + 1;
+            while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+            size_t end = std::min(j + 1, line.size());
+            std::string_view tok = line.substr(i, end - i);
+            out += readable(tok) ? std::string(tok) : std::string("null");
+            i = end;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t j = i;
+            while (j < line.size() && std::strchr("+-.eE0123456789", line[j])) ++j;
+            std::string_view tok = line.substr(i, j - i);
+            out += readable(tok) ? std::string(tok) : std::string("null");
+            i = j;
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 ApplyReport applyRecordText(std::string_view text, GameState& gs, const RecordLimits& lim) {
     ApplyReport rep;
     size_t pos = 0;
@@ -222,6 +251,14 @@ ApplyReport applyRecordText(std::string_view text, GameState& gs, const RecordLi
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
         json rec = json::parse(line.begin(), line.end(), nullptr, false);
+        if (rec.is_discarded()) {
+            std::string mended = nullUnreadableValues(line);
+            rec = json::parse(mended, nullptr, false);
+            if (!rec.is_discarded()) {
+                rep.repaired = true;
+                rep.problems.push_back("unreadable values (not UTF-8, or too large a number) taken as defaults");
+            }
+        }
         if (rec.is_discarded() || !rec.is_object() || !rec.contains("level")) continue;
         rep.counted = true;
         applyRecord(rec, gs, lim, rep);
@@ -328,6 +365,12 @@ LoadResult loadGame(const fs::path& dir, GameState& gs, const RecordLimits& lim)
         r.found = true;
         r.problems = std::move(m.report.problems);
         r.message = "save record read";
+        if (m.report.repaired) {
+            // The bytes as they were, for whoever wants to see what was lost.
+            fs::path to = asideName(main);
+            std::error_code ec;
+            if (fs::copy_file(main, to, ec)) r.movedAside.push_back(to);
+        }
     } else {
         Attempt b = tryRead(bak, gs, lim);
         r.found = m.status != ReadStatus::Missing || b.status != ReadStatus::Missing;

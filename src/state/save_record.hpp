@@ -39,6 +39,7 @@ struct RecordLimits {
 struct ApplyReport {
     bool counted = false;               // at least one line held a record
     std::vector<std::string> problems;  // keys that were refused or clamped
+    bool repaired = false;              // a value no reader takes was dropped to read the rest
 };
 
 // Applies every line of text that holds a record (an object with "level"),

@@ -223,6 +223,38 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"bad list elements", "{\"level\": 1, \"seenPlayerMessages\": [1, \"2\", 2.5, -1, null, 3]}", true,
                 0, 1}));
 
+// A value the reader cannot take at all costs that key, not the record: the
+// rest is read and the bytes as they were are copied aside.
+TEST_F(SaveDir, AnUnreadableValueTakesItsDefaultAndKeepsTheRest) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"scene name not UTF-8", "{\"level\": 4, \"scriptPointer\": 9, \"lastLoadedScene\": \"ha\xff\xfell\", "
+                                 "\"currentPlayTime\": 12.5}\n"},
+        {"play time past any double", "{\"level\": 4, \"scriptPointer\": 9, \"lastLoadedScene\": null, "
+                                      "\"currentPlayTime\": 1e400}\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        write(file(), c.text);
+        GameState g;
+        LoadResult r = loadGame(dir, g);
+        EXPECT_FALSE(r.damaged) << c.what;
+        EXPECT_FALSE(g.fresh) << c.what;
+        EXPECT_EQ(g.currentLevel, 4) << c.what;
+        EXPECT_EQ(g.scriptPointer, 9) << c.what;
+        EXPECT_FALSE(g.lastLoadedScene.has_value()) << c.what;
+        EXPECT_FALSE(r.problems.empty()) << c.what;
+        auto kept = aside();
+        ASSERT_EQ(kept.size(), 1u) << c.what;
+        EXPECT_EQ(read(kept[0]), c.text) << c.what;
+        EXPECT_EQ(read(file()), c.text) << c.what;
+    }
+}
+
 TEST(SaveRecordRules, WrongTypesKeepTheirValuesAndAreReported) {
     GameState g;
     g.joystickSide = "left";
