@@ -239,6 +239,7 @@ bool DialogueModel::feedLine(const SpeechLine& line) {
     if (wrapped != lastBuffed_ && !wrapped.starts_with(NEXT)) engine_.labelReset();
     engine_.append(std::string_view(&LINE_FRAME, 1), std::nullopt);
     fullString_.clear();
+    fullVisible_ = 0;
     if (wrapped != NEXT) lastBuffed_ = wrapped;
     feedPiece(wrapped, speed, SpeedMode::Normal);
     engine_.trimEnd();
@@ -247,7 +248,7 @@ bool DialogueModel::feedLine(const SpeechLine& line) {
 }
 
 void DialogueModel::feedPiece(std::string_view text, double speed, SpeedMode mode) {
-    engine_.setSpeedMode(visibleLength(fullString_), mode);
+    engine_.setSpeedMode(fullVisible_, mode);
     for (char marker : {'+', '_'}) {
         if (text.find(marker) == std::string_view::npos) continue;
         auto parts = split(text, marker);
@@ -311,7 +312,7 @@ void DialogueModel::feedText(std::string_view word, double speed, bool firstWord
         vis.push_back(' ');
     }
     engine_.append(fed, speed);
-    const int P = visibleLength(fullString_);
+    const int P = fullVisible_;
     const std::string T = stripBreaks(vis);
     auto at = [&](size_t p) { engine_.addPause(P + int(p)); };
     size_t p;
@@ -325,6 +326,7 @@ void DialogueModel::feedText(std::string_view word, double speed, bool firstWord
     if (word.find('^') != std::string_view::npos && !(firstWord && word[0] == '^') && T.size() >= 2)
         at(T.size() - 2);
     fullString_ += fed;
+    fullVisible_ += visibleLength(fed);  // counted once, so a long line costs the same per glyph
 }
 
 int DialogueModel::visibleLength(std::string_view fed) {

@@ -142,6 +142,7 @@ private:
     std::deque<Item> buffer_;
     std::optional<int> choice_;
     std::string fullString_;
+    int fullVisible_ = 0;  // visibleLength(fullString_), kept as it grows
     std::optional<std::string> lastBuffed_;
     int jumps_ = 0;
     int depth_ = 0;

@@ -24,7 +24,9 @@ fs::path userDataDir() {
     if (const char* d = std::getenv("CLING_USER_DIR"); d && *d) return fs::path(d);
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "cling";
     if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "cling";
-    return fs::current_path();
+    // No folder of the player's: nothing is saved, rather than a record
+    // dropped wherever the game was started from.
+    return {};
 }
 
 // --- writing ---
@@ -355,6 +357,12 @@ fs::path backupPath(const fs::path& main) {
 
 LoadResult loadGame(const fs::path& dir, GameState& gs, const RecordLimits& lim) {
     LoadResult r;
+    if (dir.empty()) {
+        gs.fresh = true;
+        r.message = "no data folder: fresh start, progress will not be saved";
+        std::printf("--- LOAD GAME: %s ---\n", r.message.c_str());
+        return r;
+    }
     const fs::path main = dir / kSaveFileName;
     const fs::path bak = backupPath(main);
 
@@ -502,6 +510,7 @@ SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* 
         return r;
     };
 
+    if (dir.empty()) return fail("no data folder, nothing written");
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return fail("make folder: " + ec.message());

@@ -329,3 +329,19 @@ TEST_F(ModelTest, SpeakSwitchesTurboOffAndShowsTheText) {
 }
 
 }  // namespace
+
+namespace {
+// A line of 64,000 words once took most of a minute in one step: the count of
+// what was fed is kept as it grows, so every pause still lands exactly.
+TEST_F(ModelTest, AVeryLongLineFeedsEveryWordAndPlacesEveryPause) {
+    model.width = 0.0;  // no wrapping: the positions are plain to read
+    std::string line;
+    constexpr int kWords = 64000;
+    for (int i = 0; i < kWords; ++i) line += "ab, ";
+    model.say(line);
+    EXPECT_EQ(model.speak().kind, Shown::Kind::Speech);
+    ASSERT_EQ(engine.pauses.size(), size_t(kWords));
+    // The frame glyph comes first; each "ab, " adds four visible characters.
+    for (int i : {0, 1, kWords / 2, kWords - 1}) EXPECT_EQ(engine.pauses[size_t(i)], 4 * i + 2) << i;
+}
+}  // namespace

@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -424,4 +426,30 @@ TEST_F(SaveDir, EachFileIsSyncedBeforeItsRenameAndTheFolderLast) {
               (std::vector<std::string>{"write savegame.save.tmp", "sync savegame.save.tmp", "write savegame.save.bak.tmp",
                                         "sync savegame.save.bak.tmp", "rename savegame.save.bak.tmp savegame.save.bak",
                                         "rename savegame.save.tmp savegame.save", "syncdir"}));
+}
+
+// With no folder of the player's, nothing is written anywhere: not into the
+// folder the game was started from.
+TEST_F(SaveDir, NoDataFolderWritesNothing) {
+    const char* keep[] = {"CLING_USER_DIR", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::optional<std::string>> was;
+    for (const char* k : keep) {
+        const char* v = std::getenv(k);
+        was.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(k);
+    }
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_TRUE(userDataDir().empty());
+    SaveResult s = saveGame(userDataDir(), sample());
+    GameState g;
+    LoadResult l = loadGame(userDataDir(), g);
+    fs::current_path(cwd);
+    for (size_t i = 0; i < was.size(); ++i)
+        if (was[i]) setenv(keep[i], was[i]->c_str(), 1);
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.message.find("no data folder"), std::string::npos) << s.message;
+    EXPECT_TRUE(g.fresh);
+    EXPECT_FALSE(l.found);
+    EXPECT_TRUE(fs::is_empty(dir));
 }
