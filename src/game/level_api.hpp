@@ -56,6 +56,10 @@ struct LevelApi : SceneController {
 
     virtual void addMonster() = 0;
     virtual void removeMonster() = 0;
+    // An arena's boss keeps its room from ever counting as cleared.
+    virtual void setCurrentRoomMonsters(int /*count*/) {}
+    // While set the player's ordinary unfreeze leaves his input frozen.
+    virtual void setFreezeStart(bool /*on*/) {}
     // Every monster death; passed on to the child "boss".
     virtual void childDied(eng::Node* monster) = 0;
     virtual void alert() = 0;
@@ -144,6 +148,8 @@ struct StartGateApi {
     int sayHello = -1;
     virtual bool sequenceEnded() const = 0;
     virtual void shake() {}
+    // Whether its closing shakes the camera (a boss's intro keeps it still).
+    virtual void setShakeCamera(bool /*on*/) {}
     virtual eng::AnimationPlayer* animationPlayer() const = 0;
 };
 

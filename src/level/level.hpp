@@ -156,6 +156,8 @@ public:
     bool bossDying() const override { return bossDeath > 0.0; }
     bool isGameplay() const override { return isGameplay_; }
     bool startFrozen() const override { return freezeStart; }
+    void setCurrentRoomMonsters(int count) override { currentRoomMonsters = count; }
+    void setFreezeStart(bool on) override { freezeStart = on; }
     const gen::ThemeRecord& getTheme() const override { return theme; }
     void freeOnReset(eng::Node* made) override { destroyOnReset.emplace_back(made); }
     void addItem(eng::Node* pickup) override { items.emplace_back(pickup); }
