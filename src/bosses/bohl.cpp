@@ -6,6 +6,7 @@
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
 #include "engine/draw_list.hpp"
+#include "engine/exact_clock.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/label.hpp"
 #include "engine/log.hpp"
@@ -191,7 +192,7 @@ void Bohl::_physics_process(double delta) {
             tongue->rotation = eng::deg2rad(deg);
         }
     }
-    if (introAnimTime_ < INTRO_END) {
+    if (eng::withinWindow(introAnimTime_, INTRO_END)) {
         intro(delta);
         return;
     }
@@ -201,18 +202,18 @@ void Bohl::_physics_process(double delta) {
             *t += delta;
     }
     if (!dead_) zoom(2.0);
-    if (timeBetweenIgnites_ > IGNITE_EVERY && !dead_) {
+    if (eng::timePast(timeBetweenIgnites_, IGNITE_EVERY) && !dead_) {
         timeBetweenIgnites_ = 0.0;
         igniteMode_ = flames_.ignite(hp_, rng_);
     }
-    if (timeSinceLastHide_ > HIDE_EVERY && !anim_->is_playing() && !pinball_) hide();
+    if (eng::timePast(timeSinceLastHide_, HIDE_EVERY) && !anim_->is_playing() && !pinball_) hide();
     if (pinball_ && active_)
         rampage(delta);
     else if (active_ && !pinball_ && !pinballIntro_)
         fight(delta);
     else if (!talking_ && !pinball_ && !pinballIntro_)
         idle();
-    minions();
+    sendMinions();
 }
 
 void Bohl::intro(double delta) {
@@ -220,7 +221,7 @@ void Bohl::intro(double delta) {
     const double t = introAnimTime_;
     auto* level = game::api<game::LevelApi>(game::services().getLevel());
     game::CameraApi* cam = camera();
-    if (t >= INTRO_END) {
+    if (eng::timeReached(t, INTRO_END)) {
         game::services().game().sawBohl = true;
         if (cam) cam->setAnimating(false);
         if (level && level->overlay() && level->overlay()->dustLayer())
@@ -229,26 +230,26 @@ void Bohl::intro(double delta) {
         rescaleVision(2.0);
         return;
     }
-    if (t > 1.0 && t < 5.0) {
+    if (eng::timePast(t, 1.0) && eng::withinWindow(t, 5.0)) {
         if (cam) cam->moveTo({CAMERA_X, 1000.0 - 220.0 * (t - 1.0)});
-    } else if (t > 5.0 && !introRoar_) {
+    } else if (eng::timePast(t, 5.0) && !introRoar_) {
         introRoar_ = true;
         showName();
         game::services().playSound("laugh");
         anim_->play("laugh");
         motion_->play("laugh");
         if (cam) cam->shake(0.5, 30, 20);
-    } else if (t > 7.0 && !showDiag_) {
+    } else if (eng::timePast(t, 7.0) && !showDiag_) {
         showDiag_ = true;
         showDialogue();
         hideName();
-    } else if (t > 7.0) {
+    } else if (eng::timePast(t, 7.0)) {
         zoom(1.0 + (t - 7.0) / 3.0);
         rescaleVision(1.0 + (t - 7.0) / 3.0);
     }
     if (cam) {
-        if (t > 1.0) {
-            if (t > 3.0) cam->setSmoothing(false);
+        if (eng::timePast(t, 1.0)) {
+            if (eng::timePast(t, 3.0)) cam->setSmoothing(false);
             cam->animateTo({CAMERA_X, 1000.0 - 220.0 * (std::min(t, 5.0) - 1.0)});
         } else {
             cam->animateTo({185, 990});
@@ -284,11 +285,11 @@ void Bohl::fight(double delta) {
     eng::Node2D* pn = playerNode();
     if (!pn) return;
     const eng::Vec2 me = get_global_position(), him = pn->get_global_position();
-    if (timeSinceAttack_ > attackInterval(hp_) && attack_->current_animation() == "idle") {
+    if (eng::timePast(timeSinceAttack_, attackInterval(hp_)) && attack_->current_animation() == "idle") {
         timeSinceAttack_ = 0.0;
         attack_->play(rng_.randi_below(2) == 0 ? "attack2" : "spinAttack");
     }
-    if (timeSinceLastHide_ > SIDE_CHANGE_AFTER && ((me.x < MIDDLE_X) != (him.x < MIDDLE_X)) &&
+    if (eng::timePast(timeSinceLastHide_, SIDE_CHANGE_AFTER) && ((me.x < MIDDLE_X) != (him.x < MIDDLE_X)) &&
         me.x != MIDDLE_X && him.x != MIDDLE_X) {
         hide();
         return;
@@ -353,7 +354,7 @@ void Bohl::animationEnded(const std::string& name) {
 }
 
 void Bohl::rampage(double delta) {
-    if (timeSincePinballShake_ > PINBALL_SHAKE_EVERY) {
+    if (eng::timePast(timeSincePinballShake_, PINBALL_SHAKE_EVERY)) {
         timeSincePinballShake_ = 0.0;
         if (auto* c = camera()) c->shake(0.1, 30, 20);
     }
@@ -364,7 +365,7 @@ void Bohl::rampage(double delta) {
         ahead = (chase->get_global_position() - get_global_position()).normalized();
     move_and_slide(ahead * PINBALL_SPEED, {}, 4, delta);
     if (get_slide_count() > 0) rotation += rng_.randf_range(0.0, 1.5);
-    if (pinballingFor_ > PINBALL_LEAST) {
+    if (eng::timePast(pinballingFor_, PINBALL_LEAST)) {
         std::vector<eng::Vec2> h = holes();
         auto i = nearestHole(h, get_global_position());
         if (i && h[size_t(*i)].distance_to(get_global_position()) < PINBALL_HOLE_REACH) {
@@ -380,8 +381,8 @@ void Bohl::rampage(double delta) {
 
 // ---- minions -------------------------------------------------------------------------------
 
-void Bohl::minions() {
-    if (!(sinceLastSpawn_ > SPAWN_WAIT && monsterCount_ < minionsAllowed(hp_) && !dead_ && reverse_)) return;
+void Bohl::sendMinions() {
+    if (!(eng::timePast(sinceLastSpawn_, SPAWN_WAIT) && monsterCount_ < minionsAllowed(hp_) && !dead_ && reverse_)) return;
     rng_.seed(game::services().ticksMsec());
     sinceLastSpawn_ = 0.0;
     ++monsterCount_;

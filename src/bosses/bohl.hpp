@@ -79,7 +79,7 @@ private:
     void intro(double delta);
     void fight(double delta);
     void rampage(double delta);
-    void minions();
+    void sendMinions();
     void hide();
     void animationEnded(const std::string& name);
     void attackEnded(const std::string& name);

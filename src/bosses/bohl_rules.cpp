@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/exact_clock.hpp"
+
 namespace bosses::bohl {
 
 double attackInterval(double hp) { return hp / (MAXHP / 2.5); }
@@ -70,9 +72,9 @@ Turn faceStep(double rotation, eng::Vec2 boss, eng::Vec2 player, double sinceLef
     double l = eng::rad2deg(wanted);
     if (std::abs(l) > 180.0) l += l > 0 ? -360.0 : 360.0;
     if (std::abs(r - l) < TURN_DEADBAND_DEG) return {rotation, false, false, false};
-    if (r > l && r > -TURN_LIMIT_DEG && sinceRight > TURN_SWITCH_WAIT)
+    if (r > l && r > -TURN_LIMIT_DEG && eng::timePast(sinceRight, TURN_SWITCH_WAIT))
         return {rotation - TURN_RATE * delta, true, true, false};
-    if (r < l && r < TURN_LIMIT_DEG && sinceLeft > TURN_SWITCH_WAIT)
+    if (r < l && r < TURN_LIMIT_DEG && eng::timePast(sinceLeft, TURN_SWITCH_WAIT))
         return {rotation + TURN_RATE * delta, true, false, true};
     return {rotation, false, false, false};
 }
