@@ -1,0 +1,17 @@
+#pragma once
+// The bosses' kinds and the arena scenes.
+#include <functional>
+#include <memory>
+
+#include "engine/node.hpp"
+
+namespace bosses {
+
+// Makes an empty playable level, the root an arena fills.
+using LevelMaker = std::function<std::unique_ptr<eng::Node>()>;
+
+// The kinds "Scenes/Bosses/eye" and "Scenes/Bosses/deredido", and the
+// scene "boss1arena" built on levels of `makeLevel`. Safe to call again.
+void registerKinds(const LevelMaker& makeLevel);
+
+}  // namespace bosses
