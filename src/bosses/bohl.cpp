@@ -118,7 +118,7 @@ void Bohl::_ready() {
     flames_.bind(levelNode);
     for (const char* blade : {"body/rightUpper5/mid/foot/blade", "body/leftUpper5/mid/foot/blade"})
         if (auto* b = dynamic_cast<eng::Node2D*>(get_node(blade))) b->visible = false;
-    if (level) level->setCurrentRoomMonsters(99999);
+    if (level) level->bossHoldsRoom();
     // The boss's own stream, seeded from the clock as the fight wants.
     rng_.seed(game::services().ticksMsec());
     if (auto* body = dynamic_cast<eng::Node2D*>(get_node("body"))) {
@@ -135,7 +135,7 @@ void Bohl::_ready() {
     zoom(2.0);
     if (auto* c = camera()) c->setSmoothing(false);
     rescaleVision(2.0);
-    if (level) level->setFreezeStart(false);
+    if (level) level->releaseStart();
     rng_.seed(game::services().ticksMsec() + 1);
     attack_->play("idle");
     talking_ = true;
@@ -146,7 +146,7 @@ void Bohl::_ready() {
             view->loadFromFile("bosses");
             view->loadChapter("bohl");
         }
-        if (level) level->setFreezeStart(true);
+        if (level) level->holdStart();
         if (level && level->startGate()) {
             level->startGate()->syncPlayer = false;
             level->startGate()->setShakeCamera(false);
@@ -158,7 +158,7 @@ void Bohl::_ready() {
         introAnimTime_ = SKIP_INTRO;
         talking_ = false;
         if (auto* p = player()) p->forceUnfreeze(true);
-        if (level) level->setFreezeStart(false);
+        if (level) level->releaseStart();
         rescaleVision(2.0);
     }
 }

@@ -56,10 +56,6 @@ struct LevelApi : SceneController {
 
     virtual void addMonster() = 0;
     virtual void removeMonster() = 0;
-    // An arena's boss keeps its room from ever counting as cleared.
-    virtual void setCurrentRoomMonsters(int /*count*/) {}
-    // While set the player's ordinary unfreeze leaves his input frozen.
-    virtual void setFreezeStart(bool /*on*/) {}
     // Every monster death; passed on to the child "boss".
     virtual void childDied(eng::Node* monster) = 0;
     virtual void alert() = 0;
@@ -77,6 +73,15 @@ struct LevelApi : SceneController {
     virtual void slightPause(bool slow = true) = 0;
     virtual void reset() = 0;
     virtual void reload() = 0;
+    // A death builds the scene anew instead of resetting it in place (boss arenas).
+    virtual void reloadWholeOnDeath() {}
+    // An arena's boss holds the room: only its own death ends the level.
+    virtual void bossHoldsRoom() {}
+    // The player need not wait for the level to let him go (a revisited arena).
+    virtual void releaseStart() {}
+    // The player waits for the level to let him go (a boss's intro).
+    virtual void holdStart() {}
+    virtual void setThemeVars(int /*theme*/) {}
 
     // ---- items, aiming and the action button -------------------------------------------
     virtual void pickedUpItem(eng::Node* pickup) = 0;
