@@ -73,6 +73,15 @@ struct LevelApi : SceneController {
     virtual void slightPause(bool slow = true) = 0;
     virtual void reset() = 0;
     virtual void reload() = 0;
+    // A death builds the scene anew instead of resetting it in place (boss arenas).
+    virtual void reloadWholeOnDeath() {}
+    // An arena's boss holds the room: only its own death ends the level.
+    virtual void bossHoldsRoom() {}
+    // The player need not wait for the level to let him go (a revisited arena).
+    virtual void releaseStart() {}
+    // The player waits for the level to let him go (a boss's intro).
+    virtual void holdStart() {}
+    virtual void setThemeVars(int /*theme*/) {}
 
     // ---- items, aiming and the action button -------------------------------------------
     virtual void pickedUpItem(eng::Node* pickup) = 0;
@@ -144,6 +153,8 @@ struct StartGateApi {
     int sayHello = -1;
     virtual bool sequenceEnded() const = 0;
     virtual void shake() {}
+    // Whether its closing shakes the camera (a boss's intro keeps it still).
+    virtual void setShakeCamera(bool /*on*/) {}
     virtual eng::AnimationPlayer* animationPlayer() const = 0;
 };
 

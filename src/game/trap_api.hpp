@@ -19,6 +19,10 @@ struct TrapApi : Resettable {
     std::vector<eng::NodeRef<eng::Node>> traps;  // a composite trap's parts
     virtual void activate() = 0;
     virtual void unactivate() = 0;
+    // Primes, then burns, switching itself off `shutoff` s after the call (0: never).
+    virtual void primeAndActivate(double /*shutoff*/ = 0.0) { activate(); }
+    // Burns without its particles or its lower half (a boss's grates).
+    virtual void burnBare() {}
 };
 
 struct SwitchApi : Resettable {

@@ -41,6 +41,7 @@ public:
     bool useHubPlayer = false;
     bool activateMonsters = false;
     bool shakeCamera = true;  // the gate's closing shakes the camera
+    void setShakeCamera(bool on) override { shakeCamera = on; }
     bool ended = false;
     eng::Vec2 defaultZoom{1.0, 1.0};
     eng::Vec2 ogPos;

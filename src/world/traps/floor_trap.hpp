@@ -58,7 +58,11 @@ public:
     void unactivate() override;
     void reset() override;
     void stop();
-    void primeAndActivate(double shutoff = 0.0);
+    void primeAndActivate(double shutoff = 0.0) override;
+    void burnBare() override {
+        bottomHidden = true;
+        playEffect = false;
+    }
     void makeLeft();
     void makeRight();
     void makeCenter();

@@ -1,0 +1,84 @@
+// The boss arenas' costs, beside the monsters' room.
+//
+// OpenArena/<scene>: from the scene change (the arena file read, its boss
+// and grates built, the old scene freed) to the end of its first frame drawn
+// offscreen at 416x825 by the software renderer. Counters: open_ms (the
+// mean), step_ms (the mean of one physics and frame step over 600 steps of
+// the fight, drawing left out; in the second arena the boss has been hit
+// once, so it flees and its flyer is awake).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/game_setup.hpp"
+#include "bosses/bohl.hpp"
+#include "engine/app.hpp"
+#include "engine/files.hpp"
+#include "engine/scene_tree.hpp"
+#include "state/global.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+const char* kArenas[] = {"boss1arena", "boss2arena"};
+
+void BM_OpenArena(benchmark::State& state) {
+    const std::string scene = kArenas[state.range(0)];
+    state.SetLabel(scene);
+    fs::path dir = fs::temp_directory_path() / ("cling_bench_bosses_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "user");
+    eng::files::set_user_dir((dir / "user").string());
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    cling::register_scenes();
+    double open = 0, step = 0;
+    for (auto _ : state) {
+        eng::AppOptions o;
+        o.headless = true;
+        o.frames = 2;
+        o.screenshot = (dir / "unused.png").string();
+        eng::App app(o);
+        app.init();
+        cling::add_global_nodes(app.tree());
+        state::Global& g = state::installGlobal(app.tree());
+        g.saveDir = dir / "user";
+        g.playStandIns = false;
+        g.game.mode = state::Mode::Story;
+        // A revisit: the fight starts with the gate, no intro.
+        g.game.sawDeredido = g.game.sawBohl = true;
+        app.open_first_scene({"enginetest"});
+        app.frame();
+
+        auto t0 = std::chrono::steady_clock::now();
+        app.tree().change_scene(scene);
+        app.frame();
+        double ms = msSince(t0);
+        if (app.tree().current_scene_name() != scene) state.SkipWithError("the arena did not open");
+        open += ms;
+        state.SetIterationTime(ms / 1000.0);
+
+        for (int i = 0; i < 240; ++i) app.tree().step();
+        eng::Node* root = app.tree().current_scene();
+        if (auto* b = root ? dynamic_cast<bosses::Bohl*>(root->get_node("boss")) : nullptr) b->hit(1.0);
+        auto s0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 600 && app.tree().current_scene_name() == scene; ++i) app.tree().step();
+        step += msSince(s0) / 600.0;
+    }
+    double n = double(state.iterations());
+    state.counters["open_ms"] = open / n;
+    state.counters["step_ms"] = step / n;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_OpenArena)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
