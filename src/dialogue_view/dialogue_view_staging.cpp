@@ -91,7 +91,7 @@ void DialogueView::placeBox() {
     }
 
     // The portrait stands left of the box and moves with it.
-    eng::Vec2 tex = portrait_->texture.empty() ? eng::Vec2{PORTRAIT_W, PORTRAIT_H} : portrait_->get_texture_size();
+    eng::Vec2 tex = hasArt_ ? portrait_->get_texture_size() : eng::Vec2{PORTRAIT_W, PORTRAIT_H};
     double left = tex.x > PORTRAIT_W ? std::floor((tex.x - PORTRAIT_W) / 2) : 0;
     double down = tex.y > PORTRAIT_H ? std::floor(std::floor((tex.y - PORTRAIT_H) / 2) / 2) : 0;
     portrait_->position = {-385 - left, 195 - (140 - half) + slamOffset_ + down};
@@ -152,12 +152,9 @@ void DialogueView::_physics_process(double delta) {
     if (box_->visible) {
         changingPort -= delta;
         shift_ = changingPort > 1e-9 || (std::llround(ms / 100.0) % 100) == 50;
-        for (const auto& c : portrait_->children())
-            if (auto* st = dynamic_cast<PortraitStandIn*>(c.get())) {
-                st->glitch = shift_;
-                st->figure = portrait_->texture.empty();
-                st->position.y = portrait_->offset.y;
-            }
+        standIn_->glitch = shift_;
+        standIn_->figure = !hasArt_;
+        standIn_->position.y = portrait_->offset.y;
         engine_->label()->set_size({targetWidth_, boxHeight_});
         advanceSlide();
         placeBox();
