@@ -14,6 +14,7 @@
 #include "engine/sprite.hpp"
 #include "engine/typewriter.hpp"
 #include "engine/view_scaler.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
@@ -21,7 +22,7 @@
 namespace dlg_view {
 
 namespace {
-constexpr double kViewW = eng::kBaseViewSize.x, kViewH = eng::kBaseViewSize.y;
+constexpr double kViewW = eng::kBaseViewSize.x;
 }
 
 // A slide that starts while the other way's is under way turns back from
@@ -79,15 +80,17 @@ void DialogueView::placeBox() {
     const bool targetSet = targetHeight_ > 0;
     double half = targetSet && targetHeight_ == std::floor(targetHeight_) ? std::floor(targetHeight_ / 2)
                                                                           : (targetSet ? targetHeight_ : boxHeight_) / 2;
+    // The view's height follows the window: the box keeps to its bottom.
+    const double viewH = eng::view_scaler().view_size_f().y;
     if (yHeight == -1) {
-        double y = kViewH / 2;
+        double y = viewH / 2;
         if (game::PlayerApi* p = game::services().player()) {
             y = p->worldPosition().y;
-            if (game::CameraApi* c = game::services().camera()) y += kViewH / 2 - c->screenCenter().y;
+            if (game::CameraApi* c = game::services().camera()) y += viewH / 2 - c->screenCenter().y;
         }
         offset.y = y - boxHeight_ - 65;
     } else {
-        offset.y = kViewH - BOTTOM_LINE - half;
+        offset.y = viewH - BOTTOM_LINE - half;
     }
 
     // The portrait stands left of the box and moves with it.

@@ -5,6 +5,7 @@
 
 #include "dialogue_view/speech_effects.hpp"
 #include "dialogue_view/dialogue_box.hpp"
+#include "engine/view_scaler.hpp"
 #include "view_fixture.hpp"
 
 namespace viewtest {
@@ -15,6 +16,18 @@ const std::string kTalk =
     "Keep your voice down.\n"
     "The thing behind this door has heard every name I ever had.\n"
     "Go.\n";
+
+TEST_F(ViewTest, TheBoxKeepsToTheBottomOfATallerView) {
+    loadText(kTalk, "door");
+    view->talk();
+    stepsUntil([&] { return view->targetHeight() < 0; });
+    const double atBase = view->offset.y;
+    EXPECT_DOUBLE_EQ(atBase, 825 - 150 - 16);
+    eng::view_scaler().set_window_size(800, 1000);
+    step();
+    EXPECT_DOUBLE_EQ(view->offset.y, 1000 - 150 - 16) << "it follows the view, not the base layout";
+    eng::view_scaler().set_window_size(416, 825);
+}
 
 TEST_F(ViewTest, BoxSizesAndGrowthSteps) {
     loadText(kTalk, "door");
