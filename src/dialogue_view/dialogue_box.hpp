@@ -26,15 +26,31 @@ public:
     void draw(eng::DrawList& list) override;
 };
 
-// Drawn in place of a portrait texture that is not set: a hooded figure
-// whose eyes catch the light; torn apart in red and cyan while it glitches.
+// Drawn in place of a portrait whose art is missing: a figure whose eyes
+// catch the light; torn apart in red and cyan while it glitches. Each speaker
+// gets a look of its own (cloth, head and eyes from its name), so a
+// conversation between stand-ins still tells who is talking.
 class PortraitStandIn : public eng::Node2D {
 public:
+    enum class Head { Hood, Hair, Cap };
+    struct Look {
+        eng::Color cloth;
+        eng::Color eyes;
+        Head head = Head::Hood;
+        bool operator==(const Look&) const = default;
+    };
+    static Look lookFor(const std::string& who);
+
     PortraitStandIn() : eng::Node2D("standIn") {}
     std::string get_class() const override { return "PortraitStandIn"; }
     bool glitch = false;
     bool figure = true;  // false: only the glitch bars (over a real texture)
+    void setSpeaker(const std::string& who) { look_ = lookFor(who); }
+    const Look& look() const { return look_; }
     void draw(eng::DrawList& list) override;
+
+private:
+    Look look_ = lookFor("");
 };
 
 }  // namespace dlg_view

@@ -1,5 +1,7 @@
 #include "dialogue_view/dialogue_view.hpp"
 
+#include "engine/texture_cache.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,7 +39,7 @@ DialogueView::DialogueView() : eng::CanvasLayer("dialogue", 30) {
     portraitHolder_->position = {PORTRAIT_SHIFT_X, 0};
     backdrop_ = portraitHolder_->make_child<PortraitBackdrop>();
     portrait_ = portraitHolder_->make_child<eng::Sprite>("portrait");
-    portrait_->make_child<PortraitStandIn>();
+    standIn_ = portrait_->make_child<PortraitStandIn>();
     box_ = make_child<DialogueBox>();
     smoke_ = box_->make_child<eng::Particles2D>("smoke");
     smoke_->emitting = false;
@@ -90,6 +92,7 @@ void DialogueView::_ready() {
     engine_->set_transition(transitionEffect);
     model_->width = labelWidth;
     if (!portrait.empty()) setPortrait(portrait);
+    else standIn_->setSpeaker(speakerName(""));
     placeBox();
 }
 
@@ -353,8 +356,18 @@ void DialogueView::reset() {
     typing = false;
 }
 
+// Who a stand-in portrait stands for: the missing picture's name, else the
+// speaker that carries this view.
+std::string DialogueView::speakerName(const std::string& texture) const {
+    if (!texture.empty()) return texture;
+    const eng::Node* p = get_parent();
+    return p ? p->get_class() + "/" + p->name() : std::string();
+}
+
 void DialogueView::setPortrait(const std::string& texture) {
     portrait_->set_texture(texture);
+    hasArt_ = !texture.empty() && !eng::textures().is_stand_in(texture);
+    standIn_->setSpeaker(speakerName(texture));
     changingPort = double(GLITCH_STEPS) / STEPS_PER_SECOND;
 }
 

@@ -38,6 +38,7 @@ namespace dlg_view {
 
 class DialogueBox;
 class PortraitBackdrop;
+class PortraitStandIn;
 class TalkButton;
 
 class DialogueView : public eng::CanvasLayer, public game::DialogueViewApi, public dlg::Speaker {
@@ -95,6 +96,7 @@ public:
     void exit() override;
     void reset();
     void setPortrait(const std::string& texture);
+    std::string speakerName(const std::string& texture) const;
     void setWidth(double w);
     void callTag(const std::string& tag) override;
     void changedChapters() override { choice_ = -1; }
@@ -137,6 +139,8 @@ public:
     eng::Typewriter* engine() const { return engine_; }
     eng::Node2D* box() const;
     eng::Sprite* portraitSprite() const { return portrait_; }
+    const PortraitStandIn* portraitStandIn() const { return standIn_; }
+    bool portraitHasArt() const { return hasArt_; }
     eng::Node2D* backdrop() const;
     eng::Node2D* talkButton() const;
     eng::Particles2D* smoke() const { return smoke_; }
@@ -181,6 +185,8 @@ private:
     eng::Node2D* portraitHolder_ = nullptr;
     PortraitBackdrop* backdrop_ = nullptr;
     eng::Sprite* portrait_ = nullptr;
+    PortraitStandIn* standIn_ = nullptr;
+    bool hasArt_ = false;  // the portrait's picture exists; else the stand-in draws
     TalkButton* talkBtn_ = nullptr;
     eng::Typewriter* engine_ = nullptr;
     eng::Particles2D* smoke_ = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/sprite.hpp"
 #include "engine/typewriter.hpp"
 #include "engine/view_scaler.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
@@ -21,7 +22,7 @@
 namespace dlg_view {
 
 namespace {
-constexpr double kViewW = eng::kBaseViewSize.x, kViewH = eng::kBaseViewSize.y;
+constexpr double kViewW = eng::kBaseViewSize.x;
 }
 
 // A slide that starts while the other way's is under way turns back from
@@ -79,19 +80,21 @@ void DialogueView::placeBox() {
     const bool targetSet = targetHeight_ > 0;
     double half = targetSet && targetHeight_ == std::floor(targetHeight_) ? std::floor(targetHeight_ / 2)
                                                                           : (targetSet ? targetHeight_ : boxHeight_) / 2;
+    // The view's height follows the window: the box keeps to its bottom.
+    const double viewH = eng::view_scaler().view_size_f().y;
     if (yHeight == -1) {
-        double y = kViewH / 2;
+        double y = viewH / 2;
         if (game::PlayerApi* p = game::services().player()) {
             y = p->worldPosition().y;
-            if (game::CameraApi* c = game::services().camera()) y += kViewH / 2 - c->screenCenter().y;
+            if (game::CameraApi* c = game::services().camera()) y += viewH / 2 - c->screenCenter().y;
         }
         offset.y = y - boxHeight_ - 65;
     } else {
-        offset.y = kViewH - BOTTOM_LINE - half;
+        offset.y = viewH - BOTTOM_LINE - half;
     }
 
     // The portrait stands left of the box and moves with it.
-    eng::Vec2 tex = portrait_->texture.empty() ? eng::Vec2{PORTRAIT_W, PORTRAIT_H} : portrait_->get_texture_size();
+    eng::Vec2 tex = hasArt_ ? portrait_->get_texture_size() : eng::Vec2{PORTRAIT_W, PORTRAIT_H};
     double left = tex.x > PORTRAIT_W ? std::floor((tex.x - PORTRAIT_W) / 2) : 0;
     double down = tex.y > PORTRAIT_H ? std::floor(std::floor((tex.y - PORTRAIT_H) / 2) / 2) : 0;
     portrait_->position = {-385 - left, 195 - (140 - half) + slamOffset_ + down};
@@ -152,12 +155,9 @@ void DialogueView::_physics_process(double delta) {
     if (box_->visible) {
         changingPort -= delta;
         shift_ = changingPort > 1e-9 || (std::llround(ms / 100.0) % 100) == 50;
-        for (const auto& c : portrait_->children())
-            if (auto* st = dynamic_cast<PortraitStandIn*>(c.get())) {
-                st->glitch = shift_;
-                st->figure = portrait_->texture.empty();
-                st->position.y = portrait_->offset.y;
-            }
+        standIn_->glitch = shift_;
+        standIn_->figure = !hasArt_;
+        standIn_->position.y = portrait_->offset.y;
         engine_->label()->set_size({targetWidth_, boxHeight_});
         advanceSlide();
         placeBox();

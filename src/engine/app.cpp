@@ -307,7 +307,7 @@ void App::update_view_mapping() {
     if (small && !was_small_)
         log_error("--- WINDOW SMALLER THAN THE VIEW (" + std::to_string(pixels.x) + "x" + std::to_string(pixels.y) +
                   " < " + std::to_string(ViewScaler::kBaseWidth) + "x" + std::to_string(ViewScaler::kBaseHeight) +
-                  "): drawn at scale 1, edges cut ---");
+                  "): the view is scaled down to fit ---");
     was_small_ = small;
 }
 

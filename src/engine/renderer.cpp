@@ -705,7 +705,7 @@ void Renderer::draw_frame() {
         if (soft_ && mode_ == Mode::Headless && surface_) {
             PixelView out = pixels_of(surface_);
             SoftRaster::clear(out, {g_clear_color.r, g_clear_color.g, g_clear_color.b, 1});
-            SoftRaster::upscale(out, soft_view_.texels(), scaler_.scale(), vp.position);
+            present_soft(out);
         } else if (sdl_) {
             SDL_SetRenderTarget(sdl_, nullptr);
             SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -1293,6 +1293,14 @@ void Renderer::purge_cache() {
 // ---------------------------------------------------------------------------
 // Read-back
 
+// The view buffer as the window shows it: a whole multiple, or shrunk to fit.
+void Renderer::present_soft(const PixelView& out) const {
+    if (scaler_.whole())
+        SoftRaster::upscale(out, soft_view_.texels(), scaler_.scale(), scaler_.viewport().position);
+    else
+        SoftRaster::fit(out, soft_view_.texels(), scaler_.viewport());
+}
+
 Image Renderer::read_pixels() const {
     Image img;
     if (mode_ == Mode::Null || (!soft_ && !sdl_)) return img;
@@ -1314,7 +1322,7 @@ Image Renderer::read_pixels() const {
         std::fill(img.pixels.begin(), img.pixels.end(),
                   SoftRaster::pack({g_clear_color.r, g_clear_color.g, g_clear_color.b, 1}));
         PixelView out{img.pixels.data(), img.w, img.h, img.w};
-        SoftRaster::upscale(out, soft_view_.texels(), scaler_.scale(), scaler_.viewport().position);
+        present_soft(out);
         return img;
     }
     // A window's back buffer is undefined after present: draw the last frame again.

@@ -234,6 +234,7 @@ private:
     SDL_Texture* stream_ = nullptr;  // software window: the view, uploaded each frame
     Vec2i view_target_size_;
     ViewScaler scaler_;
+    void present_soft(const PixelView& out) const;
     CollectedFrame frame_;
     Stats stats_;
     std::unique_ptr<GlyphCache> glyphs_;

@@ -861,4 +861,15 @@ void SoftRaster::upscale(const PixelView& dst, const TexelView& src, int scale, 
     }
 }
 
+void SoftRaster::fit(const PixelView& dst, const TexelView& src, Rect2i to) {
+    if (to.size.x <= 0 || to.size.y <= 0 || src.w <= 0 || src.h <= 0) return;
+    for (int y = std::max(0, to.position.y); y < std::min(dst.h, to.position.y + to.size.y); ++y) {
+        const int sy = std::min(src.h - 1, int((int64_t(y - to.position.y) * src.h) / to.size.y));
+        const uint32_t* s = src.px + size_t(sy) * size_t(src.stride);
+        uint32_t* d = dst.row(y);
+        for (int x = std::max(0, to.position.x); x < std::min(dst.w, to.position.x + to.size.x); ++x)
+            d[x] = s[std::min(src.w - 1, int((int64_t(x - to.position.x) * src.w) / to.size.x))] | 0xff000000u;
+    }
+}
+
 }  // namespace eng

@@ -64,6 +64,9 @@ public:
     static void multiply(const PixelView& dst, const TexelView& src);
     // Copies src scaled by a whole factor to dst at an offset (opaque).
     static void upscale(const PixelView& dst, const TexelView& src, int scale, Vec2i offset);
+    // Copies src into the rectangle `to` of dst, nearest texel (opaque): a
+    // view scaled down to fit a small window.
+    static void fit(const PixelView& dst, const TexelView& src, Rect2i to);
 };
 
 }  // namespace eng

@@ -181,6 +181,7 @@ enum class LevelPart {
     Kill,
     Msg,
     Pause,
+    PauseDebug,
     Portrait,
     Sanity,
     SanityLabel,
@@ -219,6 +220,7 @@ constexpr const char* levelPartPath(LevelPart p) {
         case LevelPart::Kill: return "kill";
         case LevelPart::Msg: return "msg";
         case LevelPart::Pause: return "pause";
+        case LevelPart::PauseDebug: return "pausePanel/debug";
         case LevelPart::Portrait: return "portrait";
         case LevelPart::Sanity: return "sanity";
         case LevelPart::SanityLabel: return "sanityLabel";

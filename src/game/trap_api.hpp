@@ -13,9 +13,10 @@ namespace game {
 // A trap of any kind. "Trap" is answered only by the floor trap, the laser,
 // the pressure plate and the crusher; the rest answer this too.
 struct TrapApi : Resettable {
+    static constexpr int kNoTrapId = -1;  // matched by no lever
     bool active = false;
     bool untrips = false;
-    int trapID = -1;
+    int trapID = kNoTrapId;
     std::vector<eng::NodeRef<eng::Node>> traps;  // a composite trap's parts
     virtual void activate() = 0;
     virtual void unactivate() = 0;
@@ -27,7 +28,7 @@ struct TrapApi : Resettable {
 
 struct SwitchApi : Resettable {
     bool active = false;
-    int trapID = -1;
+    int trapID = TrapApi::kNoTrapId;
     std::vector<eng::NodeRef<eng::Node>> traps;
     virtual void activate() = 0;
     virtual void unactivate() = 0;

@@ -96,7 +96,8 @@ void Level::switchTraps(eng::Node* sw, bool on) {
     std::vector<eng::NodeRef<eng::Node>> matching;
     for (const auto& c : children())
         if (c->get_class() == "Trap")
-            if (auto* t = api<TrapApi>(c.get()); t && t->trapID == s->trapID) matching.emplace_back(c.get());
+            if (auto* t = api<TrapApi>(c.get()); t && t->trapID != TrapApi::kNoTrapId && t->trapID == s->trapID)
+                matching.emplace_back(c.get());
     for (auto& m : matching) work(m.get());
 }
 

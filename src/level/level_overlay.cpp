@@ -59,6 +59,7 @@ LevelOverlay::LevelOverlay() : eng::CanvasLayer("static", 10) {
     for (const char* n : {"hello", "talk", "exitTalk", "msg", "portrait", "choice1", "choice2", "fps", "spectralBtn"})
         panel(this, n, {0, 0, 0, 0}, {0, 0, 0, 0}, false);
     panel(this, "pause", {376, 10, 30, 30}, {0.2f, 0.2f, 0.2f, 0.8f}, true);
+    label(panel(this, "pausePanel", {0, 0, 0, 0}, {0, 0, 0, 0}, false), "debug", "", {10, 500});
     panel(this, "sanityOuter", {10, 10, 24, 76}, {0.2f, 0.2f, 0.2f, 1}, true);
     panel(this, "sanityRed", {12, 12, 20, 72}, {0.8f, 0.1f, 0.1f, 1}, true);
     panel(this, "sanity", {12, 12, 20, 72}, {0.1f, 0.9f, 0.4f, 1}, true);

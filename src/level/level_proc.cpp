@@ -178,6 +178,7 @@ void Level::proc() {
     if (g.mode == state::Mode::Arcade && !g.currentSeed)
         clock ^= eng::wall_clock().now_msec();
     uint32_t seed = uint32_t(state::seedLevel(g, game::services().rng(game::Stream::Generation), clock));
+    calls::setText(overlayPart(Part::PauseDebug), "Seed: " + std::to_string(seed));
     gen::GeneratedLevel lv = gen::generate(ctx, seed);
     // The same figures levelgen prints, so a level seen in play can be found again.
     eng::log_line("--- GENERATED LEVEL: seed " + std::to_string(seed) + " digest " + hex64(lv.digest()) + " draws " +

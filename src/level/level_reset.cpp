@@ -41,8 +41,8 @@ void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soul
         s->position = location;
         s->scale = soulScale;
         if (auto* so = dynamic_cast<SoulApi*>(s)) {
+            so->reset();  // turns the sigh back on
             so->playSound = i < 2;
-            so->reset();
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/area.hpp"
+#include "engine/particles.hpp"
 #include "engine/shape.hpp"
 #include "game/services.hpp"
 #include "level/camera_calls.hpp"
@@ -22,6 +23,21 @@ SavePoint::SavePoint() : eng::Node2D("savePoint") {
     bather_ = make_child<eng::Node2D>("player");
     make_child<eng::Node2D>("Sprite10")->modulate = kDim;
     make_child<eng::Node2D>("Sprite11")->modulate = kDim;
+    // Water thrown up when he lands in the tub.
+    splash_ = make_child<eng::Particles2D>("particles");
+    splash_->emitting = false;
+    splash_->one_shot = true;
+    splash_->amount = 24;
+    splash_->lifetime = 0.6;
+    splash_->explosiveness = 1.0;
+    splash_->direction = {0.0, -1.0};
+    splash_->spread = 70.0;
+    splash_->initial_velocity = 160.0;
+    splash_->initial_velocity_random = 0.5;
+    splash_->gravity = {0.0, 400.0};
+    splash_->scale_amount = 3.0;
+    splash_->scale_end = 0.3;
+    splash_->color = {0.7f, 0.85f, 1.0f, 0.8f};
     auto* area = make_child<eng::Area2D>("area");
     area->set_collision_layer(0);
     area->set_collision_mask(0xFFFFFFFFu);
@@ -48,6 +64,7 @@ void SavePoint::onAreaEntered(eng::Node* owner, const std::string& areaName) {
     for (eng::Node* n = get_parent(); n && !l; n = n->get_parent()) l = dynamic_cast<Level*>(n);
     if (!l) return;
     l->enterSavePoint(this);
+    splash_->restart();
     cam::shake(l->camera.get(), 1.0, 30, 30);
     if (auto* o = l->overlay()) o->greenflash("CHECKPOINT");
     game::services().playSound("splash");

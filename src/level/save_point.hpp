@@ -9,6 +9,7 @@
 namespace eng {
 class AnimatedSprite;
 class Area2D;
+class Particles2D;
 }  // namespace eng
 
 namespace lvl {
@@ -34,6 +35,7 @@ public:
 private:
     eng::AnimatedSprite* sprite_ = nullptr;
     eng::Node2D* bather_ = nullptr;
+    eng::Particles2D* splash_ = nullptr;
 };
 
 }  // namespace lvl

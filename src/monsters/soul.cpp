@@ -6,6 +6,7 @@
 
 #include "engine/animation_player.hpp"
 #include "engine/draw_list.hpp"
+#include "engine/exact_clock.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
@@ -84,7 +85,7 @@ void Soul::_physics_process(double delta) {
     }
     bornCountdown -= delta;
     game::PlayerApi* p = game::services().player();
-    if (!started && bornCountdown <= 0.0) {
+    if (!started && eng::timeUp(bornCountdown)) {
         started = true;
         show();
         if (s) s->play("start");

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "dialogue_view/speech_effects.hpp"
+#include "dialogue_view/dialogue_box.hpp"
+#include "engine/view_scaler.hpp"
 #include "view_fixture.hpp"
 
 namespace viewtest {
@@ -14,6 +16,18 @@ const std::string kTalk =
     "Keep your voice down.\n"
     "The thing behind this door has heard every name I ever had.\n"
     "Go.\n";
+
+TEST_F(ViewTest, TheBoxKeepsToTheBottomOfATallerView) {
+    loadText(kTalk, "door");
+    view->talk();
+    stepsUntil([&] { return view->targetHeight() < 0; });
+    const double atBase = view->offset.y;
+    EXPECT_DOUBLE_EQ(atBase, 825 - 150 - 16);
+    eng::view_scaler().set_window_size(800, 1000);
+    step();
+    EXPECT_DOUBLE_EQ(view->offset.y, 1000 - 150 - 16) << "it follows the view, not the base layout";
+    eng::view_scaler().set_window_size(416, 825);
+}
 
 TEST_F(ViewTest, BoxSizesAndGrowthSteps) {
     loadText(kTalk, "door");
@@ -253,6 +267,38 @@ TEST(Glow, KeepsEachWordsFirstLetterAndHidesItsVowels) {
 
 namespace viewtest {
 namespace {
+
+TEST_F(ViewTest, MissingPortraitsGetAStandInOfTheirOwnSpeaker) {
+    // The speakers of one vision, and characters without a picture at all.
+    const std::vector<std::string> who{"Assets/Maps/forest/collector.png", "Assets/Maps/forest/granny.png",
+                                       "Assets/Maps/library/kid.png",      "Assets/Maps/library/bully_01.png",
+                                       "Assets/Maps/library/bully_02.png", "Assets/Maps/library/bully_03.png",
+                                       "Assets/NPCs/homeless_man/hobo_chat.png", "Assets/NPCs/personas/robber.png",
+                                       "Assets/NPCs/personas/woman.png",   "Assets/NPCs/personas/assistant.png",
+                                       "Assets/NPCs/personas/ceo.png",     "Character/joe",
+                                       "Prisoner/npc",                     "Cultist/npc"};
+    std::vector<dlg_view::PortraitStandIn::Look> looks;
+    for (const auto& w : who) {
+        auto l = dlg_view::PortraitStandIn::lookFor(w);
+        for (size_t i = 0; i < looks.size(); ++i) EXPECT_FALSE(looks[i] == l) << w << " looks like " << who[i];
+        looks.push_back(l);
+    }
+    loadText(kTalk, "door");
+    view->talk();
+    view->setPortrait("Assets/NPCs/personas/robber.png");
+    step();
+    EXPECT_FALSE(view->portraitHasArt());
+    EXPECT_TRUE(view->portraitStandIn()->figure) << "an absent file is drawn as the speaker's stand-in";
+    EXPECT_TRUE(view->portraitStandIn()->look() == looks[7]);
+    view->setPortrait("Assets/NPCs/personas/woman.png");
+    step();
+    EXPECT_TRUE(view->portraitStandIn()->look() == looks[8]);
+    eng::textures().put_surface("test/portrait_real.png", SDL_CreateRGBSurfaceWithFormat(0, 166, 271, 32, SDL_PIXELFORMAT_RGBA32));
+    view->setPortrait("test/portrait_real.png");
+    step();
+    EXPECT_TRUE(view->portraitHasArt());
+    EXPECT_FALSE(view->portraitStandIn()->figure);
+}
 
 TEST_F(ViewTest, LargePortraitsStandFurtherLeftAndLower) {
     eng::textures().put_surface("test/portrait_small.png", SDL_CreateRGBSurfaceWithFormat(0, 166, 271, 32, SDL_PIXELFORMAT_RGBA32));

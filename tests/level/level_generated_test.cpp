@@ -52,6 +52,10 @@ TEST_F(Generated, BuildsRoomsDoorsGatesAndTheFirstReset) {
     EXPECT_NE(level->startGate(), nullptr);
     EXPECT_EQ(level->resetCount, 1);
     EXPECT_EQ(player->position, level->state.player_pos);
+    // The pause panel's debug line names the seed, so a level seen can be played again.
+    const std::string seedLine = lvl::calls::getText(level->overlayPart(lvl::Part::PauseDebug));
+    EXPECT_EQ(seedLine.rfind("Seed: ", 0), 0u) << seedLine;
+    EXPECT_GT(seedLine.size(), 6u);
     // Every door stands on its three threshold cells, locked only if its room counts monsters.
     for (auto& r : level->doors) {
         auto* d = dynamic_cast<lvl::RoomDoor*>(r.get());

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "level_fixture.hpp"
+#include "game/monster_api.hpp"
 #include "state/global.hpp"
+#include "state/pools.hpp"
 
 namespace lvltest {
 namespace {
@@ -59,6 +61,26 @@ TEST_F(WithGlobal, SoulsComeFromTheLevelsPoolAtMostTenAtATime) {
             EXPECT_FALSE(n->visible);
         }
     }
+}
+
+
+// Stands in for a soul: like the real one, its reset turns the sigh back on.
+struct SighingSoul : eng::Node2D, game::SoulApi {
+    SighingSoul() : eng::Node2D("soul") {}
+    void reset() override { playSound = true; }
+};
+
+TEST_F(WithGlobal, OnlyTheFirstTwoSoulsOfABatchSigh) {
+    state::registerPoolFactory(state::PoolKind::Soul, [] { return std::make_unique<SighingSoul>(); });
+    build();
+    steps(1);
+    level->addSouls(5, {100, 100});
+    state::registerPoolFactory(state::PoolKind::Soul, {});
+    ASSERT_EQ(level->souls.size(), 5u);
+    int sighing = 0;
+    for (auto& s : level->souls)
+        if (auto* so = dynamic_cast<game::SoulApi*>(s.get())) sighing += so->playSound;
+    EXPECT_EQ(sighing, 2);
 }
 
 }  // namespace

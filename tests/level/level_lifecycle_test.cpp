@@ -335,6 +335,21 @@ TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
     EXPECT_TRUE(sw->active);
 }
 
+TEST_F(LevelFixture, ALeverWithNoTrapIdDrivesNoTrapWithoutOne) {
+    build();
+    auto* crusher = level->make_child<FakeTrap>();  // a crusher or plate: no id of its own
+    auto* grate = level->make_child<FakeTrap>();
+    grate->trapID = 0;
+    auto* sw = level->make_child<FakeSwitch>();
+    sw->trapID = lvl::TrapApi::kNoTrapId;
+    steps(2);
+    level->byTrapSwitch(sw);
+    level->actionButton();
+    EXPECT_TRUE(sw->active);
+    EXPECT_FALSE(crusher->active);
+    EXPECT_FALSE(grate->active);
+}
+
 TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     build();
     auto boss = std::make_unique<eng::Node2D>("boss");

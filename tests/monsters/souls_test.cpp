@@ -17,6 +17,16 @@ std::vector<monsters::Soul*> souls(MonsterRoom& r) {
     return out;
 }
 
+// A soul put down by hand and reset, as the pool hands one out.
+monsters::Soul* placedSoul(MonsterRoom& r) {
+    auto s = std::make_unique<monsters::Soul>();
+    monsters::Soul* soul = s.get();
+    s->position = room::Room::cell(3, 3);
+    r.add(std::move(s));
+    soul->reset();
+    return soul;
+}
+
 TEST(Souls, AKillsSoulsFlyToThePlayer) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
@@ -26,10 +36,10 @@ TEST(Souls, AKillsSoulsFlyToThePlayer) {
     r.step();
     auto all = souls(r);
     ASSERT_EQ(all.size(), 1u);
-    // Hidden for half a second, then out and on its way.
-    r.steps(29);
+    // Hidden for half a second (the kill's step counts), then out and on its way.
+    r.steps(28);
     EXPECT_FALSE(all[0]->visible);
-    r.steps(2);
+    r.steps(1);
     EXPECT_TRUE(all[0]->visible);
     int absorbed = r.stepUntil(240, [&] { return all[0]->dead; });
     EXPECT_GT(absorbed, 0);
@@ -50,17 +60,24 @@ TEST(Souls, ABigBatchIsCappedAndOnlyTheFirstTwoSigh) {
 
 TEST(Souls, ASeekingSoulIsAbsorbedSilentlyAtItsPoint) {
     MonsterRoom r;
-    auto s = std::make_unique<monsters::Soul>();
-    monsters::Soul* soul = s.get();
-    s->position = room::Room::cell(3, 3);
-    r.add(std::move(s));
-    soul->reset();
+    monsters::Soul* soul = placedSoul(r);
     soul->playSound = false;
     soul->seeking = room::Room::cell(10, 15);
     int done = r.stepUntil(300, [&] { return soul->dead; });
     EXPECT_GT(done, 0);
     EXPECT_EQ(r.player->pulses, 0);
     EXPECT_TRUE(r.fake.sounds.empty());
+}
+
+TEST(Souls, ShowsOnTheStepItsHalfSecondEnds) {
+    MonsterRoom r;
+    monsters::Soul* soul = placedSoul(r);
+    r.steps(29);
+    EXPECT_FALSE(soul->visible);
+    EXPECT_FALSE(soul->started);
+    r.step();
+    EXPECT_TRUE(soul->visible);
+    EXPECT_TRUE(soul->started);
 }
 
 }  // namespace

@@ -15,11 +15,13 @@ TEST(OverlayLayout, TallAndShortViewsAndAWideWindow) {
     const LayoutCase cases[] = {
         // 825 / 416 = 1.98: lifted by 50 px.
         {416, 825, 50, {300, 588}, {346, 515}, {20, 588}, {25, 515}},
-        // 740 / 416 = 1.78: not lifted.
-        {416, 740, 0, {300, 553}, {346, 480}, {20, 553}, {25, 480}},
-        // A 1200x700 window: scale 1, the view is the window.
-        {1200, 700, 0, {1084, 513}, {1130, 440}, {20, 513}, {25, 440}},
-        {416, 600, 0, {300, 413}, {346, 340}, {20, 413}, {25, 340}},
+        // 416x740 is shorter than the base: a 464x825 view, 1.78 tall, not lifted.
+        {416, 740, 0, {348, 638}, {394, 565}, {20, 638}, {25, 565}},
+        // A 1200x700 window is shorter than the base: the view shrinks to show
+        // its whole height and widens to 1414x825.
+        {1200, 700, 0, {1298, 638}, {1344, 565}, {20, 638}, {25, 565}},
+        // 416x600: a 572x825 view.
+        {416, 600, 0, {456, 638}, {502, 565}, {20, 638}, {25, 565}},
     };
     for (const LayoutCase& c : cases) {
         eng::ViewScaler s(c.w, c.h);
@@ -54,11 +56,11 @@ TEST_F(OverlayTest, ResizingTheWindowMovesTheControls) {
     EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{300, 588}));
     eng::view_scaler().set_window_size(1200, 700);
     step();
-    EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{1084, 513}));
-    EXPECT_EQ(ov->part2d("pause")->position, (eng::Vec2{1152, 14}));
+    EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{1298, 638}));
+    EXPECT_EQ(ov->part2d("pause")->position, (eng::Vec2{1366, 14}));
     // The joystick side follows the option.
     fake.state.joystickSide = "left";
     step();
-    EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{20, 513}));
-    EXPECT_EQ(ov->part2d("item")->position.x, 1200 - 110);
+    EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{20, 638}));
+    EXPECT_EQ(ov->part2d("item")->position.x, 1414 - 110);
 }

@@ -2,6 +2,7 @@
 // time and his camera.
 #include "level_fixture.hpp"
 
+#include "engine/particles.hpp"
 #include "level/start_gate.hpp"
 #include "../support/fake_player.hpp"
 #include "player/level_camera.hpp"
@@ -22,6 +23,8 @@ TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
     lvl::SavePoint* tub = tubNode.get();
     level->get_node("abovecontainer")->add_child(std::move(tubNode));
     steps(2);
+    auto* splash = tub->get_node_as<eng::Particles2D>("particles");
+    ASSERT_NE(splash, nullptr);
     tub->onAreaEntered(player, "strikeArea");  // not dashing
     EXPECT_FALSE(tub->entered);
     // A dasher whose dash began where the test says.
@@ -33,8 +36,10 @@ TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
     dasher.dashStart_ = {300, 100};
     tub->onAreaEntered(&dasher, "willHit");
     EXPECT_FALSE(tub->entered);
+    EXPECT_FALSE(splash->is_emitting());
     tub->onAreaEntered(&dasher, "strikeArea");
     EXPECT_TRUE(tub->entered);
+    EXPECT_TRUE(splash->is_emitting()) << "the water splashes up as he lands in it";
     EXPECT_EQ(level->currentSavePoint.get(), tub);
     EXPECT_EQ(overlay->lastFlashText, "CHECKPOINT");
     int flashes = overlay->flashes;

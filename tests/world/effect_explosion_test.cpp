@@ -163,4 +163,27 @@ TEST_F(Blasts, FlamesBurnOnlyInTheirFirstFrames) {
     EXPECT_EQ(late->strikes, 0);
 }
 
+
+void collectFlames(eng::Node* n, std::vector<world::Flame*>& out) {
+    if (auto* f = dynamic_cast<world::Flame*>(n)) out.push_back(f);
+    for (int i = 0; i < n->get_child_count(); ++i) collectFlames(n->get_child(i), out);
+}
+
+TEST_F(Blasts, FlameBurstFlamesStopAtAnyWallTile) {
+    // Tile id 0 is as much a wall as any other.
+    for (int y = 0; y < kRows; ++y) level->walls->set_cell(5, y, 0);
+    steps(1);
+    place(std::make_unique<world::FlameBurst>(), {120, 300});
+    double furthest = 0;
+    for (int i = 0; i < 40; ++i) {
+        steps(1);
+        std::vector<world::Flame*> flames;
+        collectFlames(level, flames);
+        for (auto* f : flames)
+            if (f->visible) furthest = std::max(furthest, f->get_global_position().x);
+    }
+    EXPECT_GT(furthest, 140.0);
+    EXPECT_LT(furthest, 5 * 32.0);
+}
+
 }  // namespace

@@ -172,14 +172,26 @@ TEST_F(Cycles, ASpinningBladeCutsWhatItTouchesOnceItSpins) {
     step(3);
     EXPECT_FALSE(m->dead()) << "still";
     b->activate();
-    EXPECT_EQ(b->bladeTexture, world::SpinningBlade::kSpinTexture);
+    EXPECT_EQ(b->bladeTexture, "theme_blade.png") << "a biome's own disc keeps its art";
     step(2);
     EXPECT_TRUE(m->dead());
     EXPECT_TRUE(m->kills.at(0).saw && m->kills.at(0).explode);
     EXPECT_FALSE(flyer->dead());
     EXPECT_EQ(crate->smashed, 1);
     b->reset();
-    EXPECT_EQ(b->bladeTexture, world::SpinningBlade::kStillTexture);
+    EXPECT_EQ(b->bladeTexture, "theme_blade.png");
+}
+
+TEST_F(Cycles, TheStockBladeSwapsBetweenStillAndSpinningArt) {
+    for (const std::vector<std::string>& given :
+         {std::vector<std::string>{}, {"Assets/Traps/blade_trap/bld_trp_tile.png", world::SpinningBlade::kSpinTexture}}) {
+        auto* b = add<world::SpinningBlade>({192, 320});
+        b->setTextures(given);
+        b->activate();
+        EXPECT_EQ(b->bladeTexture, world::SpinningBlade::kSpinTexture) << given.size();
+        b->reset();
+        EXPECT_EQ(b->bladeTexture, world::SpinningBlade::kStillTexture) << given.size();
+    }
 }
 
 // ---- flame thrower -------------------------------------------------------------------------------

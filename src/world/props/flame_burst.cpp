@@ -155,7 +155,7 @@ void FlameBurst::_physics_process(double delta) {
         double m = ((15.0 - frame) * (15.0 - frame) / 300.0) * (1.2 - (0.5 + rec.y)) * 10.0 / ((frame + 1) / 4.0);
         if (rec.y < 0.35 && frame < 5) m *= 10.0;
         f->modulate = {float(m), float(m), float(m), float(1.0 - frame / 15.0)};
-        if (walls_ && walls_->get_cell_at_global(f->get_global_position()) > 0) {
+        if (walls_ && walls_->get_cell_at_global(f->get_global_position()) != eng::TileMap::INVALID_CELL) {
             f->position = was;
             f->speed_scale = 2.0;
             rec.stuck = true;

@@ -19,20 +19,27 @@ void SpinningBlade::applyPlacement(const gen::PlacedObject& o) {
 
 void SpinningBlade::setTextures(const std::vector<std::string>& paths) {
     if (paths.size() > 0) bottomTexture = paths[0];
-    if (paths.size() > 1) bladeTexture = paths[1];
+    if (paths.size() > 1) bladeTexture = biomeBlade_ = paths[1];
+}
+
+// The stock disc swaps between its still and moving art; a biome's own disc
+// has one picture and keeps it.
+void SpinningBlade::showBlade(const char* stock) {
+    const bool own = !biomeBlade_.empty() && biomeBlade_ != kSpinTexture && biomeBlade_ != kStillTexture;
+    bladeTexture = own ? biomeBlade_ : stock;
 }
 
 void SpinningBlade::activate() {
     active = true;
     audio_->start();
-    bladeTexture = kSpinTexture;
+    showBlade(kSpinTexture);
     kill_->arm(kArmedLayer, kArmedMask);
 }
 
 void SpinningBlade::reset() {
     active = false;
     audio_->halt();
-    bladeTexture = kStillTexture;
+    showBlade(kStillTexture);
     kill_->disarm();
 }
 

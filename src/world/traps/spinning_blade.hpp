@@ -36,6 +36,8 @@ public:
 
 private:
     void contact(eng::Node* area);
+    void showBlade(const char* stock);
+    std::string biomeBlade_;
     KillArea* kill_ = nullptr;
     LoopSound* audio_ = nullptr;
 };
