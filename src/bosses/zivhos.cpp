@@ -8,6 +8,8 @@
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
 #include "engine/exact_clock.hpp"
+#include "engine/log.hpp"
+#include "dialogue_view/dialogue_view.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "game/ambience_api.hpp"
@@ -132,6 +134,7 @@ void Zivhos::rescaleLight() {
 // ---- entering the scene ----------------------------------------------------------------------------
 
 void Zivhos::_ready() {
+    if (!has_node("dialogue")) make_child<dlg_view::DialogueView>()->set_name("dialogue");
     if (auto* spikes = get_node_as<eng::Area2D>("spikes"))
         spikes->area_entered.connect([this](eng::Area2D* a) { spikesTouched(a); }, this);
     if (auto* mouth = get_node_as<eng::Area2D>("eat"))
@@ -595,6 +598,31 @@ void Zivhos::call_method(const std::string& name) {
     else if (name == "showDialogue") showDialogue();
     else if (name == "makeProne") makeProne();
     else if (name == "spawnEgg") spawnEgg();
+}
+
+namespace {
+// The fight waits for the intro talk to end, so an intro that never opens it stalls.
+bool introOpensTalk(eng::Node& root, const std::string& label, std::vector<std::string>* faults) {
+    auto* a2 = root.get_node_as<eng::AnimationPlayer>("AnimationPlayer2");
+    eng::Animation* intro = a2 ? a2->get_animation("intro") : nullptr;
+    bool calls = false;
+    if (intro)
+        for (const auto& track : intro->method_tracks())
+            for (const auto& key : track.keys) calls = calls || key.name == "showDialogue";
+    if (calls) return true;
+    const std::string msg = label + ": AnimationPlayer2/intro never calls showDialogue";
+    if (faults) faults->push_back(msg);
+    eng::log_error(msg);
+    return false;
+}
+}  // namespace
+
+bool Zivhos::fill(const std::string& file, std::vector<std::string>* faults) {
+    return eng::load_scene_file(file, *this, *this, faults) && introOpensTalk(*this, file, faults);
+}
+
+bool Zivhos::fillFromText(const std::string& text, const std::string& label, std::vector<std::string>* faults) {
+    return eng::load_scene_text(text, label, *this, *this, faults) && introOpensTalk(*this, label, faults);
 }
 
 std::vector<std::string> Zivhos::required_nodes() const {

@@ -11,6 +11,7 @@
 #include "engine/rng.hpp"
 #include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
+#include "game/scene_api.hpp"
 
 namespace eng {
 class AnimationPlayer;
@@ -22,7 +23,11 @@ class Vision;
 
 namespace bosses {
 
-class Zivhos : public eng::KinematicBody2D, public game::BossApi, public eng::SceneFileRoot {
+// Its dialogue view reports to it as to a scene controller.
+class Zivhos : public eng::KinematicBody2D,
+               public game::BossApi,
+               public game::SceneController,
+               public eng::SceneFileRoot {
 public:
     // ---- tuning ----------------------------------------------------------------------------
     static constexpr double kMaxHP = 30.0;
@@ -98,6 +103,7 @@ public:
     // Loads the body and its animations; false (faults listed) when the file
     // is faulty or its "intro" never opens the talk, which would stall the fight.
     bool fill(const std::string& file, std::vector<std::string>* faults = nullptr);
+    bool fillFromText(const std::string& text, const std::string& label, std::vector<std::string>* faults = nullptr);
 
     void _ready() override;
     void _physics_process(double delta) override;
