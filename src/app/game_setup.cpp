@@ -2,6 +2,7 @@
 
 #include "app/engine_test_scene.hpp"
 #include "app/global_services.hpp"
+#include "bosses/register_kinds.hpp"
 #include "characters/register_kinds.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/scene_tree.hpp"
@@ -40,6 +41,7 @@ void register_scenes() {
     monsters::registerKinds();    // "Scenes/monsters/...", "Scenes/Soul2"
     characters::registerKinds();  // the talking kinds: "Scenes/shopkeeper", "Scenes/prisoner", ...
     story::registerStoryScenes(); // "map", "comic", "nightmare", "triggerroom", from Assets/scenes
+    bosses::registerKinds();      // the arenas' bosses: "Scenes/bosses/zivhos"
     // Scene files name the game's kinds as the rest of the game does.
     eng::set_scene_kind_maker([](const std::string& kind) {
         return game::hasKind(kind) ? game::makeKind(kind) : nullptr;
