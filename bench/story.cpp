@@ -27,7 +27,7 @@ double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-const char* kScenes[] = {"map", "comic", "nightmare", "triggerroom"};
+const char* kScenes[] = {"map", "comic", "nightmare", "triggerroom", "hub", "bedroom"};
 
 void BM_OpenScene(benchmark::State& state) {
     const std::string scene = kScenes[state.range(0)];
@@ -75,7 +75,7 @@ void BM_OpenScene(benchmark::State& state) {
     state.counters["step_ms"] = step / n;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_OpenScene)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenScene)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -71,6 +71,8 @@ public:
     void screenShake();
     void forgetGreeting() override { loaded = false; }
     void applyPlacement(const gen::PlacedObject& o) override;
+    void setDoneChapter(const std::string& chapter) override { doneChapter = chapter; }
+    bool boxShown() const override;
 
     // The chapter the next greeting plays (and the bookkeeping it does).
     std::string chooseChapter();
@@ -112,7 +114,6 @@ private:
     void turnToward(eng::Vec2 target, double delta);
     void countDefaults();
     void bodyAnimationFinished();
-    bool boxShown() const;
     eng::Label* slotLabel(int slot, const std::string& part) const;
 
     void placeShop();

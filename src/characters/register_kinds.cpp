@@ -1,6 +1,7 @@
 #include "characters/register_kinds.hpp"
 
 #include <memory>
+#include <string>
 
 #include "characters/blade.hpp"
 #include "characters/character.hpp"
@@ -21,6 +22,13 @@ void registerKinds() {
         c->callDoneSpeaking = false;
         return c;
     });
+    // The story scenes' own speakers, each reading its file.
+    for (const char* file : {"mother", "caretaker", "bedroomblade"})
+        game::registerKind(std::string("Scenes/npc/") + file, [file] {
+            auto c = std::make_unique<Character>();
+            c->npcID = file;
+            return c;
+        });
     game::registerKind("Scenes/prisoner", [] { return std::make_unique<Prisoner>(); });
     game::registerKind("Scenes/gamecultist", [] { return std::make_unique<Cultist>("cultist"); });
     game::registerKind("Scenes/gamecaretaker", [] { return std::make_unique<Cultist>("lostcaretaker"); });

@@ -17,6 +17,7 @@
 #include "engine/log.hpp"
 #include "engine/polygon_node.hpp"
 #include "engine/sprite.hpp"
+#include "engine/static_body.hpp"
 #include "engine/timer.hpp"
 
 namespace eng {
@@ -47,6 +48,7 @@ std::unique_ptr<Node> makeEngineKind(const std::string& kind) {
     if (kind == "CanvasLayer") return std::make_unique<CanvasLayer>();
     if (kind == "Timer") return std::make_unique<Timer>();
     if (kind == "Area2D") return std::make_unique<Area2D>();
+    if (kind == "StaticBody2D") return std::make_unique<StaticBody2D>();
     if (kind == "CollisionShape2D") return std::make_unique<CollisionShape2D>();
     return nullptr;
 }
@@ -67,7 +69,7 @@ std::set<std::string> settingsOf(const std::string& kind) {
     if (kind == "AnimationPlayer") add({"animations", "autoplay", "physics"});
     if (kind == "CanvasLayer") add({"layer"});
     if (kind == "Timer") add({"wait_time", "one_shot", "autostart"});
-    if (kind == "Area2D") add({"layer", "mask"});
+    if (kind == "Area2D" || kind == "StaticBody2D") add({"layer", "mask"});
     if (kind == "CollisionShape2D") add({"rect", "circle"});
     return s;
 }
@@ -263,7 +265,7 @@ public:
     }
 
     void collision(Node& n, const json& j, const std::string& at) {
-        if (auto* a = dynamic_cast<Area2D*>(&n)) {
+        if (auto* a = dynamic_cast<CollisionObject2D*>(&n)) {
             if (j.contains("layer")) a->set_collision_layer(j.value("layer", 1u));
             if (j.contains("mask")) a->set_collision_mask(j.value("mask", 1u));
         }

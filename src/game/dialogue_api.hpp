@@ -46,6 +46,11 @@ struct TalkerApi {
     virtual void reset() {}
     // The start gate's execution of the spawn room's character.
     virtual void die() {}
+    // The chapter whose "-done" lines a finished talk plays next (a scene
+    // rebuilt after a side trip carries it back in).
+    virtual void setDoneChapter(const std::string& /*chapter*/) {}
+    // Whether its dialogue box is on the screen.
+    virtual bool boxShown() const { return false; }
 };
 
 // A note behind a door.

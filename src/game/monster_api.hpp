@@ -157,6 +157,8 @@ struct SoulApi {
     bool dead = false;
     bool playSound = false;
     virtual void reset() = 0;
+    // Flies to this world point instead of the player, and goes quietly.
+    virtual void seek(eng::Vec2 /*point*/) {}
 };
 
 // A blob of a monster's slime trail ("Scenes/slime").

@@ -163,6 +163,8 @@ struct HubPlayerApi {
     virtual void unfreezeInput(bool force = true) = 0;
     virtual void callTag(const std::string& tag) = 0;
     virtual void throwDart() {}
+    // Where a thrown dart leaves his hand (the marker "dartHand"), world.
+    virtual eng::Vec2 dartHand() const { return {}; }
 };
 
 // The replay of the last level's dashes that the loading screen shows

@@ -30,6 +30,7 @@ public:
     std::optional<eng::Vec2> seeking;
 
     void reset() override;
+    void seek(eng::Vec2 point) override { seeking = point; }
     eng::AnimatedSprite* sprite() const { return sprite_.get(); }
 
     void _ready() override;

@@ -55,7 +55,12 @@ HubPlayer::HubPlayer(std::string name) : eng::KinematicBody2D(std::move(name)) {
     alien_ = make_child<eng::AudioPlayer>("alien");
     alien_->set_stream("alien");
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
+    // Ahead of him (he faces his -x) and to his right: the hand that throws.
+    dartHand_ = make_child<eng::Node2D>("dartHand");
+    dartHand_->position = {-14.0, -8.0};
 }
+
+eng::Vec2 HubPlayer::dartHand() const { return dartHand_->get_global_position(); }
 
 void HubPlayer::_ready() {
     body_->animation_finished.connect([this] { onBodyFinished(); }, this);

@@ -60,6 +60,7 @@ public:
     void unfreezeInput(bool i = true) override;
     void callTag(const std::string& tag) override;
     void throwDart() override;
+    eng::Vec2 dartHand() const override;
 
     void _ready() override;
     void _physics_process(double delta) override;
@@ -81,6 +82,7 @@ private:
     eng::AudioPlayer* steps_ = nullptr;
     eng::AudioPlayer* alien_ = nullptr;
     eng::AnimationPlayer* anim_ = nullptr;
+    eng::Node2D* dartHand_ = nullptr;
     double lastGrainZoom_ = 0.0;
     bool canMove_ = true;
     bool showJoystick_ = true;

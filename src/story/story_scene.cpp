@@ -11,6 +11,7 @@
 #include "engine/polygon_node.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/overlay_api.hpp"
+#include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
 
@@ -44,6 +45,10 @@ void StoryScene::tintPlayerLight(double r, double g, double b) const {
     poly->material->params["rmult"] = r;
     poly->material->params["gmult"] = g;
     poly->material->params["bmult"] = b;
+}
+
+void StoryScene::stopPlayer() {
+    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->canMove(false);
 }
 
 void StoryScene::_ready() {
@@ -110,12 +115,12 @@ void StoryScene::stepLeaves(double delta) {
     bool covering = o && o->dotsShowing();
     if (exiting_ && !covering) {
         exiting_ = false;
-        exitingGame_ ? leaveToMainMenu() : advanceStory();
+        leaveNow();
     }
     if (winScreen_ != IDLE) {
         if (eng::timeUp(winScreen_)) {
             winScreen_ = IDLE;
-            exitingGame_ ? leaveToMainMenu() : advanceStory();
+            leaveNow();
         } else {
             winScreen_ -= delta;
             if (winScreen_ < 2.0 && !covering && o) o->showDots();

@@ -74,7 +74,10 @@ protected:
     // The scene's own physics step, after the leaves.
     virtual void step(double /*delta*/) {}
     // Stops the walking player, where the scene has one.
-    virtual void stopPlayer() {}
+    virtual void stopPlayer();
+    // Where a leave goes once the screen is covered (or its countdown ran
+    // out): the main menu when asked, else the next story scene.
+    virtual void leaveNow() { exitingGame_ ? leaveToMainMenu() : advanceStory(); }
 
     void addMethod(const std::string& name, std::function<void()> fn) { methods_[name] = std::move(fn); }
     void requireNode(const std::string& path) { required_.push_back(path); }

@@ -1,7 +1,9 @@
 #include "story/story_scenes.hpp"
 
 #include "engine/scene_tree.hpp"
+#include "story/bedroom.hpp"
 #include "story/comic.hpp"
+#include "story/hub.hpp"
 #include "story/nightmare.hpp"
 #include "story/travel_map.hpp"
 #include "story/trigger_room.hpp"
@@ -13,6 +15,8 @@ void registerStoryScenes() {
     r.add("map", [] { return StoryScene::make<TravelMap>("Assets/scenes/map.json"); });
     r.add("comic", [] { return StoryScene::make<Comic>("Assets/scenes/comic.json"); });
     r.add("nightmare", [] { return StoryScene::make<Nightmare>("Assets/scenes/nightmare.json"); });
+    r.add("hub", [] { return StoryScene::make<Hub>("Assets/scenes/hub.json"); });
+    r.add("bedroom", [] { return StoryScene::make<Bedroom>("Assets/scenes/bedroom.json"); });
     r.add("triggerroom", [] { return StoryScene::make<TriggerRoom>("Assets/scenes/triggerroom.json"); });
 }
 

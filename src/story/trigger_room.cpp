@@ -38,8 +38,4 @@ void TriggerRoom::end(double /*extraDelay*/, bool /*mute*/) {
     leaveByCountdown(false);
 }
 
-void TriggerRoom::stopPlayer() {
-    if (auto* p = game::api<game::HubPlayerApi>(get_node("Player"))) p->canMove(false);
-}
-
 }  // namespace story

@@ -18,7 +18,6 @@ public:
 
 protected:
     void enter() override;
-    void stopPlayer() override;
 
 private:
     void bodyEntered(eng::Node* body);
