@@ -41,7 +41,8 @@ void register_scenes() {
     monsters::registerKinds();    // "Scenes/monsters/...", "Scenes/Soul2"
     characters::registerKinds();  // the talking kinds: "Scenes/shopkeeper", "Scenes/prisoner", ...
     story::registerStoryScenes(); // "map", "comic", "nightmare", "triggerroom", from Assets/scenes
-    bosses::registerKinds();      // the arenas' bosses: "Scenes/bosses/zivhos"
+    // The arenas are levels filled from their scene files.
+    bosses::registerKinds([] { return std::unique_ptr<eng::Node>(lvl::makeLevelScene(false).release()); });
     // Scene files name the game's kinds as the rest of the game does.
     eng::set_scene_kind_maker([](const std::string& kind) {
         return game::hasKind(kind) ? game::makeKind(kind) : nullptr;

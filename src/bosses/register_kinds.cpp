@@ -1,8 +1,10 @@
 #include "bosses/register_kinds.hpp"
 
-#include <memory>
-
+#include "bosses/arena.hpp"
+#include "bosses/boss_eye.hpp"
+#include "bosses/deredido.hpp"
 #include "bosses/zivhos.hpp"
+#include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
 #include "sight/vision.hpp"
 
@@ -21,12 +23,25 @@ std::unique_ptr<eng::Node> makeFeelerVision() {
 }
 }  // namespace
 
-void registerKinds() {
-    game::registerKind("Scenes/bosses/feelerVision", makeFeelerVision);
-    game::registerKind("Scenes/bosses/zivhos", []() -> std::unique_ptr<eng::Node> {
+void registerKinds(const LevelMaker& makeLevel) {
+    game::registerKind("Scenes/Bosses/eye", [] { return std::unique_ptr<eng::Node>(std::make_unique<BossEye>()); });
+    game::registerKind("Scenes/Bosses/deredido",
+                       [] { return std::unique_ptr<eng::Node>(std::make_unique<Deredido>()); });
+    eng::SceneRegistry::get().add("boss1arena", [makeLevel]() -> std::unique_ptr<eng::Node> {
+        auto level = makeLevel();
+        if (!level || !Arena::fill(*level, "Assets/scenes/boss1arena.json", Deredido::needs())) return nullptr;
+        return level;
+    });
+    game::registerKind("Scenes/Bosses/feelerVision", makeFeelerVision);
+    game::registerKind("Scenes/Bosses/zivhos", []() -> std::unique_ptr<eng::Node> {
         auto boss = std::make_unique<Zivhos>();
         boss->fill("Assets/scenes/zivhos.json");  // faults go to the console; the boss stays bare
         return boss;
+    });
+    eng::SceneRegistry::get().add("boss3arena", [makeLevel]() -> std::unique_ptr<eng::Node> {
+        auto level = makeLevel();
+        if (!level || !Arena::fill(*level, "Assets/scenes/boss3arena.json", Zivhos::needs())) return nullptr;
+        return level;
     });
 }
 

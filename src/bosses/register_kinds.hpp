@@ -1,9 +1,19 @@
 #pragma once
-// The bosses' kinds, as the arenas' scene files name them.
+// The bosses' kinds and the arena scenes.
+#include <functional>
+#include <memory>
+
+#include "engine/node.hpp"
+
 namespace bosses {
 
-// "Scenes/bosses/zivhos" (filled from Assets/scenes/zivhos.json) and its
-// feelers' cones "Scenes/bosses/feelerVision".
-void registerKinds();
+// Makes an empty playable level, the root an arena fills.
+using LevelMaker = std::function<std::unique_ptr<eng::Node>()>;
+
+// The kinds "Scenes/Bosses/eye", "Scenes/Bosses/deredido", "Scenes/Bosses/zivhos"
+// (its body from Assets/scenes/zivhos.json) and its feelers' cones
+// "Scenes/Bosses/feelerVision", and the scenes "boss1arena" and "boss3arena"
+// built on levels of `makeLevel`. Safe to call again.
+void registerKinds(const LevelMaker& makeLevel);
 
 }  // namespace bosses

@@ -625,6 +625,12 @@ bool Zivhos::fillFromText(const std::string& text, const std::string& label, std
     return eng::load_scene_text(text, label, *this, *this, faults) && introOpensTalk(*this, label, faults);
 }
 
+BossNeeds Zivhos::needs() {
+    BossNeeds n{kEntryPoints, {"boss", "rain2", "splatter"}};
+    for (int i = 0; i < kRespawnPoints; ++i) n.nodes.push_back("respawn" + std::to_string(i));
+    return n;
+}
+
 std::vector<std::string> Zivhos::required_nodes() const {
     return {"bodySprites", "bodySprites/tail", "bodySprites/head", "bodySprites/shell", "fwd", "slime", "puke",
             "pukedItem0", "pukedItem1", "spikes", "eat", "AnimationPlayer", "AnimationPlayer2"};

@@ -9,6 +9,7 @@
 
 #include "engine/kinematic_body.hpp"
 #include "engine/rng.hpp"
+#include "bosses/arena.hpp"
 #include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
 #include "game/scene_api.hpp"
@@ -27,7 +28,8 @@ namespace bosses {
 class Zivhos : public eng::KinematicBody2D,
                public game::BossApi,
                public game::SceneController,
-               public eng::SceneFileRoot {
+               public eng::SceneFileRoot,
+               public ArenaBoss {
 public:
     // ---- tuning ----------------------------------------------------------------------------
     static constexpr double kMaxHP = 30.0;
@@ -100,6 +102,9 @@ public:
     bool answers_method(const std::string& name) const override;
     void call_method(const std::string& name) override;
     std::vector<std::string> required_nodes() const override;
+    void callMethod(const std::string& name) override { call_method(name); }
+    // What it asks of the arena's file.
+    static BossNeeds needs();
     // Loads the body and its animations; false (faults listed) when the file
     // is faulty or its "intro" never opens the talk, which would stall the fight.
     bool fill(const std::string& file, std::vector<std::string>* faults = nullptr);

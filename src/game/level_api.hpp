@@ -73,6 +73,13 @@ struct LevelApi : SceneController {
     virtual void slightPause(bool slow = true) = 0;
     virtual void reset() = 0;
     virtual void reload() = 0;
+    // A death builds the scene anew instead of resetting it in place (boss arenas).
+    virtual void reloadWholeOnDeath() {}
+    // An arena's boss holds the room: only its own death ends the level.
+    virtual void bossHoldsRoom() {}
+    // The player need not wait for the level to let him go (a revisited arena).
+    virtual void releaseStart() {}
+    virtual void setThemeVars(int /*theme*/) {}
 
     // ---- items, aiming and the action button -------------------------------------------
     virtual void pickedUpItem(eng::Node* pickup) = 0;

@@ -311,6 +311,9 @@ public:
     void callTag(const std::string& tag) override;
     void childDied(eng::Node* monster) override;
     void bossDefeated() override;
+    void reloadWholeOnDeath() override { hardReload = true; }
+    void bossHoldsRoom() override { currentRoomMonsters = 99999; }
+    void releaseStart() override { freezeStart = false; }
     void victory() override;
     void playerCaught() override { playerCaught(game::Kill{}); }
     void playerCaught(const game::Kill& how) override;
@@ -327,7 +330,7 @@ public:
     void raiseVolumeOnTrack(eng::Node* track, double delta, double db);
     void updateLightSize(double scale) override;
     void resizeFog(eng::Vec2 size);
-    void setThemeVars(int t);
+    void setThemeVars(int t) override;
     void loadTheme(int t);
 
     // ---- the frame step (level_step.cpp) ---------------------------------------
