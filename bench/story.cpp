@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "app/game_setup.hpp"
@@ -27,10 +28,18 @@ double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-const char* kScenes[] = {"map", "comic", "nightmare", "triggerroom", "hub", "bedroom"};
+// Each scene with a chapter it stages in full.
+struct Opened {
+    const char* scene;
+    const char* chapter;
+};
+const Opened kScenes[] = {{"map", "cultToRuins"}, {"comic", "cultToRuins"}, {"nightmare", "cultToRuins"},
+                          {"triggerroom", "cultToRuins"}, {"hub", "cultToRuins"}, {"bedroom", "cultToRuins"},
+                          {"culthub", "afterboss1"}, {"lab", "flashback5"},
+                          {"subway", "subway"}, {"forest", "forest"}, {"library", "library"}, {"office", "office"}};
 
 void BM_OpenScene(benchmark::State& state) {
-    const std::string scene = kScenes[state.range(0)];
+    const std::string scene = kScenes[state.range(0)].scene;
     state.SetLabel(scene);
     fs::path dir = fs::temp_directory_path() / ("cling_bench_story_" + std::to_string(::getpid()));
     fs::create_directories(dir / "user");
@@ -52,7 +61,7 @@ void BM_OpenScene(benchmark::State& state) {
         g.saveDir = dir / "user";
         g.playStandIns = false;
         g.game.mode = state::Mode::Story;
-        g.game.chapter = "cultToRuins";
+        g.game.chapter = kScenes[state.range(0)].chapter;
         app.open_first_scene({"enginetest"});
         app.frame();  // the scene that the story scene replaces, drawn once
 
@@ -75,7 +84,7 @@ void BM_OpenScene(benchmark::State& state) {
     state.counters["step_ms"] = step / n;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_OpenScene)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenScene)->DenseRange(0, int(std::size(kScenes)) - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -97,8 +97,17 @@ function(cling_cli_tests program)
     list(GET parts 0 cname)
     list(GET parts 1 cargs)
     list(GET parts 2 cexpect)
+    list(LENGTH parts nparts)
     separate_arguments(cargs)
-    add_test(NAME ${program}_cli_${cname} COMMAND ${program} ${cargs})
+    if(nparts GREATER 3)
+      # A fourth field is the exit status the run must end with.
+      list(GET parts 3 ccode)
+      add_test(NAME ${program}_cli_${cname}
+               COMMAND sh -c "\"$0\" \"$@\"; echo \"exit status $?\"" $<TARGET_FILE:${program}> ${cargs})
+      set(cexpect "${cexpect}.*exit status ${ccode}")
+    else()
+      add_test(NAME ${program}_cli_${cname} COMMAND ${program} ${cargs})
+    endif()
     set_tests_properties(${program}_cli_${cname} PROPERTIES PASS_REGULAR_EXPRESSION "${cexpect}"
       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CLING_HEADLESS=1;CLING_USER_DIR=${CMAKE_BINARY_DIR}/test_user_data")
   endforeach()

@@ -2,7 +2,8 @@
 # Installs the Debian packages the game and its tests need, skipping what is there.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-      fonts-dejavu-core nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+      fonts-dejavu-core nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libvorbis-dev)
 [ "${1:-}" = "--test" ] && pkgs+=(xvfb xauth clang)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -9,6 +9,7 @@
 #include "app/game_setup.hpp"
 #include "engine/app.hpp"
 #include "engine/files.hpp"
+#include "engine/scene_tree.hpp"
 #include "state/global.hpp"
 #include "state/level_choice.hpp"
 #include "state/tables.hpp"
@@ -48,26 +49,37 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (choice.any() && opts.scene.empty()) opts.scene = "proc";
+    if (choice.any() && opts.scene != "proc") {
+        std::fprintf(stderr, "cling: --entry and --biome open a generated level, not the scene '%s'\n%s",
+                     opts.scene.c_str(), usage().c_str());
+        return 2;
+    }
     // Assets are looked for beside the executable first.
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (!ec) eng::files::set_executable_dir(exe.parent_path().string());
 
     cling::register_scenes();
+    if (!opts.scene.empty() && !eng::SceneRegistry::get().has(opts.scene)) {
+        std::fprintf(stderr, "cling: no scene named '%s'\n", opts.scene.c_str());
+        return 2;
+    }
     eng::App app(opts);
     if (!app.init()) return 1;
     cling::add_global_nodes(app.tree());
     state::Global& g = state::installGlobal(app.tree());
     // The main menu reads the record itself; a scene opened directly reads it
     // here, or its first save would write defaults over the player's progress.
-    if (!opts.scene.empty() && opts.scene != "mainmenu") g.load_game();
+    // A level picked from the shell is a test run: it never reads or touches
+    // the player's record, so the same choice plays the same way every time.
+    if (!choice.any() && !opts.scene.empty() && opts.scene != "mainmenu") g.load_game();
     g.game.debug = g.game.debug || debug;
     if (choice.any()) {
-        // A level picked from the shell is a test run: it never touches the
-        // player's record.
         g.saveDir = std::filesystem::temp_directory_path() / ("cling-choice-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(g.saveDir, ec);  // a folder left by a crashed run of a reused pid
         std::filesystem::create_directories(g.saveDir, ec);
-        std::printf("--- CHOSEN LEVEL: progress is kept in %s, not in the save record ---\n", g.saveDir.c_str());
+        std::printf("--- CHOSEN LEVEL: progress is kept in %s until the game ends, not in the save record ---\n",
+                    g.saveDir.c_str());
         if (choice.entry) {
             g.game.mode = state::Mode::Story;
             g.game.scriptPointer = *choice.entry;
@@ -80,5 +92,7 @@ int main(int argc, char** argv) {
         }
     }
     app.open_first_scene({"mainmenu", "enginetest"});
-    return app.run();
+    int code = app.run();
+    if (choice.any()) std::filesystem::remove_all(g.saveDir, ec);
+    return code;
 }

@@ -204,6 +204,11 @@ void Character::hello() {
     }
 }
 
+void Character::setUsesDedicatedTalkButton(bool on) {
+    usesDedicatedTalkButton = on;
+    view()->usesDedicatedTalkButton = on;
+}
+
 void Character::say(const std::string& line) {
     doNothingWhenDone = true;
     dlg_view::DialogueView* v = view();

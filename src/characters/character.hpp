@@ -18,7 +18,7 @@
 
 namespace characters {
 
-class Character : public SpeakerBase, public game::PlacedApi {
+class Character : public SpeakerBase, public game::PlacedApi, public game::StagedTalkerApi {
 public:
     // ---- settings ------------------------------------------------------------------------------
     bool activeTalker = true;
@@ -73,6 +73,15 @@ public:
     void applyPlacement(const gen::PlacedObject& o) override;
     void setDoneChapter(const std::string& chapter) override { doneChapter = chapter; }
     bool boxShown() const override;
+
+    // ---- staged by story scenes ------------------------------------------------------------------
+    bool playBodyAnimation(const std::string& anim) override { return playBody(anim); }
+    void setBodyVisible(bool on) override { body()->visible = on; }
+    void setDefaultToDefault(bool on) override { defaultToDefault = on; }
+    void setUsesDedicatedTalkButton(bool on) override;
+    void markDead() override { dead = true; }
+    // Scene kinds add the body animations their scenes play.
+    using SpeakerBase::addBodyAnimations;
 
     // The chapter the next greeting plays (and the bookkeeping it does).
     std::string chooseChapter();

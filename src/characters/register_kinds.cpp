@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "characters/blade.hpp"
 #include "characters/character.hpp"
@@ -22,6 +23,20 @@ void registerKinds() {
         c->callDoneSpeaking = false;
         return c;
     });
+    // The story scenes' speakers: a file each, and the body animations their scenes play.
+    auto staged = [](const char* file, std::vector<const char*> loops, std::vector<const char*> once) {
+        return [file, loops, once] {
+            auto c = std::make_unique<Character>();
+            c->npcID = file;
+            for (const char* a : loops) c->addBodyAnimations({a}, file);
+            for (const char* a : once) c->addBodyAnimations({a}, file, {a});
+            return c;
+        };
+    };
+    game::registerKind("Scenes/templecultist", staged("templecultist", {}, {"die"}));
+    game::registerKind("Scenes/labdoctor", staged("labdoctor", {"write"}, {"bladeWalk"}));
+    game::registerKind("Scenes/labdoctor2", staged("labdoctor2", {"write"}, {"bladeWalk"}));
+    game::registerKind("Scenes/labmate", staged("labmate", {}, {}));
     // The story scenes' own speakers, each reading its file.
     for (const char* file : {"mother", "caretaker", "bedroomblade"})
         game::registerKind(std::string("Scenes/npc/") + file, [file] {

@@ -40,6 +40,7 @@ std::string stripBreaks(std::string s) {
 
 void DialogueModel::reset() {
     buffer_.clear();
+    visited_.clear();
     engine_.reset();
     engine_.setTextColor(1, 1, 1);
 }
@@ -53,6 +54,8 @@ bool DialogueModel::loadFromFile(const std::string& dir, const std::string& name
 bool DialogueModel::loadChapter(const std::string& key) {
     const Chapter* c = dialogue_.chapter(key);
     if (!c) return false;
+    chapter_ = key;
+    if (std::find(visited_.begin(), visited_.end(), key) == visited_.end()) visited_.push_back(key);
     for (const Entry& e : *c) {
         if (!e.cond.holds(speaker_.getAffinity())) continue;
         if (e.type == Entry::Type::Npc) say(e.text);
@@ -98,6 +101,13 @@ bool DialogueModel::jump(std::string_view gotoText, bool tellSpeaker) {
         speaker_.warn("goto without a chapter");
         return false;
     }
+    if (!hasChapter(key)) {
+        speaker_.warn("goto to missing chapter \"" + key + "\" in chapter \"" + chapter_ + "\"");
+        return false;
+    }
+    // A loop through a shown line is the file's own; it is kept, but said.
+    if (std::find(visited_.begin(), visited_.end(), key) != visited_.end() && jumps_ == 1)
+        speaker_.warn("chapter \"" + key + "\" comes back to itself: it repeats until the talk is left");
     return loadChapter(key);
 }
 
@@ -194,6 +204,11 @@ Shown DialogueModel::speak() {
             continue;
         const std::vector<std::string>& list = r.answers[size_t(idx)];
         if (list[0] == NEXT) break;  // nothing shown
+        if (list[0].starts_with("goto")) {
+            // Show what the jump lands on, a new choice included.
+            jump(list[0], false);
+            continue;
+        }
         for (size_t i = list.size(); i-- > 1;) say(list[i], 0);
         s.kind = Shown::Kind::Speech;
         s.item.type = Item::Type::Speech;
@@ -224,6 +239,7 @@ bool DialogueModel::feedLine(const SpeechLine& line) {
     if (wrapped != lastBuffed_ && !wrapped.starts_with(NEXT)) engine_.labelReset();
     engine_.append(std::string_view(&LINE_FRAME, 1), std::nullopt);
     fullString_.clear();
+    fullVisible_ = 0;
     if (wrapped != NEXT) lastBuffed_ = wrapped;
     feedPiece(wrapped, speed, SpeedMode::Normal);
     engine_.trimEnd();
@@ -232,7 +248,7 @@ bool DialogueModel::feedLine(const SpeechLine& line) {
 }
 
 void DialogueModel::feedPiece(std::string_view text, double speed, SpeedMode mode) {
-    engine_.setSpeedMode(visibleLength(fullString_), mode);
+    engine_.setSpeedMode(fullVisible_, mode);
     for (char marker : {'+', '_'}) {
         if (text.find(marker) == std::string_view::npos) continue;
         auto parts = split(text, marker);
@@ -296,7 +312,7 @@ void DialogueModel::feedText(std::string_view word, double speed, bool firstWord
         vis.push_back(' ');
     }
     engine_.append(fed, speed);
-    const int P = visibleLength(fullString_);
+    const int P = fullVisible_;
     const std::string T = stripBreaks(vis);
     auto at = [&](size_t p) { engine_.addPause(P + int(p)); };
     size_t p;
@@ -310,6 +326,7 @@ void DialogueModel::feedText(std::string_view word, double speed, bool firstWord
     if (word.find('^') != std::string_view::npos && !(firstWord && word[0] == '^') && T.size() >= 2)
         at(T.size() - 2);
     fullString_ += fed;
+    fullVisible_ += visibleLength(fed);  // counted once, so a long line costs the same per glyph
 }
 
 int DialogueModel::visibleLength(std::string_view fed) {

@@ -15,6 +15,7 @@
 //
 // Text is bytes, one character per byte, as the reader gives it. Widths are
 // those of the dialogue face: 9.7 px a character.
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -141,9 +142,12 @@ private:
     std::deque<Item> buffer_;
     std::optional<int> choice_;
     std::string fullString_;
+    int fullVisible_ = 0;  // visibleLength(fullString_), kept as it grows
     std::optional<std::string> lastBuffed_;
     int jumps_ = 0;
     int depth_ = 0;
+    std::string chapter_;                 // the chapter last loaded, for messages
+    std::vector<std::string> visited_;    // chapters entered since the talk began
 };
 
 }  // namespace dlg

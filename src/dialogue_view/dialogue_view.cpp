@@ -375,7 +375,9 @@ void DialogueView::callTag(const std::string& tag) {
 
 int DialogueView::getAffinity() { return 0 - game::services().game().cultistsSlaughtered; }
 
-void DialogueView::warn(const std::string& line) { eng::log_once("dialogue:" + line, "--- DIALOGUE: " + line + " ---"); }
+void DialogueView::warn(const std::string& line) {
+    eng::log_once("dialogue:" + file_ + ":" + line, "--- DIALOGUE \"" + file_ + "\": " + line + " ---");
+}
 
 void DialogueView::show() {
     portrait_->visible = true;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 #include "engine/audio.hpp"
 #include "engine/files.hpp"
@@ -54,8 +57,15 @@ std::string app_usage() {
 }
 
 bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+    std::vector<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A second value would silently win over the first: say so instead.
+        if (a.starts_with("--") && std::find(seen.begin(), seen.end(), a) != seen.end()) {
+            error = a + " is given twice";
+            return false;
+        }
+        seen.push_back(a);
         auto value = [&](std::string& v) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
@@ -94,6 +104,13 @@ bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::
                 error = "--screenshot writes PNG files only: give a name ending in .png, not '" + v + "'";
                 return false;
             }
+            // Found now, not after every frame has run.
+            std::string folder = std::filesystem::path(v).parent_path().string();
+            if (folder.empty()) folder = ".";
+            if (::access(folder.c_str(), W_OK) != 0) {
+                error = "--screenshot cannot write into '" + folder + "': " + std::strerror(errno);
+                return false;
+            }
             out.screenshot = v;
         } else if (a == "--every") {
             long n = 0;
@@ -105,6 +122,10 @@ bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::
             out.every = n;
         } else if (a == "--scene") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--scene wants a scene name";
+                return false;
+            }
             out.scene = v;
         } else if (a == "--window-size") {
             if (!value(v)) return false;

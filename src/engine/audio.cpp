@@ -165,6 +165,8 @@ std::string Audio::resolve(const std::string& name) const {
 
 static std::string readable_path(const std::string& path) {
     std::string ext = extension(path);
+    if (ext == ".ogg" && file_exists(path)) return path;
+    // No decoder for mp3; an Ogg or mp3 name also finds a WAV of the same stem.
     if (ext == ".ogg" || ext == ".mp3") {
         std::string wav = path.substr(0, path.size() - ext.size()) + ".wav";
         return file_exists(wav) ? wav : std::string();
@@ -195,7 +197,7 @@ std::shared_ptr<const AudioClip> Audio::clip(const std::string& name, ClipKind k
     std::string file = readable_path(path);
     if (!file.empty()) {
         std::string err;
-        c = AudioClip::load_wav(file, &err);
+        c = extension(file) == ".ogg" ? AudioClip::load_ogg(file, &err) : AudioClip::load_wav(file, &err);
         if (!c) log_once("sound:" + key, "--- SOUND UNREADABLE: " + file + ": " + err + " (stand-in " +
                                              (music ? "drone" : "tone") + ") ---");
     } else {

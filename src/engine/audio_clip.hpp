@@ -21,6 +21,8 @@ struct AudioClip {
     // Reads a WAV file (any format SDL understands; more than two channels
     // are folded to stereo). nullptr with `error` set when absent or unreadable.
     static std::shared_ptr<AudioClip> load_wav(const std::string& path, std::string* error = nullptr);
+    // Reads an Ogg Vorbis file, folded to stereo like load_wav.
+    static std::shared_ptr<AudioClip> load_ogg(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace eng

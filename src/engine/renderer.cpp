@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <typeinfo>
@@ -1083,8 +1084,12 @@ void Renderer::blit_chunk(const Chunk& ch, Rect2 local, const Transform2D& m, Co
         if (axis) {
             SDL_SetTextureColorMod(ch.tex, to_byte(pc.r), to_byte(pc.g), to_byte(pc.b));
             SDL_SetTextureAlphaMod(ch.tex, to_byte(pc.a));
-            SDL_FRect dr{float(p[0].x), float(p[0].y), float(p[2].x - p[0].x), float(p[2].y - p[0].y)};
-            SDL_RenderCopyF(sdl_, ch.tex, nullptr, &dr);
+            // Both edges go to the nearest pixel line, so the neighbouring
+            // chunk starts exactly where this one ends: SDL rounds a float
+            // rectangle's corner and size apart, which leaves a dark seam.
+            int x0 = int(std::lround(p[0].x)), y0 = int(std::lround(p[0].y));
+            SDL_Rect dr{x0, y0, int(std::lround(p[2].x)) - x0, int(std::lround(p[2].y)) - y0};
+            SDL_RenderCopy(sdl_, ch.tex, nullptr, &dr);
             ++stats_.copy_calls;
         } else {
             SDL_Color sc{to_byte(pc.r), to_byte(pc.g), to_byte(pc.b), to_byte(pc.a)};

@@ -1,6 +1,30 @@
 #include "engine/rng.hpp"
 
+#include <chrono>
+
 namespace eng {
+
+uint64_t SystemWallClock::now_msec() const {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+namespace {
+WallClock* installed_clock = nullptr;
+}
+
+WallClock& wall_clock() {
+    static SystemWallClock system;
+    return installed_clock ? *installed_clock : system;
+}
+
+void set_wall_clock(WallClock* clock) { installed_clock = clock; }
+
+uint64_t Rng::randomize(const WallClock& clock) {
+    uint64_t s = clock.now_msec();
+    seed(s);
+    return s;
+}
 
 void Rng::seed(uint64_t s) {
     seed_ = s;

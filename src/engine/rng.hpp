@@ -11,12 +11,45 @@
 
 namespace eng {
 
+// A millisecond wall clock. Reseeding "from the clock" reads one, so a test
+// can fix the time and get the same draws every run.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    virtual uint64_t now_msec() const = 0;
+};
+
+// The machine's clock, counted from an arbitrary fixed start.
+class SystemWallClock : public WallClock {
+public:
+    uint64_t now_msec() const override;
+};
+
+// A clock that moves only when told.
+class FakeWallClock : public WallClock {
+public:
+    explicit FakeWallClock(uint64_t msec = 0) : msec_(msec) {}
+    uint64_t now_msec() const override { return msec_; }
+    void set_msec(uint64_t msec) { msec_ = msec; }
+    void advance(uint64_t msec) { msec_ += msec; }
+
+private:
+    uint64_t msec_;
+};
+
+// The clock every "reseed from the clock" reads; the system clock unless a
+// test installs another. set_wall_clock(nullptr) restores the system clock.
+WallClock& wall_clock();
+void set_wall_clock(WallClock* clock);
+
 class Rng {
 public:
     Rng() { seed(0); }
     explicit Rng(uint64_t s) { seed(s); }
 
     void seed(uint64_t s);
+    // Seeds from the clock's millisecond count and returns the seed used.
+    uint64_t randomize(const WallClock& clock = wall_clock());
     uint64_t get_seed() const { return seed_; }
     uint64_t state() const { return state_; }
     void set_state(uint64_t st) { state_ = st; }

@@ -6,6 +6,7 @@
 #include <set>
 #include <type_traits>
 
+#include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
 #include "engine/collision_shape.hpp"
@@ -40,6 +41,7 @@ std::unique_ptr<Node> makeEngineKind(const std::string& kind) {
     if (kind == "Node") return std::make_unique<Node>();
     if (kind == "Node2D") return std::make_unique<Node2D>();
     if (kind == "Sprite") return std::make_unique<Sprite>();
+    if (kind == "AnimatedSprite") return std::make_unique<AnimatedSprite>();
     if (kind == "Label") return std::make_unique<Label>();
     if (kind == "Polygon2D") return std::make_unique<Polygon2D>();
     if (kind == "Camera2D") return std::make_unique<Camera2D>();
@@ -62,6 +64,9 @@ std::set<std::string> settingsOf(const std::string& kind) {
         kind != "Timer")
         s.insert(k2D.begin(), k2D.end());
     if (kind == "Sprite") add({"texture", "centered", "offset", "hframes", "vframes", "frame", "flip_h"});
+    // Frames without pictures: the sprite keeps the time and the ends of its
+    // animations, and its children draw the figure.
+    if (kind == "AnimatedSprite") add({"frames", "animation", "playing", "speed_scale"});
     if (kind == "Label") add({"text", "font_size", "size", "align", "valign", "color", "autowrap"});
     if (kind == "Polygon2D") add({"polygon", "color", "texture"});
     if (kind == "Camera2D") add({"zoom", "current", "smoothing"});
@@ -184,6 +189,7 @@ public:
             if (j.contains("vframes")) s->vframes = std::max(1, j.value("vframes", 1));
             if (j.contains("frame")) s->frame = j.value("frame", 0);
         }
+        if (auto* as = dynamic_cast<AnimatedSprite*>(&n)) animatedFrames(*as, j, at);
         if (auto* l = dynamic_cast<Label*>(&n)) {
             if (j.contains("text")) {
                 if (j["text"].is_string()) l->set_text(j["text"].get<std::string>());
@@ -261,6 +267,35 @@ public:
             if (j.contains("wait_time") && num(j["wait_time"])) t->wait_time = j["wait_time"].get<double>();
             if (j.contains("one_shot")) t->one_shot = j["one_shot"].is_boolean() && j["one_shot"].get<bool>();
             if (j.contains("autostart")) t->autostart = j["autostart"].is_boolean() && j["autostart"].get<bool>();
+        }
+    }
+
+    // "frames": {"name": {"count": n, "speed": fps, "loop": bool}}; then the
+    // animation shown first and whether it plays.
+    void animatedFrames(AnimatedSprite& as, const json& j, const std::string& at) {
+        if (j.contains("frames")) {
+            if (!j["frames"].is_object()) {
+                fault(at, "has a malformed 'frames'");
+                return;
+            }
+            as.frames = std::make_shared<SpriteFrames>();
+            for (auto it = j["frames"].begin(); it != j["frames"].end(); ++it) {
+                const json& a = *it;
+                if (!a.is_object() || !a.contains("count") || !a["count"].is_number_integer() ||
+                    a["count"].get<int>() < 1 || (a.contains("speed") && !num(a["speed"]))) {
+                    fault(at + "/frames/" + it.key(), "needs a whole count of at least 1 and a numeric speed");
+                    continue;
+                }
+                as.frames->add_animation(it.key(), a.value("speed", 5.0), a.value("loop", true));
+                for (int f = 0; f < a["count"].get<int>(); ++f) as.frames->add_frame(it.key(), "");
+            }
+        }
+        if (j.contains("speed_scale") && num(j["speed_scale"])) as.speed_scale = j["speed_scale"].get<double>();
+        if (j.contains("animation")) {
+            std::string a = j["animation"].is_string() ? j["animation"].get<std::string>() : "";
+            if (!as.frames || !as.frames->has_animation(a)) fault(at, "shows the animation '" + a + "', which it lacks");
+            else if (j.value("playing", false)) as.play(a);
+            else as.set_animation(a);
         }
     }
 

@@ -102,8 +102,9 @@ void SceneTree::run_pass(bool physics, double delta) {
     const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;
     for (size_t i = 0; i < walk_buf_.size(); ++i) {
         const WalkEntry e = walk_buf_[i];
-        if (!(e.node->work_ & bit)) continue;
+        // A node destroyed earlier in this pass must not be read at all.
         if (node_destroy_count() != destroyed_at_start && !node_alive(e.node, e.gen)) continue;
+        if (!(e.node->work_ & bit)) continue;
         Node* n = e.node;
         if (n->tree_ != this) continue;
         // A branch queued for freeing runs no more; frees wait in the queue

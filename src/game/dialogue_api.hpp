@@ -53,6 +53,21 @@ struct TalkerApi {
     virtual bool boxShown() const { return false; }
 };
 
+// A talking character as a story scene stages it: its body's animations and
+// the manner of its talk (the cult hub's cultist, the lab's doctors and mate).
+struct StagedTalkerApi {
+    virtual ~StagedTalkerApi() = default;
+    // Plays a body animation from its first frame; false when the body lacks it.
+    virtual bool playBodyAnimation(const std::string& anim) = 0;
+    virtual void setBodyVisible(bool on) = 0;
+    // Off: a one-shot body animation holds its last frame instead of going back to "default".
+    virtual void setDefaultToDefault(bool on) = 0;
+    // Off: the view's own talk button beside the box advances the talk.
+    virtual void setUsesDedicatedTalkButton(bool on) = 0;
+    // Killed in a scene: it stops walking and idling for good.
+    virtual void markDead() = 0;
+};
+
 // A note behind a door.
 struct NoteApi {
     virtual ~NoteApi() = default;

@@ -162,6 +162,7 @@ struct EndGateApi {
     bool open = false;
     virtual void openImmediately() = 0;
     virtual void reset() = 0;
+    virtual void setWallTexture(const std::string& /*texture*/) {}
 };
 
 }  // namespace game

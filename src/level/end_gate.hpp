@@ -29,7 +29,7 @@ public:
     bool playMusic = true;
 
     void reset() override;
-    void setWallTexture(const std::string& tex);
+    void setWallTexture(const std::string& tex) override;
     void open(bool pm = true);
     void openImmediately() override;
     // The trigger area: the player's areas, his body, anything leaving.

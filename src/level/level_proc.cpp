@@ -176,7 +176,7 @@ void Level::proc() {
     // Arcade keeps its seed until the level is won; story takes the level seed.
     uint64_t clock = get_tree() ? get_tree()->get_ticks_msec() : 0;
     if (g.mode == state::Mode::Arcade && !g.currentSeed)
-        clock ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        clock ^= eng::wall_clock().now_msec();
     uint32_t seed = uint32_t(state::seedLevel(g, game::services().rng(game::Stream::Generation), clock));
     gen::GeneratedLevel lv = gen::generate(ctx, seed);
     // The same figures levelgen prints, so a level seen in play can be found again.

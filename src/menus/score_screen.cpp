@@ -142,6 +142,7 @@ void ScoreScreen::_ready() {
     if (get_tree()) get_tree()->set_paused(false);
     eng::set_clear_color({0, 0, 0, 1});
     hideScreenMeters(overlayNode_);
+    hideScreenPause(overlayNode_);
     uncoverScreen(overlayNode_);
 
     targets = scoresFor(g.levelTime, double(g.comboCount), g.endingSanity);

@@ -28,15 +28,21 @@ std::unique_ptr<eng::Node> makeScreenOverlay() {
 eng::Node* addTransitionOverlay(eng::Node* screen) {
     eng::Node* o = screen->add_child(makeScreenOverlay());
     hideScreenMeters(o);
+    hideScreenPause(o);
     if (auto* g = gameOverlay(o)) {
-        g->hidePause();
         // The level's drifting screen dust would hang over a screen with no camera.
         g->hideDust();
     } else if (auto* m = dynamic_cast<MenuOverlay*>(o)) {
-        m->setPartVisible("pause", false);
         m->setPartVisible("dust", false);
     }
     return o;
+}
+
+void hideScreenPause(eng::Node* overlay) {
+    if (auto* g = gameOverlay(overlay))
+        g->hidePause();
+    else if (auto* m = dynamic_cast<MenuOverlay*>(overlay))
+        m->setPartVisible("pause", false);
 }
 
 void coverScreen(eng::Node* overlay, bool mute) {

@@ -24,5 +24,7 @@ void uncoverScreen(eng::Node* overlay);
 bool screenCovering(const eng::Node* overlay);
 // Hides the sanity meter, the hourglass, the joystick, the spectral button and the fps.
 void hideScreenMeters(eng::Node* overlay);
+// A screen that is no level has no pause menu to open.
+void hideScreenPause(eng::Node* overlay);
 
 }  // namespace menus

@@ -547,6 +547,11 @@ void Overlay::joystickModePressed() {
     g.joystickSide = g.joystickSide == "right" ? "left" : "right";
     setCaption("pausePanel/joystickmode", g.joystickSide == "right" ? "JOYSTICK: RIGHT" : "JOYSTICK: LEFT");
     if (game::PlayerApi* p = game::services().player()) p->resetJoystick();
+    // Moved to its new side, it shows again when the game resumes.
+    if (eng::Node2D* j = part2d("Joystick")) {
+        joystickVisible = j->visible;
+        j->visible = false;
+    }
     save();
     game::services().playSound("beep-down");
 }

@@ -300,14 +300,19 @@ void Player::takeLevelRefs() {
         // An overlay with only a drawn stand-in gets the real joystick in
         // its place, at the stand-in's spot.
         eng::Vec2 at{300.0, 638.0};
+        int slot = -1;
         if (auto* stand = dynamic_cast<eng::Node2D*>(found)) {
             stand->set_name("JoystickStandIn");
             stand->hide();
+            slot = stand->get_index();
         }
         auto j = std::make_unique<Joystick>("Joystick");
         j->position = at;
         joystick = j.get();
         overlay->add_child(std::move(j));
+        // In the stand-in's place among the overlay's children, so the
+        // pause menu and the dialogue are drawn over it.
+        if (slot >= 0) overlay->move_child(joystick.get(), slot + 1);
     }
     if (Joystick* j = joystick.get()) j->router = this;
 }

@@ -40,7 +40,8 @@ void TrailGlow::activate() {
     intensity = 0.45;
     active = true;
     particles_->emission_rect_extents = {0.0, particles_->emission_rect_extents.y};
-    self_modulate = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The tint is inherited, so the streak and its sparks fade with it.
+    modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     // A pooled streak may come back from a life that ended red.
     streak_->color = {1.0f, 1.0f, 1.0f, 1.0f};
     material_->set("brighter_color", eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
@@ -50,7 +51,7 @@ void TrailGlow::activate() {
 
 void TrailGlow::deactivate() {
     particles_->set_emitting(false);
-    self_modulate = {0.0f, 0.0f, 0.0f, 1.0f};
+    modulate = {0.0f, 0.0f, 0.0f, 1.0f};
     material_->set("useTime", 1.0);
     active = false;
 }
@@ -92,10 +93,10 @@ void TrailGlow::_physics_process(double delta) {
     intensity = std::min(0.53, intensity + delta / 50.0);
     material_->set("intensity", intensity);
     float fall = float(delta / 5.0);
-    self_modulate.r = std::max(0.0f, self_modulate.r - fall);
-    self_modulate.g = std::max(0.0f, self_modulate.g - fall);
-    self_modulate.b = std::max(0.0f, self_modulate.b - fall);
-    if (self_modulate.b <= 0.1f) deactivate();
+    modulate.r = std::max(0.0f, modulate.r - fall);
+    modulate.g = std::max(0.0f, modulate.g - fall);
+    modulate.b = std::max(0.0f, modulate.b - fall);
+    if (modulate.b <= 0.1f) deactivate();
 }
 
 }  // namespace player

@@ -288,9 +288,7 @@ void Global::setChapterIfEmpty(const std::string& c) { state::setChapterIfEmpty(
 std::string Global::getChapter() const { return state::getChapter(game, tables); }
 std::string Global::nextLevel() const { return state::nextLevel(game, tables); }
 
-uint64_t Global::clockSeed() {
-    return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-}
+uint64_t Global::clockSeed() { return eng::wall_clock().now_msec(); }
 
 // --- save record ---
 

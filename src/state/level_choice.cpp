@@ -1,5 +1,7 @@
 #include "state/level_choice.hpp"
 
+#include <algorithm>
+
 #include "state/property_lookup.hpp"
 #include "state/tables.hpp"
 
@@ -23,7 +25,7 @@ std::optional<std::string> parseDecimal(const std::string& name, const std::stri
 
 std::optional<std::string> takeLevelChoice(std::vector<std::string>& args, const Tables& t, LevelChoice& out,
                                            bool allowRooms) {
-    std::vector<std::string> rest;
+    std::vector<std::string> rest, seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool known = a == "--entry" || a == "--biome" || a == "--seed" || (allowRooms && a == "--rooms");
@@ -32,6 +34,8 @@ std::optional<std::string> takeLevelChoice(std::vector<std::string>& args, const
             continue;
         }
         if (i + 1 >= args.size()) return a + " needs a value";
+        if (std::find(seen.begin(), seen.end(), a) != seen.end()) return a + " is given twice";
+        seen.push_back(a);
         const std::string& text = args[++i];
         uint64_t v = 0;
         std::optional<std::string> err;

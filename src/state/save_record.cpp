@@ -24,7 +24,9 @@ fs::path userDataDir() {
     if (const char* d = std::getenv("CLING_USER_DIR"); d && *d) return fs::path(d);
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "cling";
     if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "cling";
-    return fs::current_path();
+    // No folder of the player's: nothing is saved, rather than a record
+    // dropped wherever the game was started from.
+    return {};
 }
 
 // --- writing ---
@@ -211,6 +213,35 @@ void applyRecord(const json& rec, GameState& gs, const RecordLimits& lim, ApplyR
 
 }  // namespace
 
+// One bad value must not cost the whole record: texts that are not UTF-8 and
+// numbers no double holds become null, so each such key takes its default.
+std::string nullUnreadableValues(std::string_view line) {
+    auto readable = [](std::string_view tok) { return !json::parse(tok.begin(), tok.end(), nullptr, false).is_discarded(); };
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        char c = line[i];
+        if (c == '"') {
+            size_t j = i + 1;
+            while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+            size_t end = std::min(j + 1, line.size());
+            std::string_view tok = line.substr(i, end - i);
+            out += readable(tok) ? std::string(tok) : std::string("null");
+            i = end;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t j = i;
+            while (j < line.size() && std::strchr("+-.eE0123456789", line[j])) ++j;
+            std::string_view tok = line.substr(i, j - i);
+            out += readable(tok) ? std::string(tok) : std::string("null");
+            i = j;
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 ApplyReport applyRecordText(std::string_view text, GameState& gs, const RecordLimits& lim) {
     ApplyReport rep;
     size_t pos = 0;
@@ -222,6 +253,14 @@ ApplyReport applyRecordText(std::string_view text, GameState& gs, const RecordLi
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
         json rec = json::parse(line.begin(), line.end(), nullptr, false);
+        if (rec.is_discarded()) {
+            std::string mended = nullUnreadableValues(line);
+            rec = json::parse(mended, nullptr, false);
+            if (!rec.is_discarded()) {
+                rep.repaired = true;
+                rep.problems.push_back("unreadable values (not UTF-8, or too large a number) taken as defaults");
+            }
+        }
         if (rec.is_discarded() || !rec.is_object() || !rec.contains("level")) continue;
         rep.counted = true;
         applyRecord(rec, gs, lim, rep);
@@ -318,6 +357,12 @@ fs::path backupPath(const fs::path& main) {
 
 LoadResult loadGame(const fs::path& dir, GameState& gs, const RecordLimits& lim) {
     LoadResult r;
+    if (dir.empty()) {
+        gs.fresh = true;
+        r.message = "no data folder: fresh start, progress will not be saved";
+        std::printf("--- LOAD GAME: %s ---\n", r.message.c_str());
+        return r;
+    }
     const fs::path main = dir / kSaveFileName;
     const fs::path bak = backupPath(main);
 
@@ -328,6 +373,12 @@ LoadResult loadGame(const fs::path& dir, GameState& gs, const RecordLimits& lim)
         r.found = true;
         r.problems = std::move(m.report.problems);
         r.message = "save record read";
+        if (m.report.repaired) {
+            // The bytes as they were, for whoever wants to see what was lost.
+            fs::path to = asideName(main);
+            std::error_code ec;
+            if (fs::copy_file(main, to, ec)) r.movedAside.push_back(to);
+        }
     } else {
         Attempt b = tryRead(bak, gs, lim);
         r.found = m.status != ReadStatus::Missing || b.status != ReadStatus::Missing;
@@ -376,6 +427,12 @@ bool writeAll(int fd, const char* p, size_t n) {
     return true;
 }
 
+SaveFileOps* installedOps = nullptr;
+SaveFileOps& ops() {
+    static SaveFileOps system;
+    return installedOps ? *installedOps : system;
+}
+
 struct Writer {
     const SaveFaults* faults;
     std::string error;
@@ -400,14 +457,14 @@ struct Writer {
         bool ok = true;
         if (faults && faults->fails(SaveStep::Write)) {
             // A write that dies halfway.
-            (void)writeAll(fd, text.data(), text.size() / 2);
+            (void)ops().write(fd, text.data(), text.size() / 2);
             error = "write: simulated failure";
             ok = false;
-        } else if (!writeAll(fd, text.data(), text.size())) {
+        } else if (!ops().write(fd, text.data(), text.size())) {
             ok = sysFail("write");
         }
         if (ok && failed(SaveStep::Sync, "sync")) ok = false;
-        if (ok && ::fsync(fd) != 0) ok = sysFail("sync");
+        if (ok && ops().sync(fd) != 0) ok = sysFail("sync");
         if (::close(fd) != 0 && ok) ok = sysFail("close");
         if (ok && failed(SaveStep::Close, "close")) ok = false;
         return ok;
@@ -424,11 +481,17 @@ void syncDir(const fs::path& dir, Writer& w, bool& ok) {
         ok = w.sysFail("sync folder");
         return;
     }
-    if (::fsync(fd) != 0) ok = w.sysFail("sync folder");
+    if (ops().syncDir(fd) != 0) ok = w.sysFail("sync folder");
     ::close(fd);
 }
 
 }  // namespace
+
+bool SaveFileOps::write(int fd, const char* data, size_t n) { return writeAll(fd, data, n); }
+int SaveFileOps::sync(int fd) { return ::fsync(fd); }
+void SaveFileOps::rename(const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); }
+int SaveFileOps::syncDir(int dirFd) { return ::fsync(dirFd); }
+void setSaveFileOps(SaveFileOps* o) { installedOps = o; }
 
 SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* faults) {
     SaveResult r;
@@ -447,6 +510,7 @@ SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* 
         return r;
     };
 
+    if (dir.empty()) return fail("no data folder, nothing written");
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return fail("make folder: " + ec.message());
@@ -467,7 +531,7 @@ SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* 
                 fs::remove(bakTmp, ec);
                 return fail(w.error.empty() ? "backup" : w.error);
             }
-            fs::rename(bakTmp, bak, ec);
+            ops().rename(bakTmp, bak, ec);
             if (ec) {
                 fs::remove(bakTmp, ec);
                 return fail("backup: " + ec.message());
@@ -479,7 +543,7 @@ SaveResult saveGame(const fs::path& dir, const GameState& gs, const SaveFaults* 
     }
 
     if (w.failed(SaveStep::Rename, "rename")) return fail(w.error);
-    fs::rename(tmp, main, ec);
+    ops().rename(tmp, main, ec);
     if (ec) return fail("rename: " + ec.message());
 
     bool ok = true;

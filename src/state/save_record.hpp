@@ -23,7 +23,7 @@ inline constexpr const char* kSaveFileName = "savegame.save";
 inline constexpr size_t kMaxSaveBytes = 1 << 20;
 
 // The user's data folder: $CLING_USER_DIR, else $XDG_DATA_HOME/cling, else
-// ~/.local/share/cling, else the working directory.
+// ~/.local/share/cling, else none (empty): then nothing is read or saved.
 std::filesystem::path userDataDir();
 
 // The record's JSON text, one line with its line end.
@@ -39,6 +39,7 @@ struct RecordLimits {
 struct ApplyReport {
     bool counted = false;               // at least one line held a record
     std::vector<std::string> problems;  // keys that were refused or clamped
+    bool repaired = false;              // a value no reader takes was dropped to read the rest
 };
 
 // Applies every line of text that holds a record (an object with "level"),
@@ -65,6 +66,19 @@ struct SaveFaults {
     void fail(SaveStep s) { failAt[int(s)] = true; }
     bool fails(SaveStep s) const { return failAt[int(s)]; }
 };
+
+// The system calls of a save, through one seam so a test can record their
+// order: a save that skips a sync looks fine until the power goes.
+class SaveFileOps {
+public:
+    virtual ~SaveFileOps() = default;
+    virtual bool write(int fd, const char* data, size_t n);  // all bytes, or false
+    virtual int sync(int fd);
+    virtual void rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+    virtual int syncDir(int dirFd);
+};
+// Installs the calls saveGame makes; nullptr goes back to the system.
+void setSaveFileOps(SaveFileOps* ops);
 
 struct SaveResult {
     bool ok = false;

@@ -83,7 +83,7 @@ void Hub::enter() {
     if (!g.rescuedPrisoner2)
         if (eng::Node* p = get_node("prisonerHub2")) p->queue_free();
     g.lastLoadedScene = SCENE_NAME;
-    saveInSteps_ = 2;
+    saveSoon();
     auto* walker = game::api<game::HubPlayerApi>(get_node("Player"));
     if (walker) {
         walker->freezeInput();
@@ -226,9 +226,6 @@ void Hub::leaveNow() {
 
 void Hub::step(double delta) {
     game::Services& s = game::services();
-    // The record goes to disk once the first frame is up, so that a slow
-    // disk's flush never holds the scene's opening back.
-    if (saveInSteps_ > 0 && --saveInSteps_ == 0) s.save();
     auto* fog = get_node_as<eng::Polygon2D>("Fog");
     game::CameraApi* cam = s.camera();
     const double zoom = cam ? cam->currentZoom() : 1.0;

@@ -68,7 +68,6 @@ private:
     bool goingtoBedroom_ = false;
     bool doorOpen_ = false;
     double cameraZoom_ = 0.0;
-    int saveInSteps_ = 0;
     state::PoolSet pools_;
 };
 

@@ -129,6 +129,7 @@ void StoryScene::stepLeaves(double delta) {
 }
 
 void StoryScene::_physics_process(double delta) {
+    if (saveIn_ > 0 && --saveIn_ == 0) game::services().save();
     stepLeaves(delta);
     step(delta);
 }

@@ -87,6 +87,10 @@ protected:
     // Tints the walking player's light cone.
     void tintPlayerLight(double r, double g, double b) const;
 
+    // Writes the save record once the first frame is on screen: its disk
+    // syncs would hold up the scene's opening.
+    void saveSoon() { saveIn_ = 2; }
+
     // incScriptPointer, then the scene the new entry names.
     void advanceStory();
     // The sleeper has lain down: with a dream queued the story moves on into
@@ -114,6 +118,7 @@ private:
     bool exitingGame_ = false;
     double winScreen_ = IDLE;
     bool leaveDone_ = false;
+    int saveIn_ = 0;  // steps until the pending save
 };
 
 }  // namespace story

@@ -4,9 +4,12 @@
 #include "story/bedroom.hpp"
 #include "story/comic.hpp"
 #include "story/hub.hpp"
+#include "story/cult_hub.hpp"
+#include "story/lab.hpp"
 #include "story/nightmare.hpp"
 #include "story/travel_map.hpp"
 #include "story/trigger_room.hpp"
+#include "story/vision.hpp"
 
 namespace story {
 
@@ -17,6 +20,17 @@ void registerStoryScenes() {
     r.add("nightmare", [] { return StoryScene::make<Nightmare>("Assets/scenes/nightmare.json"); });
     r.add("hub", [] { return StoryScene::make<Hub>("Assets/scenes/hub.json"); });
     r.add("bedroom", [] { return StoryScene::make<Bedroom>("Assets/scenes/bedroom.json"); });
+    r.add("culthub", [] { return StoryScene::make<CultHub>("Assets/scenes/culthub.json"); });
+    r.add("lab", [] { return StoryScene::make<Lab>("Assets/scenes/lab.json"); });
+    // The blade's memories: one kind, a file and a chapter each.
+    for (const char* v : {"subway", "forest", "library", "office"}) {
+        const std::string name = v;
+        r.add(name, [name] {
+            auto root = std::make_unique<Vision>(name);
+            if (!root->fill("Assets/scenes/" + name + ".json")) return std::unique_ptr<eng::Node>();
+            return std::unique_ptr<eng::Node>(std::move(root));
+        });
+    }
     r.add("triggerroom", [] { return StoryScene::make<TriggerRoom>("Assets/scenes/triggerroom.json"); });
 }
 

@@ -73,8 +73,7 @@ void TravelMap::enter() {
     game::Services& s = game::services();
     s.clearDashHistory();
     if (eng::SceneTree* t = get_tree()) t->set_paused(false);
-    // The record's disk syncs wait until the first frame is on screen.
-    saveIn_ = 2;
+    saveSoon();
     s.setChapterIfEmpty(DEFAULT_CHAPTER);
     if (game::OverlayApi* o = overlay()) o->hideDots();
     hideSanityDisplay();
@@ -133,7 +132,6 @@ void TravelMap::placeDot() {
 }
 
 void TravelMap::step(double delta) {
-    if (saveIn_ > 0 && --saveIn_ == 0) game::services().save();
     auto* anim = get_node_as<eng::AnimationPlayer>("anim");
     auto* cam = get_node_as<eng::Camera2D>("camera");
     auto* marker = get_node_as<eng::Node2D>("marker");

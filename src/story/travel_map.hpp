@@ -80,7 +80,6 @@ private:
     std::vector<eng::NodeRef<eng::Sprite>> dots_;
     std::vector<eng::NodeRef<eng::Sprite>> allDots_;
     std::optional<eng::Vec2> lastDotPlacedPos_;
-    int saveIn_ = 0;
     double exitIn_ = 0.0;
     bool showedDots_ = false;
 };

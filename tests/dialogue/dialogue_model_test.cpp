@@ -137,6 +137,28 @@ TEST_F(ModelTest, ChoiceLeadsToItsAnswerThenTheRest) {
     EXPECT_EQ(speakText(), "<end>") << "the rest of the first chapter was dropped";
 }
 
+// The jump lands on a new choice: it is offered, not answered with the index
+// of the choice that led there.
+TEST_F(ModelTest, AnswerGotoIntoAChapterThatOpensWithAChoiceOffersIt) {
+    model.parse("### c\n\tFollow\n\t\tgoto fork\n\tStay\n\t\tAlone, then.\n"
+                "### fork\n\tLeft\n\t\tThe cold way.\n\tRight\n\t\tThe dark way.\n");
+    model.loadChapter("c");
+    EXPECT_EQ(model.prepare(0), DialogueModel::CHOICE);
+    EXPECT_TRUE(model.choicePending());
+    EXPECT_EQ(model.speak().kind, Shown::Kind::Choice);
+    EXPECT_EQ(model.prepare(1), "The dark way.");
+    EXPECT_EQ(model.choose(1).kind, Shown::Kind::Speech);
+    EXPECT_EQ(model.lastChoice(), 1);
+
+    // Chosen without looking ahead first: the new choice shows all the same.
+    model.reset();
+    model.loadChapter("c");
+    EXPECT_EQ(model.choose(0).kind, Shown::Kind::Choice);
+    ASSERT_TRUE(model.choicePending());
+    ASSERT_EQ(model.buffer().front().choices.size(), 2u);
+    EXPECT_TRUE(model.buffer().front().choices[0].ends_with("Left"));
+}
+
 TEST_F(ModelTest, AnswersThatShowNothingGoOnAfterTheChoice) {
     for (const char* answer : {"", "\t\t#next\n"}) {
         model.reset();
@@ -165,11 +187,34 @@ TEST_F(ModelTest, GotoCyclesAreCapped) {
     ASSERT_EQ(speaker.warnings.size(), 1u);
     EXPECT_NE(speaker.warnings[0].find("goto cycle"), std::string::npos);
     EXPECT_EQ(speakText(), "<end>");
-    // A jump to a missing chapter ends the talk at the next step.
+    // A jump to a missing chapter ends the talk at the next step, and says
+    // which chapter is missing and which one jumped there.
+    speaker.warnings.clear();
     model.parse("### a\ngoto nowhere\nlost\n");
     model.loadChapter("a");
     EXPECT_EQ(model.prepare(), std::nullopt);
     EXPECT_EQ(speakText(), "<end>");
+    ASSERT_EQ(speaker.warnings.size(), 1u);
+    EXPECT_EQ(speaker.warnings[0], "goto to missing chapter \"nowhere\" in chapter \"a\"");
+}
+
+// A chapter that comes back to itself through a shown line is what the file
+// says: it goes on, but the loop is reported.
+TEST_F(ModelTest, AChapterThatLoopsThroughAShownLineKeepsGoingAndIsReported) {
+    model.parse("### door\nIt will not open.\ngoto door\n");
+    model.loadChapter("door");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(speakText(), "It will not open.") << i;
+    ASSERT_FALSE(speaker.warnings.empty());
+    for (const std::string& w : speaker.warnings)
+        EXPECT_EQ(w, "chapter \"door\" comes back to itself: it repeats until the talk is left");
+    // A fresh talk starts with a clean path.
+    model.reset();
+    model.parse("### a\nOne.\ngoto b\n### b\nTwo.\n");
+    speaker.warnings.clear();
+    model.loadChapter("a");
+    EXPECT_EQ(speakText(), "One.");
+    EXPECT_EQ(speakText(), "Two.");
+    EXPECT_TRUE(speaker.warnings.empty());
 }
 
 TEST_F(ModelTest, TagsFireBeforeTheFirstGlyph) {
@@ -283,4 +328,20 @@ TEST_F(ModelTest, SpeakSwitchesTurboOffAndShowsTheText) {
     EXPECT_EQ(engine.starts, 1);
 }
 
+}  // namespace
+
+namespace {
+// A line of 64,000 words once took most of a minute in one step: the count of
+// what was fed is kept as it grows, so every pause still lands exactly.
+TEST_F(ModelTest, AVeryLongLineFeedsEveryWordAndPlacesEveryPause) {
+    model.width = 0.0;  // no wrapping: the positions are plain to read
+    std::string line;
+    constexpr int kWords = 64000;
+    for (int i = 0; i < kWords; ++i) line += "ab, ";
+    model.say(line);
+    EXPECT_EQ(model.speak().kind, Shown::Kind::Speech);
+    ASSERT_EQ(engine.pauses.size(), size_t(kWords));
+    // The frame glyph comes first; each "ab, " adds four visible characters.
+    for (int i : {0, 1, kWords / 2, kWords - 1}) EXPECT_EQ(engine.pauses[size_t(i)], 4 * i + 2) << i;
+}
 }  // namespace

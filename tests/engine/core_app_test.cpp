@@ -32,6 +32,8 @@ TEST(CoreApp, ParsesOptionsAndRejectsBadOnes) {
         {"--window-size", "0x5"}, {"--screenshot", ""},   {"--nope"},            {"--headless", "--window"},
         {"--screenshot", "x.jpg"}, {"--screenshot", "png"},   {"--every", "5"},
         {"--screenshot", "a.png", "--every", "0"},
+        {"--scene", ""},           {"--frames", "2", "--frames", "3"}, {"--headless", "--headless"},
+        {"--screenshot", "/nonexistent/folder/a.png"},
     };
     for (const auto& args : bad) {
         AppOptions b;

@@ -99,7 +99,10 @@ TEST_F(WorkListTest, BranchesQueuedForFreeingStopAcrossPasses) {
     struct Freer : Node {
         Node* victim;
         explicit Freer(Node* v) : Node("freer"), victim(v) {}
-        void _physics_process(double) override { victim->queue_free(); }
+        void _physics_process(double) override {
+            if (victim) victim->queue_free();
+            victim = nullptr;  // gone at the end of this step
+        }
     };
     tree.root()->make_child<Freer>(idle);
     tree.step();

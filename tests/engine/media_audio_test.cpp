@@ -20,6 +20,8 @@
 #include "engine/scene_tree.hpp"
 #include "engine/synth.hpp"
 
+#include <vorbis/vorbisenc.h>
+
 using namespace eng;
 
 namespace {
@@ -360,6 +362,56 @@ void write_wav(const std::filesystem::path& path, int rate, int channels, const 
     f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(bytes));
 }
 
+// Encodes `frames` of a sine at `hz` into an Ogg Vorbis file, so the reader is
+// tested on real encoder output without any tool at run time.
+void write_ogg_tone(const std::filesystem::path& p, int rate, int channels, int frames, double hz) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    ASSERT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.4f), 0);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    ogg_packet h0, h1, h2;
+    vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
+    ogg_stream_packetin(&os, &h0);
+    ogg_stream_packetin(&os, &h1);
+    ogg_stream_packetin(&os, &h2);
+    ogg_page og;
+    auto put = [&](const ogg_page& pg) {
+        f.write(reinterpret_cast<const char*>(pg.header), pg.header_len);
+        f.write(reinterpret_cast<const char*>(pg.body), pg.body_len);
+    };
+    while (ogg_stream_flush(&os, &og)) put(og);
+    float** buf = vorbis_analysis_buffer(&vd, frames);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            buf[c][i] = float((c == 0 ? 0.5 : 0.25) * std::sin(2.0 * M_PI * hz * i / rate));
+    vorbis_analysis_wrote(&vd, frames);
+    vorbis_analysis_wrote(&vd, 0);
+    ogg_packet op;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        while (vorbis_bitrate_flushpacket(&vd, &op)) {
+            ogg_stream_packetin(&os, &op);
+            while (ogg_stream_pageout(&os, &og)) put(og);
+        }
+    }
+    while (ogg_stream_flush(&os, &og)) put(og);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+}
+
 class AudioServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -457,6 +509,34 @@ TEST_F(AudioServiceTest, WavFilesLoadAndOggFallsBackToWav) {
     EXPECT_EQ(t->channels, 2);
     EXPECT_TRUE(a.has_file("Assets/Sounds/theme.ogg"));
     EXPECT_EQ(count_lines("SOUND"), 0);
+}
+
+TEST_F(AudioServiceTest, OggMusicIsDecodedAndWinsOverAWavOfTheSameName) {
+    // Half a second of 440 Hz, stereo: left at 0.5, right at 0.25.
+    write_ogg_tone(dir / "Sounds" / "tune.ogg", 22050, 2, 11025, 440.0);
+    write_wav(dir / "Sounds" / "tune.wav", 22050, 1, std::vector<int16_t>(100, 0));
+    Audio& a = Audio::get();
+    auto t = a.clip("Assets/Sounds/tune.ogg");
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->stand_in);
+    EXPECT_EQ(t->rate, 22050);
+    EXPECT_EQ(t->channels, 2);
+    EXPECT_EQ(t->frames(), 11025u);
+    float peak_l = 0, peak_r = 0;
+    for (size_t i = 0; i < t->frames(); ++i) {
+        peak_l = std::max(peak_l, std::fabs(t->samples[2 * i]));
+        peak_r = std::max(peak_r, std::fabs(t->samples[2 * i + 1]));
+    }
+    EXPECT_NEAR(peak_l, 0.5f, 0.05f);
+    EXPECT_NEAR(peak_r, 0.25f, 0.05f);
+    EXPECT_EQ(count_lines("SOUND"), 0);
+
+    // A file that only claims to be Ogg says so and plays the stand-in drone.
+    std::filesystem::create_directories(dir / "Sounds");
+    std::ofstream(dir / "Sounds" / "junk.ogg") << "OggS but not really";
+    auto j = a.clip("Assets/Sounds/junk.ogg");
+    EXPECT_EQ(j->samples, synth::make_drone("junk", j->rate).samples);
+    EXPECT_EQ(count_lines("SOUND UNREADABLE"), 1);
 }
 
 TEST_F(AudioServiceTest, BadWavFilesGiveStandIns) {

@@ -180,3 +180,30 @@ TEST_F(Chunks, ChunksShowTheSamePixelsAsTheCellsDrawnDirectly) {
     for (size_t i = 0; i < cached.pixels.size(); ++i) differ += cached.pixels[i] != direct.pixels[i];
     EXPECT_EQ(differ, 0u);
 }
+
+// A moving camera puts chunk edges between view pixels; neighbouring chunks
+// must still meet with nothing dark between them, at any zoom, at window
+// scales 1 and 2, through both drawing paths.
+TEST_F(Chunks, NoSeamsBetweenChunksUnderAMovingCamera) {
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 64; ++x) map->set_cell(x, y, 3);
+    struct Path {
+        int scale;
+        bool sdl;
+    };
+    for (Path path : {Path{1, false}, Path{1, true}, Path{2, false}, Path{2, true}}) {
+        auto rr = Renderer::create_headless(416 * path.scale, 825 * path.scale, path.sdl);
+        for (double z : {1.0, 0.5, 2.0 / 3.0, 1.5}) {
+            cam->zoom = {z, z};
+            for (double shift : {0.0, 0.25, 0.5, 0.37, 0.75}) {
+                cam->position = {S * 2.0 + shift, S * 3.0 + shift * 1.7};
+                rr->render(tree);
+                Image img = rr->read_pixels();
+                size_t dark = 0;
+                for (uint32_t px : img.pixels) dark += (px & 0xffu) < 0xf0u;
+                EXPECT_EQ(dark, 0u) << "scale " << path.scale << (path.sdl ? " through SDL" : "") << ", zoom " << z
+                                    << ", shift " << shift;
+            }
+        }
+    }
+}

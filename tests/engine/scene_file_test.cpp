@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
+#include "engine/collision_shape.hpp"
 #include "engine/label.hpp"
 #include "engine/node2d.hpp"
 #include "engine/polygon_node.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/sprite.hpp"
+#include "engine/static_body.hpp"
 
 namespace {
 
@@ -96,6 +99,10 @@ TEST(SceneFile, AFaultyFileOpensNothingAndNamesFileAndPlace) {
          "animates 'position', which 'n' does not have"},
         {"zero length", R"({"nodes": [{"name": "anim", "kind": "AnimationPlayer", "animations": {"a": {"length": 0}}}]})",
          "animations/a needs a positive length"},
+        {"frames without a count", R"({"nodes": [{"name": "s", "kind": "AnimatedSprite", "frames": {"lie": {"speed": 6}}}]})",
+         "nodes/s/frames/lie needs a whole count of at least 1"},
+        {"shown animation it lacks", R"({"nodes": [{"name": "s", "kind": "AnimatedSprite",
+            "frames": {"lie": {"count": 2}}, "animation": "stand"}]})", "nodes/s shows the animation 'stand', which it lacks"},
         {"needed child missing", R"({"nodes": [{"name": "marker"}]})", "nodes/marker/foot is needed by the scene's code",
          {"marker/foot"}},
     };
@@ -112,6 +119,37 @@ TEST(SceneFile, AFaultyFileOpensNothingAndNamesFileAndPlace) {
         EXPECT_EQ(faults[0].rfind("--- SCENE FILE bad.json: ", 0), 0u) << faults[0];
         EXPECT_EQ(root.get_child_count(), 1) << c.what << ": a faulty file adds nothing";
     }
+}
+
+// A sprite of timed frames without pictures (its children draw it), and the
+// static body whose shapes a scene switches off.
+TEST(SceneFile, AnimatedSpritesKeepTheirTimingAndStaticBodiesTheirShapes) {
+    const char* text = R"({"nodes": [
+      {"name": "sleeper", "kind": "AnimatedSprite", "frames": {"idle": {"count": 2, "speed": 2},
+         "lie": {"count": 6, "speed": 6, "loop": false}}, "animation": "lie", "playing": true,
+       "children": [{"name": "head", "kind": "Polygon2D", "polygon": [[0,0],[4,0],[0,4]]}]},
+      {"name": "walls", "kind": "StaticBody2D", "layer": 3,
+       "children": [{"name": "mat", "kind": "CollisionShape2D", "rect": [40, 20]}]}]})";
+    Root root;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(eng::load_scene_text(text, "sprites.json", root, root, &faults)) << (faults.empty() ? "" : faults[0]);
+    auto* s = root.get_node_as<eng::AnimatedSprite>("sleeper");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->get_animation(), "lie");
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_EQ(s->frames->get_frame_count("lie"), 6);
+    EXPECT_FALSE(s->frames->animations.at("lie").loop);
+    EXPECT_TRUE(s->frames->animations.at("idle").loop);
+    int finished = 0;
+    s->animation_finished.connect([&] { ++finished; });
+    s->advance(0.99);
+    EXPECT_EQ(finished, 0);
+    s->advance(0.02);
+    EXPECT_EQ(finished, 1) << "six frames at six a second end after one second";
+    auto* walls = root.get_node_as<eng::StaticBody2D>("walls");
+    ASSERT_NE(walls, nullptr);
+    EXPECT_EQ(walls->collision_layer(), 3u);
+    EXPECT_NE(root.get_node_as<eng::CollisionShape2D>("walls/mat"), nullptr);
 }
 
 TEST(SceneFile, ANameTheRootAlreadyHasIsADuplicate) {

@@ -3,6 +3,7 @@
 #include "engine/animation_player.hpp"
 #include "engine/line_node.hpp"
 #include "engine/particles.hpp"
+#include "engine/polygon_node.hpp"
 #include "engine/sprite.hpp"
 #include "fixture.hpp"
 #include "player/aim_ray.hpp"
@@ -100,11 +101,17 @@ TEST_F(Trails, GlowFadesToDarkInFourAndAHalfSeconds) {
     auto* g = level->make_child<player::TrailGlow>();
     steps(1);
     g->activate();
+    // What is drawn: the streak's own colour under every tint above it.
+    auto drawn = [&] { return g->streak()->get_global_modulate() * g->streak()->self_modulate * g->streak()->color; };
+    EXPECT_EQ(drawn(), (eng::Color{1, 1, 1, 1}));
     steps(int(4.4 * 60));
     EXPECT_TRUE(g->active);
+    EXPECT_LT(drawn().b, 0.15f);
     steps(12);
     EXPECT_FALSE(g->active);
     EXPECT_DOUBLE_EQ(g->shader().get_double("useTime"), 1.0);
+    // Drawn additively, a black streak leaves nothing on the floor.
+    EXPECT_EQ(drawn(), (eng::Color{0, 0, 0, 1}));
 }
 
 TEST_F(Trails, EmitRecordsEvenWhenTheGlowIsSpent) {

@@ -9,30 +9,17 @@
 #include "engine/input.hpp"
 #include "engine/tile_map.hpp"
 #include "level/room_door.hpp"
-#include "level_scene_fixture.hpp"
+#include "played_level_fixture.hpp"
 #include "level/start_gate.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 
 namespace {
 
-class DoorThreshold : public AllKindsLevelTest {
+class DoorThreshold : public PlayedLevelTest {
 protected:
-    player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
     eng::TileMap* walls() const { return level()->get_node_as<eng::TileMap>("Walls"); }
 
-    void openAndPlayIntro(int biome, int64_t seed) {
-        global->game.mode = state::Mode::Arcade;
-        global->game.theme = biome;
-        global->game.currentSeed = seed;
-        ASSERT_TRUE(tree.change_scene("proc"));
-        for (int i = 0; i < kIntroSteps && !introOver(); ++i) tree.step();
-        ASSERT_TRUE(introOver()) << "the intro never gave the player his controls";
-    }
-    bool introOver() const {
-        lvl::Level* l = level();
-        return l && l->startGate() && l->startGate()->ended && player() && !player()->is_frozen();
-    }
     // The first door that opens by itself: unlocked, its room still covered.
     lvl::RoomDoor* coveredDoor() const {
         for (auto& r : level()->doors)

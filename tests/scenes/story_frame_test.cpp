@@ -100,39 +100,11 @@ TEST_F(FrameTest, PointingAtTheBedroomQueuesTheDreamEvenWhenItsMarkerShows) {
 }
 
 TEST_F(FrameTest, EverySceneFileOpens) {
-    for (const char* scene : {"map", "comic", "nightmare", "triggerroom"}) {
+    for (const char* scene : {"map", "comic", "nightmare", "triggerroom", "culthub", "lab", "subway", "forest",
+                              "library", "office"}) {
         std::unique_ptr<eng::Node> n = eng::SceneRegistry::get().instance(scene);
         EXPECT_NE(n, nullptr) << scene;
     }
-}
-
-// Entry 17 ends its level intro by opening a blade-memory vision that is not
-// in the game: the game leads back into the level instead of a black screen.
-TEST_F(FrameTest, AVisionThatIsNotBuiltLeadsBackIntoTheLevel) {
-    const int entry = 17;
-    ASSERT_FALSE(eng::SceneRegistry::get().has("subway"));
-    at(entry);
-    game->game().forcedLevelSeed = 9;
-    game->open(state::nextLevel(game->game(), tables()));
-    auto level = [&]() -> lvl::Level* {
-        for (const auto& c : game->tree->root()->children())
-            if (auto* l = dynamic_cast<lvl::Level*>(c.get()); l && !l->is_queued_for_deletion()) return l;
-        return nullptr;
-    };
-    ASSERT_GT(game->stepsUntil([&] { return level() != nullptr; }, framesFor(10.0)), 0);
-    eng::NodeRef<lvl::Level> first(level());
-    // The intro's 3 s, then the change to the vision.
-    ASSERT_GT(game->stepsUntil([&] {
-        EXPECT_NE(game->tree->current_scene(), nullptr) << "never an empty screen";
-        return !first;
-    }, framesFor(15.0)), 0);
-    ASSERT_NE(game->tree->current_scene(), nullptr);
-    EXPECT_EQ(game->game().scriptPointer, entry) << "a side trip keeps the pointer";
-    ASSERT_GT(game->stepsUntil([&] { return level() != nullptr; }, framesFor(10.0)), 0);
-    eng::NodeRef<lvl::Level> second(level());
-    game->steps(framesFor(6.0));
-    EXPECT_TRUE(second) << "and plays on, without opening the vision again";
-    EXPECT_FALSE(game->game().comingBackFromBladeback) << "the new level took its return from the vision";
 }
 
 // ---- the nightmare ----------------------------------------------------------------------------

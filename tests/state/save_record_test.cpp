@@ -3,7 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -222,6 +225,38 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"bad list elements", "{\"level\": 1, \"seenPlayerMessages\": [1, \"2\", 2.5, -1, null, 3]}", true,
                 0, 1}));
 
+// A value the reader cannot take at all costs that key, not the record: the
+// rest is read and the bytes as they were are copied aside.
+TEST_F(SaveDir, AnUnreadableValueTakesItsDefaultAndKeepsTheRest) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"scene name not UTF-8", "{\"level\": 4, \"scriptPointer\": 9, \"lastLoadedScene\": \"ha\xff\xfell\", "
+                                 "\"currentPlayTime\": 12.5}\n"},
+        {"play time past any double", "{\"level\": 4, \"scriptPointer\": 9, \"lastLoadedScene\": null, "
+                                      "\"currentPlayTime\": 1e400}\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        write(file(), c.text);
+        GameState g;
+        LoadResult r = loadGame(dir, g);
+        EXPECT_FALSE(r.damaged) << c.what;
+        EXPECT_FALSE(g.fresh) << c.what;
+        EXPECT_EQ(g.currentLevel, 4) << c.what;
+        EXPECT_EQ(g.scriptPointer, 9) << c.what;
+        EXPECT_FALSE(g.lastLoadedScene.has_value()) << c.what;
+        EXPECT_FALSE(r.problems.empty()) << c.what;
+        auto kept = aside();
+        ASSERT_EQ(kept.size(), 1u) << c.what;
+        EXPECT_EQ(read(kept[0]), c.text) << c.what;
+        EXPECT_EQ(read(file()), c.text) << c.what;
+    }
+}
+
 TEST(SaveRecordRules, WrongTypesKeepTheirValuesAndAreReported) {
     GameState g;
     g.joystickSide = "left";
@@ -339,3 +374,82 @@ TEST_F(SaveDir, UnwritableFolderFails) {
 }
 
 }  // namespace
+
+namespace {
+// Passes every call to the system and notes which file it touched.
+struct RecordingOps : SaveFileOps {
+    std::vector<std::string> calls;
+    std::map<int, std::string> names;  // fd -> file name, read from /proc
+    std::string nameOf(int fd) {
+        std::error_code ec;
+        auto p = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+        return ec ? "?" : p.filename().string();
+    }
+    bool write(int fd, const char* d, size_t n) override {
+        calls.push_back("write " + nameOf(fd));
+        return SaveFileOps::write(fd, d, n);
+    }
+    int sync(int fd) override {
+        calls.push_back("sync " + nameOf(fd));
+        return SaveFileOps::sync(fd);
+    }
+    void rename(const fs::path& a, const fs::path& b, std::error_code& ec) override {
+        calls.push_back("rename " + a.filename().string() + " " + b.filename().string());
+        SaveFileOps::rename(a, b, ec);
+    }
+    int syncDir(int fd) override {
+        calls.push_back("syncdir");
+        return SaveFileOps::syncDir(fd);
+    }
+};
+struct InstalledOps {
+    RecordingOps ops;
+    InstalledOps() { setSaveFileOps(&ops); }
+    ~InstalledOps() { setSaveFileOps(nullptr); }
+};
+}  // namespace
+
+// Each file is synced before it is renamed into place, and the folder after,
+// so a power cut leaves the old record or the new one, never an empty file.
+TEST_F(SaveDir, EachFileIsSyncedBeforeItsRenameAndTheFolderLast) {
+    GameState gs;
+    {
+        InstalledOps first;
+        ASSERT_TRUE(saveGame(dir, gs));
+        EXPECT_EQ(first.ops.calls, (std::vector<std::string>{"write savegame.save.tmp", "sync savegame.save.tmp",
+                                                             "rename savegame.save.tmp savegame.save", "syncdir"}));
+    }
+    gs.currentLevel = 3;
+    InstalledOps second;  // a good record on disk becomes the backup
+    ASSERT_TRUE(saveGame(dir, gs));
+    EXPECT_EQ(second.ops.calls,
+              (std::vector<std::string>{"write savegame.save.tmp", "sync savegame.save.tmp", "write savegame.save.bak.tmp",
+                                        "sync savegame.save.bak.tmp", "rename savegame.save.bak.tmp savegame.save.bak",
+                                        "rename savegame.save.tmp savegame.save", "syncdir"}));
+}
+
+// With no folder of the player's, nothing is written anywhere: not into the
+// folder the game was started from.
+TEST_F(SaveDir, NoDataFolderWritesNothing) {
+    const char* keep[] = {"CLING_USER_DIR", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::optional<std::string>> was;
+    for (const char* k : keep) {
+        const char* v = std::getenv(k);
+        was.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(k);
+    }
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_TRUE(userDataDir().empty());
+    SaveResult s = saveGame(userDataDir(), sample());
+    GameState g;
+    LoadResult l = loadGame(userDataDir(), g);
+    fs::current_path(cwd);
+    for (size_t i = 0; i < was.size(); ++i)
+        if (was[i]) setenv(keep[i], was[i]->c_str(), 1);
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.message.find("no data folder"), std::string::npos) << s.message;
+    EXPECT_TRUE(g.fresh);
+    EXPECT_FALSE(l.found);
+    EXPECT_TRUE(fs::is_empty(dir));
+}

@@ -35,6 +35,23 @@ const Row kRows[] = {
     {"mother", "mothertransform", {"scene:transformation", "end"}},
     // The bedroom: the blade's talk settles which side the player is on.
     {"bedroomblade", "afterboss2-done", {"ending"}},
+    // The cult hub: the dream is queued by the cultist's pointer; "wakeup"
+    // is carried by his tags from the mat to the end.
+    {"templecultist", "afterboss1", {"point:bedroom"}},
+    {"templecultist", "afterdoorlocked", {"point:bedroom"}},
+    {"templecultist", "mothertruth", {"point:bedroom"}},
+    {"templecultist", "wakeup", {"scene:getup", "scene:execute", "scene:fadeout", "end"}},
+    // The lab: the flashbacks that do not end with the talk end on tags.
+    {"labdoctor", "flashback2", {"scene:flashback2-2", "end"}},
+    {"labdoctor", "flashback4", {"scene:flashback4"}},
+    {"labmate", "flashback4", {"scene:flashback4-2"}},
+    {"labdoctor", "flashback5", {"scene:flashback5"}},
+    // The visions: the voices the scene stages, and the struggle that leaves
+    // the memory; the office ends on its own.
+    {"bladebacks", "subway", {"persona:oldman", "persona:mugger", "scene:guncock", "scene:struggle"}},
+    {"bladebacks", "forest", {"persona:granny", "persona:collector", "scene:struggle"}},
+    {"bladebacks", "library", {"persona:kid", "persona:bully1", "persona:bully2", "persona:bully3", "scene:struggle"}},
+    {"bladebacks", "office", {"persona:assistant", "persona:ceo", "scene:execute1", "scene:execute2", "scene:execute3", "end"}},
 };
 
 std::string readAll(const std::filesystem::path& p) {

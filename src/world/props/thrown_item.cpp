@@ -13,7 +13,14 @@ namespace world {
 ThrownItem::ThrownItem() : eng::Node2D("thrown") {
     area_ = addArea(this, "area", eng::Shape2D::circle(kRadius), 0, 0, this);
     area_->area_entered.connect([this](eng::Area2D* a) { entered(a); }, this);
+    sprite_ = make_child<eng::Sprite>("Sprite");
+    sprite_->visible = false;
     z_index = 15;
+}
+
+void ThrownItem::setTexture(const std::string& tex) {
+    sprite_->texture = tex;
+    sprite_->visible = spriteVisible && !tex.empty();
 }
 
 void ThrownItem::makeCollidable() { setAreaBits(area_, kLayer, kMask); }
@@ -52,6 +59,7 @@ void ThrownItem::hitWall() {
     game::services().playSound("clank");
     timer_ = double(kImpactSteps);
     spriteVisible = false;
+    sprite_->visible = false;
     alertLevel();
     shake(0.1, 15, 15);
 }
@@ -66,7 +74,8 @@ void ThrownItem::_physics_process(double delta) {
 }
 
 void ThrownItem::draw(eng::DrawList& list) {
-    if (spriteVisible) {
+    // Without a picture of its own it draws a plain blade.
+    if (spriteVisible && !sprite_->visible) {
         list.polygon({{0, -12}, {4, 6}, {-4, 6}}, {0.85f, 0.85f, 0.9f, 1.0f});
         list.line({0, 6}, {0, 22}, {0.9f, 0.9f, 1.0f, 0.3f}, 3.0);  // the speed streak
     }

@@ -7,6 +7,7 @@
 
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
+#include "engine/sprite.hpp"
 #include "game/item_api.hpp"
 #include "world/props/props_common.hpp"
 
@@ -23,13 +24,14 @@ public:
 
     bool rotating = false;
     double rotationTime = 100.0;
-    std::string texture;
     bool spriteVisible = true;
     bool sparking = false;
 
     void makeCollidable() override;
     void hitWall() override;
-    void setTexture(const std::string& tex) override { texture = tex; }
+    // The flying picture; the level's fading copies along the path take it too.
+    void setTexture(const std::string& tex) override;
+    eng::Sprite* sprite() const { return sprite_; }
     void playSound(const std::string& path) override;
     eng::Area2D* area() const { return area_; }
     size_t hitCount() const { return hit_.size(); }
@@ -40,6 +42,7 @@ public:
 private:
     void entered(eng::Area2D* a);
     eng::Area2D* area_ = nullptr;
+    eng::Sprite* sprite_ = nullptr;
     std::vector<eng::NodeRef<eng::Node>> hit_;
     double timer_ = -1.0;
 };
