@@ -4,10 +4,25 @@
 #include "bosses/bohl.hpp"
 #include "bosses/boss_eye.hpp"
 #include "bosses/deredido.hpp"
+#include "bosses/zivhos.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
+#include "sight/vision.hpp"
 
 namespace bosses {
+
+namespace {
+// A feeler's cone: narrow and short, so the swell of the vision attack reads.
+std::unique_ptr<eng::Node> makeFeelerVision() {
+    sight::VisionShape shape;
+    shape.rays = 11;
+    shape.halfAngle = 0.32;
+    shape.rootLength = 150.0;
+    auto v = std::make_unique<sight::Vision>("vision", shape);
+    v->maxDistance = 150.0;
+    return v;
+}
+}  // namespace
 
 void registerKinds(const LevelMaker& makeLevel) {
     game::registerKind("Scenes/Bosses/eye", [] { return std::unique_ptr<eng::Node>(std::make_unique<BossEye>()); });
@@ -24,6 +39,17 @@ void registerKinds(const LevelMaker& makeLevel) {
         auto level = makeLevel();
         if (!level || !Arena::fill(*level, "Assets/scenes/boss2arena.json", BossNeeds{{}, {"room", "beginning", "boss"}}))
             return nullptr;
+        return level;
+    });
+    game::registerKind("Scenes/Bosses/feelerVision", makeFeelerVision);
+    game::registerKind("Scenes/Bosses/zivhos", []() -> std::unique_ptr<eng::Node> {
+        auto boss = std::make_unique<Zivhos>();
+        boss->fill("Assets/scenes/zivhos.json");  // faults go to the console; the boss stays bare
+        return boss;
+    });
+    eng::SceneRegistry::get().add("boss3arena", [makeLevel]() -> std::unique_ptr<eng::Node> {
+        auto level = makeLevel();
+        if (!level || !Arena::fill(*level, "Assets/scenes/boss3arena.json", Zivhos::needs())) return nullptr;
         return level;
     });
 }

@@ -10,9 +10,10 @@ namespace bosses {
 // Makes an empty playable level, the root an arena fills.
 using LevelMaker = std::function<std::unique_ptr<eng::Node>()>;
 
-// The kinds "Scenes/Bosses/eye", "Scenes/Bosses/deredido" and
-// "Scenes/Bosses/bohl", and the scenes "boss1arena" and "boss2arena" built
-// on levels of `makeLevel`. Safe to call again.
+// The kinds "Scenes/Bosses/eye", "Scenes/Bosses/deredido", "Scenes/Bosses/bohl",
+// "Scenes/Bosses/zivhos" (its body from Assets/scenes/zivhos.json) and its
+// feelers' cones "Scenes/Bosses/feelerVision", and the scenes "boss1arena",
+// "boss2arena" and "boss3arena" built on levels of `makeLevel`. Safe to call again.
 void registerKinds(const LevelMaker& makeLevel);
 
 }  // namespace bosses

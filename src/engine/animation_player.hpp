@@ -52,6 +52,7 @@ public:
     struct MethodKey {
         double time;
         std::function<void()> call;
+        std::string name = {};  // what a scene file's key calls, for checks of the file
     };
     struct MethodTrack {
         std::vector<MethodKey> keys;  // kept sorted by time

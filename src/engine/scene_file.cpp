@@ -383,7 +383,7 @@ public:
                     continue;
                 }
                 SceneFileRoot* api = &api_;
-                keys.push_back({key[0].get<double>(), [api, m] { api->call_method(m); }});
+                keys.push_back({key[0].get<double>(), [api, m] { api->call_method(m); }, m});
             }
             a.add_method_track(std::move(keys), &root_);
             return;

@@ -127,6 +127,8 @@ struct LevelApi : SceneController {
     // The light follows the camera's zoom (1: the default).
     virtual void updateLightSize(double /*scale*/) {}
     virtual void exitSavePoint() {}
+    // An arena never counts as cleared: only its boss's death ends it.
+    virtual void holdArenaOpen() {}
     // Slow time lifts the music.
     virtual void makeMusicLoud() {}
 };

@@ -173,6 +173,8 @@ struct SpitHoleApi {
     bool gooing = false;             // a shot is under way
     eng::NodeRef<eng::Node> owner;   // the monster it spits for
     virtual void shootGoo() = 0;
+    // Lays an egg instead, where the hole can.
+    virtual void shootEgg() {}
     virtual void reset() {}
 };
 

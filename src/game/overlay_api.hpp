@@ -71,6 +71,9 @@ struct OverlayApi {
     // The dialogue view that owns the talk and choice buttons; a view names
     // itself whenever it talks or sets up a choice.
     virtual void dialogueHandler(eng::Node* /*view*/) {}
+    // A boss's name banner ("msg"): shown and faded in, and faded out.
+    virtual void showBanner(const std::string& /*text*/) {}
+    virtual void hideBanner() {}
     // The talk button, the leave button and choices 1 to 3.
     virtual void setTalkShown(bool /*on*/) {}
     virtual void setExitTalkShown(bool /*on*/) {}

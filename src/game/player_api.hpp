@@ -133,6 +133,11 @@ struct PlayerApi {
     virtual void setAimPoint() {}
     virtual void showSanityPts(double /*pts*/, bool /*inc*/ = true) {}
     virtual void shieldUp() {}
+    // A raised shield goes without absorbing anything.
+    virtual void dropShield() {}
+    // An arena's bright light: his light cone reaches `reach` px (kept through
+    // rescaling) and its colours are multiplied by `colourMult`.
+    virtual void arenaLight(double /*reach*/, double /*colourMult*/) {}
     // The ghost form's hiding and return.
     virtual void becomeNothing() {}
     virtual void becomeSomething() {}

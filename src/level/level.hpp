@@ -375,6 +375,7 @@ public:
     void removeSoul(eng::Node* soul);
     void enterSavePoint(SavePoint* tub, bool save = true);
     void exitSavePoint() override;
+    void holdArenaOpen() override { currentRoomMonsters = 99999; }
     void saveSpot();
     void reset() override;
     void resetDeferred();

@@ -6,6 +6,7 @@
 #include "monsters/goo.hpp"
 #include "monsters/monster_scene.hpp"
 #include "monsters/slime_blob.hpp"
+#include "monsters/slug_hole.hpp"
 #include "monsters/soul.hpp"
 #include "state/pools.hpp"
 
@@ -18,6 +19,8 @@ void registerKinds() {
     game::registerKind("Scenes/enemySpawner",
                        [] { return std::unique_ptr<eng::Node>(std::make_unique<EnemySpawner>()); });
     game::registerKind("Scenes/slime", [] { return std::unique_ptr<eng::Node>(std::make_unique<SlimeBlob>()); });
+    // A boss's tail hole, placed by its scene file.
+    game::registerKind("Scenes/slugHole", [] { return std::unique_ptr<eng::Node>(std::make_unique<SlugHole>()); });
     game::registerKind("Scenes/goo", [] { return std::unique_ptr<eng::Node>(std::make_unique<Goo>()); });
     auto soul = []() -> std::unique_ptr<eng::Node> { return std::make_unique<Soul>(); };
     game::registerKind("Scenes/Soul2", soul);

@@ -39,7 +39,7 @@ public:
     static constexpr double kMaxGrowth = 4.0;
 
     void shootGoo() override;
-    void shootEgg();
+    void shootEgg() override;
     void reset() override;
     void pause() { paused = true; }
     void unpause() { paused = false; }

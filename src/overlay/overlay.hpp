@@ -130,6 +130,8 @@ public:
     void exitTalkPressed();
     void choicePressed(int n);
     void setPortraitVisibility(bool on) override;
+    void showBanner(const std::string& text) override;
+    void hideBanner() override;
     void talkIn();
     void talkOut();
     void exitDialogue() override;

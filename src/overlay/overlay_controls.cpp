@@ -191,6 +191,18 @@ void Overlay::choicePressed(int n) {
 
 // ---- choice portrait -------------------------------------------------------------------------------------
 
+void Overlay::showBanner(const std::string& text) {
+    if (auto* m = dynamic_cast<eng::Label*>(part("msg"))) {
+        m->set_text(text);
+        m->visible = true;
+    }
+    if (anim_) anim_->queue("msgIn");
+}
+
+void Overlay::hideBanner() {
+    if (anim_) anim_->queue("msgOut");
+}
+
 void Overlay::setPortraitVisibility(bool on) {
     eng::Node2D* p = part2d("portrait");
     if (!on && p->visible) {

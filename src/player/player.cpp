@@ -270,6 +270,15 @@ eng::Vec2 Player::bodyPoint() const {
     return bodyPointer_ ? bodyPointer_->get_global_position() : get_global_position();
 }
 
+void Player::arenaLight(double reach, double colourMult) {
+    if (!vision_) return;
+    if (eng::Polygon2D* poly = vision_->polygon(); poly && poly->material)
+        for (const char* k : {"rmult", "gmult", "bmult"}) poly->material->set(k, colourMult);
+    vision_->maxDistance = reach;
+    vision_->baseReach = reach;
+    vision_->scaleVision();
+}
+
 void Player::scaleVision(double zoom) {
     (void)zoom;  // the cone reads the camera's zoom itself
     if (vision_) vision_->scaleVision();

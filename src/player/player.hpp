@@ -214,6 +214,8 @@ public:
     void showSanityPts(double pts, bool inc = true) override;
     void drainSanity() override;
     void shieldUp() override;
+    void dropShield() override;
+    void arenaLight(double reach, double colourMult) override;
     void shieldDown();
     void enterSpectralMode() override;
     void finishSpectralMode();

@@ -216,6 +216,12 @@ void Player::shieldUp() {
     camera_->shake(1.0, 30, 30);
 }
 
+void Player::dropShield() {
+    if (body_ && body_->material) body_->material->set("enabled", 0.0);
+    shielded = false;
+    shieldCountDown = 0.0;
+}
+
 void Player::shieldDown() {
     inSight_ = false;
     if (shielded && eng::timeUp(shieldCountDown)) {

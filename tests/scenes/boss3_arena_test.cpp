@@ -1,0 +1,91 @@
+// The third arena's files build with the game's own kinds: the boss's body
+// with its holes, feelers, rider and intro, and the arena around it.
+#include <gtest/gtest.h>
+
+#include "level_scene_fixture.hpp"
+
+#include "app/game_setup.hpp"
+#include "bosses/zivhos.hpp"
+#include "engine/animation_player.hpp"
+#include "engine/scene_file.hpp"
+#include "game/kinds.hpp"
+#include "game/monster_api.hpp"
+#include "game/player_api.hpp"
+#include "game/types.hpp"
+#include "sight/vision.hpp"
+
+namespace {
+
+TEST(Boss3Arena, TheBossFileBuildsEveryPartItsFightUses) {
+    cling::register_scenes();
+    auto made = game::makeKind("Scenes/Bosses/zivhos");
+    auto* boss = dynamic_cast<bosses::Zivhos*>(made.get());
+    ASSERT_NE(boss, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(boss->feeler(i), nullptr) << i;
+        EXPECT_NE(boss->get_node_as<game::SpitHoleApi>("bodySprites/tail/hole" + std::to_string(i)), nullptr) << i;
+    }
+    EXPECT_NE(boss->get_node_as<game::MonsterApi>("bodySprites/Monster"), nullptr);
+    EXPECT_NE(boss->get_node_as<sight::Vision>("vision"), nullptr);
+    auto* main = boss->get_node_as<eng::AnimationPlayer>("AnimationPlayer");
+    ASSERT_NE(main, nullptr);
+    for (const char* a : {"walk", "eat", "visionReady", "roar"}) EXPECT_TRUE(main->has_animation(a)) << a;
+    auto* second = boss->get_node_as<eng::AnimationPlayer>("AnimationPlayer2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->has_animation("intro"));
+}
+
+constexpr int kArenaEntry = 49;
+
+class Boss3ArenaTest : public AllKindsLevelTest {
+protected:
+    void SetUp() override {
+        AllKindsLevelTest::SetUp();
+        global->game.scriptPointer = kArenaEntry;
+        global->game.sawZivhos = true;  // straight into the fight
+        ASSERT_TRUE(tree.change_scene("boss3arena"));
+        steps(2);
+        ASSERT_NE(boss(), nullptr);
+    }
+    bosses::Zivhos* boss() const {
+        return level() ? dynamic_cast<bosses::Zivhos*>(level()->get_node("boss")) : nullptr;
+    }
+    eng::Node* rider() const { return boss() ? boss()->get_node("bodySprites/Monster") : nullptr; }
+    template <typename F>
+    int stepsUntil(F&& cond, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            steps(1);
+            if (cond()) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(Boss3ArenaTest, TheArenaHoldsItsReEntryPointsAndNeverCountsAsCleared) {
+    for (int i = 0; i < 10; ++i) EXPECT_NE(level()->get_node("respawn" + std::to_string(i)), nullptr) << i;
+    EXPECT_EQ(level()->currentRoomMonsters, 99999);
+    EXPECT_TRUE(level()->hardReload);
+}
+
+TEST_F(Boss3ArenaTest, ADeathReloadsTheArenaWhole) {
+    lvl::Level* first = level();
+    boss()->childDied(rider());
+    ASSERT_EQ(boss()->hp(), 20.0);
+    auto* p = game::api<game::PlayerApi>(first->playerNode());
+    ASSERT_NE(p, nullptr);
+    steps(60);  // past the grace of a new life
+    p->die(game::Kill::by(first).exploding());
+    ASSERT_TRUE(p->is_dead());
+    ASSERT_GT(stepsUntil([&] { return boss() && boss()->hp() == 30.0; }, 1200), 0);
+    EXPECT_EQ(global->game.scriptPointer, kArenaEntry);
+}
+
+TEST_F(Boss3ArenaTest, ThreeRiderKillsLeadToTheNextStoryEntry) {
+    for (int i = 0; i < 3; ++i) boss()->childDied(rider());
+    steps(1);
+    ASSERT_TRUE(boss()->dead());
+    EXPECT_TRUE(level()->bossDying());
+    ASSERT_GT(stepsUntil([&] { return global->game.scriptPointer == kArenaEntry + 1; }, 1800), 0);
+}
+
+}  // namespace
