@@ -285,8 +285,10 @@ TEST_F(Arena, EatsALoosePickupAndSpitsADaggerTwoSecondsLater) {
     step();
     auto* food = level->container()->add_child(std::make_unique<bossfix::Pickup>());
     auto* area = food->add_child(std::make_unique<eng::Area2D>("touch"));
+    eng::NodeRef<eng::Node> eaten(food);
     boss->mouthTouched(area);
-    EXPECT_TRUE(food->is_queued_for_deletion());
+    // Outside a step the free happens at once; inside one it waits in the queue.
+    EXPECT_TRUE(!eaten || eaten->is_queued_for_deletion());
     EXPECT_TRUE(boss->eating());
     const eng::Vec2 at = bossAt();
     const size_t items = level->items.size();
