@@ -19,6 +19,8 @@ struct BossApi {
     // The Mother: touches of its arm pairs and its goo.
     virtual void hit(eng::Node* /*area*/) {}
     virtual void detected(eng::Node* /*area*/) {}
+    // The Mother's tail segment: where a trail would be laid this step.
+    virtual void tailPoint(eng::Vec2 /*world*/, double /*rotation*/) {}
 };
 
 }  // namespace game

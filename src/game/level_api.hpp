@@ -24,6 +24,7 @@ class TileMap;
 namespace game {
 
 struct BossApi;
+struct MotherArmControllerApi;
 struct OverlayApi;
 struct StartGateApi;
 
@@ -108,6 +109,7 @@ struct LevelApi : SceneController {
     // ---- the level's parts, as other subsystems reach them ----------------------------
     virtual OverlayApi* overlay() const = 0;          // the overlay ("static")
     virtual BossApi* boss() const = 0;                // the arena's boss, if any
+    virtual MotherArmControllerApi* armController() const = 0;  // the Mother's arms, if any
     virtual eng::Node2D* playerNode() const = 0;      // the child "Player", either kind
     virtual StartGateApi* startGate() const = 0;      // the start gate, wherever it stands
     virtual eng::TileMap* walls() const = 0;

@@ -101,6 +101,9 @@ eng::Node* Level::overlayNode() const { return get_node("static"); }
 
 OverlayApi* Level::overlay() const { return api<OverlayApi>(overlayNode()); }
 BossApi* Level::boss() const { return api<BossApi>(get_node("boss")); }
+MotherArmControllerApi* Level::armController() const {
+    return api<MotherArmControllerApi>(get_node("armController"));
+}
 eng::Node2D* Level::playerNode() const { return get_node_as<eng::Node2D>("Player"); }
 eng::TileMap* Level::walls() const { return get_node_as<eng::TileMap>("Walls"); }
 eng::Node2D* Level::floor() const { return layer("Floor"); }

@@ -23,6 +23,7 @@
 #include "engine/node2d.hpp"
 #include "game/ambience_api.hpp"
 #include "game/boss_api.hpp"
+#include "game/mother_api.hpp"
 #include "game/dialogue_api.hpp"
 #include "game/effect_api.hpp"
 #include "game/item_api.hpp"
@@ -48,6 +49,7 @@ class SavePoint;
 // The floor's names the level's files use unqualified.
 using game::api;
 using game::BossApi;
+using game::MotherArmControllerApi;
 using game::ExplosionApi;
 using game::MonsterApi;
 using game::OverlayApi;
@@ -410,6 +412,7 @@ public:
     // ---- the level's parts (game::LevelApi) -----------------------------------------------
     OverlayApi* overlay() const override;
     BossApi* boss() const override;
+    MotherArmControllerApi* armController() const override;
     eng::Node2D* playerNode() const override;
     eng::TileMap* walls() const override;
     eng::Node2D* floor() const override;

@@ -11,6 +11,7 @@
 #include "engine/node2d.hpp"
 #include "engine/tile_map.hpp"
 #include "game/boss_api.hpp"
+#include "game/mother_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/level_api.hpp"
 
@@ -82,6 +83,9 @@ struct StubLevel : eng::Node2D, game::LevelApi {
     void resetMusicVolume() override {}
     game::OverlayApi* overlay() const override { return get_node_as<game::OverlayApi>("static"); }
     game::BossApi* boss() const override { return get_node_as<game::BossApi>("boss"); }
+    game::MotherArmControllerApi* armController() const override {
+        return get_node_as<game::MotherArmControllerApi>("armController");
+    }
     eng::Node2D* playerNode() const override { return get_node_as<eng::Node2D>("Player"); }
     game::StartGateApi* startGate() const override { return get_node_as<game::StartGateApi>("beginning"); }
     eng::TileMap* walls() const override { return get_node_as<eng::TileMap>("Walls"); }
