@@ -1,0 +1,703 @@
+#include "player/dash_controller.hpp"
+
+#include <cmath>
+
+#include "engine/animated_sprite.hpp"
+#include "engine/animation_player.hpp"
+#include "engine/area.hpp"
+#include "engine/exact_clock.hpp"
+#include "engine/log.hpp"
+#include "engine/particles.hpp"
+#include "engine/physics_world.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/sprite.hpp"
+#include "engine/tile_map.hpp"
+#include "game/boss_api.hpp"
+#include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "game/services.hpp"
+#include "player/aim_ray.hpp"
+#include "player/dup_trail.hpp"
+#include "player/ghost_form.hpp"
+#include "player/joystick.hpp"
+#include "player/level_camera.hpp"
+#include "player/player.hpp"
+#include "player/player_rig.hpp"
+#include "player/reach.hpp"
+#include "player/slow_time.hpp"
+#include "player/touch_input.hpp"
+#include "player/trail_glow.hpp"
+#include "player/wall_walker.hpp"
+
+namespace player {
+
+namespace {
+constexpr uint32_t RIDE_MASK = 262144u;
+constexpr int RECURSION_LIMIT = 3;
+
+eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
+    for (const auto& c : n->children())
+        if (auto* a = dynamic_cast<eng::AnimationPlayer*>(c.get())) return a;
+    return nullptr;
+}
+
+// A monster's "stuckPos" marker, else the monster itself.
+eng::Vec2 ridePoint(eng::Node2D* mon) {
+    auto* sp = dynamic_cast<eng::Node2D*>(mon->get_node("stuckPos"));
+    return sp ? sp->get_global_position() : mon->get_global_position();
+}
+}  // namespace
+
+bool DashController::inFlight() const { return !eng::timeUp(dashTime_); }
+
+bool DashController::takeDashFrame() {
+    bool was = dashFrame_;
+    dashFrame_ = false;
+    return was;
+}
+
+bool DashController::willHitEnemy(eng::Node* enemy) const {
+    auto* m = dynamic_cast<game::MonsterApi*>(enemy);
+    bool hit = m && m->aboutToDie();
+    eng::log_line(std::string("CHECKING IF HIT ") + (hit ? "true" : "false"));
+    return hit;
+}
+
+void DashController::destroyedBox() {
+    ++boxCombo_;
+    auto& g = game::services().game();
+    if (boxCombo_ >= 3 && !g.did5HitCombo) {
+        g.did5HitCombo = true;
+        if (game::LevelApi* lv = rig_.level()) reach::say(lv->getShopkeeper(), "Good. You are coming together.");
+    }
+}
+
+// ---- aiming the dash -----------------------------------------------------------
+
+void DashController::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::optional<eng::Vec2> dashFrom,
+                          std::optional<eng::Vec2> dashTo, bool dashWhenBouncing) {
+    bool slowed = slowTime_.slowed();
+    if (slowed) game::services().game().usedTimeSlow = true;
+    if (player_.movementHeld() && !slowed) return;
+
+    dashFrame_ = true;
+    dashFrame2_ = true;
+    leaveRide();
+
+    if (Joystick* j = rig_.joystick(); j && j->joystick_active) {
+        input_.dropSwipe();
+        return;
+    }
+
+    bool refused = false;
+    if (!player_.is_dashing() || slowed || dashWhenDashing) {
+        timeSinceLastHit_ = 0.0;
+        if (!slowed && !dashWhenDashing) {
+            combo_ = 0;
+            boxCombo_ = 0;
+        }
+        refused = refuses(pos, dashWhenBouncing, dashFrom, dashTo);
+        if (!refused && *dashTarget_ != player_.get_global_position()) beginFlight(!slowed && !dashWhenDashing);
+    }
+    if (refused && !final && (!player_.is_dashing() || dashWhenDashing) &&
+        eng::withinWindow(input_.swipeTimer(), QUICK_RETRY_WINDOW))
+        retryAlongAxis(pos);
+}
+
+// A new dash lets go of the monster he rides: it is let go for good when he
+// lands or dashes again.
+void DashController::leaveRide() {
+    futureStuckTo_.reset();
+    if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) m->unstuck();
+    unstickOnLandOrDash_.reset();
+    if (stuckTo_) {
+        unstickOnLandOrDash_ = stuckTo_;
+        stuckTo_.reset();
+    }
+}
+
+// Sets the dash target; true when there is none, it lies too near, or it
+// would land him in a wall of black fill.
+bool DashController::refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional<eng::Vec2> dashFrom,
+                             std::optional<eng::Vec2> dashTo) {
+    std::optional<eng::Vec2> t = tile_at_direction(pos, dashFrom, dashTo, !dashWhenBouncing);
+    rig_.camera->smoothing_enabled = false;
+    std::optional<eng::Vec2> inWall;
+    if (t) {
+        dashRecursion_ = 0;
+        if (futureStuckTo_) {
+            dashTarget_ = *t;
+            originalDashTarget_ = *t;
+        } else {
+            dashTarget_ = get_player_pos_from_tile_pos(*t);
+            inWall = get_player_pos_from_tile_pos(*t, POINTING::None, 8.0);
+        }
+    } else {
+        dashTarget_.reset();
+    }
+    if (!dashTarget_) return true;
+    if (!slowTime_.slowed() && !ghost_.spectral() && dashTarget_->distance_to(player_.get_global_position()) < 32.0)
+        return true;
+    if (inWall) {
+        game::LevelApi* lv = rig_.level();
+        int id = rig_.cellIdAt(*inWall);
+        if (id < 0 || (lv && id == lv->getTheme().BLACK)) return true;
+    }
+    return false;
+}
+
+// A refused quick swipe gets one more try along its larger axis.
+void DashController::retryAlongAxis(eng::Vec2 pos) {
+    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer);
+    eng::Vec2 d = pos - bp;
+    eng::Vec2 retry = std::fabs(d.y) > std::fabs(d.x) ? bp + eng::Vec2{0.0, d.y > 0 ? 100.0 : -100.0}
+                                                     : bp + eng::Vec2{d.x > 0 ? 100.0 : -100.0, 0.0};
+    dash(retry, true);
+}
+
+std::optional<eng::Vec2> DashController::tile_at_direction(eng::Vec2 aimed, std::optional<eng::Vec2> bodyPos,
+                                                           std::optional<eng::Vec2> resultPosition, bool setup) {
+    AimRay* trail = rig_.trail;
+    eng::Vec2 b = bodyPos ? *bodyPos : trail->get_global_position();
+    if (setup) recordBounces(aimed, b);
+    if (std::optional<eng::Vec2> ride = rideTarget(b)) return ride;
+
+    if (!resultPosition) {
+        resultPosition = trail->getDashPosition();
+        if (resultPosition) {
+            originalDashTarget_ = *resultPosition;
+            if (eng::TileMap* m = rig_.wallMap(); m && m->scale.y > 1.0) {
+                double y = resultPosition->y;
+                resultPosition->y = y - (y - b.y) * (1.0 - 1.0 / m->scale.y);
+            }
+        }
+    }
+    if (trail->cancelRay && trail->canceledSpot) return trail->canceledSpot;
+    if (!resultPosition) return std::nullopt;
+    originalDashTarget_ = *resultPosition;
+    lastCheckedTile_ = *resultPosition;
+    return wallCellOf(*resultPosition);
+}
+
+// The aim ray is cast along the swipe, and each bumper of its chain noted.
+void DashController::recordBounces(eng::Vec2 aimed, eng::Vec2 from) {
+    AimRay* trail = rig_.trail;
+    trail->set_global_position(from);
+    trail->look_at(aimed);
+    trail->rotation -= eng::PI / 2.0;
+    foundBumpers_.clear();
+    AimRay* cur = trail;
+    while (cur && cur->trail && foundBumpers_.size() < size_t(AimRay::MAX_CHAIN)) {
+        cur->snapshot(true, 0.0);
+        AimRay* next = cur->trail.get();
+        if (!cur->foundBumper || !next) break;
+        foundBumpers_.push_back({cur->foundBumper, next->get_global_position(), next->getDashPosition()});
+        cur = next;
+    }
+}
+
+// Riding: the first thing on the path, three times the aim's length, is a
+// rideable monster's "stuck" area.
+std::optional<eng::Vec2> DashController::rideTarget(eng::Vec2 b) {
+    std::optional<eng::Vec2> g = rig_.trail->getDashPosition();
+    eng::PhysicsWorld* w = g ? eng::PhysicsWorld::of_node(&player_) : nullptr;
+    if (!w) return std::nullopt;
+    eng::RayQuery q;
+    q.from = b;
+    q.to = b + (*g - b) * 3.0;
+    q.mask = RIDE_MASK;
+    q.exclude = {&player_, rig_.strikeArea, rig_.detectable, rig_.willHit, rig_.willHitShort};
+    q.collide_with_bodies = true;
+    q.collide_with_areas = true;
+    eng::RayHit hit = w->intersect_ray(q);
+    if (!hit || hit.is_tile || !hit.collider || hit.collider->name() != "stuck") return std::nullopt;
+    eng::Node* owner = hit.collider;
+    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(hit.collider); co && co->get_owner())
+        owner = co->get_owner();
+    else if (hit.collider->get_parent())
+        owner = hit.collider->get_parent();
+    auto* mon = dynamic_cast<eng::Node2D*>(owner);
+    if (!mon) return std::nullopt;
+    futureStuckTo_ = mon;
+    if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
+    rig_.showUi(game::PlayerPart::ItemButton, false);
+    return ridePoint(mon);
+}
+
+// The cell the ray met when the hit point is this ray's own (a point on a
+// cell's edge belongs to the wall it hit, not to the floor beside it).
+std::optional<eng::Vec2> DashController::wallCellOf(eng::Vec2 hitPoint) const {
+    AimRay* trail = rig_.trail;
+    eng::TileMap* m = rig_.wallMap();
+    if (m && trail->lastCastPoint && trail->collisionCell && *trail->lastCastPoint == hitPoint)
+        return m->map_to_global(*trail->collisionCell);
+    eng::Vec2 p = hitPoint.floor();
+    if (!m) return eng::Vec2{std::floor(p.x / 32.0) * 32.0, std::floor(p.y / 32.0) * 32.0};
+    // Nudge a point on an edge into the wall it lies on.
+    eng::Vec2i c = m->global_to_map(p);
+    if (m->get_cell(c.x, c.y) < 0) {
+        for (eng::Vec2 n : {eng::Vec2{-1, 0}, eng::Vec2{0, -1}, eng::Vec2{-1, -1}}) {
+            eng::Vec2i c2 = m->global_to_map(p + n);
+            if (m->get_cell(c2.x, c2.y) >= 0) {
+                c = c2;
+                break;
+            }
+        }
+    }
+    return m->map_to_global(c);
+}
+
+// ---- where he lands on a tile -----------------------------------------------------
+
+std::optional<eng::Vec2> DashController::landingOn(eng::Vec2 tile) {
+    dashRecursion_ = 0;
+    return get_player_pos_from_tile_pos(tile);
+}
+
+std::optional<eng::Vec2> DashController::get_player_pos_from_tile_pos(eng::Vec2 pos, POINTING point, double offset) {
+    afterDashPoint_ = point;
+    game::LevelApi* lv = rig_.level();
+    if (!lv) return std::nullopt;
+    const gen::ThemeRecord& th = lv->getTheme();
+    uint8_t flags = 0;
+    int id = rig_.cellIdAt(pos + eng::Vec2{1.0, 1.0}, &flags);
+
+    // Corner tiles step to a neighbour; each step counts against the same
+    // bound as the fallback, so thick blocks of corners cannot loop.
+    auto step = [&](eng::Vec2 to) -> std::optional<eng::Vec2> {
+        if (++dashRecursion_ > RECURSION_LIMIT) return std::nullopt;
+        return get_player_pos_from_tile_pos(to, POINTING::None, offset);
+    };
+    if (id >= 0) {
+        if (id == th.INSIDE_UP_LEFT || id == th.INSIDE_DOWN_LEFT) return step(pos + eng::Vec2{32.0, 0.0});
+        if (id == th.INSIDE_UP_RIGHT || id == th.INSIDE_DOWN_RIGHT) return step(pos + eng::Vec2{-32.0, 0.0});
+        bool right = lastCheckedTile_ && lastCheckedTile_->x - pos.x > 16.0;
+        if (id == th.OUTSIDE_UP_LEFT) return step(pos + (right ? eng::Vec2{32, 0} : eng::Vec2{0, 32}));
+        if (id == th.OUTSIDE_UP_RIGHT) return step(pos + (right ? eng::Vec2{0, 32} : eng::Vec2{-32, 0}));
+        if (id == th.OUTSIDE_DOWN_LEFT) return step(pos + (right ? eng::Vec2{32, 0} : eng::Vec2{0, -32}));
+        if (id == th.OUTSIDE_DOWN_RIGHT) return step(pos + (right ? eng::Vec2{0, -32} : eng::Vec2{-32, 0}));
+        if (th.isRegularWall(id)) {
+            bool T = flags & eng::TILE_TRANSPOSE, Y = flags & eng::TILE_FLIP_Y, X = flags & eng::TILE_FLIP_X;
+            if (X && !Y && !T) {
+                finalRot_ = eng::PI;
+                return eng::Vec2{pos.x + 32.0 - offset, pos.y};
+            }
+            if (!X && !T) {
+                finalRot_ = 0.0;
+                return eng::Vec2{pos.x + offset, pos.y};
+            }
+            if (T && Y && !X) {
+                finalRot_ = -eng::PI / 2.0;
+                return eng::Vec2{pos.x, pos.y + 32.0 - offset};
+            }
+            if (T && !Y && !X) {
+                finalRot_ = eng::PI / 2.0;
+                return eng::Vec2{pos.x, pos.y + offset};
+            }
+        }
+    }
+    return get_player_pos_from_tile_pos2(pos, point, offset);
+}
+
+std::optional<eng::Vec2> DashController::get_player_pos_from_tile_pos2(eng::Vec2 pos, POINTING point, double offset) {
+    if (++dashRecursion_ > RECURSION_LIMIT) return std::nullopt;
+    afterDashPoint_ = point;
+    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer);
+    ORIENTATION ns = bp.y > pos.y ? ORIENTATION::South : ORIENTATION::North;
+    ORIENTATION ew = bp.x > pos.x ? ORIENTATION::East : ORIENTATION::West;
+    double x = pos.x, y = pos.y;
+    bool left = rig_.tileAt({x - 16.0, y + 5.0});
+    bool right = rig_.tileAt({x + 33.0, y + 5.0});
+    bool above = rig_.tileAt({x + 5.0, y - 16.0});
+    bool below = rig_.tileAt({x + 5.0, y + 33.0});
+
+    bool horizontal = false;
+    if (left && right) {
+        horizontal = true;
+    } else if (!(above && below)) {
+        bool vertical = false;
+        if (below && right) {
+            vertical = ns == ORIENTATION::South && ew == ORIENTATION::West;
+            afterDashPoint_ = vertical ? POINTING::Up : POINTING::Left;
+        } else if (below && left) {
+            vertical = ns == ORIENTATION::South && ew == ORIENTATION::East;
+            afterDashPoint_ = vertical ? POINTING::Up : POINTING::Right;
+        } else if (above && right) {
+            vertical = ns == ORIENTATION::North && ew == ORIENTATION::West;
+            afterDashPoint_ = vertical ? POINTING::Down : POINTING::Left;
+        } else if (above && left) {
+            vertical = ns == ORIENTATION::North && ew == ORIENTATION::East;
+            afterDashPoint_ = vertical ? POINTING::Down : POINTING::Right;
+        }
+        struct Try {
+            bool holds;
+            eng::Vec2 at;
+        };
+        const Try across[2] = {{left, {x - 32.0, y}}, {right, {x + 32.0, y}}};
+        const Try along[2] = {{above, {x, y - 32.0}}, {below, {x, y + 32.0}}};
+        const Try* first = vertical ? along : across;
+        const Try* second = vertical ? across : along;
+        for (const Try* half : {first, second})
+            for (int i = 0; i < 2; ++i)
+                if (half[i].holds) return get_player_pos_from_tile_pos(half[i].at, afterDashPoint_, offset);
+    }
+
+    double xo = 0.0, yo = 0.0;
+    if (horizontal) {
+        xo = afterDashPoint_ == POINTING::Right ? 32.0 : 0.0;
+        walker_.setOrientation(ns);
+        if (ns == ORIENTATION::North) {
+            yo = offset;
+            finalRot_ = eng::PI / 2.0;
+        } else {
+            yo = 32.0 - offset;
+            finalRot_ = -eng::PI / 2.0;
+        }
+    } else {
+        yo = afterDashPoint_ == POINTING::Down ? 32.0 : 0.0;
+        walker_.setOrientation(ew);
+        if (ew == ORIENTATION::East) {
+            xo = 32.0 - offset;
+            finalRot_ = eng::PI;
+        } else {
+            xo = offset;
+            finalRot_ = 0.0;
+        }
+    }
+    return eng::Vec2{std::round(x / 32.0) * 32.0 + xo, std::round(y / 32.0) * 32.0 + yo};
+}
+
+// ---- the flight ------------------------------------------------------------------------
+
+void DashController::emitHeldGlow() {
+    if (TrailGlow* g = trailGlow_.get()) {
+        eng::Vec2 here = player_.get_global_position();
+        g->setSize(dashStart_.distance_to(here) + 80.0, dashStart_, here);
+        g->emit();
+    }
+}
+
+void DashController::dropGlow() {
+    emitHeldGlow();
+    trailGlow_.reset();
+}
+
+void DashController::stampHashes() {
+    uint64_t m = reach::ticksMsec(&player_);
+    currentDashHash_ = m;
+    if (!slowTime_.slowed()) {
+        dashHash_ = m;
+        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) ridden->stuckDashHash(m);
+    }
+    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo_.get())) next->stuckDashHash(m);
+}
+
+// A pooled wall impact at `at`, turned away from `facing`; null while that kind is missing.
+void DashController::placeImpact(eng::Vec2 at, std::optional<eng::Vec2> facing) {
+    game::LevelApi* lv = rig_.level();
+    eng::Node2D* imp = lv ? reach::createPooled("createWallImpact", reach::levelNode(lv)) : nullptr;
+    if (!imp) return;
+    imp->set_name("impact");
+    imp->set_global_position(at);
+    if (auto* as = dynamic_cast<eng::AnimatedSprite*>(imp)) as->set_frame(0);
+    if (facing) {
+        imp->look_at(*facing);
+        imp->rotation += eng::PI;
+    }
+}
+
+void DashController::beginFlight(bool freshDash) {
+    game::LevelApi* lv = rig_.level();
+    ghost_.exit();
+    game::services().playSound("dash");
+    stampHashes();
+    if (freshDash) placeImpact(player_.get_global_position(), *dashTarget_);
+
+    rig_.spriteTrail->turnOn();
+    slowTime_.endForFlight();
+    if (lv) lv->exitSavePoint();
+    rig_.showUi(game::PlayerPart::ItemButton, false);
+    rig_.setStrikeLayers(true);
+
+    dashStart_ = player_.get_global_position();
+    rig_.trail->hide();
+    rig_.camera->shake(0.15, 5, 50, false);
+    rig_.effect->show();
+    rig_.effect->set_emitting(true);
+    walker_.clearTurnWay();
+    dashTime_ = maxFlight_;
+    flying_ = true;
+    rig_.camera->smoothing_enabled = false;
+    player_.rotation = (originalDashTarget_ - player_.get_global_position()).angle() + eng::PI;
+
+    dropGlow();
+    if (lv) {
+        if (auto* g = dynamic_cast<TrailGlow*>(reach::createPooled("createTrailGlow", reach::levelNode(lv)))) {
+            g->set_global_position(player_.get_global_position());
+            g->look_at(*dashTarget_);
+            g->activate();
+            trailGlow_ = g;
+        }
+    }
+}
+
+void DashController::countDown(double delta) {
+    dashTime_ -= delta;
+    if (flying_ && eng::timeUp(dashTime_) && !player_.is_dead()) {
+        foundBumpers_.clear();
+        land();
+    }
+}
+
+void DashController::stepFlight(double delta) {
+    double v = walker_.speed() * dashMult_ * std::min(1.0, 6.0 * timeSinceLastHit_);
+    eng::Vec2 here = player_.get_global_position();
+    double dist = here.distance_to(originalDashTarget_);
+    if (dist > 32.0 && dist > v * delta) {
+        if (slowTime_.slowed() && player_.adjustPhysicsSpeed()) return;
+        eng::Vec2 dir = (originalDashTarget_ - here).normalized();
+        walker_.setVelocity(player_.move_and_slide(dir * (0.9666 * v), {}, 4, delta));
+        rig_.body->hide();
+        rig_.head->hide();
+        rig_.dashSprite->show();
+        rig_.lines->show();
+        rig_.lines->scale.y = 0.5 + 0.5 * (player_.get_global_position().distance_to(dashStart_) / 90.0);
+    } else {
+        dashHit();
+    }
+    if (TrailGlow* g = trailGlow_.get()) {
+        eng::Vec2 now = player_.get_global_position();
+        g->setSize(dashStart_.distance_to(now) + 80.0, dashStart_, now);
+    }
+}
+
+void DashController::dashHit() {
+    if (bounce()) return;
+    land();
+}
+
+// The next bumper of the chain turns the flight; true while it flies on.
+bool DashController::bounce() {
+    if (foundBumpers_.empty()) return false;
+    BounceRecord rec = foundBumpers_.front();
+    foundBumpers_.erase(foundBumpers_.begin());
+    eng::Node2D* bumper = rec.foundBumper.get();
+    if (!bumper) return false;
+    eng::Vec2 face = bumper->get_global_position();
+    if (auto* fp = dynamic_cast<eng::Node2D*>(bumper->get_node("image/facePoint"))) face = fp->get_global_position();
+    originalDashTarget_.x += face.x > originalDashTarget_.x ? 0.001 : -0.001;
+    if (eng::AnimationPlayer* ap = animationPlayerOf(bumper)) ap->play("bounce");
+    game::services().playSound("bounce");
+    if (!rec.end) {
+        placeImpact(face, std::nullopt);
+        return false;
+    }
+    eng::Vec2 end = *rec.end;
+    if (eng::TileMap* m = rig_.wallMap(); m && m->scale.y > 1.0) {
+        double ay = rig_.trail->get_global_position().y;
+        end.y = end.y - (end.y - ay) * (1.0 - 1.0 / m->scale.y);
+    }
+    placeImpact(face, end);
+    dash(end, false, true, rec.start, end, true);
+    // A bounce that found no landing ends the dash here.
+    return flying_ && inFlight();
+}
+
+// ---- the landing -------------------------------------------------------------------------
+
+void DashController::land() {
+    finishFlight();
+    stick();
+
+    rig_.camera->reset();
+    rig_.camera->shake(0.15, 20, 5, false);
+    rig_.dust->set_frame(0);
+    rig_.dust->play("default");
+    rig_.dustEffect->restart();
+    rig_.effect->set_emitting(false);
+
+    walker_.stop();
+    dashTime_ = 0.0;
+    walker_.endTurn();
+    if (dashTarget_) {
+        player_.set_global_position(*dashTarget_);
+        walker_.standHere();
+    }
+    if (!stuckTo_) player_.rotation = finalRot_;
+    slowTime_.resetSpeed();
+    slowTime_.allowAgain();
+    ghost_.enterPassedDoor();
+    hearLanding();
+    if (!stuckTo_) {
+        stepOffCorner();
+        pointAfterLanding();
+        recoverFromWall();
+        walker_.standHere();
+    }
+    showControlsAfterLanding();
+}
+
+void DashController::finishFlight() {
+    flying_ = false;
+    foundBumpers_.clear();
+    rig_.spriteTrail->turnOff();
+    game::services().playSound("dashhit");
+    rig_.setStrikeLayers(false);
+    game::services().game().comboCount += combo_;
+    dropGlow();
+    combo_ = 0;
+    boxCombo_ = 0;
+}
+
+// Every monster of the tree hears the landing, listed or not; a listed one
+// outside the group still hears it, once.
+void DashController::hearLanding() const {
+    if (eng::SceneTree* tree = player_.get_tree()) game::dashDoneAll(*tree);
+    game::LevelApi* lv = rig_.level();
+    if (!lv) return;
+    for (auto& ref : lv->getMonsters()) {
+        eng::Node* n = ref.get();
+        if (!n || n->is_in_group(game::kMonsterGroup)) continue;
+        if (auto* m = dynamic_cast<game::MonsterApi*>(n)) m->dashDone();
+    }
+    if (auto* boss = lv->boss()) boss->dashDone();
+}
+
+// Away from the corner the landing point may sit in.
+void DashController::stepOffCorner() {
+    eng::Vec2& position = player_.position;
+    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer);
+    bool a = rig_.tileAt(bp);
+    bool horizontal = walker_.get_direction() == DIRECTION::Horizontal;
+    double& along = horizontal ? position.x : position.y;
+    eng::Vec2 back = horizontal ? eng::Vec2{-32.0, 0.0} : eng::Vec2{0.0, -32.0};
+    POINTING forward = horizontal ? POINTING::Right : POINTING::Down;
+    POINTING backward = horizontal ? POINTING::Left : POINTING::Up;
+    if (rig_.tileAt(bp + back)) {
+        along += 32.0;
+        afterDashPoint_ = forward;
+    } else if (rig_.tileAt(bp - back) || a) {
+        along -= 32.0;
+        afterDashPoint_ = backward;
+    }
+}
+
+void DashController::pointAfterLanding() {
+    bool flip = false;
+    switch (afterDashPoint_) {
+        case POINTING::Up: flip = walker_.is_pointed_down(); break;
+        case POINTING::Down: flip = !walker_.is_pointed_down(); break;
+        case POINTING::Right: flip = !walker_.is_pointed_right(); break;
+        default: flip = walker_.is_pointed_right(); break;
+    }
+    if (flip) rig_.flip(-1);
+}
+
+// A landing inside a wall tries the other side, then walks along the wall
+// line cell by cell until he stands free.
+void DashController::recoverFromWall() {
+    if (!rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer))) return;
+    eng::log_line("VERY VERY VERY BAD. DID I RECOVER?");
+    rig_.flip(-1);
+    if (!rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer))) return;
+    eng::Vec2& position = player_.position;
+    eng::Vec2 P = position;
+    eng::log_line("EXTREMELY BAD " + std::to_string(P.x) + ", " + std::to_string(P.y));
+    bool safe = false;
+    bool alongX = afterDashPoint_ == POINTING::Up || afterDashPoint_ == POINTING::Down;
+    for (int i = 0; i < 10 && !safe; ++i) {
+        eng::Vec2 d = alongX ? eng::Vec2{32.0 * i, 0.0} : eng::Vec2{0.0, 32.0 * i};
+        position = P + d;
+        safe = checkSafety(safe, P);
+        if (safe) break;
+        position = P - d;
+        safe = checkSafety(safe, P);
+    }
+    if (!safe) position = P;
+}
+
+bool DashController::checkSafety(bool safe, eng::Vec2 P) {
+    if (safe) return true;
+    auto ok = [this] {
+        return !rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer)) && rig_.anyTileAt(PlayerRig::at(rig_.inWallPos));
+    };
+    if (ok()) return true;
+    player_.rotation += eng::PI;
+    if (ok()) return true;
+    player_.rotation -= eng::PI;
+    player_.position = P;
+    return false;
+}
+
+void DashController::showControlsAfterLanding() {
+    rig_.trail->hide();
+    eng::log_line("JS VIS1");
+    if (!player_.is_frozen()) {
+        if (Joystick* j = rig_.joystick()) j->show();
+        rig_.showSpectralButton(ghost_.offersChange());
+    }
+    if (reach::storyBefore8()) rig_.showUi(game::PlayerPart::SpectralButton, false);
+    rig_.body->show();
+    rig_.head->show();
+    rig_.dashSprite->hide();
+    rig_.lines->hide();
+}
+
+// ---- riding -------------------------------------------------------------------------------
+
+void DashController::stick() {
+    game::LevelApi* lv = rig_.level();
+    bool hasItem = lv && lv->getCurrentItem();
+    for (eng::NodeRef<eng::Node2D>* left : {&unstickOnLandOrDash_, &stuckTo_}) {
+        if (auto* m = dynamic_cast<game::MonsterApi*>(left->get())) {
+            m->unstuck();
+            if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, true);
+        }
+        left->reset();
+    }
+    if (eng::Node2D* next = futureStuckTo_.get()) {
+        stuckTo_ = next;
+        if (auto* m = dynamic_cast<game::MonsterApi*>(next)) m->stick();
+        futureStuckTo_.reset();
+        if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, false);
+    }
+}
+
+void DashController::stepRide() {
+    eng::Node2D* m = stuckTo_.get();
+    if (!m) return;
+    player_.set_global_position(ridePoint(m));
+    if (auto* b = dynamic_cast<eng::Node2D*>(m->get_node("body"))) {
+        player_.rotation = m->rotation + eng::PI / 2.0 + b->rotation;
+    } else {
+        player_.rotation = m->rotation + eng::PI;
+    }
+}
+
+void DashController::stopForDeath() {
+    flying_ = false;
+    rig_.setStrikeLayers(false);
+    dashTime_ = 0.0;
+}
+
+void DashController::resetLife() {
+    dashHash_ = 0;
+    stuckTo_.reset();
+    afterDashPoint_ = POINTING::None;
+    maxFlight_ = 20.0;
+    dashMult_ = 15.0;
+    dashTarget_ = eng::Vec2{};
+    originalDashTarget_ = {};
+    dashStart_ = {};
+    finalRot_ = 0.0;
+    dashTime_ = 0.0;
+    flying_ = false;
+    rig_.setStrikeLayers(false);
+    timeSinceLastHit_ = 0.0;
+    dashRecursion_ = 0;
+    combo_ = 0;
+    boxCombo_ = 0;
+    trailGlow_.reset();
+}
+
+}  // namespace player
