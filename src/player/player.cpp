@@ -58,7 +58,8 @@ Player::Player()
       slowTime_(*this, rig_),
       aim_(*this, rig_, ghost_, walker_),
       input_(*this, rig_, dash_, slowTime_, aim_, ghost_),
-      look_(*this, rig_, ghost_) {}
+      look_(*this, rig_, ghost_),
+      death_(*this, rig_, sanity_, shield_, ghost_, dash_, slowTime_) {}
 
 Player::~Player() = default;
 
@@ -139,7 +140,7 @@ void Player::reset() {
         j->kill();
         j->show();
     }
-    if (eng::Node2D* s = splatter_.get()) s->hide();
+    death_.hideSplatter();
     resetLook();
     slowTime_.resetSpeed();
     rig_.head->show();
@@ -160,7 +161,7 @@ void Player::reset() {
 
     rig_.camera->resetCam();
     beforeMovePos_ = position;
-    dead_ = false;
+    death_.revive();
     restoreWalls();
 }
 
@@ -252,7 +253,7 @@ void Player::killed(eng::Node* monster) {
 
 void Player::execute(eng::Node* monster) {
     auto* mh = dynamic_cast<game::MonsterApi*>(monster);
-    if (dead_ || dash_.attached() || ghost_.spectral()) return;
+    if (is_dead() || dash_.attached() || ghost_.spectral()) return;
     if (mh && mh->ogHP() > 1) return;
     tbdExecuted_.push_back(monster);
     eng::AnimatedSprite* body = rig_.body;
@@ -267,7 +268,7 @@ void Player::execute(eng::Node* monster) {
 // The blade lands on the execution's sixth frame.
 void Player::_on_body_frame_changed() {
     if (rig_.body->get_animation() != "execute" || rig_.body->get_frame() != 5) return;
-    if (dead_ || dash_.attached() || ghost_.spectral()) return;
+    if (is_dead() || dash_.attached() || ghost_.spectral()) return;
     game::services().playSound("sword1");
     hit();
     eng::Vec2 here = get_global_position();
@@ -289,92 +290,6 @@ void Player::_on_body_animation_finished() {
     } else if (a == "spectral") {
         ghost_.finish();
     }
-}
-
-// ---- death ----------------------------------------------------------------------------
-
-bool Player::spared(const Death& d) const {
-    game::LevelApi* lv = level();
-    if (lv && lv->bossDying()) return true;
-    if (eng::withinWindow(aliveFor_, SanityMeter::LIFE_GRACE)) return true;
-    if (corrupted_ && sanity_.sanity() > 0.0 && !d.saw && !d.burn && !d.explode) return true;
-    return ghost_.spectral();
-}
-
-void Player::die(const game::Kill& k) {
-    Death d{k.fall, k.burn, k.saw, k.explode, k.cause};
-    if (spared(d)) return;
-    if (!dead_ && explodeOnSanityDeath_ && !d.burn) d.explode = true;
-
-    stopEverythingForDeath();
-    if (d.burn || d.fall || d.saw || d.explode) {
-        if (game::LevelApi* lv = level()) lv->playerCaught(game::Kill{false, d.fall, nullptr, d.burn, d.saw, d.explode, d.cause});
-    }
-    move_and_slide({0.0, 0.0}, {}, 1, 0.0);
-    if (auto* m = sanity_.inSightMonster()) {
-        auto* mh = dynamic_cast<game::MonsterApi*>(m);
-        if (mh && m->get_class() == "Monster" && mh->turnsOnDeath()) mh->facePlayer();
-    }
-    showDeathAnimation(d);
-    if (d.saw || d.explode) leaveSplatter();
-}
-
-void Player::stopEverythingForDeath() {
-    ghost_.exit(false, true);
-    rig_.spriteTrail->turnOff();
-    rig_.showUi(game::PlayerPart::Aimer, false);
-    rig_.hitFlash->hide();
-    rig_.walkEffect->set_emitting(false);
-    sanity_.stopTick();
-    rig_.vision->deactivate();
-    slowTime_.resetSpeed();
-    dead_ = true;
-    dash_.stopForDeath();
-    if (Joystick* j = rig_.joystick()) j->hide();
-    rig_.showUi(game::PlayerPart::SpectralButton, false);
-    rig_.aim->hide();
-    rig_.line->hide();
-    dash_.dropGlow();
-    rig_.showUi(game::PlayerPart::CancelButton, false);
-    rig_.showUi(game::PlayerPart::HelloButton, false);
-}
-
-void Player::showDeathAnimation(const Death& d) {
-    rig_.effect->hide();
-    shield_.drop();
-    rig_.body->show();
-    rig_.dashSprite->hide();
-    rig_.lines->hide();
-    rig_.trail->hide();
-    rig_.head->hide();
-    if (d.burn) {
-        rig_.body->play("burn");
-        game::services().playSound("thud");
-        game::services().playSound("yell_01");
-    } else if (d.explode) {
-        rig_.body->play("explode");
-        game::services().playSound("splatgore");
-    } else if (d.saw) {
-        rig_.body->play("saw");
-        game::services().playSound("splatgore");
-        game::services().playSound("yell_01");
-    } else {
-        rig_.body->play("predie");
-    }
-}
-
-// The player's own splatter, made once and reused.
-void Player::leaveSplatter() {
-    game::LevelApi* lv = level();
-    if (!lv) return;
-    eng::Node2D* s = splatter_.get();
-    if (!s) {
-        if ((s = reach::makeSplatter(lv))) splatter_ = s;
-    }
-    if (!s) return;
-    s->z_index = -1;
-    s->set_global_position(get_global_position());
-    s->show();
 }
 
 // ---- freezing and hit feedback --------------------------------------------------------------
@@ -500,7 +415,7 @@ void Player::keepButtons() {
     } else if (lv) {
         eng::Node2D* item = lv->getCurrentItem();
         Joystick* j = rig_.joystick();
-        bool show = item && is_instance_valid(item) && !(j && j->aimMode) && !freeze_ && !dead_ &&
+        bool show = item && is_instance_valid(item) && !(j && j->aimMode) && !freeze_ && !is_dead() &&
                     !ghost_.spectral() && !is_dashing();
         if (show) rig_.showUi(game::PlayerPart::ItemButton, true);
     }
@@ -578,23 +493,15 @@ void Player::stepLife(double delta) {
     look_.stepSquirts();
     shield_.step(delta);
     timeAlive_ += delta;
-    rig_.trail->visible = input_.preDash() && !dead_;
+    rig_.trail->visible = input_.preDash() && !is_dead();
     sanity_.drain(delta);
     dash_.countDown(delta);
     sanity_.draw(delta);
-    stepThud();
+    death_.stepThud();
     stepAimMarker();
     sanity_.calmWhenIdle();
     dash_.tick(delta);
     look_.stepHead(delta);
-}
-
-// The body hits the floor on the death animation's third frame.
-void Player::stepThud() {
-    if (!dead_) return;
-    bool f2 = rig_.body->get_frame() == 2;
-    if (f2 && !lastBodyFrame2_) game::services().playSound("thud");
-    lastBodyFrame2_ = f2;
 }
 
 void Player::stepAimMarker() {
@@ -604,7 +511,7 @@ void Player::stepAimMarker() {
 }
 
 void Player::stepMovement(double delta) {
-    if (dead_) return;
+    if (is_dead()) return;
     if (walker_.turning()) {
         walker_.stepTurn(delta);
     } else if (dash_.inFlight()) {

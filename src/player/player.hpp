@@ -7,7 +7,7 @@
 // (PlayerRig), sanity (SanityMeter), the shield (Shield), ghost form and
 // invisibility (GhostForm), wall walking (WallWalker), the dash
 // (DashController), slow time (SlowTime), touches (TouchInput), item aiming
-// (ItemAim) and the body's looks (BodyAnimator).
+// (ItemAim), the body's looks (BodyAnimator) and death (PlayerDeath).
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "player/dash_controller.hpp"
 #include "player/ghost_form.hpp"
 #include "player/item_aim.hpp"
+#include "player/player_death.hpp"
 #include "player/player_rig.hpp"
 #include "player/player_types.hpp"
 #include "player/sanity_meter.hpp"
@@ -57,7 +58,7 @@ public:
 
     // ---- tuning and what the level sets -----------------------------------------
     // Every non-burn death becomes an explosion.
-    void explodeOnSanityDeath(bool on) { explodeOnSanityDeath_ = on; }
+    void explodeOnSanityDeath(bool on) { death_.explodeOnSanityDeath(on); }
     // A grate's area counts him in and out: walking on one is heard.
     void enterGrate() { ++onGrate_; }
     void exitGrate() { --onGrate_; }
@@ -113,21 +114,21 @@ public:
     void unMakeRed(double a) override { sanity_.unMakeRed(a); }
     void squirt() override { look_.squirt(); }
     void pulse() override { look_.pulse(); }
-    void die(const game::Kill& k = {}) override;
+    void die(const game::Kill& k = {}) override { death_.die(k); }
 
     // ---- queries and commands of the player interface ----------------------
-    bool is_dashing() const override { return dash_.inFlight() && !dead_; }
-    bool is_turning() const override { return walker_.turning() && !dead_; }
+    bool is_dashing() const override { return dash_.inFlight() && !death_.dead(); }
+    bool is_turning() const override { return walker_.turning() && !death_.dead(); }
     bool is_slowTime() const override { return slowTime_.slowed(); }
     bool is_walking() const override {
-        return (walker_.velocity() != eng::Vec2{} || walker_.turning()) && !dead_ && !is_dashing();
+        return (walker_.velocity() != eng::Vec2{} || walker_.turning()) && !death_.dead() && !is_dashing();
     }
     eng::Vec2 worldPosition() const override { return get_global_position(); }
     double worldRotation() const override { return get_global_rotation(); }
     eng::Vec2 velocity() const override { return walker_.velocity(); }
     eng::Vec2 bodyPoint() const override;
     void scaleVision(double zoom) override;
-    bool is_dead() const override { return dead_; }
+    bool is_dead() const override { return death_.dead(); }
     bool is_invisible() const override { return ghost_.invisible(); }
     bool is_spectral() const override { return ghost_.spectral(); }
     bool is_shielded() const override { return shield_.up(); }
@@ -200,14 +201,6 @@ public:
     eng::TileMap* wallMap() const { return rig_.wallMap(); }
 
 private:
-    struct Death {
-        bool fall = false, burn = false, saw = false, explode = false;
-        game::Kill::Cause cause = game::Kill::Cause::None;
-    };
-    bool spared(const Death& d) const;
-    void stopEverythingForDeath();
-    void showDeathAnimation(const Death& d);
-    void leaveSplatter();
     void resetLook();
     void restoreWalls();
     void _on_body_animation_finished();
@@ -222,7 +215,6 @@ private:
     bool standFrozen();
     void stepLife(double delta);
     void stepNoise();
-    void stepThud();
     void stepAimMarker();
     void stepMovement(double delta);
     void leaveScent();
@@ -237,8 +229,8 @@ private:
     ItemAim aim_;
     TouchInput input_;
     BodyAnimator look_;
+    PlayerDeath death_;
 
-    bool dead_ = false;
     bool corrupted_ = false;
     bool freeze_ = false;
     bool started_ = false;
@@ -249,7 +241,6 @@ private:
     bool neverUnfreeze_ = false;
     bool dashBack_ = true;
     bool adjustPhysicsSpeed_ = false;
-    bool explodeOnSanityDeath_ = false;
     double aliveFor_ = 0.0;
     double timeAlive_ = 0.0;
     std::optional<eng::Vec2> hitPosition_;
@@ -258,8 +249,6 @@ private:
     int onGrate_ = 0;
     game::GrateSteps grateSteps_;
     std::vector<eng::NodeRef<eng::Node>> tbdExecuted_;
-    bool lastBodyFrame2_ = false;
-    eng::NodeRef<eng::Node2D> splatter_;
 };
 
 }  // namespace player

@@ -70,13 +70,26 @@ eng::Node2D* addMarker(eng::Node* parent, const std::string& name, eng::Vec2 pos
 }  // namespace
 
 
+PlayerRig::PlayerRig(eng::KinematicBody2D& owner) : self(owner) { build(); }
+
+// Children in drawing order: the body's sprites under everything else of his.
 void PlayerRig::build() {
     // Nothing to collide with outside ghost form: the dash and the walk are
     // steered by the tile probes, not by the body.
     self.set_collision_layer(1u);
     self.set_collision_mask(1u);
     self.z_index = 3;
+    buildBody();
+    buildGhost();
+    buildConesAndCamera();
+    buildSounds();
+    buildAimLines();
+    buildMarkers();
+    buildSquirts();
+    buildAreas();
+}
 
+void PlayerRig::buildBody() {
     spriteContainer = self.make_child<eng::Node2D>("SpriteContainer");
     body = spriteContainer->make_child<eng::AnimatedSprite>("body");
     body->frames = bodyFrames();
@@ -124,11 +137,15 @@ void PlayerRig::build() {
     arm = addMarker(spriteContainer, "arm", {6.0, -12.0});
     bladePointer = addMarker(spriteContainer, "bladePointer", {0.0, 16.0});
     bladePos = addMarker(spriteContainer, "bladePos", {-10.0, 14.0});
+}
 
+void PlayerRig::buildGhost() {
     spectralContainer = self.make_child<eng::Node2D>("spectralContainer");
     spectralContainer->visible = false;
     ghostSprite = spectralContainer->make_child<eng::Sprite>("ghostSprite", "Assets/Player/ghost.png");
+}
 
+void PlayerRig::buildConesAndCamera() {
     vision = static_cast<sight::Vision*>(self.add_child(sight::makePlayerLight()));
     aimVision = static_cast<sight::Vision*>(self.add_child(sight::makeAimCone()));
     // Both cast at their first step, not at a random later one.
@@ -137,18 +154,22 @@ void PlayerRig::build() {
 
     camera = self.make_child<LevelCamera>("camera");
     trail = self.make_child<AimRay>("trail", 0);
+}
 
-    tick = self.make_child<eng::AudioPlayer>("tick");
-    tick->set_stream("tictoc");
-    tick->set_loop(true);
-    audio = self.make_child<eng::AudioPlayer>("audio");
-    audio->set_stream("footsteps");
-    audio->set_loop(true);
-    warp = self.make_child<eng::AudioPlayer>("warp");
-    warp->set_stream("warp");
-    corruptSound = self.make_child<eng::AudioPlayer>("corrupt");
-    corruptSound->set_stream("corrupt");
+void PlayerRig::buildSounds() {
+    auto sound = [this](const char* name, const char* stream, bool loop) {
+        auto* a = self.make_child<eng::AudioPlayer>(name);
+        a->set_stream(stream);
+        if (loop) a->set_loop(true);
+        return a;
+    };
+    tick = sound("tick", "tictoc", true);
+    audio = sound("audio", "footsteps", true);
+    warp = sound("warp", "warp", false);
+    corruptSound = sound("corrupt", "corrupt", false);
+}
 
+void PlayerRig::buildAimLines() {
     aim = self.make_child<eng::Sprite>("aim", "Assets/UI/aim.png");
     aim->visible = false;
     aim->z_index = 10;
@@ -160,7 +181,9 @@ void PlayerRig::build() {
     aimLineBeyond = self.make_child<LineTrail>("aimLineBeyond");
     aimLineBeyond->width = 6.0;
     aimLineBeyond->default_color = {1.0f, 1.0f, 1.0f, 0.2f};
+}
 
+void PlayerRig::buildMarkers() {
     // Markers in the player's frame: +x points into the wall.
     pointer = addMarker(&self, "pointer", {0.0, 16.0});
     bodyPointer = addMarker(&self, "bodyPointer", {-16.0, 0.0});
@@ -171,7 +194,9 @@ void PlayerRig::build() {
     itemDropPointer = addMarker(&self, "itemDropPointer", {-20.0, 0.0});
     aimLine->targetPath = bodyPointer;
     aimLineBeyond->targetPath = bodyPointer;
+}
 
+void PlayerRig::buildSquirts() {
     squirt1 = self.make_child<eng::AnimatedSprite>("squirt1");
     squirt2 = self.make_child<eng::AnimatedSprite>("squirt2");
     for (auto* s : {squirt1, squirt2}) {
@@ -188,18 +213,13 @@ void PlayerRig::build() {
     shieldParticle = self.make_child<eng::Particles2D>("shieldParticle");
     shieldParticle->emitting = false;
     shieldParticle->one_shot = true;
+}
 
+void PlayerRig::buildAreas() {
     strikeArea = self.make_child<eng::Area2D>("strikeArea");
     strikeArea->add_shape(eng::Shape2D::circle(22.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
-    strikeArea->set_collision_layer(0);
-    strikeArea->set_collision_mask(0);
-    strikeArea->set_owner(&self);
-    willHit->set_owner(&self);
-    willHitShort->set_owner(&self);
-    willHit->set_collision_layer(0);
-    willHit->set_collision_mask(0);
-    willHitShort->set_collision_layer(0);
-    willHitShort->set_collision_mask(0);
+    for (eng::Area2D* a : {strikeArea, willHit, willHitShort}) a->set_owner(&self);
+    setStrikeLayers(false);
     detectable = self.make_child<eng::Area2D>("detectable");
     detectable->add_shape(eng::Shape2D::circle(12.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
     detectable->set_owner(&self);
@@ -213,9 +233,6 @@ void PlayerRig::build() {
     throwTimer = self.make_child<eng::Timer>("timer");
     throwTimer->one_shot = true;
 }
-
-
-PlayerRig::PlayerRig(eng::KinematicBody2D& owner) : self(owner) { build(); }
 
 game::LevelApi* PlayerRig::level() const {
     if (level_ && levelNode_.get()) return level_;

@@ -124,6 +124,14 @@ struct PlayerRig {
 
 private:
     void build();
+    void buildBody();
+    void buildGhost();
+    void buildConesAndCamera();
+    void buildSounds();
+    void buildAimLines();
+    void buildMarkers();
+    void buildSquirts();
+    void buildAreas();
     mutable eng::NodeRef<eng::Node> levelNode_;
     mutable game::LevelApi* level_ = nullptr;  // levelNode_'s interface while it lives
     mutable eng::NodeRef<eng::TileMap> wallMap_;
