@@ -33,7 +33,6 @@ namespace player {
 
 namespace {
 constexpr uint32_t RIDE_MASK = 262144u;
-constexpr int RECURSION_LIMIT = 3;
 
 eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
     for (const auto& c : n->children())
@@ -124,13 +123,13 @@ bool DashController::refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional
     rig_.camera->smoothing_enabled = false;
     std::optional<eng::Vec2> inWall;
     if (t) {
-        dashRecursion_ = 0;
+        spot_.freshLookUp();
         if (futureStuckTo_) {
             dashTarget_ = *t;
             originalDashTarget_ = *t;
         } else {
-            dashTarget_ = get_player_pos_from_tile_pos(*t);
-            inWall = get_player_pos_from_tile_pos(*t, POINTING::None, 8.0);
+            dashTarget_ = spot_.get_player_pos_from_tile_pos(*t);
+            inWall = spot_.get_player_pos_from_tile_pos(*t, POINTING::None, 8.0);
         }
     } else {
         dashTarget_.reset();
@@ -175,7 +174,7 @@ std::optional<eng::Vec2> DashController::tile_at_direction(eng::Vec2 aimed, std:
     if (trail->cancelRay && trail->canceledSpot) return trail->canceledSpot;
     if (!resultPosition) return std::nullopt;
     originalDashTarget_ = *resultPosition;
-    lastCheckedTile_ = *resultPosition;
+    spot_.lastChecked(*resultPosition);
     return wallCellOf(*resultPosition);
 }
 
@@ -245,126 +244,6 @@ std::optional<eng::Vec2> DashController::wallCellOf(eng::Vec2 hitPoint) const {
         }
     }
     return m->map_to_global(c);
-}
-
-// ---- where he lands on a tile -----------------------------------------------------
-
-std::optional<eng::Vec2> DashController::landingOn(eng::Vec2 tile) {
-    dashRecursion_ = 0;
-    return get_player_pos_from_tile_pos(tile);
-}
-
-std::optional<eng::Vec2> DashController::get_player_pos_from_tile_pos(eng::Vec2 pos, POINTING point, double offset) {
-    afterDashPoint_ = point;
-    game::LevelApi* lv = rig_.level();
-    if (!lv) return std::nullopt;
-    const gen::ThemeRecord& th = lv->getTheme();
-    uint8_t flags = 0;
-    int id = rig_.cellIdAt(pos + eng::Vec2{1.0, 1.0}, &flags);
-
-    // Corner tiles step to a neighbour; each step counts against the same
-    // bound as the fallback, so thick blocks of corners cannot loop.
-    auto step = [&](eng::Vec2 to) -> std::optional<eng::Vec2> {
-        if (++dashRecursion_ > RECURSION_LIMIT) return std::nullopt;
-        return get_player_pos_from_tile_pos(to, POINTING::None, offset);
-    };
-    if (id >= 0) {
-        if (id == th.INSIDE_UP_LEFT || id == th.INSIDE_DOWN_LEFT) return step(pos + eng::Vec2{32.0, 0.0});
-        if (id == th.INSIDE_UP_RIGHT || id == th.INSIDE_DOWN_RIGHT) return step(pos + eng::Vec2{-32.0, 0.0});
-        bool right = lastCheckedTile_ && lastCheckedTile_->x - pos.x > 16.0;
-        if (id == th.OUTSIDE_UP_LEFT) return step(pos + (right ? eng::Vec2{32, 0} : eng::Vec2{0, 32}));
-        if (id == th.OUTSIDE_UP_RIGHT) return step(pos + (right ? eng::Vec2{0, 32} : eng::Vec2{-32, 0}));
-        if (id == th.OUTSIDE_DOWN_LEFT) return step(pos + (right ? eng::Vec2{32, 0} : eng::Vec2{0, -32}));
-        if (id == th.OUTSIDE_DOWN_RIGHT) return step(pos + (right ? eng::Vec2{0, -32} : eng::Vec2{-32, 0}));
-        if (th.isRegularWall(id)) {
-            bool T = flags & eng::TILE_TRANSPOSE, Y = flags & eng::TILE_FLIP_Y, X = flags & eng::TILE_FLIP_X;
-            if (X && !Y && !T) {
-                finalRot_ = eng::PI;
-                return eng::Vec2{pos.x + 32.0 - offset, pos.y};
-            }
-            if (!X && !T) {
-                finalRot_ = 0.0;
-                return eng::Vec2{pos.x + offset, pos.y};
-            }
-            if (T && Y && !X) {
-                finalRot_ = -eng::PI / 2.0;
-                return eng::Vec2{pos.x, pos.y + 32.0 - offset};
-            }
-            if (T && !Y && !X) {
-                finalRot_ = eng::PI / 2.0;
-                return eng::Vec2{pos.x, pos.y + offset};
-            }
-        }
-    }
-    return get_player_pos_from_tile_pos2(pos, point, offset);
-}
-
-std::optional<eng::Vec2> DashController::get_player_pos_from_tile_pos2(eng::Vec2 pos, POINTING point, double offset) {
-    if (++dashRecursion_ > RECURSION_LIMIT) return std::nullopt;
-    afterDashPoint_ = point;
-    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer);
-    ORIENTATION ns = bp.y > pos.y ? ORIENTATION::South : ORIENTATION::North;
-    ORIENTATION ew = bp.x > pos.x ? ORIENTATION::East : ORIENTATION::West;
-    double x = pos.x, y = pos.y;
-    bool left = rig_.tileAt({x - 16.0, y + 5.0});
-    bool right = rig_.tileAt({x + 33.0, y + 5.0});
-    bool above = rig_.tileAt({x + 5.0, y - 16.0});
-    bool below = rig_.tileAt({x + 5.0, y + 33.0});
-
-    bool horizontal = false;
-    if (left && right) {
-        horizontal = true;
-    } else if (!(above && below)) {
-        bool vertical = false;
-        if (below && right) {
-            vertical = ns == ORIENTATION::South && ew == ORIENTATION::West;
-            afterDashPoint_ = vertical ? POINTING::Up : POINTING::Left;
-        } else if (below && left) {
-            vertical = ns == ORIENTATION::South && ew == ORIENTATION::East;
-            afterDashPoint_ = vertical ? POINTING::Up : POINTING::Right;
-        } else if (above && right) {
-            vertical = ns == ORIENTATION::North && ew == ORIENTATION::West;
-            afterDashPoint_ = vertical ? POINTING::Down : POINTING::Left;
-        } else if (above && left) {
-            vertical = ns == ORIENTATION::North && ew == ORIENTATION::East;
-            afterDashPoint_ = vertical ? POINTING::Down : POINTING::Right;
-        }
-        struct Try {
-            bool holds;
-            eng::Vec2 at;
-        };
-        const Try across[2] = {{left, {x - 32.0, y}}, {right, {x + 32.0, y}}};
-        const Try along[2] = {{above, {x, y - 32.0}}, {below, {x, y + 32.0}}};
-        const Try* first = vertical ? along : across;
-        const Try* second = vertical ? across : along;
-        for (const Try* half : {first, second})
-            for (int i = 0; i < 2; ++i)
-                if (half[i].holds) return get_player_pos_from_tile_pos(half[i].at, afterDashPoint_, offset);
-    }
-
-    double xo = 0.0, yo = 0.0;
-    if (horizontal) {
-        xo = afterDashPoint_ == POINTING::Right ? 32.0 : 0.0;
-        walker_.setOrientation(ns);
-        if (ns == ORIENTATION::North) {
-            yo = offset;
-            finalRot_ = eng::PI / 2.0;
-        } else {
-            yo = 32.0 - offset;
-            finalRot_ = -eng::PI / 2.0;
-        }
-    } else {
-        yo = afterDashPoint_ == POINTING::Down ? 32.0 : 0.0;
-        walker_.setOrientation(ew);
-        if (ew == ORIENTATION::East) {
-            xo = 32.0 - offset;
-            finalRot_ = eng::PI;
-        } else {
-            xo = offset;
-            finalRot_ = 0.0;
-        }
-    }
-    return eng::Vec2{std::round(x / 32.0) * 32.0 + xo, std::round(y / 32.0) * 32.0 + yo};
 }
 
 // ---- the flight ------------------------------------------------------------------------
@@ -523,7 +402,7 @@ void DashController::land() {
         player_.set_global_position(*dashTarget_);
         walker_.standHere();
     }
-    if (!stuckTo_) player_.rotation = finalRot_;
+    if (!stuckTo_) player_.rotation = spot_.finalRot();
     slowTime_.resetSpeed();
     slowTime_.allowAgain();
     ghost_.enterPassedDoor();
@@ -575,16 +454,16 @@ void DashController::stepOffCorner() {
     POINTING backward = horizontal ? POINTING::Left : POINTING::Up;
     if (rig_.tileAt(bp + back)) {
         along += 32.0;
-        afterDashPoint_ = forward;
+        spot_.pointAfter(forward);
     } else if (rig_.tileAt(bp - back) || a) {
         along -= 32.0;
-        afterDashPoint_ = backward;
+        spot_.pointAfter(backward);
     }
 }
 
 void DashController::pointAfterLanding() {
     bool flip = false;
-    switch (afterDashPoint_) {
+    switch (spot_.afterDashPoint()) {
         case POINTING::Up: flip = walker_.is_pointed_down(); break;
         case POINTING::Down: flip = !walker_.is_pointed_down(); break;
         case POINTING::Right: flip = !walker_.is_pointed_right(); break;
@@ -604,7 +483,8 @@ void DashController::recoverFromWall() {
     eng::Vec2 P = position;
     eng::log_line("EXTREMELY BAD " + std::to_string(P.x) + ", " + std::to_string(P.y));
     bool safe = false;
-    bool alongX = afterDashPoint_ == POINTING::Up || afterDashPoint_ == POINTING::Down;
+    POINTING after = spot_.afterDashPoint();
+    bool alongX = after == POINTING::Up || after == POINTING::Down;
     for (int i = 0; i < 10 && !safe; ++i) {
         eng::Vec2 d = alongX ? eng::Vec2{32.0 * i, 0.0} : eng::Vec2{0.0, 32.0 * i};
         position = P + d;
@@ -683,18 +563,16 @@ void DashController::stopForDeath() {
 void DashController::resetLife() {
     dashHash_ = 0;
     stuckTo_.reset();
-    afterDashPoint_ = POINTING::None;
     maxFlight_ = 20.0;
     dashMult_ = 15.0;
     dashTarget_ = eng::Vec2{};
     originalDashTarget_ = {};
     dashStart_ = {};
-    finalRot_ = 0.0;
+    spot_.resetLife();
     dashTime_ = 0.0;
     flying_ = false;
     rig_.setStrikeLayers(false);
     timeSinceLastHit_ = 0.0;
-    dashRecursion_ = 0;
     combo_ = 0;
     boxCombo_ = 0;
     trailGlow_.reset();

@@ -8,6 +8,7 @@
 
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
+#include "player/landing_spot.hpp"
 #include "player/player_types.hpp"
 
 namespace player {
@@ -32,7 +33,8 @@ class DashController {
 public:
     DashController(Player& player, PlayerRig& rig, WallWalker& walker, GhostForm& ghost, SlowTime& slowTime,
                    TouchInput& input)
-        : player_(player), rig_(rig), walker_(walker), ghost_(ghost), slowTime_(slowTime), input_(input) {}
+        : player_(player), rig_(rig), walker_(walker), ghost_(ghost), slowTime_(slowTime), input_(input),
+          spot_(rig, walker) {}
 
     static constexpr double QUICK_RETRY_WINDOW = 0.4;  // a refused swipe this young is tried again
 
@@ -55,10 +57,7 @@ public:
     bool dashFrame2() const { return dashFrame2_; }
     double timeSinceLastHit() const { return timeSinceLastHit_; }
     int combo() const { return combo_; }
-    POINTING afterDashPoint() const { return afterDashPoint_; }
-    double finalRot() const { return finalRot_; }
     size_t bouncesAhead() const { return foundBumpers_.size(); }
-    int cornerSteps() const { return dashRecursion_; }
 
     // ---- commands -------------------------------------------------------------
     void dash(eng::Vec2 pos, bool final = false, bool dashWhenDashing = false,
@@ -73,13 +72,7 @@ public:
     int countKill() { return ++combo_; }
     void destroyedBox();
     bool willHitEnemy(eng::Node* enemy) const;
-    // Where he lands on a wall tile, counted as a fresh look-up.
-    std::optional<eng::Vec2> landingOn(eng::Vec2 tile);
-    void lastChecked(eng::Vec2 tile) { lastCheckedTile_ = tile; }
-    std::optional<eng::Vec2> get_player_pos_from_tile_pos(eng::Vec2 pos, POINTING point = POINTING::None,
-                                                          double offset = PLAYER_WALL_OFFSET);
-    std::optional<eng::Vec2> get_player_pos_from_tile_pos2(eng::Vec2 pos, POINTING point = POINTING::None,
-                                                           double offset = PLAYER_WALL_OFFSET);
+    LandingSpot& landing() { return spot_; }
 
     // ---- each frame -------------------------------------------------------------
     void tick(double delta) { timeSinceLastHit_ += delta; }
@@ -125,6 +118,7 @@ private:
     GhostForm& ghost_;
     SlowTime& slowTime_;
     TouchInput& input_;
+    LandingSpot spot_;
 
     double maxFlight_ = 20.0;
     double dashMult_ = 15.0;
@@ -138,11 +132,7 @@ private:
     std::optional<eng::Vec2> dashTarget_;
     eng::Vec2 dashStart_;
     eng::Vec2 originalDashTarget_;
-    double finalRot_ = 0.0;
-    POINTING afterDashPoint_ = POINTING::None;
-    int dashRecursion_ = 0;
     std::vector<BounceRecord> foundBumpers_;
-    std::optional<eng::Vec2> lastCheckedTile_;
     eng::NodeRef<TrailGlow> trailGlow_;
     double timeSinceLastHit_ = 0.0;
     int combo_ = 0;

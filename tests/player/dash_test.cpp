@@ -43,7 +43,7 @@ TEST_F(Dash, SwipeUpLandsBelowTheTopWall) {
     // It lands at (383, 0) and the corner correction moves it a cell down.
     EXPECT_NEAR(player->position.x, 383.0, 1e-6);
     EXPECT_NEAR(player->position.y, 32.0, 1e-6);
-    EXPECT_EQ(player->dasher().afterDashPoint(), player::POINTING::Down);
+    EXPECT_EQ(player->dasher().landing().afterDashPoint(), player::POINTING::Down);
     EXPECT_TRUE(player->tile_at_pos(player->marker("inWallPos")->get_global_position()));
     EXPECT_FALSE(player->any_tile_at_pos(player->marker("bodyPointer")->get_global_position()));
 }
@@ -220,10 +220,10 @@ TEST_F(Dash, ConvexCornerHitLandsOnTheFaceOfTheHalfHit) {
 
 TEST_F(Dash, ConcaveCornerTileLandsOnTheWallBeside) {
     // INSIDE_UP_RIGHT at (12, -1) leads to the top wall cell on its left.
-    auto p = player->dasher().landingOn({384.0, -32.0});
+    auto p = player->dasher().landing().landingOn({384.0, -32.0});
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(*p, (eng::Vec2{352.0, 1.0}));
-    EXPECT_DOUBLE_EQ(player->dasher().finalRot(), -eng::PI / 2.0);
+    EXPECT_DOUBLE_EQ(player->dasher().landing().finalRot(), -eng::PI / 2.0);
 }
 
 TEST_F(Dash, CornerStepsAreBoundedOnThickCornerBlocks) {
@@ -233,10 +233,10 @@ TEST_F(Dash, CornerStepsAreBoundedOnThickCornerBlocks) {
     walls->set_cell(4, 10, th.OUTSIDE_UP_LEFT);
     walls->set_cell(4, 11, th.OUTSIDE_DOWN_LEFT);
     walls->set_cell(5, 11, th.OUTSIDE_DOWN_RIGHT);
-    player->dasher().lastChecked(eng::Vec2{5 * 32.0 + 2.0, 10 * 32.0 + 2.0});
-    auto r = player->dasher().landingOn({5 * 32.0, 10 * 32.0});
+    player->dasher().landing().lastChecked(eng::Vec2{5 * 32.0 + 2.0, 10 * 32.0 + 2.0});
+    auto r = player->dasher().landing().landingOn({5 * 32.0, 10 * 32.0});
     EXPECT_FALSE(r.has_value());
-    EXPECT_LE(player->dasher().cornerSteps(), 4);
+    EXPECT_LE(player->dasher().landing().cornerSteps(), 4);
 }
 
 TEST_F(Dash, RidingAMonsterFollowsIt) {
