@@ -145,6 +145,7 @@ public:
     eng::Vec2 dashStart() const override { return dash_.dashStart(); }
     const std::vector<eng::Vec2>& scents() const override { return scents_; }
     eng::Node2D* stuckTo() const override { return dash_.stuckTo(); }
+    // Always empty: the monster he leaves may see him at once.
     eng::Node2D* unstickTo() const override { return nullptr; }
     double timeAlive() const override { return timeAlive_; }
     double timeSinceLastHit() const override { return dash_.timeSinceLastHit(); }

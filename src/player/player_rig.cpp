@@ -44,8 +44,7 @@ std::shared_ptr<eng::SpriteFrames> bodyFrames() {
     static std::shared_ptr<eng::SpriteFrames> frames = [] {
         auto f = std::make_shared<eng::SpriteFrames>();
         for (const auto& a : kBodyAnims) {
-            auto& anim = f->add_animation(a.name, a.fps, a.loop);
-            (void)anim;
+            f->add_animation(a.name, a.fps, a.loop);
             f->add_strip(a.name, std::string("Assets/Player/") + a.name + ".png", a.frames, {64.0, 64.0}, a.frames);
         }
         return f;
