@@ -119,7 +119,9 @@ TEST_F(StoryWalkTest, AOneColourScreenFailsTheEntry) {
 // A quit in the middle of the story, then a new start of the program:
 // Continue opens the entry the player left, with its scene.
 TEST_F(StoryWalkTest, ContinueAfterAQuitResumesTheSameEntry) {
-    for (int entry : {12, 15}) {
+    // A travel map, the hub, the lab, a level, an arena, the cult hub, the
+    // nightmare and the ending.
+    for (int entry : {11, 12, 13, 15, 23, 25, 26, 111}) {
         SCOPED_TRACE(entry);
         restart();
         cling::add_global_nodes(*game->tree);
