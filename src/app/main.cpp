@@ -23,7 +23,7 @@ const char* kGameUsage =
     "  --entry N, --biome B, --seed S: open that generated level (story entry N, or an\n"
     "             arcade level of biome B) as levelgen builds it; progress is not saved\n"
     "  --debug    the game's debug keys and labels\n"
-    "       cling --headless --walk-story [--loyal] [--screenshot FILE.png [--every K]]\n"
+    "   or: cling --headless --walk-story [--loyal] [--screenshot FILE.png [--every K]]\n"
     "  --walk-story  a new game walked from the first story entry to the last, each ended as\n"
     "             the debug \"next\" ends it; one line per entry; the player's record is untouched\n"
     "  --loyal    the walk takes the ending of the player who stayed loyal to the blade\n";

@@ -73,6 +73,8 @@ void StoryWalk::enterEntry(int entry) {
     row.mode = state::Mode::Story;
     row.scriptPointer = entry;
     e.expected = state::nextLevel(row, global_.tables);
+    // Where the entry begins, to find it in a numbered series of screenshots.
+    std::fprintf(stderr, "--- STORY WALK: ENTRY %d AT STEP %ld ---\n", entry, steps_);
     entries_.push_back(std::move(e));
     entrySteps_ = 0;
 }
@@ -163,6 +165,7 @@ void StoryWalk::act(eng::Node* root) {
 
 void StoryWalk::step() {
     if (finished_ || !started_) return;
+    ++steps_;
     state::GameState& g = global_.game;
     const int pointer = g.scriptPointer;
     const int last = entries_.empty() ? -1 : entries_.back().entry;

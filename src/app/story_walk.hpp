@@ -96,6 +96,7 @@ private:
     int rootSteps_ = 0;
     bool ended_ = false;  // the current root has been ended
     long entrySteps_ = 0;
+    long steps_ = 0;
     bool finished_ = false;
     bool started_ = false;
 };
