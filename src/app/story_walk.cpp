@@ -35,7 +35,8 @@ bool isVision(const std::string& scene) {
 
 // Console lines that say a scene did not open.
 bool saysSceneMissing(const std::string& line) {
-    for (const char* mark : {"NOT IN THE GAME", "NOT BUILT", "COULD NOT BE OPENED", "SCENE NOT FOUND", "NO SCENE"})
+    for (const char* mark : {"NOT IN THE GAME", "NOT BUILT", "COULD NOT BE BUILT", "COULD NOT BE OPENED", "SCENE NOT FOUND",
+                             "NO SCENE"})
         if (line.find(mark) != std::string::npos) return true;
     return false;
 }
@@ -50,6 +51,16 @@ StoryWalk::~StoryWalk() {
 }
 
 void StoryWalk::start() {
+    state::GameState& g = global_.game;
+    menus::MainMenu::resetForNewGame(g);
+    // The choice of ending is the player's, in a conversation the walk does not hold.
+    g.loyalToBlade = loyal_;
+    global_.save();
+    join();
+    tree_.change_scene("intro");
+}
+
+void StoryWalk::join() {
     started_ = true;
     // Every console line still reaches the console; the walk reads them for
     // scenes that did not open.
@@ -57,13 +68,7 @@ void StoryWalk::start() {
         std::fprintf(stderr, "%s\n", l.c_str());
         heard(l);
     });
-    state::GameState& g = global_.game;
-    menus::MainMenu::resetForNewGame(g);
-    // The choice of ending is the player's, in a conversation the walk does not hold.
-    g.loyalToBlade = loyal_;
-    global_.save();
-    enterEntry(0);
-    tree_.change_scene("intro");
+    enterEntry(global_.game.scriptPointer);
 }
 
 void StoryWalk::enterEntry(int entry) {

@@ -57,6 +57,8 @@ public:
 
     // Starts a new game as the main menu's does and opens the intro.
     void start();
+    // Walks on from the entry the story stands at, as a Continue left it.
+    void join();
     // One frame's worth of walking; call before each step of the tree.
     void step();
     bool finished() const { return finished_; }

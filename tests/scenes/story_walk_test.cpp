@@ -117,22 +117,26 @@ TEST_F(StoryWalkTest, AOneColourScreenFailsTheEntry) {
 }
 
 // A quit in the middle of the story, then a new start of the program:
-// Continue opens the entry the player left, with its scene.
+// Continue opens the entry the player left, with its scene, and the story
+// walks on from there to the next quit.
 TEST_F(StoryWalkTest, ContinueAfterAQuitResumesTheSameEntry) {
+    std::unique_ptr<StoryWalk> walk;
     // A travel map, the hub, the lab, a level, an arena, the cult hub, the
     // nightmare and the ending.
     for (int entry : {11, 12, 13, 15, 23, 25, 26, 111}) {
         SCOPED_TRACE(entry);
-        restart();
-        cling::add_global_nodes(*game->tree);
-        StoryWalk walk(*game->tree, *game->global, false);
-        walk.start();
-        ASSERT_TRUE(walkUntil(walk, [&] { return game->game().scriptPointer == entry; }));
+        if (!walk) {
+            walk = std::make_unique<StoryWalk>(*game->tree, *game->global, false);
+            walk->start();
+        }
+        ASSERT_TRUE(walkUntil(*walk, [&] { return game->game().scriptPointer == entry; }));
         const std::string scene = game->sceneName();
         game->steps(framesFor(1.0));  // long enough for the entry's own save
         ASSERT_EQ(game->game().scriptPointer, entry);
 
+        walk.reset();
         restart();
+        cling::add_global_nodes(*game->tree);
         game->open("mainmenu");
         menus::MainMenu* m = waitForMenuTitle();
         ASSERT_NE(m, nullptr);
@@ -142,6 +146,8 @@ TEST_F(StoryWalkTest, ContinueAfterAQuitResumesTheSameEntry) {
         EXPECT_EQ(game->game().scriptPointer, entry);
         EXPECT_EQ(game->sceneName(), scene);
         EXPECT_EQ(game->game().mode, state::Mode::Story);
+        walk = std::make_unique<StoryWalk>(*game->tree, *game->global, false);
+        walk->join();
     }
 }
 
