@@ -110,16 +110,14 @@ void StoryWalk::sawScene(const std::string& name) {
     WalkedEntry& e = entries_.back();
     // The way in and the way out are no entry's own scene.
     if (name == "intro" || name == "mainmenu") return;
-    if (e.scene.empty() && !isVision(name) && name != "comic") {
+    // The visions and the first death's comic are side trips of their entry.
+    const bool sideTrip = isVision(name) || (name == "comic" && e.expected != "comic");
+    if (e.scene.empty() && !sideTrip) {
         e.scene = name;
         if (name != e.expected) fault("opened \"" + name + "\", its row names \"" + e.expected + "\"");
-        return;
+    } else if (name != e.scene) {
+        e.sideTrips.push_back(name);
     }
-    if (e.scene.empty() && name == "comic" && e.expected == "comic") {
-        e.scene = name;
-        return;
-    }
-    if (name != e.scene) e.sideTrips.push_back(name);
 }
 
 void StoryWalk::tap() {
@@ -179,11 +177,14 @@ void StoryWalk::step() {
     if (pointer != last) {
         const int size = int(global_.tables.scripts.size());
         if (pointer == 0 && last == size - 1) {
-            // The ending took the story back to its start.
-            if (scene == "mainmenu") finished_ = true;
-            if (finished_) {
-                eng::set_log_sink({});
+            // The ending took the story back to its start: done once the menu is up.
+            if (scene == "mainmenu") {
+                finished_ = true;
                 started_ = false;
+                eng::set_log_sink({});
+            } else if (double(++entrySteps_) * kStep > ENTRY_LIMIT) {
+                fault("the main menu did not open after the ending");
+                finished_ = true;
             }
             return;
         }
