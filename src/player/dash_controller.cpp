@@ -32,7 +32,6 @@
 namespace player {
 
 namespace {
-constexpr uint32_t RIDE_MASK = 262144u;
 
 eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
     for (const auto& c : n->children())
@@ -40,11 +39,6 @@ eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
     return nullptr;
 }
 
-// A monster's "stuckPos" marker, else the monster itself.
-eng::Vec2 ridePoint(eng::Node2D* mon) {
-    auto* sp = dynamic_cast<eng::Node2D*>(mon->get_node("stuckPos"));
-    return sp ? sp->get_global_position() : mon->get_global_position();
-}
 }  // namespace
 
 bool DashController::inFlight() const { return !eng::timeUp(dashTime_); }
@@ -81,7 +75,7 @@ void DashController::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::
 
     dashFrame_ = true;
     dashFrame2_ = true;
-    leaveRide();
+    ride_.leave();
 
     if (Joystick* j = rig_.joystick(); j && j->joystick_active) {
         input_.dropSwipe();
@@ -103,18 +97,6 @@ void DashController::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::
         retryAlongAxis(pos);
 }
 
-// A new dash lets go of the monster he rides: it is let go for good when he
-// lands or dashes again.
-void DashController::leaveRide() {
-    futureStuckTo_.reset();
-    if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) m->unstuck();
-    unstickOnLandOrDash_.reset();
-    if (stuckTo_) {
-        unstickOnLandOrDash_ = stuckTo_;
-        stuckTo_.reset();
-    }
-}
-
 // Sets the dash target; true when there is none, it lies too near, or it
 // would land him in a wall of black fill.
 bool DashController::refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional<eng::Vec2> dashFrom,
@@ -124,7 +106,7 @@ bool DashController::refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional
     std::optional<eng::Vec2> inWall;
     if (t) {
         spot_.freshLookUp();
-        if (futureStuckTo_) {
+        if (ride_.futureStuckTo()) {
             dashTarget_ = *t;
             originalDashTarget_ = *t;
         } else {
@@ -159,7 +141,8 @@ std::optional<eng::Vec2> DashController::tile_at_direction(eng::Vec2 aimed, std:
     AimRay* trail = rig_.trail;
     eng::Vec2 b = bodyPos ? *bodyPos : trail->get_global_position();
     if (setup) recordBounces(aimed, b);
-    if (std::optional<eng::Vec2> ride = rideTarget(b)) return ride;
+    if (std::optional<eng::Vec2> g = rig_.trail->getDashPosition())
+        if (std::optional<eng::Vec2> ride = ride_.aim(b, *g)) return ride;
 
     if (!resultPosition) {
         resultPosition = trail->getDashPosition();
@@ -193,34 +176,6 @@ void DashController::recordBounces(eng::Vec2 aimed, eng::Vec2 from) {
         foundBumpers_.push_back({cur->foundBumper, next->get_global_position(), next->getDashPosition()});
         cur = next;
     }
-}
-
-// Riding: the first thing on the path, three times the aim's length, is a
-// rideable monster's "stuck" area.
-std::optional<eng::Vec2> DashController::rideTarget(eng::Vec2 b) {
-    std::optional<eng::Vec2> g = rig_.trail->getDashPosition();
-    eng::PhysicsWorld* w = g ? eng::PhysicsWorld::of_node(&player_) : nullptr;
-    if (!w) return std::nullopt;
-    eng::RayQuery q;
-    q.from = b;
-    q.to = b + (*g - b) * 3.0;
-    q.mask = RIDE_MASK;
-    q.exclude = {&player_, rig_.strikeArea, rig_.detectable, rig_.willHit, rig_.willHitShort};
-    q.collide_with_bodies = true;
-    q.collide_with_areas = true;
-    eng::RayHit hit = w->intersect_ray(q);
-    if (!hit || hit.is_tile || !hit.collider || hit.collider->name() != "stuck") return std::nullopt;
-    eng::Node* owner = hit.collider;
-    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(hit.collider); co && co->get_owner())
-        owner = co->get_owner();
-    else if (hit.collider->get_parent())
-        owner = hit.collider->get_parent();
-    auto* mon = dynamic_cast<eng::Node2D*>(owner);
-    if (!mon) return std::nullopt;
-    futureStuckTo_ = mon;
-    if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
-    rig_.showUi(game::PlayerPart::ItemButton, false);
-    return ridePoint(mon);
 }
 
 // The cell the ray met when the hit point is this ray's own (a point on a
@@ -264,11 +219,8 @@ void DashController::dropGlow() {
 void DashController::stampHashes() {
     uint64_t m = reach::ticksMsec(&player_);
     currentDashHash_ = m;
-    if (!slowTime_.slowed()) {
-        dashHash_ = m;
-        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) ridden->stuckDashHash(m);
-    }
-    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo_.get())) next->stuckDashHash(m);
+    if (!slowTime_.slowed()) dashHash_ = m;
+    ride_.stampDash(m, !slowTime_.slowed());
 }
 
 // A pooled wall impact at `at`, turned away from `facing`; null while that kind is missing.
@@ -386,7 +338,7 @@ bool DashController::bounce() {
 
 void DashController::land() {
     finishFlight();
-    stick();
+    ride_.land();
 
     rig_.camera->reset();
     rig_.camera->shake(0.15, 20, 5, false);
@@ -402,12 +354,12 @@ void DashController::land() {
         player_.set_global_position(*dashTarget_);
         walker_.standHere();
     }
-    if (!stuckTo_) player_.rotation = spot_.finalRot();
+    if (!ride_.stuckTo()) player_.rotation = spot_.finalRot();
     slowTime_.resetSpeed();
     slowTime_.allowAgain();
     ghost_.enterPassedDoor();
     hearLanding();
-    if (!stuckTo_) {
+    if (!ride_.stuckTo()) {
         stepOffCorner();
         pointAfterLanding();
         recoverFromWall();
@@ -523,37 +475,6 @@ void DashController::showControlsAfterLanding() {
     rig_.lines->hide();
 }
 
-// ---- riding -------------------------------------------------------------------------------
-
-void DashController::stick() {
-    game::LevelApi* lv = rig_.level();
-    bool hasItem = lv && lv->getCurrentItem();
-    for (eng::NodeRef<eng::Node2D>* left : {&unstickOnLandOrDash_, &stuckTo_}) {
-        if (auto* m = dynamic_cast<game::MonsterApi*>(left->get())) {
-            m->unstuck();
-            if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, true);
-        }
-        left->reset();
-    }
-    if (eng::Node2D* next = futureStuckTo_.get()) {
-        stuckTo_ = next;
-        if (auto* m = dynamic_cast<game::MonsterApi*>(next)) m->stick();
-        futureStuckTo_.reset();
-        if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, false);
-    }
-}
-
-void DashController::stepRide() {
-    eng::Node2D* m = stuckTo_.get();
-    if (!m) return;
-    player_.set_global_position(ridePoint(m));
-    if (auto* b = dynamic_cast<eng::Node2D*>(m->get_node("body"))) {
-        player_.rotation = m->rotation + eng::PI / 2.0 + b->rotation;
-    } else {
-        player_.rotation = m->rotation + eng::PI;
-    }
-}
-
 void DashController::stopForDeath() {
     flying_ = false;
     rig_.setStrikeLayers(false);
@@ -562,7 +483,7 @@ void DashController::stopForDeath() {
 
 void DashController::resetLife() {
     dashHash_ = 0;
-    stuckTo_.reset();
+    ride_.resetLife();
     maxFlight_ = 20.0;
     dashMult_ = 15.0;
     dashTarget_ = eng::Vec2{};

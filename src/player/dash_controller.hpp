@@ -1,7 +1,7 @@
 #pragma once
 // The dash: its target from the wall tile the aim meets, the flight with its
 // speed ramp, bounces off bumpers, the landing with its corner correction and
-// recovery, riding a monster, and the kill combo a flight builds.
+// recovery, and the kill combo a flight builds.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
 #include "player/landing_spot.hpp"
+#include "player/monster_ride.hpp"
 #include "player/player_types.hpp"
 
 namespace player {
@@ -34,7 +35,7 @@ public:
     DashController(Player& player, PlayerRig& rig, WallWalker& walker, GhostForm& ghost, SlowTime& slowTime,
                    TouchInput& input)
         : player_(player), rig_(rig), walker_(walker), ghost_(ghost), slowTime_(slowTime), input_(input),
-          spot_(rig, walker) {}
+          spot_(rig, walker), ride_(player, rig) {}
 
     static constexpr double QUICK_RETRY_WINDOW = 0.4;  // a refused swipe this young is tried again
 
@@ -47,9 +48,9 @@ public:
     double flightTimeLeft() const { return dashTime_; }
     // The flight clock has run out a frame ago or more: walking input is read.
     bool settled() const { return dashTime_ <= -0.016; }
-    bool attached() const { return stuckTo_ || futureStuckTo_; }
-    eng::Node2D* stuckTo() const { return stuckTo_.get(); }
-    eng::Node2D* futureStuckTo() const { return futureStuckTo_.get(); }
+    bool attached() const { return ride_.attached(); }
+    eng::Node2D* stuckTo() const { return ride_.stuckTo(); }
+    eng::Node2D* futureStuckTo() const { return ride_.futureStuckTo(); }
     uint64_t dashHash() const { return dashHash_; }
     uint64_t currentDashHash() const { return currentDashHash_; }
     std::optional<eng::Vec2> dashTarget() const { return dashTarget_; }
@@ -80,7 +81,7 @@ public:
     // never hangs in mid-room with its strike areas on.
     void countDown(double delta);
     void stepFlight(double delta);
-    void stepRide();
+    void stepRide() { ride_.follow(); }
     // The held trail glow is left behind as he stops flying.
     void emitHeldGlow();
     void dropGlow();
@@ -91,9 +92,7 @@ private:
     std::optional<eng::Vec2> tile_at_direction(eng::Vec2 aimed, std::optional<eng::Vec2> bodyPos,
                                                std::optional<eng::Vec2> resultPosition, bool setup);
     void recordBounces(eng::Vec2 aimed, eng::Vec2 from);
-    std::optional<eng::Vec2> rideTarget(eng::Vec2 from);
     std::optional<eng::Vec2> wallCellOf(eng::Vec2 hit) const;
-    void leaveRide();
     bool refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional<eng::Vec2> dashFrom,
                  std::optional<eng::Vec2> dashTo);
     void retryAlongAxis(eng::Vec2 pos);
@@ -109,7 +108,6 @@ private:
     void pointAfterLanding();
     void recoverFromWall();
     bool checkSafety(bool safe, eng::Vec2 ogBpPos);
-    void stick();
     void showControlsAfterLanding();
 
     Player& player_;
@@ -119,6 +117,7 @@ private:
     SlowTime& slowTime_;
     TouchInput& input_;
     LandingSpot spot_;
+    MonsterRide ride_;
 
     double maxFlight_ = 20.0;
     double dashMult_ = 15.0;
@@ -137,9 +136,6 @@ private:
     double timeSinceLastHit_ = 0.0;
     int combo_ = 0;
     int boxCombo_ = 0;
-    eng::NodeRef<eng::Node2D> stuckTo_;
-    eng::NodeRef<eng::Node2D> futureStuckTo_;
-    eng::NodeRef<eng::Node2D> unstickOnLandOrDash_;
 };
 
 }  // namespace player
