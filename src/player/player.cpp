@@ -141,10 +141,10 @@ void Player::reset() {
         j->show();
     }
     death_.hideSplatter();
-    resetLook();
+    look_.freshBlood();
+    rig_.spriteTrail->turnOff();
     slowTime_.resetSpeed();
     rig_.head->show();
-    rig_.body->material->set("enabled", 0.0);
     rig_.hitFlash->hide();
     shield_.drop();
     slowTime_.resetLife();
@@ -163,11 +163,6 @@ void Player::reset() {
     beforeMovePos_ = position;
     death_.revive();
     restoreWalls();
-}
-
-void Player::resetLook() {
-    look_.freshBlood();
-    rig_.spriteTrail->turnOff();
 }
 
 // A corrupted player stays corrupted; else the walls and his body lose the red.

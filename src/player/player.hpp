@@ -202,7 +202,6 @@ public:
     eng::TileMap* wallMap() const { return rig_.wallMap(); }
 
 private:
-    void resetLook();
     void restoreWalls();
     void _on_body_animation_finished();
     void _on_body_frame_changed();
