@@ -1,5 +1,6 @@
 #include "bosses/mother_arms.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -43,7 +44,7 @@ std::optional<MotherBossArms::StartDraws> MotherBossArms::parseStartDraws(const 
         if (!std::getline(in, field, ',') || field.empty()) return std::nullopt;
         char* end = nullptr;
         v[i] = std::strtod(field.c_str(), &end);
-        if (end == field.c_str() || *end != '\0') return std::nullopt;
+        if (end == field.c_str() || *end != '\0' || !std::isfinite(v[i])) return std::nullopt;
     }
     std::string rest;
     if (std::getline(in, rest)) return std::nullopt;

@@ -119,38 +119,34 @@ TEST_F(ArmsTest, APlantedHandStaysFixedInTheWorldWhileTheBodyMoves) {
 }
 
 TEST_F(ArmsTest, AHandLiftsWhenStretchedToUpperRangeOrCrowdedInsideLowerRange) {
-    // The planted left hand at H; its shoulder sits 24 px along +y from the
-    // pair's origin. Each case puts the body where the hand lies at that
-    // offset from the shoulder, pair rotation 0.
+    // Each case puts the body where the planted left hand lies straight out
+    // (+y) from its shoulder, which sits 24 px along +y from the pair's
+    // origin; the origin is then 24 px farther from the hand than the shoulder.
     struct Case {
         const char* what;
-        eng::Vec2 fromShoulder;  // hand - shoulder, scaled by the ranges below
+        double fromShoulder(const MotherBossArms& p) const { return rangeOf(p) + sign * 1e-6; }
+        double (*rangeOf)(const MotherBossArms&);
+        double sign;
         bool lifts;
     };
-    MotherBossArms* p = addPair();
-    ASSERT_GT(settle(p), 0);
-    const eng::Vec2 hand = p->handPosition(ArmSide::Left);
-    const eng::Vec2 shoulder{0.0, 24.0};
-    const double upper = p->upperRange(), lower = p->lowerRange();
-    const double e = 1e-6;
-    // Straight out from the shoulder the origin is 24 px farther than the shoulder.
+    auto upper = [](const MotherBossArms& p) { return p.upperRange(); };
+    auto lower = [](const MotherBossArms& p) { return p.lowerRange() - 24.0; };
     const Case cases[] = {
-        {"just short of upperRange", {0.0, upper - e}, false},
-        {"at upperRange", {0.0, upper + e}, true},
-        {"just outside lowerRange", {0.0, lower - 24.0 + e}, false},
-        {"just inside lowerRange", {0.0, lower - 24.0 - e}, true},
+        {"just short of upperRange", upper, -1.0, false},
+        {"at upperRange", upper, +1.0, true},
+        {"just outside lowerRange", lower, +1.0, false},
+        {"just inside lowerRange", lower, -1.0, true},
     };
+    double x = 200.0;
     for (const Case& c : cases) {
-        // Back to a planted, relaxed pose first.
-        p->placeAt(hand - shoulder - eng::Vec2{0.0, 45.0}, 0.0);
-        steps(1);
-        ASSERT_FALSE(p->stepping(ArmSide::Left)) << c.what;
-        p->placeAt(hand - shoulder - c.fromShoulder, 0.0);
+        MotherBossArms* p = addPair({x += 300.0, 400});
+        ASSERT_GT(settle(p), 0) << c.what;
+        const eng::Vec2 hand = p->handPosition(ArmSide::Left);
+        p->placeAt(hand - eng::Vec2{0.0, 24.0 + c.fromShoulder(*p)}, 0.0);
         steps(1);
         EXPECT_EQ(p->stepping(ArmSide::Left), c.lifts) << c.what;
         // Lifting or not, the hand holds its foothold this step.
         EXPECT_EQ(p->handPosition(ArmSide::Left), hand) << c.what;
-        if (c.lifts) return;  // the hand is off toward its stick now
     }
 }
 
@@ -308,7 +304,7 @@ TEST_F(ArmsTest, StartUpDrawsComeInTheGeneratorsOrderAndPlacedDrawsReplaceThem) 
 
 TEST(MotherArmDraws, RecordsThatAreNotSixNumbersAreRefused) {
     EXPECT_TRUE(MotherBossArms::parseStartDraws("55.5,59.1,-1,1.5,0,-2").has_value());
-    for (const char* bad : {"", "55,60,1,1,1", "55,60,1,1,1,1,1", "55,60,x,1,1,1", "55,,1,1,1,1", "55,60,1,1,1,1 "})
+    for (const char* bad : {"", "55,60,1,1,1", "55,60,1,1,1,1,1", "55,60,x,1,1,1", "55,,1,1,1,1", "55,60,1,1,1,1 ", "nan,60,1,1,1,1", "55,inf,1,1,1,1"})
         EXPECT_FALSE(MotherBossArms::parseStartDraws(bad).has_value()) << '"' << bad << '"';
 }
 
