@@ -162,8 +162,7 @@ TEST_F(ArmsTest, ASteppingHandLandsWithinItsSidesDistanceAndRedrawsTheRanges) {
         double lastGap = 1e9;
         for (int i = 0; i < 300 && p->stepping(side); ++i) {
             const double gap = p->stickPosition(side).distance_to(p->handPosition(side));
-            // The other hand may land first: its draws come before ours.
-            const bool otherStepping = p->stepping(side == ArmSide::Left ? ArmSide::Right : ArmSide::Left);
+            const bool wasStepping[2] = {p->stepping(ArmSide::Left), p->stepping(ArmSide::Right)};
             eng::Rng expect = fake.gameplayRng;
             steps(1);
             if (p->stepping(side)) {
@@ -174,12 +173,17 @@ TEST_F(ArmsTest, ASteppingHandLandsWithinItsSidesDistanceAndRedrawsTheRanges) {
             }
             EXPECT_LT(gap, landing);
             EXPECT_EQ(p->handPosition(side), p->stickPosition(side));
-            if (side == ArmSide::Right && otherStepping && !p->stepping(ArmSide::Left)) {
-                expect.randf_range(0.0, 2.0);
-                expect.randf_range(-4.0, 4.0);
+            // Both hands share the ranges: when both land in one step, the
+            // right hand's draws, made after the left's, are the ones kept.
+            const int landings = (wasStepping[0] && !p->stepping(ArmSide::Left)) +
+                                 (wasStepping[1] && !p->stepping(ArmSide::Right));
+            double upper = 0.0, lower = 0.0;
+            for (int n = 0; n < landings; ++n) {
+                upper = 55.0 + expect.randf_range(0.0, 2.0);
+                lower = 60.0 + expect.randf_range(-4.0, 4.0);
             }
-            EXPECT_EQ(p->upperRange(), 55.0 + expect.randf_range(0.0, 2.0));
-            EXPECT_EQ(p->lowerRange(), 60.0 + expect.randf_range(-4.0, 4.0));
+            EXPECT_EQ(p->upperRange(), upper);
+            EXPECT_EQ(p->lowerRange(), lower);
         }
         EXPECT_FALSE(p->stepping(side));
     }
