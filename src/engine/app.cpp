@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "engine/audio.hpp"
@@ -47,6 +49,46 @@ bool parse_size(const std::string& s, int& w, int& h) {
     w = int(a);
     h = int(b);
     return true;
+}
+
+// SDL says only "x11 not available": say what the environment shows.
+std::string x11_hint() {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) return "DISPLAY is not set";
+    std::string disp = d;
+    if (disp[0] != ':') return "DISPLAY is '" + disp + "'";
+    std::string num = disp.substr(1, disp.find('.') == std::string::npos ? std::string::npos : disp.find('.') - 1);
+    std::string path = "/tmp/.X11-unix/X" + num;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return "DISPLAY is '" + disp + "'";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (answers) return "an X server listens on DISPLAY '" + disp + "' but refused the connection";
+    return "no X server on DISPLAY '" + disp + "': " + path + ": " + std::strerror(err);
+}
+
+// Why each video driver that shows a window could not start. Called with
+// the video subsystem shut.
+std::string video_failures() {
+    std::string out;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string d = SDL_GetVideoDriver(i);
+        if (d == "offscreen" || d == "dummy") continue;
+        SDL_ClearError();
+        if (SDL_VideoInit(d.c_str()) == 0) {
+            SDL_VideoQuit();
+            continue;
+        }
+        std::string why = SDL_GetError();
+        if (d == "x11") why += " (" + x11_hint() + ")";
+        if (d == "wayland" && !std::getenv("XDG_RUNTIME_DIR")) why += " (XDG_RUNTIME_DIR is not set)";
+        out += (out.empty() ? "" : "; ") + d + ": " + why;
+    }
+    return out.empty() ? "no video driver that shows a window" : out;
 }
 
 }  // namespace
@@ -192,10 +234,15 @@ bool App::init() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
-    // Without a display or a window: stop when a window was asked for, else go on headless.
+    // Without a display or a window: stop when a window was asked for, or
+    // when nothing would end an unseen run (no --frames); else go on headless.
     auto go_on_without = [this](const std::string& what) {
         if (opts_.window_demanded) {
             log_error("--- " + what + " (a window was asked for; stopping) ---");
+            return false;
+        }
+        if (opts_.frames < 0) {
+            log_error("--- " + what + " (no window and no --frames: stopping; --headless runs without one) ---");
             return false;
         }
         log_error("--- " + what + " (running without a window) ---");
@@ -204,7 +251,11 @@ bool App::init() {
 
     if (!headless_) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            if (!go_on_without(std::string("NO DISPLAY: ") + SDL_GetError())) return false;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (!go_on_without("NO DISPLAY: " + video_failures())) {
+                SDL_Quit();
+                return false;
+            }
             headless_ = true;
         } else {
             sdl_video_ = true;
@@ -212,12 +263,12 @@ bool App::init() {
             const char* drv = SDL_GetCurrentVideoDriver();
             std::string d = drv ? drv : "";
             if (d == "offscreen" || d == "dummy") {
-                if (!go_on_without("NO DISPLAY: only the '" + d + "' video driver")) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                sdl_video_ = false;
+                if (!go_on_without("NO DISPLAY: only the '" + d + "' video driver; " + video_failures())) {
                     SDL_Quit();
                     return false;
                 }
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                sdl_video_ = false;
                 headless_ = true;
             }
         }

@@ -9,7 +9,9 @@
 // no frame count they keep real-time pace instead of spinning a core.
 //
 // Troubles give one console line and the program goes on:
-//   no display       -> headless, unless --window demanded one (exit code 1)
+//   no display       -> headless, with why each video driver failed; but
+//                       exit code 1 when --window demanded one, or when no
+//                       --frames would ever end the unseen run
 //   window smaller than the base view -> drawn at scale 1, view cropped
 //   no audio device  -> silent (the audio service says so)
 //   missing font / texture / data folder -> their services say so
