@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <sys/socket.h>
@@ -50,6 +51,11 @@ bool parse_size(const std::string& s, int& w, int& h) {
     h = int(b);
     return true;
 }
+
+// A SIGTERM or SIGINT: the run ends at the next frame as a closed window
+// ends it, whatever SDL's event queue holds.
+volatile std::sig_atomic_t quit_signal = 0;
+extern "C" void on_quit_signal(int sig) { quit_signal = sig; }
 
 // SDL says only "x11 not available": say what the environment shows.
 std::string x11_hint() {
@@ -209,9 +215,34 @@ App::App(AppOptions options) : opts_(std::move(options)), tree_(std::make_unique
 
 App::~App() { shutdown(); }
 
+void App::catch_quit_signals(bool on) {
+    struct sigaction sa {};
+    if (on) {
+        quit_signal = 0;
+        sa.sa_handler = on_quit_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &sa, &old_term_);
+        ::sigaction(SIGINT, &sa, &old_int_);
+    } else {
+        ::sigaction(SIGTERM, &old_term_, nullptr);
+        ::sigaction(SIGINT, &old_int_, nullptr);
+    }
+}
+
+bool App::quit_signalled() {
+    if (quit_signal == 0) return false;
+    if (!closing_)
+        log_line(std::string("--- ") + (quit_signal == SIGINT ? "SIGINT" : "SIGTERM") + " after step " +
+                 std::to_string(steps_) + ": quitting as a closed window does ---");
+    closing_ = true;
+    return true;
+}
+
 void App::shutdown() {
     if (!inited_) return;
     inited_ = false;
+    catch_quit_signals(false);
     // The tree goes first: its nodes may still hold voices and textures.
     tree_.reset();
     renderer_.reset();
@@ -233,6 +264,7 @@ bool App::init() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // whole-multiple scaling stays sharp
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours, below, also serve headless runs
 
     // Without a display or a window: stop when a window was asked for, or
     // when nothing would end an unseen run (no --frames); else go on headless.
@@ -280,6 +312,7 @@ bool App::init() {
             log_error(std::string("--- SDL EVENTS UNAVAILABLE: ") + SDL_GetError() + " ---");
     }
     inited_ = true;
+    catch_quit_signals(true);
 
     if (!headless_) {
         Vec2i size{opts_.window_w, opts_.window_h};
@@ -404,11 +437,11 @@ void App::draw() {
 }
 
 bool App::frame() {
-    if (!inited_ || closing_ || tree_->quit_requested()) return false;
+    if (!inited_ || closing_ || quit_signalled() || tree_->quit_requested()) return false;
     auto limit_reached = [&] { return opts_.frames >= 0 && steps_ >= uint64_t(opts_.frames); };
     if (limit_reached()) return false;
     poll_events();
-    if (closing_ || tree_->quit_requested()) return false;
+    if (closing_ || quit_signalled() || tree_->quit_requested()) return false;
 
     if (headless_) {
         if (before_step) before_step();
@@ -433,7 +466,8 @@ bool App::frame() {
     accumulator_ += std::min(elapsed, 0.25);
     if (steps_ == 0) accumulator_ = std::max(accumulator_, kStep);  // the first frame draws at once
     int n = 0;
-    while (accumulator_ >= kStep && n < kMaxCatchUpSteps && !limit_reached() && !tree_->quit_requested()) {
+    while (accumulator_ >= kStep && n < kMaxCatchUpSteps && !limit_reached() && !tree_->quit_requested() &&
+           !quit_signalled()) {
         if (before_step) before_step();
         tree_->step(kStep);
         ++steps_;

@@ -16,6 +16,9 @@
 //   no audio device  -> silent (the audio service says so)
 //   missing font / texture / data folder -> their services say so
 //
+// A SIGTERM or SIGINT ends the run at the next frame, as closing the window
+// does (exit code 0).
+//
 // Options:
 //   --headless            no window (also CLING_HEADLESS=1)
 //   --window              a window is required: fail if it cannot open
@@ -24,6 +27,7 @@
 //   --scene NAME          open this scene first
 //   --window-size WxH     window (or offscreen frame) size in pixels
 //   --software            software renderer for the window
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +112,9 @@ public:
 
 private:
     void poll_events();
+    // SIGTERM and SIGINT end the run as a closed window does.
+    void catch_quit_signals(bool on);
+    bool quit_signalled();
     void draw();
     void update_view_mapping();
     void shutdown();
@@ -128,6 +135,7 @@ private:
     double accumulator_ = 0.0;
     double first_frame_ms_ = -1.0;
     Vec2i window_size_{ViewScaler::kBaseWidth, ViewScaler::kBaseHeight};  // in pixels of the drawable
+    struct sigaction old_term_ {}, old_int_ {};
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 // fixed step, a simulated clock and a screenshot.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -138,6 +140,29 @@ TEST_F(CoreAppRun, UnknownSceneFallsBackAndQuitEndsTheRun) {
     };
     EXPECT_EQ(app.run(), 4);
     EXPECT_EQ(app.steps_run(), 5u);
+}
+
+// A SIGTERM or SIGINT that arrives during a step ends the run before the
+// next one, with the exit of a closed window; the handlers go with the app.
+TEST_F(CoreAppRun, QuitSignalEndsTheRunBeforeTheNextStep) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        AppOptions o;
+        o.headless = true;
+        o.scene = "core_app_scene";
+        {
+            App app(o);
+            ASSERT_TRUE(app.init());
+            ASSERT_TRUE(app.open_first_scene({}));
+            app.before_step = [&] {
+                if (app.steps_run() == 3) std::raise(sig);
+            };
+            EXPECT_EQ(app.run(), 0) << sig;
+            EXPECT_EQ(app.steps_run(), 4u) << sig;
+        }
+        struct sigaction now {};
+        ::sigaction(sig, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+    }
 }
 
 TEST_F(CoreAppRun, InjectedTouchesReachTheSceneBetweenSteps) {
