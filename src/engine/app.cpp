@@ -153,8 +153,8 @@ bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::
                 return false;
             }
             // Found now, not after every frame has run.
-            std::string folder = std::filesystem::path(v).parent_path().string();
-            if (folder.empty()) folder = ".";
+            const std::string parent = std::filesystem::path(v).parent_path().string();
+            const std::string folder = parent.empty() ? std::string(".") : parent;
             if (::access(folder.c_str(), W_OK) != 0) {
                 error = "--screenshot cannot write into '" + folder + "': " + std::strerror(errno);
                 return false;
