@@ -10,7 +10,9 @@
 #include "played_level_fixture.hpp"
 #include "overlay/overlay.hpp"
 #include "player/joystick.hpp"
+#include "player/level_camera.hpp"
 #include "player/player.hpp"
+#include "engine/view_scaler.hpp"
 
 namespace {
 
@@ -85,6 +87,72 @@ TEST_F(FirstPlayDoors, ARestartAfterADeathInASideDoorFramesTheLevelAfresh) {
     EXPECT_NEAR(onScreen.x, startOnScreen.x, 1.0) << "the view no longer sits on the player";
     EXPECT_NEAR(onScreen.y, startOnScreen.y, 1.0);
 }
+
+// Walked for real through the side door of the spawn room, he dies up the
+// next room's wall, far from the door, and the death screen runs its course.
+// The restart frames the level as its first start did: the screen's close
+// zoom must not stay, or the view no longer spans the room he walks along.
+enum class Death { Caught, SanityRunOut };
+
+class SideDoorRestart : public FirstPlayDoors, public ::testing::WithParamInterface<Death> {};
+
+TEST_P(SideDoorRestart, FramesTheLevelAsItsFirstStartDid) {
+    ASSERT_NO_FATAL_FAILURE(openAndPlayIntro(0, 1));
+    player::Player* p = player();
+    auto* cam = dynamic_cast<player::LevelCamera*>(camera());
+    ASSERT_NE(cam, nullptr);
+    steps(30);
+    const eng::Vec2 startZoom = cam->zoom;
+    const eng::Vec2 start = p->get_global_position();
+    const eng::Vec2 startOnScreen = eng::world_to_view(&tree, start);
+    ASSERT_EQ(cam->vertical, 0.0);
+
+    // Along the top wall, down the left one to the door, which opens at him,
+    // round its frame, through the passage and up the next room's wall.
+    walk({-1.0, 0.0}, 120);
+    walk({0.0, 1.0}, 200);
+    lvl::RoomDoor* door = sideDoor();
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(door->opened);
+    walk({-1.0, 0.0}, 100);
+    walk({0.0, -1.0}, 100);
+    ASSERT_TRUE(onAWall());
+    ASSERT_LT(p->get_global_position().x, door->get_global_position().x - 64.0) << "he is not in the next room";
+    ASSERT_EQ(cam->vertical, -1.0) << "the view did not move on to the next room";
+    ASSERT_FALSE(door->inCamZone);
+
+    const int resets = level()->resetCount;
+    if (GetParam() == Death::Caught) {
+        ASSERT_FALSE(level()->monsters.empty());
+        p->caughtBy(level()->monsters.front().get());
+    } else {
+        p->changeSanity(-1000.0, game::SanityCause::Spent);
+    }
+    steps(2);
+    ASSERT_TRUE(p->is_dead());
+    for (int i = 0; i < 60 * 8 && p->is_dead(); ++i) tree.step();
+    ASSERT_FALSE(p->is_dead()) << "the level never restarted";
+    steps(90);
+    EXPECT_EQ(level()->resetCount, resets + 1) << "one death restarted more than once";
+    EXPECT_FALSE(p->is_dead());
+    EXPECT_EQ(cam->zoom.x, startZoom.x) << "restarted at the death screen's close zoom";
+    EXPECT_EQ(cam->baseZoom.x, startZoom.x);
+    EXPECT_EQ(cam->vertical, 0.0);
+    EXPECT_NEAR(p->get_global_position().distance_to(start), 0.0, 1e-6);
+    const eng::Vec2 onScreen = eng::world_to_view(&tree, p->get_global_position());
+    EXPECT_NEAR(onScreen.x, startOnScreen.x, 1.0);
+    EXPECT_NEAR(onScreen.y, startOnScreen.y, 1.0);
+
+    // Walking the top wall to its far end, he stays in view.
+    const double viewWidth = eng::view_scaler().view_size_f().x;
+    walk({1.0, 0.0}, 90);
+    const eng::Vec2 atEnd = eng::world_to_view(&tree, p->get_global_position());
+    EXPECT_GT(atEnd.x, 0.0);
+    EXPECT_LT(atEnd.x, viewWidth) << "he walked off the side of the view";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByMonsterOrSanity, SideDoorRestart, ::testing::Values(Death::Caught, Death::SanityRunOut),
+                         [](const auto& info) { return info.param == Death::Caught ? "Caught" : "SanityRunOut"; });
 
 }  // namespace
 

@@ -7,38 +7,20 @@
 
 #include "characters/prisoner.hpp"
 #include "engine/camera.hpp"
-#include "engine/canvas_layer.hpp"
-#include "engine/input.hpp"
-#include "engine/tile_map.hpp"
 #include "level/room_door.hpp"
-#include "level/start_gate.hpp"
-#include "level_scene_fixture.hpp"
 #include "overlay/overlay.hpp"
 #include "overlay/overlay_button.hpp"
-#include "player/joystick.hpp"
-#include "player/player.hpp"
+#include "played_level_fixture.hpp"
 
 namespace {
 
 constexpr int kEntry = 0;
 constexpr int64_t kSeed = 1409975608;
 
-class PrisonerCorridor : public AllKindsLevelTest {
+class PrisonerCorridor : public PlayedLevelTest {
 protected:
-    player::Player* player() const { return level() ? dynamic_cast<player::Player*>(level()->getPlayerNode()) : nullptr; }
-    eng::TileMap* walls() const { return level()->get_node_as<eng::TileMap>("Walls"); }
     overlay::Overlay* overlayNode() const { return dynamic_cast<overlay::Overlay*>(level()->get_node("static")); }
 
-    void open() {
-        global->game.mode = state::Mode::Story;
-        global->game.scriptPointer = kEntry;
-        global->game.forcedLevelSeed = kSeed;
-        ASSERT_TRUE(tree.change_scene("proc"));
-        tree.step();
-        ASSERT_NE(level(), nullptr);
-        for (int i = 0; i < kIntroSteps && !(level()->startGate() && level()->startGate()->ended); ++i) tree.step();
-        ASSERT_TRUE(level()->startGate()->ended) << "the intro never ended";
-    }
     bool tappable(const std::string& n) const {
         overlay::OverlayButton* b = overlayNode()->button(n);
         return b && b->takesTouches() && b->modulate.a > 0.0f;
@@ -70,44 +52,6 @@ protected:
     void settle() {
         for (int i = 0; i < 240 && (player()->is_dashing() || player()->is_frozen()); ++i) tree.step();
     }
-    eng::Vec2 joystickCentre() const {
-        player::Joystick* j = player()->joystickNode();
-        eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-        if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
-        return c;
-    }
-    // The joystick held toward `dir` (screen axes) for `n` steps, as a thumb
-    // that moves on after its press; how far he got from where he began.
-    double walk(eng::Vec2 dir, int n) {
-        const eng::Vec2 c = joystickCentre();
-        const eng::Vec2 from = player()->get_global_position();
-        eng::Input::get().inject_touch(1, c, true);
-        tree.step();
-        eng::Input::get().inject_drag(1, c + dir * 15.0);
-        tree.step();
-        eng::Input::get().inject_drag(1, c + dir * 30.0);
-        double farthest = 0.0;
-        for (int i = 0; i < n; ++i) {
-            tree.step();
-            farthest = std::max(farthest, player()->get_global_position().distance_to(from));
-        }
-        eng::Input::get().inject_touch(1, c + dir * 30.0, false);
-        tree.step();
-        for (int i = 0; i < 30 && player()->is_turning(); ++i) tree.step();
-        return farthest;
-    }
-    // A wall cell behind him ("inWallPos", 16 px into his wall) and none
-    // where his body is ("bodyPointer", 16 px out).
-    ::testing::AssertionResult onAWall() const {
-        const player::Player* p = player();
-        const eng::Vec2 behind = p->get_global_transform().xform({16.0, 0.0});
-        const eng::Vec2 body = p->get_global_transform().xform({-16.0, 0.0});
-        if (walls()->get_cell_at_global(behind) >= 0 && walls()->get_cell_at_global(body) < 0)
-            return ::testing::AssertionSuccess();
-        const eng::Vec2 at = p->get_global_position();
-        return ::testing::AssertionFailure() << "he stands at (" << at.x << ", " << at.y << "), turned "
-                                             << p->get_global_rotation() << ", on no wall face";
-    }
     lvl::RoomDoor* topDoor() const {
         for (auto& r : level()->doors)
             if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->roomNumber == 1) return d;
@@ -116,7 +60,7 @@ protected:
 };
 
 TEST_F(PrisonerCorridor, TheDoorOpeningBesideHimLeavesHimOnTheCorridorWallAndEveryWayOutWorks) {
-    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(openStoryEntry(kEntry, kSeed));
     player::Player* p = player();
     ASSERT_NO_FATAL_FAILURE(talkThrough());
 
