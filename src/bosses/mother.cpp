@@ -135,6 +135,9 @@ void Mother::_ready() {
 void Mother::applyPlacement(const gen::PlacedObject& o) {
     if (const gen::ParamValue* v = o.param("INGAME"))
         if (const bool* b = std::get_if<bool>(v)) INGAME = *b;
+    armPairs_.clear();
+    if (const gen::ParamValue* v = o.param("armPairs"))
+        if (const auto* list = std::get_if<std::vector<std::string>>(v)) armPairs_ = *list;
     segmentSeeds_.clear();
     if (const gen::ParamValue* v = o.param("segmentSeeds"))
         if (const auto* list = std::get_if<std::vector<std::string>>(v))
@@ -170,6 +173,8 @@ void Mother::enterScene() {
 
     game::MotherArmControllerApi* arms = level ? level->armController() : nullptr;
     if (arms) {
+        // Placed by the generator, the pairs take the draws it made for them.
+        if (!armPairs_.empty()) arms->usePlacedDraws(armPairs_);
         for (int i = 0; i < SEGMENTS; ++i) arms->addArm();
         if (game::MotherArmPairApi* tail = arms->pair(SEGMENTS - 1)) tail->setTailShape(true);
         for (BossEye* e : attacks_->parts().eyes)

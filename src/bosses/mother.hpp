@@ -129,6 +129,7 @@ private:
     std::unique_ptr<MotherAttacks> attacks_;
     std::vector<MotherSegment*> segments_;
     std::vector<double> segmentSeeds_;
+    std::vector<std::string> armPairs_;  // the generator's draws for her pairs, in a level
     std::vector<eng::NodeRef<eng::Node2D>> splatters_;
 
     int hp_ = MAX_HP;

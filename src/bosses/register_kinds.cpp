@@ -6,6 +6,9 @@
 #include "bosses/deredido.hpp"
 #include "bosses/mother.hpp"
 #include "bosses/mother_segment.hpp"
+#include "bosses/mother_arm_controller.hpp"
+#include "bosses/mother_arms.hpp"
+#include "bosses/mother_boss_hub.hpp"
 #include "bosses/zivhos.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
@@ -67,6 +70,10 @@ void registerKinds(const LevelMaker& makeLevel) {
         if (!level || !Arena::fill(*level, "Assets/scenes/boss4arena.json", Mother::needs())) return nullptr;
         return level;
     });
+    game::registerKind(MotherBossArmController::kKind,
+                       [] { return std::unique_ptr<eng::Node>(std::make_unique<MotherBossArmController>()); });
+    game::registerKind(MotherBossArms::kKind, [] { return std::unique_ptr<eng::Node>(MotherBossArms::make()); });
+    game::registerKind(MotherBossHub::kKind, [] { return std::unique_ptr<eng::Node>(MotherBossHub::make()); });
 }
 
 }  // namespace bosses
