@@ -51,14 +51,6 @@ protected:
         return level() ? dynamic_cast<bosses::Mother*>(level()->get_node("boss")) : nullptr;
     }
     game::PlayerApi* player() const { return level() ? game::api<game::PlayerApi>(level()->playerNode()) : nullptr; }
-    template <typename F>
-    int stepsUntil(F&& cond, int limit) {
-        for (int i = 1; i <= limit; ++i) {
-            steps(1);
-            if (cond()) return i;
-        }
-        return -1;
-    }
     // A dash's touch, as her body's or an arm pair's area reports it: a
     // stand-in dasher whose every strike is a new dash.
     void dashInto(uint64_t hash) {
