@@ -204,6 +204,24 @@ TEST_F(MotherTest, TheFirstSlamComesOnTheFirstStepPastFiveSeconds) {
     EXPECT_FALSE(boss->attacks()->shockwaveLive());
 }
 
+TEST_F(MotherTest, TheNextSlamIsDueTwentyFiveSecondsAfterTheLastAndWaitsForTheEyes) {
+    enter();
+    playerAway();
+    ASSERT_GT(stepsUntil([&] { return slamming(); }), 0);
+    ASSERT_GT(stepsUntil([&] { return !slamming(); }), 0);
+    // The second eye attack (every 15 s) has just begun when the slam comes due.
+    ASSERT_GT(stepsUntil([&] { return boss->attacks()->queued(); }, 3000), 0);
+    const double since = boss->attacks()->timeSinceShockwave();
+    EXPECT_TRUE(eng::timePast(since - DT, 25.0));
+    EXPECT_FALSE(eng::timePast(since - 2 * DT, 25.0));
+    EXPECT_GE(boss->attacks()->timeVisionAttacking(), 0.0);
+    EXPECT_FALSE(slamming());
+    ASSERT_GT(stepsUntil([&] { return slamming(); }), 0);
+    EXPECT_EQ(boss->attacks()->timeVisionAttacking(), -1.0);
+    EXPECT_FALSE(boss->attacks()->queued());
+    EXPECT_EQ(boss->attacks()->timeSinceShockwave(), DT);
+}
+
 TEST_F(MotherTest, TheEyesOpenHalfASecondInAndCatchOnlyFromTheEndOfTheirOpeningToFourSeconds) {
     enter();
     playerAway();
