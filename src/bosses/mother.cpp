@@ -25,6 +25,7 @@
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
+#include "game/trap_api.hpp"
 #include "game/types.hpp"
 #include "levelgen/generated_level.hpp"
 #include "sight/vision.hpp"
@@ -182,6 +183,7 @@ void Mother::enterScene() {
                 if (game::MotherArmPairApi* pair = arms->pair(i)) e->vision()->addException(pair->hitArea());
     }
     if (eng::AnimationPlayer* a = attacks_->parts().anim) a->play("idle");
+    spareFromLasers(arms);
 
     // Wound seeds are looks only: the placement drew them in a level, the
     // cosmetic stream in the arena.
@@ -231,6 +233,21 @@ void Mother::enterScene() {
             if (level) level->releaseStart();
         }
     }
+}
+
+// The level's lasers burn through her harmlessly: body, areas, segments and arms.
+void Mother::spareFromLasers(game::MotherArmControllerApi* arms) {
+    eng::Node2D* level = levelNode();
+    eng::Node* lasers = level ? level->get_node("lasers") : nullptr;
+    if (!lasers) return;
+    std::vector<eng::Node*> parts = {this, get_node("Head/body/hitArea"), attacks_->parts().shockwaveArea};
+    for (MotherSegment* s : segments_) parts.push_back(s);
+    for (int i = 0; arms && i < arms->armCount(); ++i)
+        if (game::MotherArmPairApi* pair = arms->pair(i)) parts.push_back(pair->hitArea());
+    for (const auto& child : lasers->children())
+        if (auto* laser = game::api<game::TrapApi>(child.get()))
+            for (eng::Node* part : parts)
+                if (part) laser->addException(part);
 }
 
 // ---- every step ------------------------------------------------------------------------------------

@@ -21,6 +21,9 @@
 namespace eng {
 class Polygon2D;
 }
+namespace game {
+struct MotherArmControllerApi;
+}
 
 namespace bosses {
 
@@ -115,6 +118,7 @@ private:
     void enterScene();
     void collectParts();
     void joinSegments();
+    void spareFromLasers(game::MotherArmControllerApi* arms);
     void step(double delta);
     void steer(double delta);
     void coast(double& turn, eng::Vec2& motion, double keep, double delta);

@@ -23,6 +23,7 @@
 #include "game/kinds.hpp"
 #include "game/monster_api.hpp"
 #include "game/mother_api.hpp"
+#include "game/trap_api.hpp"
 #include "sight/vision.hpp"
 #include "support/fake_player.hpp"
 #include "support/stepped_tree.hpp"
@@ -69,6 +70,15 @@ struct ArmController : eng::Node2D, game::MotherArmControllerApi {
         return i >= 0 && i < int(pairs.size()) ? pairs[size_t(i)] : nullptr;
     }
     void setShown(bool on) override { shown = on; }
+};
+
+struct Laser : eng::Node2D, game::TrapApi {
+    Laser() : eng::Node2D("laser") {}
+    std::vector<eng::Node*> spared;
+    void activate() override {}
+    void unactivate() override {}
+    void reset() override {}
+    void addException(eng::Node* n) override { spared.push_back(n); }
 };
 
 struct Level : StubLevel {

@@ -440,6 +440,15 @@ TEST_F(MotherTest, SegmentsCarryTheirArmPairsAndHangOnJoints) {
     }
 }
 
+TEST_F(MotherTest, TheLevelsLasersPassOverEveryPartOfHer) {
+    auto* laser = level->make_child<eng::Node2D>("lasers")->make_child<Laser>();
+    enter();
+    std::vector<eng::Node*> expect = {boss, bodyArea(), parts().shockwaveArea};
+    for (auto* seg : boss->segments()) expect.push_back(seg);
+    for (ArmPair* p : arms->pairs) expect.push_back(p->area);
+    EXPECT_EQ(laser->spared, expect);
+}
+
 TEST_F(MotherTest, ASegmentWithoutAnArmControllerOnlyHangs) {
     arms->queue_free();
     step(1);
