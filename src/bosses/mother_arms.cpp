@@ -1,5 +1,6 @@
 #include "bosses/mother_arms.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -43,7 +44,7 @@ std::optional<MotherBossArms::StartDraws> MotherBossArms::parseStartDraws(const 
         if (!std::getline(in, field, ',') || field.empty()) return std::nullopt;
         char* end = nullptr;
         v[i] = std::strtod(field.c_str(), &end);
-        if (end == field.c_str() || *end != '\0') return std::nullopt;
+        if (end == field.c_str() || *end != '\0' || !std::isfinite(v[i])) return std::nullopt;
     }
     std::string rest;
     if (std::getline(in, rest)) return std::nullopt;
@@ -111,10 +112,6 @@ void MotherBossArms::placeAt(eng::Vec2 world, double rot) {
     set_global_rotation(rot);
 }
 
-eng::Vec2 MotherBossArms::handPosition(ArmSide side) const {
-    const eng::Node2D* n = hands_[index(side)].handNode.get();
-    return n ? n->get_global_position() : get_global_position();
-}
 
 eng::Vec2 MotherBossArms::stickPosition(ArmSide side) const {
     const eng::Node2D* n = hands_[index(side)].stickNode.get();
@@ -151,6 +148,7 @@ void MotherBossArms::_ready() {
         eng::Node2D* stick = h.stickNode.get();
         if (!stick) continue;
         h.stuck = stick->get_global_position();
+        if (const eng::Node2D* hand = h.handNode.get()) h.at = hand->get_global_position();
         stick->position += h.side == ArmSide::Left ? d.leftJitter : d.rightJitter;
         if (auto* hand = dynamic_cast<eng::Sprite*>(h.handNode.get())) hand->set_texture(kHandTexture);
     }
@@ -176,11 +174,9 @@ void MotherBossArms::_process(double delta) {
     double fromOrigin[2] = {0.0, 0.0}, fromShoulder[2] = {0.0, 0.0};
     for (int i = 0; i < 2; ++i) {
         const Hand& h = hands_[i];
-        const eng::Node2D* hand = h.handNode.get();
         const eng::Node2D* arm = h.armNode.get();
-        if (!hand || !arm) continue;
-        fromOrigin[i] = get_global_position().distance_to(hand->get_global_position());
-        fromShoulder[i] = arm->get_global_position().distance_to(hand->get_global_position());
+        fromOrigin[i] = get_global_position().distance_to(h.at);
+        fromShoulder[i] = arm ? arm->get_global_position().distance_to(h.at) : 0.0;
     }
     for (int i = 0; i < 2; ++i) {
         stepHand(hands_[i], fromOrigin[i], fromShoulder[i], delta);
@@ -189,23 +185,21 @@ void MotherBossArms::_process(double delta) {
 }
 
 void MotherBossArms::stepHand(Hand& h, double fromOrigin, double fromShoulder, double delta) {
-    eng::Node2D* hand = h.handNode.get();
     eng::Node2D* stick = h.stickNode.get();
-    if (!hand || !stick) return;
+    if (!stick) return;
     if (!h.home) {
         if (fromShoulder >= upperRange_ || fromOrigin < lowerRange_) h.home = true;
-        hand->set_global_position(h.stuck);
+        h.at = h.stuck;
         return;
     }
     h.stuck = stick->get_global_position();
-    const eng::Vec2 at = hand->get_global_position();
-    if (h.stuck.distance_to(at) < h.landing) {
-        hand->set_global_position(h.stuck);
+    if (h.stuck.distance_to(h.at) < h.landing) {
+        h.at = h.stuck;
         h.home = false;
         drawRanges(kStepLowerSpread);
         if (eng::AudioPlayer* s = h.footstepNode.get()) s->play(0.0);
     } else {
-        hand->set_global_position(at + (h.stuck - at) * (kStepPull * delta));
+        h.at += (h.stuck - h.at) * (kStepPull * delta);
     }
 }
 
@@ -214,7 +208,7 @@ void MotherBossArms::setAngles(Hand& h, double delta) {
     eng::Node2D* forearm = h.forearmNode.get();
     eng::Node2D* hand = h.handNode.get();
     if (!arm || !forearm || !hand) return;
-    const eng::Vec2 held = hand->get_global_position();
+    const eng::Vec2 held = h.at;
     const double from = arm->rotation;
     const double reach = arm->get_global_position().distance_to(held);
     turnToFace(*arm, held);

@@ -77,7 +77,9 @@ public:
     bool stepping(ArmSide side) const { return hands_[index(side)].home; }
     // Where a planted hand stays, or where a stepping hand is heading.
     eng::Vec2 stuck(ArmSide side) const { return hands_[index(side)].stuck; }
-    eng::Vec2 handPosition(ArmSide side) const;
+    // Where the hand is in the world. The body carries the hand node along
+    // between frames; the hand itself keeps its place.
+    eng::Vec2 handPosition(ArmSide side) const { return hands_[index(side)].at; }
     eng::Vec2 stickPosition(ArmSide side) const;
     bool tailShapeOn() const;
 
@@ -103,6 +105,7 @@ private:
         double landing = 0.0;
         bool home = false;  // stepping
         eng::Vec2 stuck;
+        eng::Vec2 at;  // the hand's own place in the world
         eng::NodeRef<eng::Node2D> stickNode, armNode, forearmNode, handNode;
         eng::NodeRef<eng::AudioPlayer> footstepNode;
     };
