@@ -74,6 +74,7 @@ public:
     void doneSpeaking() override;
     void detected(eng::Node* area) override;
     void tailPoint(eng::Vec2 world, double rotation) override;
+    bool spent() const override { return dead_ || !active_; }
     void applyPlacement(const gen::PlacedObject& o) override;
     void stopMovement() {}
     void startMovement() {}

@@ -47,11 +47,13 @@ TEST_F(MotherTest, WoundsGrowWithEachHitAndTheLastOneKills) {
         EXPECT_DOUBLE_EQ(wounds(4), h / 24.0 * 16.0) << h;
     }
     EXPECT_FALSE(boss->dead());
+    EXPECT_FALSE(boss->spent());
     EXPECT_EQ(level->bossDefeats, 0);
     player->dashHash_ = 99;
     boss->hit(player->body);
     EXPECT_TRUE(boss->dead());
     EXPECT_FALSE(boss->active());
+    EXPECT_TRUE(boss->spent());  // her goo goes dark
     for (int seg = 0; seg < 5; ++seg) EXPECT_EQ(wounds(seg), 16.0);
     EXPECT_EQ(level->bossDefeats, 1);
     EXPECT_FALSE(arms->shown);
