@@ -10,11 +10,14 @@
 #include "bosses/mother_segment.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
+#include "engine/polygon_node.hpp"
 #include "game/kinds.hpp"
 #include "game/mother_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
+#include "levelgen/generated_level.hpp"
+#include "levelgen/kinds.hpp"
 #include "support/fake_player.hpp"
 
 namespace {
@@ -106,6 +109,69 @@ TEST_F(Boss4ArenaTest, HerDeathLeadsOnToTheEndingComic) {
     EXPECT_EQ(global->game.scriptPointer, 111);
     steps(2);
     EXPECT_EQ(tree.current_scene_name(), "comic");
+}
+
+}  // namespace
+
+namespace {
+
+// The Mother placed into a generated level, as the generator's "motherBoss"
+// placement places her: no arena rules, and the draws the generator made.
+class MotherInALevel : public AllKindsLevelTest {
+protected:
+    void SetUp() override {
+        AllKindsLevelTest::SetUp();
+        global->game.mode = state::Mode::Arcade;
+        global->game.theme = 0;
+        global->game.currentSeed = 1234;
+        ASSERT_TRUE(tree.change_scene("proc"));
+        steps(2);
+        ASSERT_NE(level(), nullptr);
+        gen::PlacedObject arms, boss;
+        arms.kind = "Scenes/MotherBossArmController";
+        arms.name = "armController";
+        arms.layer = boss.layer = "level";
+        boss.kind = "Scenes/MotherBoss";
+        boss.name = "boss";
+        boss.position = {400, 600};
+        boss.rotation = -eng::PI / 2;
+        boss.set("INGAME", true);
+        eng::Rng draws(7);
+        gen::motherEnterDraws(draws, boss);
+        seeds = std::get<std::vector<std::string>>(*boss.param("segmentSeeds"));
+        placed.objects = {arms, boss};
+        placed.playerAdjustPhysicsSpeed = true;
+    }
+    bosses::Mother* mother() const {
+        return level() ? dynamic_cast<bosses::Mother*>(level()->get_node("boss")) : nullptr;
+    }
+    gen::GeneratedLevel placed;
+    std::vector<std::string> seeds;
+};
+
+TEST_F(MotherInALevel, SheTakesThePlacedDrawsAndLeavesTheLevelsRoomsToCount) {
+    const int roomCount = level()->currentRoomMonsters;
+    level()->applyGenerated(placed);
+    steps(1);
+    bosses::Mother* m = mother();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->inGame());
+    EXPECT_EQ(m->collision_mask(), 32u);
+    EXPECT_EQ(level()->currentRoomMonsters, roomCount);
+    ASSERT_NE(level()->armController(), nullptr);
+    EXPECT_EQ(level()->armController()->armCount(), 5);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(m->segments()[i]->sprite()->material->get_double("seed", -1.0), std::atof(seeds[i].c_str()))
+            << i;
+    // Slow time pauses her rather than the game.
+    m->pause();
+    EXPECT_TRUE(m->isPaused());
+    const double alive = m->timeAlive();
+    steps(30);
+    EXPECT_EQ(m->timeAlive(), alive);
+    m->unpause();
+    steps(1);
+    EXPECT_GT(m->timeAlive(), alive);
 }
 
 }  // namespace
