@@ -176,27 +176,57 @@ void WallWalker::processMovement(const std::vector<POINTING>& dirs) {
         CORNER inside = is_inside();
         CORNER outside = is_outside();
         if (get_direction() != rule.line) continue;
-        const Turn* turn = nullptr;
         if (rig_.wallTest(rule.probe.x, rule.probe.y)) {
+            const Turn* turn = nullptr;
             for (const Turn& t : rule.inside)
                 if (!turn && inside == t.corner) turn = &t;
-            if (!turn) {
+            if (turn) {
+                set_rot(turn->x, turn->y, turn->dir, turn->orientation, turn->point);
+            } else {
                 velocity_ += rule.step;
                 moved_ = true;
                 bool pointed = rule.vertical ? is_pointed_down() : is_pointed_right();
                 if (pointed == rule.flipPointed) rig_.flip(-1);
             }
         } else {
-            for (const Turn& t : rule.outside)
-                if (!turn && outside == t.corner) turn = &t;
+            const eng::Vec2i ahead{int(rule.step.x), int(rule.step.y)};
+            for (const Turn& t : rule.outside) {
+                if (outside != t.corner) continue;
+                convexTurn(ahead, t.x, t.y, t.dir, t.orientation, t.point);
+                break;
+            }
         }
-        if (turn) set_rot(turn->x, turn->y, turn->dir, turn->orientation, turn->point);
     }
+}
+
+// A turn round the end of a wall is reckoned from a cell before that end.
+// Walking, the probe ahead finds the end about a cell and a half off, and the
+// nearest cell to him is that one; but a player who stood still while the end
+// appeared beside him (a door opening next to him) is nearer the end than
+// that, and reckoned from where he stands the turn would end a cell past the
+// corner, off every wall.
+void WallWalker::convexTurn(eng::Vec2i ahead, int x, int y, int dir, ORIENTATION orientation, POINTING point) {
+    std::optional<eng::Vec2> from;
+    if (eng::TileMap* m = rig_.wallMap()) {
+        eng::Vec2i c = m->global_to_map(PlayerRig::at(rig_.inWallPos));
+        auto wall = [&](eng::Vec2i cell) { return rig_.tileAt(m->map_to_global(cell) + eng::Vec2{16.0, 16.0}); };
+        if (wall(c)) {
+            for (int i = 0; i < 2 && wall(c + ahead); ++i) c = c + ahead;
+            const eng::Vec2 lo = m->map_to_global(c), hi = m->map_to_global(c + eng::Vec2i{1, 1});
+            const eng::Vec2 here = player_.get_global_position();
+            eng::Vec2 g = here;
+            if (ahead.x != 0) g.x = (ahead.x > 0 ? hi.x : lo.x) - 32.0 * ahead.x;
+            else g.y = (ahead.y > 0 ? hi.y : lo.y) - 32.0 * ahead.y;
+            from = player_.position + (g - here);
+        }
+    }
+    set_rot(x, y, dir, orientation, point, from);
 }
 
 // ---- corner turns ------------------------------------------------------------------
 
-void WallWalker::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point) {
+void WallWalker::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point,
+                         std::optional<eng::Vec2> from) {
     if (double(dir) != lastDir_ && eng::withinWindow(timeSinceLastRotate_, TURN_BACK_WAIT)) return;
     eng::Vec2 position = player_.position;
     turnFrom_ = position;
@@ -216,7 +246,8 @@ void WallWalker::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTIN
         if (point == POINTING::Up) dy = -12.0;
         if (point == POINTING::Down) dy = 12.0;
     }
-    target_ = {(std::round(position.x / 32.0) + x) * 32.0 + dx, (std::round(position.y / 32.0) + y) * 32.0 + dy};
+    const eng::Vec2 at = from.value_or(position);
+    target_ = {(std::round(at.x / 32.0) + x) * 32.0 + dx, (std::round(at.y / 32.0) + y) * 32.0 + dy};
     targetRot_ = player_.rotation + dir * eng::PI / 2.0;
     didMove_ = true;
     rotationTime_ = eng::PI / (2.0 * rotationMult_);

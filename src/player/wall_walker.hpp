@@ -57,7 +57,9 @@ public:
     // ---- each frame ----------------------------------------------------------
     void get_input(double delta);
     void processMovement(const std::vector<POINTING>& dirs);
-    void set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point);
+    // `from` stands in for his position where the turn's cells are reckoned.
+    void set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point,
+                 std::optional<eng::Vec2> from = std::nullopt);
     void stepTurn(double delta);
     void walk(double delta);
     // A door that opened or shut under him since the last frame.
@@ -78,7 +80,8 @@ private:
     void spectralInput(double delta);
     void pickPrimary(eng::Vec2 v);
     void tryOtherWays(eng::Vec2 v);
-    void walkAlong(POINTING way, DIRECTION line);
+    // A turn round the end of the wall he walks along, `ahead` being his way.
+    void convexTurn(eng::Vec2i ahead, int x, int y, int dir, ORIENTATION orientation, POINTING point);
 
     Player& player_;
     PlayerRig& rig_;
