@@ -22,7 +22,6 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/mother_api.hpp"
-#include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/trap_api.hpp"
@@ -335,6 +334,7 @@ void Mother::arenaCamera() {
     game::CameraApi* cam = game::services().camera();
     if (!cam) return;
     cam->setCenterCamera(true);
+    cam->setDoNotZoom(true);
     cam->setDefaultZoom(ARENA_ZOOM);
     cam->setZoom(ARENA_ZOOM);
 }
@@ -436,7 +436,7 @@ void Mother::doneSpeaking() {
         p->neverUnfreeze(false);
         p->unfreezeInput();
     }
-    if (game::OverlayApi* o = s.overlay()) o->setPortraitVisibility(false);
+    if (auto* dv = get_node_as<dlg_view::DialogueView>("dialogue")) dv->setPortrait("");
     // The arena hid him for the talk; he fights in sight.
     showPlayer();
 }

@@ -43,6 +43,8 @@ struct CameraApi {
     // Holds off door-driven column changes for a moment.
     virtual void startIncTimer() {}
     virtual void setCenterCamera(bool /*on*/) {}
+    // On: zoom requests (zoomTo, zoomout) are ignored; bosses hold their framing.
+    virtual void setDoNotZoom(bool /*on*/) {}
     virtual void setUseCamOffset(bool /*on*/) {}
     virtual void setSmoothing(bool /*on*/) {}
     // Aligns the view to its target at once.

@@ -35,6 +35,7 @@ public:
     bool dontInc = false;
     int roomWidthInTiles = 12;
 
+    void setDoNotZoom(bool on) override { doNotZoom = on; }
     void zoomTo(double z, double t = 0.5) override;
     void zoomout(double t);
     void zoomout() override { zoomout(0.5); }

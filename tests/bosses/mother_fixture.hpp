@@ -13,6 +13,8 @@
 #include "bosses/boss_eye.hpp"
 #include "bosses/mother.hpp"
 #include "bosses/mother_segment.hpp"
+#include "dialogue_view/dialogue_view.hpp"
+#include "engine/sprite.hpp"
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
@@ -92,7 +94,7 @@ struct Level : StubLevel {
 struct Camera : eng::Node2D, StubCamera {
     Camera() : eng::Node2D("camera") {}
     double zoom = 1.0, defZoom = 1.0;
-    bool centred = false;
+    bool centred = false, noZoom = false;
     int shakes = 0;
     bool shake(double, double, double, bool, bool) override { return ++shakes, true; }
     void setZoom(double z) override { zoom = z; }
@@ -100,6 +102,7 @@ struct Camera : eng::Node2D, StubCamera {
     double currentZoom() const override { return zoom; }
     double defaultZoom() const override { return defZoom; }
     void setCenterCamera(bool on) override { centred = on; }
+    void setDoNotZoom(bool on) override { noZoom = on; }
 };
 
 struct Player : FakePlayer {

@@ -137,6 +137,8 @@ TEST_F(MotherTest, InALevelSlowTimeLetsHerCoastOutAndStopsHerClocks) {
     EXPECT_EQ(boss->collision_mask(), 32u);
     EXPECT_EQ(level->arenaHeld, 0);  // the level's rooms still count
     pastFirstSlam();
+    EXPECT_FALSE(camera->centred);  // the level frames its own rooms
+    EXPECT_FALSE(camera->noZoom);
     step(90);
     const eng::Vec2 v = boss->velocity();
     const double turn = boss->turnRate();
@@ -394,6 +396,9 @@ TEST_F(MotherTest, TheFirstMeetingTalksAtFiveSecondsAndShowsThePlayerAfter) {
     ASSERT_GT(stepsUntil([&] { return boss->holding(); }), 0);
     EXPECT_TRUE(eng::timePast(boss->timeAlive(), 5.0));
     EXPECT_FALSE(player->dashBack_);
+    auto* view = boss->get_node_as<dlg_view::DialogueView>("dialogue");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->portraitSprite()->texture, Mother::kPortrait);
     // Held: nothing moves, nothing strikes, the slam waits.
     const double alive = boss->timeAlive();
     step(120);
@@ -404,6 +409,7 @@ TEST_F(MotherTest, TheFirstMeetingTalksAtFiveSecondsAndShowsThePlayerAfter) {
     EXPECT_FALSE(boss->talking());
     EXPECT_TRUE(player->visible);
     EXPECT_GT(player->unfreezes, 0);
+    EXPECT_EQ(view->portraitSprite()->texture, "");
     step(1);
     EXPECT_TRUE(slamming());
 }
@@ -416,6 +422,9 @@ TEST_F(MotherTest, WithoutTheTalkThePlayerShowsAtFiveSeconds) {
     EXPECT_EQ(level->releases, 1);
     EXPECT_EQ(level->arenaHeld, 1);
     EXPECT_EQ(camera->defZoom, 2.0);
+    // The arena holds its framing: centred, and deaf to zoom requests.
+    EXPECT_TRUE(camera->centred);
+    EXPECT_TRUE(camera->noZoom);
     ASSERT_GT(stepsUntil([&] { return player->visible; }), 0);
     EXPECT_TRUE(eng::timePast(boss->timeAlive(), 5.0));
     EXPECT_FALSE(eng::timePast(boss->timeAlive() - DT, 5.0));
