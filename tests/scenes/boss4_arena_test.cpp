@@ -18,6 +18,7 @@
 #include "game/types.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/kinds.hpp"
+#include "player/player.hpp"
 #include "support/fake_player.hpp"
 
 namespace {
@@ -172,6 +173,52 @@ TEST_F(MotherInALevel, SheTakesThePlacedDrawsAndLeavesTheLevelsRoomsToCount) {
     m->unpause();
     steps(1);
     EXPECT_GT(m->timeAlive(), alive);
+}
+
+// Placed in a level she fights as in her arena, the player's slow time
+// holds her instead of the game, and her death ends the level.
+TEST_F(MotherInALevel, SheFightsSlowTimeHoldsHerAndHerDeathEndsTheLevel) {
+    level()->applyGenerated(placed);
+    steps(1);
+    bosses::Mother* m = mother();
+    ASSERT_NE(m, nullptr);
+    auto* p = dynamic_cast<player::Player*>(level()->playerNode());
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->adjustPhysicsSpeed());
+    // Her first slam, then the chase.
+    ASSERT_GT(stepsUntil([&] { return m->chasing(); }, 900), 0);
+    steps(60);
+    ASSERT_GT(m->velocity().length(), 50.0);
+
+    // Slow time holds her, not the game: her clocks stop and her motion
+    // coasts out, then she picks up where she was.
+    p->slowTime().begin();
+    EXPECT_TRUE(m->isPaused());
+    EXPECT_EQ(game::services().timeScale(), 1.0);
+    p->slowTime().release();
+    EXPECT_FALSE(m->isPaused());
+    level()->boss()->pause();
+    const double alive = m->timeAlive();
+    steps(110);
+    const eng::Vec2 late = m->get_global_position();
+    steps(10);
+    EXPECT_EQ(m->timeAlive(), alive);
+    EXPECT_LT(m->get_global_position().distance_to(late), 1.0);
+    level()->boss()->unpause();
+    steps(1);
+    EXPECT_GT(m->timeAlive(), alive);
+
+    FakePlayer dasher;
+    eng::Area2D* area = dasher.make_child<eng::Area2D>("detectable");
+    for (uint64_t h = 1; h <= 24; ++h) {
+        dasher.dashHash_ = h;
+        m->hit(area);
+    }
+    ASSERT_TRUE(m->dead());
+    EXPECT_TRUE(level()->bossDying());
+    ASSERT_GT(stepsUntil([&] { return !level()->bossDying(); }, 1200), 0);
+    EXPECT_GT(level()->victoryScreen, 0.0);
+    EXPECT_FALSE(m->visible);
 }
 
 }  // namespace
