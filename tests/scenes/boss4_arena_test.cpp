@@ -3,10 +3,15 @@
 // that leads on to the ending comic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "level_scene_fixture.hpp"
 
 #include "app/game_setup.hpp"
+#include "bosses/boss_eye.hpp"
 #include "bosses/mother.hpp"
+#include "sight/vision.hpp"
 #include "bosses/mother_segment.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/area.hpp"
@@ -82,6 +87,28 @@ TEST_F(Boss4ArenaTest, HerArmsWalkUnderHerAndTheArenaNeverCountsAsCleared) {
     const eng::Vec2 tail = arms->pair(4)->spikesPosition();
     EXPECT_LT(tail.distance_to(boss()->segments()[4]->get_global_position()), 80.0);
     EXPECT_TRUE(level()->playerNode()->visible);
+}
+
+// Her eyes' cones lie on the arena's floor art, not under it: an eye attack
+// the player cannot see is a death he cannot dodge.
+TEST_F(Boss4ArenaTest, HerEyesConesAreDrawnOverTheArenaFloor) {
+    const auto& eyes = boss()->attacks()->parts().eyes;
+    ASSERT_FALSE(eyes.empty());
+    int lowestCone = 1 << 20;
+    for (bosses::BossEye* e : eyes) lowestCone = std::min(lowestCone, e->vision()->get_global_z());
+    int floors = 0;
+    std::function<void(eng::Node*)> check = [&](eng::Node* n) {
+        for (const auto& c : n->children()) {
+            if (c.get() == boss() || c->get_name() == "armController") continue;
+            if (auto* poly = dynamic_cast<eng::Polygon2D*>(c.get())) {
+                ++floors;
+                EXPECT_LT(poly->get_global_z(), lowestCone) << poly->get_path();
+            }
+            if (dynamic_cast<eng::Polygon2D*>(c.get()) || c->get_class() == "Node2D") check(c.get());
+        }
+    };
+    check(level());
+    EXPECT_GT(floors, 0);
 }
 
 TEST_F(Boss4ArenaTest, ADeathReloadsTheArenaWhole) {
