@@ -7,11 +7,11 @@
 
 #include "bosses/boss_eye.hpp"
 #include "bosses/eye_turns.hpp"
+#include "bosses/roar_wave.hpp"
 #include "dialogue_view/dialogue_view.hpp"
 #include "engine/collision_shape.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/exact_clock.hpp"
-#include "engine/label.hpp"
 #include "engine/polygon_node.hpp"
 #include "game/ambience_api.hpp"
 #include "game/camera_api.hpp"
@@ -200,7 +200,10 @@ void Deredido::enterFight() {
     game::Services& s = game::services();
     game::PlayerApi* p = s.player();
     game::CameraApi* cam = s.camera();
-    if (p) p->slowDrainSanity(false);
+    if (p) {
+        p->arenaLight(LIGHT_REACH, LIGHT_BOOST);
+        p->stopSlowDrain();
+    }
     if (cam) {
         cam->resetCam();
         cam->setCenterCamera(true);
@@ -250,6 +253,7 @@ void Deredido::enterFight() {
 
 void Deredido::_physics_process(double delta) {
     game::Services& s = game::services();
+    roar_wave::keep(get_parent(), this);
     if (game::CameraApi* cam = s.camera()) cam->setCenterCamera(true);
     if (dead_) return;
     breathe();
@@ -286,8 +290,7 @@ void Deredido::introStep(double delta) {
     const double t = introAnimTime_;
     if (eng::timeReached(t, INTRO_END)) {
         s.game().sawDeredido = true;
-        if (o)
-            if (auto* msg = o->levelPart(game::LevelPart::Msg)) msg->hide();
+        if (o) o->hideBanner();
         if (p) p->unfreezeInput();
         if (cam) {
             cam->setAnimating(false);
@@ -305,11 +308,7 @@ void Deredido::introStep(double delta) {
             introRoar_ = true;
             for (BossEye* e : eyes_) e->openNoVision();
             roar();
-            if (o)
-                if (auto* msg = dynamic_cast<eng::Label*>(o->levelPart(game::LevelPart::Msg))) {
-                    msg->set_text("DEREDIDO");
-                    msg->show();
-                }
+            if (o) o->showBanner(DISPLAY_NAME);
             s.playSound("boom");
         }
         const double zoom = std::min(2.0, 1.0 + (t - 6.0) / 0.5);
@@ -326,7 +325,7 @@ void Deredido::showDialogue() {
 
 void Deredido::doneSpeaking() {
     EyeTurns::closeAll(eyes_);
-    if (game::PlayerApi* p = game::services().player()) p->slowDrainSanity(false);
+    if (game::PlayerApi* p = game::services().player()) p->stopSlowDrain();
 }
 
 // ---- the fight ------------------------------------------------------------------------------------------
@@ -398,6 +397,7 @@ void Deredido::roar() {
     anim_->play("roar");
     s.playSound("longscream", 1.0, 0.75);
     if (game::CameraApi* cam = s.camera()) cam->shake(2.0, 30.0, 30.0);
+    roar_wave::start(get_parent(), this);
     if (eng::Node* level = get_parent())
         if (eng::Node* torches = level->get_node("torches"))
             for (const auto& t : torches->children())
@@ -463,6 +463,7 @@ void Deredido::hitboxEntered(eng::Area2D* area) {
     game::PlayerApi* p = playerOf(area);
     if (!p) return;
     game::Services& s = game::services();
+    p->showHitMark();
     if (auto* l = s.level()) l->slightPause();
     p->resetTimeSinceLastHit();
     if (game::CameraApi* cam = s.camera()) cam->shake(0.5, 30.0, 20.0);

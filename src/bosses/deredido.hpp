@@ -41,6 +41,9 @@ public:
     static constexpr int EYES = 6;
     static constexpr int TENTACLES = 5;
     static constexpr const char* kTentacleKind = "Scenes/monsters/BlindGuy";
+    static constexpr const char* DISPLAY_NAME = "DEREDIDO";
+    // The arena's bright light on the player's cone.
+    static constexpr double LIGHT_REACH = 600.0, LIGHT_BOOST = 4.0;
     static constexpr const char* kPortrait = "Assets/Bosses/Spikey/dellosh_chat.png";
     // Where the player stands when the fight opens.
     static constexpr double START_X = 184.925, START_Y = 990.537;

@@ -9,6 +9,7 @@
 #include "engine/area.hpp"
 #include "engine/exact_clock.hpp"
 #include "engine/log.hpp"
+#include "bosses/roar_wave.hpp"
 #include "dialogue_view/dialogue_view.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
@@ -114,10 +115,6 @@ void Zivhos::setWounds(double level) {
         setParam(get_node("bodySprites/feeler" + std::to_string(i)), "numberOfWounds", level * 0.3);
 }
 
-void Zivhos::startShockWave() {
-    if (auto* ring = get_node_as<game::StartableApi>("shockwave/wave")) ring->start();
-}
-
 void Zivhos::setZoom(double z) {
     if (game::CameraApi* c = game::services().camera()) {
         c->setDefaultZoom(z);
@@ -175,7 +172,7 @@ void Zivhos::enterScene() {
         cam->moveTo({185, 990});
     }
     setFeelers(true);
-    if (player) player->slowDrainSanity(false);
+    if (player) player->stopSlowDrain();
 
     if (auto* splat = dynamic_cast<game::SplatterApi*>(levelPart("splatter"))) {
         splat->noDirection = true;
@@ -217,7 +214,7 @@ void Zivhos::_physics_process(double delta) {
     timeSinceShotEggs_ += delta;
     if (game::CameraApi* c = game::services().camera()) c->setCenterCamera(true);
 
-    if (auto* wave = get_node_as<eng::AnimatedSprite>("shockwave"); wave && wave->get_frame() < 15) startShockWave();
+    roar_wave::keep(this, this);
 
     if (introAnimTime_ < kIntroEnd) {
         intro(delta);
@@ -539,11 +536,7 @@ void Zivhos::roar() {
     roaringTime_ = 0.0;
     s.playSound("longscream");
     if (game::CameraApi* c = s.camera()) c->shake(2.0, 30, 30);
-    if (auto* wave = get_node_as<eng::AnimatedSprite>("shockwave")) {
-        wave->set_frame(0);
-        wave->play();
-    }
-    startShockWave();
+    roar_wave::start(this, this);
 }
 
 // ---- damage and death ----------------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 #include "engine/node.hpp"
 #include "game/object_api.hpp"
 
+namespace eng {
+class Node2D;
+}
+
 namespace game {
 
 // Whatever a smoke cloud hides besides the player (cones of sight).
@@ -27,6 +31,13 @@ struct CloudApi : StoppableApi, StartableApi {
     virtual void stopToken(uint64_t token) {
         if (token == startToken()) stop();
     }
+};
+
+// The screen shock wave ("Scenes/impactwave"): a ring growing from where
+// `source` is on screen; a start while it runs is ignored.
+struct ShockWaveApi {
+    virtual ~ShockWaveApi() = default;
+    virtual void activate(eng::Node2D* source) = 0;
 };
 
 // The flashbang ripple.

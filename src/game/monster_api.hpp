@@ -64,6 +64,11 @@ struct MonsterApi : Resettable {
     virtual void deactivate() = 0;
     virtual void rebirth() {}
     virtual void stopPatroling() {}
+    // Sent out to hunt, before it enters the scene: it patrols and takes a
+    // random side at each bump.
+    virtual void patrolRandomly() {}
+    // Climbs out of a hole (its animation "rise").
+    virtual void rise() {}
     virtual void alert() = 0;
     // Drawn to a point (a noise marker).
     virtual void alertAt(eng::Vec2 /*point*/) { alert(); }

@@ -261,6 +261,10 @@ void Monster::reset() {
     play(patrol ? "walk" : "default");
 }
 
+void Monster::rise() {
+    if (eng::AnimationPlayer* ap = anim_.get()) ap->play("rise");
+}
+
 void Monster::rebirth() {
     dead_ = false;
     if (eng::AnimatedSprite* b = body_.get()) {

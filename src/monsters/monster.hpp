@@ -73,6 +73,11 @@ public:
     void reset() override;
     void rebirth() override;
     void stopPatroling() override { patrol = false; }
+    void patrolRandomly() override {
+        patrol = true;
+        settings.turnRandomly = true;
+    }
+    void rise() override;
     void alert() override;
     void facePlayer() override;
     void die(const game::Kill& k = {}) override;

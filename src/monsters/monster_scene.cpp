@@ -208,6 +208,10 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     ap->add_animation("turnRight", 1.0, false);
     ap->add_animation("explode", 0.5, false);
     ap->add_animation("flash", 0.15, false);
+    // Out of a hole: small and low, then full size with a little overshoot.
+    ap->add_animation("rise", 0.5, false)
+        .add_vec2_track([raw](eng::Vec2 s) { raw->scale = s; },
+                        {{0.0, {0.2, 0.2}}, {0.35, {1.15, 1.15}}, {0.5, {1.0, 1.0}}});
     ap->animation_finished.connect([raw](const std::string& a) {
         if (a == "explode") raw->explode();
     });

@@ -282,6 +282,7 @@ public:
     void changeSanity(double delta, game::SanityCause cause) override;
     void resetSanity(double full) override { sanity_ = maxSanity_ = full; }
     void slowDrainSanity(bool on) override { slowDrainSanity_ = on; }
+    void stopSlowDrain() override { slowDrainSanity_ = ogSlowDrainsSanity = false; }
     void sanityBoost(bool on) override { sanityBoost_ = on; }
     void becomeInvisible(double seconds) override;
     void endInvisibility() override;
@@ -295,6 +296,7 @@ public:
     void clearDashFrame2() override { dashFrame2_ = false; }
     void clearHitPosition() override { hitPosition_.reset(); }
     void resetTimeSinceLastHit() override { timeSinceLastHit_ = 0.0; }
+    void showHitMark() override;
 
     // ---- input (player_input.cpp) -------------------------------------------
     void handleFrozenInput(const eng::InputEvent& event);

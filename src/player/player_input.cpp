@@ -303,6 +303,12 @@ void Player::hideUI(bool hideJoystick) {
     trail_->hide();
 }
 
+void Player::showHitMark() {
+    // On his own spot: the level's hit-stop hides it again.
+    hitPosition_.reset();
+    hitFlash_->show();
+}
+
 void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
     hitPosition_.reset();
     if (allowSlowtimeAgain) slowTimeUp = false;

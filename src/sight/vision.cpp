@@ -164,7 +164,8 @@ void Vision::activate() {
     active = true;
     show();
     set_physics_process(true);
-    if (collides) setCatchEnabled(true);
+    // A telegraphed cone catches nothing until its outline-only phase ends.
+    if (collides) setCatchEnabled(!showLineOnly);
 }
 
 void Vision::deactivate() {

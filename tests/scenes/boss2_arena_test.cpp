@@ -6,6 +6,7 @@
 #include "engine/animation_player.hpp"
 #include "engine/exact_clock.hpp"
 #include "level/level.hpp"
+#include "monsters/monster.hpp"
 #include "story_fixture.hpp"
 
 namespace storytest {
@@ -107,6 +108,14 @@ TEST_F(Boss2ArenaTest, TheFirstHitSendsItFleeingAndAMinionRisesAtAnotherHole) {
     ASSERT_TRUE(at.has_value());
     EXPECT_EQ(holes[size_t(*at)], flyer->get_global_position());
     EXPECT_NE(*at, *nearestHole(holes, b->get_global_position())) << "never the hole the boss sits at";
+    // It hunts at random, climbing out of the hole small and growing to full size.
+    auto* m = dynamic_cast<monsters::Monster*>(flyer);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->patrol);
+    EXPECT_TRUE(m->settings.turnRandomly);
+    EXPECT_LT(flyer->scale.x, 1.0);
+    game->steps(framesFor(0.5));
+    EXPECT_DOUBLE_EQ(flyer->scale.x, 1.0);
     game->steps(framesFor(2.0));
     EXPECT_EQ(b->monsterCount(), 1) << "one alive is all 11 hit points allow";
     // Its death restarts the wait and frees a place.
