@@ -2,12 +2,12 @@
 // hits, minions and rampages, and how the arena ends and restarts.
 #include <gtest/gtest.h>
 
+#include "arena_scene_fixture.hpp"
+
 #include "bosses/bohl.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/exact_clock.hpp"
-#include "level/level.hpp"
 #include "monsters/monster.hpp"
-#include "story_fixture.hpp"
 
 namespace storytest {
 namespace {
@@ -15,25 +15,11 @@ namespace {
 using bosses::Bohl;
 using namespace bosses::bohl;
 
-class Boss2ArenaTest : public StoryTest {
+class Boss2ArenaTest : public ArenaSceneTest<Bohl> {
 protected:
-    lvl::Level* level() const {
-        for (const auto& c : game->tree->root()->children())
-            if (auto* l = dynamic_cast<lvl::Level*>(c.get()); l && !l->is_queued_for_deletion()) return l;
-        return nullptr;
-    }
-    Bohl* boss() const { return level() ? dynamic_cast<Bohl*>(level()->get_node("boss")) : nullptr; }
-    eng::Node2D* playerNode() const { return level() ? level()->get_node_as<eng::Node2D>("Player") : nullptr; }
-
-    // Opens the arena; `seen` skips the intro as a second meeting does. The
-    // grates go, so that no pattern burns the player mid-test.
+    // The grates go, so that no pattern burns the player mid-test.
     Bohl* openArena(bool seen) {
-        entry = entryOf(tables(), "boss2arena");
-        at(entry);
-        game->game().firstDeath = true;
-        game->game().sawBohl = seen;
-        game->open("boss2arena");
-        EXPECT_GT(game->stepsUntil([&] { return boss() != nullptr; }, framesFor(5.0)), 0);
+        ArenaSceneTest::openArena("boss2arena", &state::GameState::sawBohl, seen);
         for (const char* row : {"leftTrap", "rightTrap", "topTraps", "bottomTrap"})
             if (eng::Node* r = level()->get_node(row)) r->queue_free();
         game->steps(1);
@@ -43,7 +29,6 @@ protected:
     int stepsUntilHiding(Bohl* b, int limit) {
         return game->stepsUntil([&] { return b->mainPlayer()->current_animation() == "hide"; }, limit);
     }
-    int entry = -1;
 };
 
 TEST_F(Boss2ArenaTest, AFirstMeetingPlaysTheIntroAndOnlyTheDialogueStartsTheFight) {
