@@ -234,6 +234,9 @@ void Bohl::intro(double delta) {
         return;
     }
     if (eng::timePast(t, 1.0) && eng::withinWindow(t, 5.0)) {
+        // The gate's opening pulls the camera in; the sweep shows the whole room.
+        zoom(1.0);
+        rescaleVision(1.0);
         if (cam) cam->moveTo({CAMERA_X, 1000.0 - 220.0 * (t - 1.0)});
     } else if (eng::timePast(t, 5.0) && !introRoar_) {
         introRoar_ = true;

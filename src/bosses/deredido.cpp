@@ -34,6 +34,7 @@ constexpr double kEyeballHeading = 2.56;
 constexpr double kRoarTime = 2.2;
 constexpr double kGrowbackTime = 1.2;
 constexpr double kShakeTime = 0.4;
+constexpr int kBreakFrames = 7;
 
 std::vector<eng::Vec2> blob(double r, int n, double wobble, int lobes) {
     std::vector<eng::Vec2> pts;
@@ -62,7 +63,7 @@ std::shared_ptr<eng::SpriteFrames> spikeFrames() {
         frames->add_animation("default", 6.0, true);
         frames->add_frame("default", "");
         frames->add_animation("break", 14.0, false);
-        for (int i = 0; i < 7; ++i) frames->add_frame("break", "");
+        for (int i = 0; i < kBreakFrames; ++i) frames->add_frame("break", "");
         return frames;
     }();
     return f;
@@ -108,9 +109,9 @@ void Deredido::buildBody() {
     spikes_ = make_child<eng::AnimatedSprite>("spikes");
     spikes_->frames = spikeFrames();
     spikes_->set_animation("default");
-    auto* thorns = spikes_->make_child<eng::Polygon2D>("thorns");
-    thorns->polygon = crown(70.0, 104.0, 14);
-    thorns->color = {0.72f, 0.66f, 0.58f, 1.0f};
+    thorns_ = spikes_->make_child<eng::Polygon2D>("thorns");
+    thorns_->polygon = crown(70.0, 104.0, 14);
+    thorns_->color = {0.72f, 0.66f, 0.58f, 1.0f};
     // Deadly from the first step: the fight expects the crown standing.
     spikeArea_ = spikes_->make_child<eng::Area2D>("area");
     spikeArea_->add_shape(eng::Shape2D::circle(96.0));
@@ -255,6 +256,7 @@ void Deredido::_physics_process(double delta) {
     game::Services& s = game::services();
     roar_wave::keep(get_parent(), this);
     if (game::CameraApi* cam = s.camera()) cam->setCenterCamera(true);
+    crumble();
     if (dead_) return;
     breathe();
     if (eng::withinWindow(introAnimTime_, INTRO_END)) {
@@ -262,6 +264,16 @@ void Deredido::_physics_process(double delta) {
         return;
     }
     fightStep(delta);
+}
+
+void Deredido::crumble() {
+    // The break sinks and fades the thorns frame by frame; they stay down until
+    // the crown grows back and plays "default" again.
+    const double broken =
+        spikes_->get_animation() == "break" ? double(spikes_->get_frame() + 1) / kBreakFrames : 0.0;
+    const double s = 1.0 - 0.4 * broken;
+    thorns_->scale = {s, s};
+    thorns_->modulate.a = float(1.0 - 0.85 * broken);
 }
 
 void Deredido::breathe() {

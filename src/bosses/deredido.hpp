@@ -18,6 +18,10 @@
 #include "game/boss_api.hpp"
 #include "game/scene_api.hpp"
 
+namespace eng {
+class Polygon2D;
+}
+
 namespace dlg_view {
 class DialogueView;
 }
@@ -102,6 +106,7 @@ private:
     void fightStep(double delta);
     void die();
     void breathe();
+    void crumble();
     void spikeEntered(eng::Area2D* area);
     void hitboxEntered(eng::Area2D* area);
     void animationFinished(const std::string& name);
@@ -127,6 +132,7 @@ private:
     eng::Node2D* body_ = nullptr;
     eng::Node2D* head_ = nullptr;
     eng::AnimatedSprite* spikes_ = nullptr;
+    eng::Polygon2D* thorns_ = nullptr;
     eng::Area2D* spikeArea_ = nullptr;
     eng::Area2D* hitbox_ = nullptr;
     eng::AnimationPlayer* anim_ = nullptr;

@@ -56,8 +56,13 @@ TEST_F(ArenaTest, SpikesBreakASecondAfterTheLastDeathAndGrowBackAfterFive) {
     EXPECT_EQ(stepsUntil([&] { return boss->spikesGone(); }), 61);
     EXPECT_FALSE(boss->spikesDeadly());
     EXPECT_TRUE(boss->hitboxOn());
+    // The crown is seen to crumble, not only to stop killing.
+    auto* thorns = boss->get_node_as<eng::Node2D>("spikes/thorns");
+    ASSERT_NE(thorns, nullptr);
+    steps(60);
+    EXPECT_LT(thorns->modulate.a, 0.5f);
     // Past 5 s the tentacles are reborn, areas off until the roar ends.
-    EXPECT_EQ(stepsUntil([&] { return boss->resetting(); }), 240);
+    EXPECT_EQ(stepsUntil([&] { return boss->resetting(); }), 180);
     for (auto* t : boss->tentacles()) {
         EXPECT_EQ(static_cast<Tentacle*>(t)->rebirths, 1);
         EXPECT_EQ(static_cast<Tentacle*>(t)->area_->collision_layer(), 0u);
@@ -69,6 +74,7 @@ TEST_F(ArenaTest, SpikesBreakASecondAfterTheLastDeathAndGrowBackAfterFive) {
     for (auto* t : boss->tentacles()) EXPECT_EQ(static_cast<Tentacle*>(t)->area_->collision_layer(), 2u);
     EXPECT_GT(stepsUntil([&] { return boss->spikesDeadly(); }), 0);
     EXPECT_FALSE(boss->hitboxOn());
+    EXPECT_FLOAT_EQ(thorns->modulate.a, 1.0f) << "grown back whole";
     // A reborn tentacle killed again counts again.
     killTentacles();
     EXPECT_DOUBLE_EQ(boss->hp(), 120.0);
