@@ -9,6 +9,7 @@
 #include "dialogue_view/speech_effects.hpp"
 #include "dialogue_view/talk_button.hpp"
 #include "engine/files.hpp"
+#include "engine/font.hpp"
 #include "engine/input.hpp"
 #include "engine/label.hpp"
 #include "engine/log.hpp"
@@ -236,7 +237,11 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
         engine_->position.y = 12;
     } else {
         targetHeight_ = LINE_HEIGHT * lines + LINES_EXTRA;
-        engine_->position.y = 10;
+        // The lines stand in the middle of the box: the face's line box is
+        // taller than the slot it is given, and set lower the last line of a
+        // tall box sits on its rim.
+        const int face = eng::FontLibrary::get().metrics(FONT_SIZE).height;
+        engine_->position.y = std::max(1.0, std::floor((LINE_HEIGHT + LINES_EXTRA - face) / 2.0));
     }
     if (boxHeight_ > 0) shrink_ = true;
     else placeBox();
@@ -384,6 +389,10 @@ void DialogueView::callTag(const std::string& tag) {
     // Nobody will resume this conversation: go on by ourselves.
     eng::log_error("--- DIALOGUE \"" + file_ + "\": NO OWNER RESUMES \"#" + tag + "\", GOING ON ---");
     resumeNext_ = true;
+}
+
+void DialogueView::unknownTag(const std::string& tag) {
+    warn("unknown tag \"#" + tag + "\" in chapter \"" + model_->chapter() + "\", ignored");
 }
 
 int DialogueView::getAffinity() { return 0 - game::services().game().cultistsSlaughtered; }
