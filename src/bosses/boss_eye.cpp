@@ -65,9 +65,6 @@ sight::VisionShape eyeCone() {
 }  // namespace
 
 BossEye::BossEye() : eng::Node2D("eye") {
-    active_ = true;
-    alertable_ = false;
-
     lid_ = make_child<eng::AnimatedSprite>("lid");
     lid_->frames = lidFrames();
     lid_->set_animation("open");

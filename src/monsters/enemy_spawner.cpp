@@ -36,8 +36,8 @@ void EnemySpawner::createEnemy() {
     held_->set_name("monster");
     m->position = position;
     m->rotation = rotation;
-    m->speed = speed;
-    if (speed > 0.0) m->timeUntilSwitchTurn = 280.0 / speed;
+    m->speed(speed);
+    if (speed > 0.0) m->patroller().timeUntilSwitchTurn(280.0 / speed);
     m->waves(waves);
     m->door(door);
     monster_ = held_.get();

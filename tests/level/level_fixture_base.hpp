@@ -14,6 +14,7 @@
 #include "engine/tile_map.hpp"
 #include "game/kinds.hpp"
 #include "game/monster_api.hpp"
+#include "support/stub_monster.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/item_api.hpp"
@@ -28,8 +29,8 @@
 
 namespace lvltest {
 
-struct FakeMonster : eng::Node2D, game::MonsterApi {
-    FakeMonster() : eng::Node2D("monster") {}
+struct FakeMonster : StubMonster {
+    FakeMonster() : StubMonster("monster") {}
     std::string get_class() const override { return "Monster"; }
     int resets = 0, alerts = 0, activations = 0;
     lvl::Level* level() const {
