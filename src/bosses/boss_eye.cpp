@@ -168,7 +168,7 @@ void BossEye::prepBurst() {
 }
 
 void BossEye::burst() {
-    if (auto* s = game::api<game::SplatterApi>(get_node("splatter"))) s->noDirection = true;
+    if (auto* s = game::api<game::SplatterApi>(get_node("splatter"))) s->noDirection(true);
     eyeball_->play("default");
 }
 

@@ -46,11 +46,14 @@ struct ExplosionApi {
 // "splatter": a blood burst and squirts.
 struct SplatterApi {
     virtual ~SplatterApi() = default;
-    double speed = 1.0;
-    double splatterDistance = 300.0;
-    double splatterMin = 0.0;
-    bool noDirection = false;
-    std::string splatterFile;
+    // Call recalcSpeeds() after changing speed or distances.
+    virtual void speed(double s) = 0;
+    virtual void splatterDistance(double d) = 0;
+    virtual void splatterMin(double d) = 0;
+    // Blood flies all round instead of away from the blow.
+    virtual void noDirection(bool on) = 0;
+    // The pieces' picture set ("puke" for a boss's vomit).
+    virtual void splatterFile(const std::string& name) = 0;
     virtual void splatter(bool effects = true) = 0;
     virtual void squirt() {}
     virtual void reset() {}

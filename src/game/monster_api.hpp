@@ -128,8 +128,12 @@ private:
 // A pooled soul: rises, then flies to the player.
 struct SoulApi {
     virtual ~SoulApi() = default;
-    bool dead = false;
-    bool playSound = false;
+    virtual bool dead() const = 0;
+    // A level reset takes back every soul still flying.
+    virtual void dead(bool on) = 0;
+    virtual bool playSound() const = 0;
+    // Only the first souls of a batch sigh.
+    virtual void playSound(bool on) = 0;
     virtual void reset() = 0;
     // Flies to this world point instead of the player, and goes quietly.
     virtual void seek(eng::Vec2 /*point*/) {}
@@ -138,14 +142,17 @@ struct SoulApi {
 // A blob of a monster's slime trail ("Scenes/slime").
 struct SlimeBlobApi {
     virtual ~SlimeBlobApi() = default;
-    eng::NodeRef<eng::Node> monster;  // whose trail it is
+    // Whose trail it is.
+    virtual void monster(eng::NodeRef<eng::Node> m) = 0;
 };
 
 // A monster's spit hole ("hole" .. "hole5"): shoots a goo at the player.
 struct SpitHoleApi {
     virtual ~SpitHoleApi() = default;
-    bool gooing = false;             // a shot is under way
-    eng::NodeRef<eng::Node> owner;   // the monster it spits for
+    virtual bool gooing() const = 0;  // a shot is under way
+    virtual eng::NodeRef<eng::Node> owner() const = 0;
+    // The monster it spits for.
+    virtual void owner(eng::NodeRef<eng::Node> o) = 0;
     virtual void shootGoo() = 0;
     // Lays an egg instead, where the hole can.
     virtual void shootEgg() {}
@@ -156,12 +163,14 @@ struct SpitHoleApi {
 // remain ("Scenes/enemySpawner").
 struct SpawnerApi {
     virtual ~SpawnerApi() = default;
-    std::string monPath;  // the monster scene it makes again
-    int waves = 1;
-    double speed = 0.0;   // the dead monster's speed, already jittered
+    // The monster scene it makes again.
+    virtual void monPath(const std::string& scene) = 0;
+    virtual void waves(int left) = 0;
+    // The dead monster's speed, already jittered.
+    virtual void speed(double s) = 0;
     // The dead monster's door: the spawner counts itself on it and hands it
     // to the monster it brings, so the room stays locked for the wave.
-    eng::NodeRef<eng::Node> door;
+    virtual void door(eng::NodeRef<eng::Node> d) = 0;
     virtual void createEnemy() = 0;
 };
 

@@ -308,7 +308,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 eng::Node* parent = layer("container");
                 eng::Node* raw = (parent ? parent : this)->add_child(std::move(corpse));
                 if (auto* sp = api<SplatterApi>(raw->get_node("splatter"))) {
-                    sp->noDirection = true;
+                    sp->noDirection(true);
                     sp->splatter();
                 }
             }

@@ -42,7 +42,7 @@ void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soul
         s->scale = soulScale;
         if (auto* so = dynamic_cast<SoulApi*>(s)) {
             so->reset();  // turns the sigh back on
-            so->playSound = i < 2;
+            so->playSound(i < 2);
         }
     }
 }
@@ -168,7 +168,7 @@ void Level::resetDeferred() {
     gameoverScreen = IDLE;
     for (auto& r : souls)
         if (eng::Node* s = r.get()) {
-            if (auto* so = api<SoulApi>(s)) so->dead = true;
+            if (auto* so = api<SoulApi>(s)) so->dead(true);
             if (auto* s2 = dynamic_cast<eng::Node2D*>(s)) s2->visible = false;
         }
     track::stop(get_node("audio"));

@@ -280,15 +280,15 @@ void MonsterChase::spitting(double delta) {
         if (i < 2) {
             const char* anim = i == 0 ? "shoot1" : "shoot2";
             if (b && b->is_playing() && cur == anim) continue;
-            hole->owner = &m_;
+            hole->owner(&m_);
             if (ready && seesPlayer(r) && b) {
                 b->play(anim);
                 b->set_frame(0);
                 timeSinceLastShot_ = 0.0;
             }
         } else {
-            if (hole->gooing) continue;
-            hole->owner = &m_;
+            if (hole->gooing()) continue;
+            hole->owner(&m_);
             if (ready && seesPlayer(r)) {
                 timeSinceLastShot_ = 0.0;
                 hole->shootGoo();

@@ -188,10 +188,10 @@ void MonsterHits::deathEffects(const game::Kill& k, game::PlayerApi* p, bool das
         if (auto node = s.makeObject("Scenes/enemySpawner")) {
             node->set_name("spawner");
             if (auto* sp = game::api<game::SpawnerApi>(node.get())) {
-                sp->monPath = m_.settings_.scene;
-                sp->waves = m_.waves_;
-                sp->speed = m_.speed_;
-                sp->door = m_.door_;
+                sp->monPath(m_.settings_.scene);
+                sp->waves(m_.waves_);
+                sp->speed(m_.speed_);
+                sp->door(m_.door_);
             }
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->rotation = m_.ogrot_;
@@ -212,7 +212,7 @@ void MonsterHits::deathEffects(const game::Kill& k, game::PlayerApi* p, bool das
 
     auto* splat = game::api<game::SplatterApi>(m_.splatter_);
     if (!k.burn) {
-        if (splat) splat->noDirection = true;
+        if (splat) splat->noDirection(true);
         if (dashKill && p) {
             knockBackTime_ = m_.settings_.knockBackTimeAmount;
             if (knockBackTime_ > 0.0 && b && b->material) b->material->set("hit", 1.0);
@@ -225,7 +225,7 @@ void MonsterHits::deathEffects(const game::Kill& k, game::PlayerApi* p, bool das
             if (!doNothingOnKill_) p->hit();
             if (m_.settings_.hasBloodCape) p->squirt();
             if (splat) {
-                splat->noDirection = false;
+                splat->noDirection(false);
                 if (auto* sn = dynamic_cast<eng::Node2D*>(m_.splatter_.get())) sn->look_at(p->dashTarget().value_or(p->worldPosition()));
             }
         }
@@ -277,11 +277,11 @@ void MonsterHits::gunShot() {
     if (m_.splatter_ && s.hasKind("Scenes/splatter"))
         if (auto node = s.makeObject("Scenes/splatter")) {
             if (auto* sp = game::api<game::SplatterApi>(node.get())) {
-                sp->speed = 1.0;
-                sp->splatterDistance = double(500 + s.rng(game::Stream::Gameplay).randi_below(300));
-                sp->splatterMin = 256.0;
+                sp->speed(1.0);
+                sp->splatterDistance(double(500 + s.rng(game::Stream::Gameplay).randi_below(300)));
+                sp->splatterMin(256.0);
                 sp->recalcSpeeds();
-                sp->noDirection = false;
+                sp->noDirection(false);
             }
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->z_index = -4;

@@ -266,7 +266,7 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         auto* hole = m->make_child<SlugHole>("hole" + suffix);
         hole->position = {0.0, r * 0.6};
         hole->rotation = ray->rotation;
-        hole->owner = raw;
+        hole->owner(raw);
         hole->make_child<eng::Node2D>("eggDestination")->position = {0.0, s.spitReach * 0.5};
     }
     if (s.spitRays > 0) {

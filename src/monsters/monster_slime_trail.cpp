@@ -31,7 +31,7 @@ void MonsterSlimeTrail::step() {
         slimesSprites_.resize(size_t(kSlimePool) - 1);
     }
     blob->light_mask = 1;
-    if (auto* s = game::api<game::SlimeBlobApi>(blob)) s->monster = &m_;
+    if (auto* s = game::api<game::SlimeBlobApi>(blob)) s->monster(&m_);
     blob->set_name("slime");
     eng::Node2D* at = slimePoint_.get();
     blob->set_global_position(at ? at->get_global_position() : m_.get_global_position());

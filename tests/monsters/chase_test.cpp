@@ -218,6 +218,10 @@ class Hole : public eng::Node2D, public game::SpitHoleApi {
 public:
     explicit Hole(const char* name) : eng::Node2D(name) {}
     int shots = 0;
+    eng::NodeRef<eng::Node> owner_;
+    bool gooing() const override { return false; }
+    eng::NodeRef<eng::Node> owner() const override { return owner_; }
+    void owner(eng::NodeRef<eng::Node> o) override { owner_ = o; }
     void shootGoo() override { ++shots; }
 };
 
@@ -245,7 +249,7 @@ TEST(MonsterChase, SpitsAtAPlayerItsAimRayMeets) {
         // "shoot1"; the next waits a second from the first.
         r.steps(70);
         EXPECT_EQ(hole->shots, c.shots) << c.name;
-        EXPECT_EQ(hole->owner.get(), c.invisible ? nullptr : raw) << c.name;
+        EXPECT_EQ(hole->owner().get(), c.invisible ? nullptr : raw) << c.name;
     }
 }
 

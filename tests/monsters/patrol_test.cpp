@@ -205,6 +205,8 @@ namespace {
 class Blob : public eng::Node2D, public game::SlimeBlobApi {
 public:
     Blob() : eng::Node2D("blob") {}
+    void monster(eng::NodeRef<eng::Node> m) override { monster_ = m; }
+    eng::NodeRef<eng::Node> monster_;
 };
 
 TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
@@ -236,7 +238,7 @@ TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
         for (const auto& n : r.level->children())
             if (auto* b = dynamic_cast<Blob*>(n.get()); b && b->visible) {
                 ++shown;
-                EXPECT_EQ(b->monster.get(), m);
+                EXPECT_EQ(b->monster_.get(), m);
             }
         EXPECT_EQ(shown, c.trail) << c.name;
     }

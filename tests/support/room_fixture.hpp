@@ -64,7 +64,7 @@ public:
             }
             if (auto* s = game::api<game::SoulApi>(node.get())) {
                 s->reset();
-                s->playSound = i < 2;
+                s->playSound(i < 2);
             }
             add_child(std::move(node));
         }

@@ -118,7 +118,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
                 eng::Node* raw = level->container->add_child(std::move(corpse));
                 auto* sp = game::api<game::SplatterApi>(raw->get_node("splatter"));
                 ASSERT_NE(sp, nullptr);
-                sp->noDirection = true;
+                sp->noDirection(true);
                 sp->splatter();
                 steps(4);
                 EXPECT_EQ(static_cast<world::Splatter*>(sp)->c, 32);
