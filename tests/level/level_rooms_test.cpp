@@ -163,8 +163,8 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     auto* p0 = dynamic_cast<FakePickup*>(level->items[0].get());
     auto* p1 = dynamic_cast<FakePickup*>(level->items[1].get());
     ASSERT_TRUE(p0 && p1);
-    EXPECT_EQ(p0->itemId, 0);
-    EXPECT_EQ(p1->itemId, 5);
+    EXPECT_EQ(p0->itemId(), 0);
+    EXPECT_EQ(p1->itemId(), 5);
     EXPECT_EQ(p1->position, (eng::Vec2{220, 500}));
 }
 
@@ -208,7 +208,7 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     steps(2);
     auto* held = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     ASSERT_TRUE(held);
-    held->count = 3;
+    held->count(3);
     level->pickedUpItem(held);
     EXPECT_EQ(level->currentItem.get(), held);
     EXPECT_TRUE(held->picked);
@@ -217,8 +217,8 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     steps(1);
     auto* dropped = dynamic_cast<FakePickup*>(level->items.back().get());
     ASSERT_TRUE(dropped);
-    EXPECT_EQ(dropped->itemId, 0);
-    EXPECT_EQ(dropped->count, 3);
+    EXPECT_EQ(dropped->itemId(), 0);
+    EXPECT_EQ(dropped->count(), 3);
 }
 
 TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
@@ -246,7 +246,7 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
     steps(2);
     auto* bomb = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     auto* next = dynamic_cast<FakePickup*>(level->genItem(5, {120, 100}));
-    bomb->count = 3;
+    bomb->count(3);
     level->pickedUpItem(bomb);
     level->pickedUpItem(next);  // hands full: buffered
     EXPECT_EQ(level->bufferedItem.get(), next);

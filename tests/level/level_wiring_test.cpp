@@ -58,7 +58,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     auto* smoke = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     ASSERT_NE(smoke, nullptr);
     level->pickedUpItem(smoke);
-    smoke->count = 0;  // its last one thrown: the slot empties as it lands
+    smoke->count(0);  // its last one thrown: the slot empties as it lands
     level->throwItemFinished();
     ASSERT_FALSE(level->effects.empty());
     auto* cloud = dynamic_cast<FakeCloud*>(level->effects.back().shader.get());
@@ -157,7 +157,7 @@ TEST_F(Wiring, PremiumItemZeroIsTheShield) {
         auto item = level->getPremiumItemFromRand(0);
         auto* pk = game::api<game::PickupApi>(item.get());
         ASSERT_NE(pk, nullptr);
-        EXPECT_EQ(pk->itemId, 7);
+        EXPECT_EQ(pk->itemId(), 7);
     }
 }
 

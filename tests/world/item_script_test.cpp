@@ -35,10 +35,10 @@ struct ItemScript : Room {
     // from the player across the room to the aim point.
     world::ThrownItem* throwHeld(game::PickupApi& pk, eng::Vec2 from, eng::Vec2 to) {
         auto* t = make<world::ThrownItem>("Scenes/items/throwable", from);
-        t->makeSound = pk.makeSound;
-        t->hitWalls = pk.dontStop;
-        t->setTexture(pk.throwTex);
-        if (pk.collidable) t->makeCollidable();
+        t->makeSound(pk.makeSound());
+        t->hitWalls(pk.dontStop());
+        t->setTexture(pk.throwTex());
+        if (pk.collidable()) t->makeCollidable();
         for (int i = 1; i <= 20; ++i) moveTo(t, from.lerp(to, i / 20.0));
         return t;
     }
@@ -66,7 +66,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
         }
         ASSERT_EQ(level->held.get(), pickup);
         auto* pk = game::api<game::PickupApi>(pickup);
-        EXPECT_EQ(pk->throwInPlace, row.use == Use::SetDown);
+        EXPECT_EQ(pk->throwInPlace(), row.use == Use::SetDown);
         if (row.use != Use::Aim) {
             if (row.id == 11) {
                 game::api<game::DroneApi>(drone)->activate();
@@ -81,7 +81,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
         steps(1);
         const eng::Vec2 aim{200, 350};
         throwHeld(*pk, {200, 580}, aim);
-        const bool strikes = pk->collidable;
+        const bool strikes = pk->collidable();
         EXPECT_EQ(target->strikes, strikes ? 1 : 0);
         // The arrival, as the level's throwItemFinished has it.
         switch (row.id) {

@@ -167,7 +167,7 @@ TEST_F(Props, ChestGivesItsPremiumItem) {
         ASSERT_EQ(level->items.size(), before + 1);
         auto* item = game::api<game::PickupApi>(level->items.back());
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->itemId, c.expectId);
+        EXPECT_EQ(item->itemId(), c.expectId);
         player->dashing = false;
         moveTo(player, {40, 600});
         chest->queue_free();
