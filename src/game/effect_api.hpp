@@ -31,7 +31,9 @@ struct CloudApi : StoppableApi, StartableApi {
 
 // The flashbang ripple.
 struct FlashRippleApi : StoppableApi {
-    bool active = false;
+    virtual bool active() const = 0;
+    // The level's ripple starts spreading.
+    virtual void active(bool on) = 0;
 };
 
 struct ExplosionApi {

@@ -281,7 +281,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 r->z_index = 11;
                 r->visible = true;
                 r->set_name("ripple");
-                if (auto* fr = api<game::FlashRippleApi>(r)) fr->active = true;
+                if (auto* fr = api<game::FlashRippleApi>(r)) fr->active(true);
                 EffectRecord e;
                 e.time = 10;
                 e.remove = 100;
@@ -330,9 +330,9 @@ void Level::throwInPlace() {
         auto* dp = player->get_node_as<eng::Node2D>("itemDropPointer");
         t->position = dp ? dp->get_global_position() : player->get_global_position();
         if (auto* tu = dynamic_cast<TurretApi*>(t)) {
-            tu->playerActivated = true;
-            tu->rotates = false;
-            tu->pans = false;
+            tu->playerActivated(true);
+            tu->rotates(false);
+            tu->pans(false);
             tu->unactivate();
         }
         if (auto* spr = t->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;

@@ -327,7 +327,7 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
         }
         // A level turret shuts off when the door the generator named unlocks.
         if (auto* t = api<TurretApi>(n); t && o.param("door"))
-            if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door = d;
+            if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door(d);
         // Critters never hold a room shut.
         if ((o.registries & gen::REG_RATS) && !(o.registries & gen::REG_MONSTERS))
             if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster(false);

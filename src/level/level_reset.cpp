@@ -99,7 +99,7 @@ void Level::saveSpot() {
             d->ogMonsterCount = d->monsterCount;
         }
     for (auto& r : playerTraps)
-        if (auto* t = api<TrapApi>(r); t && t->active) addOnce(activeTraps, r.get());
+        if (auto* t = api<TrapApi>(r); t && t->active()) addOnce(activeTraps, r.get());
     if (eng::Node2D* body = player.get()) playerSavedRot = body->rotation;
     cameraSavedVertical = cam::vertical(camera.get());
     cameraSavedZoom = cam::zoom(camera.get());

@@ -30,6 +30,9 @@ struct FakeTurret : eng::Node2D, game::TurretApi {
     FakeTurret() : eng::Node2D("beams") {}
     void activate() override { active = true; }
     void unactivate() override { active = false; }
+    void door(eng::NodeRef<eng::Node> d) override { door_ = d; }
+    bool active = false;
+    eng::NodeRef<eng::Node> door_;
 };
 
 struct FakeCloud : eng::Node2D, game::CloudApi {
@@ -44,7 +47,10 @@ struct FakeRipple : eng::Node2D, game::FlashRippleApi, game::StartableApi {
     FakeRipple() : eng::Node2D("ripple") {}
     int starts = 0;
     void start() override { ++starts; }
-    void stop() override { active = false; }
+    void stop() override { on_ = false; }
+    bool active() const override { return on_; }
+    void active(bool on) override { on_ = on; }
+    bool on_ = false;
 };
 
 using Wiring = LevelFixture;
@@ -72,7 +78,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     level->throwItemFinished();
     auto* ripple = dynamic_cast<FakeRipple*>(level->effects.back().particle.get());
     ASSERT_NE(ripple, nullptr);
-    EXPECT_TRUE(ripple->active);
+    EXPECT_TRUE(ripple->active());
     EXPECT_EQ(ripple->starts, 0);
 
     state::registerPoolFactory(state::PoolKind::Smoke, {});
@@ -123,7 +129,7 @@ TEST_F(Wiring, APlacedTurretGetsItsDoorAndCrittersHoldNoRoomShut) {
     ASSERT_NE(placedDoor, nullptr);
     auto* turret = level->get_node_as<FakeTurret>("abovecontainer/beams");
     ASSERT_NE(turret, nullptr);
-    EXPECT_EQ(turret->door.get(), placedDoor);
+    EXPECT_EQ(turret->door_.get(), placedDoor);
     ASSERT_EQ(level->rats.size(), 1u);
     auto* rat = dynamic_cast<FakeMonster*>(level->rats[0].get());
     ASSERT_NE(rat, nullptr);

@@ -99,7 +99,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
             case 1: {
                 auto* r = dynamic_cast<world::FlashRipple*>(fake.createPooled(state::PoolKind::Flashbang, level));
                 r->position = aim;
-                r->active = true;
+                r->active(true);
                 r->visible = true;
                 steps(2);
                 EXPECT_TRUE(target->inFlash());

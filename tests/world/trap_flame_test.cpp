@@ -112,9 +112,9 @@ world::RotatingFlame* thrower(Flames& r, eng::Vec2 at) {
 
 TEST_F(Flames, TheFlameThrowerLightsAfterItsDropAndBurnsOutTenSecondsAfterPlacing) {
     world::RotatingFlame* t = thrower(*this, {192, 320});
-    EXPECT_EQ(stepsUntil([&] { return t->active; }), 30);
+    EXPECT_EQ(stepsUntil([&] { return t->active(); }), 30);
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "ignite"), 1);
-    const int off = stepsUntil([&] { return !t->active; });
+    const int off = stepsUntil([&] { return !t->active(); });
     EXPECT_EQ(off + 30, 601) << "10 s counted from entering the scene";
     step(240);
     for (auto& f : fake.pooled[state::PoolKind::SmallFlame]) EXPECT_FALSE(f->visible) << "flames play out";
@@ -123,7 +123,7 @@ TEST_F(Flames, TheFlameThrowerLightsAfterItsDropAndBurnsOutTenSecondsAfterPlacin
 
 TEST_F(Flames, OneFlameInHalfASecondCarriesAKillCircleAndTheSecondIsSlowAndHarmless) {
     world::RotatingFlame* t = thrower(*this, {192, 320});
-    stepsUntil([&] { return t->active; });
+    stepsUntil([&] { return t->active(); });
     step();
     ASSERT_GE(t->flames().size(), 1u);
     step();

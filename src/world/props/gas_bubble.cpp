@@ -39,7 +39,7 @@ void GasBubble::release() {
 }
 
 void GasBubble::activate() {
-    active = true;
+    active_ = true;
     hit = false;
     popped = false;
     resetArea();
