@@ -182,8 +182,8 @@ void Zivhos::enterScene() {
         splat->splatter(false);
     }
     if (auto* rain = dynamic_cast<game::RainApi*>(levelPart("rain2"))) {
-        rain->time_to_be_active = 30000;
-        rain->time_to_be_inactive = 0;
+        rain->time_to_be_active(30000);
+        rain->time_to_be_inactive(0);
         rain->start();
         rain->activate();
     }

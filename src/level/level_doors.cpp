@@ -12,9 +12,9 @@ namespace lvl {
 
 void Level::openDoorAndWake(RoomDoor* door) {
     door->open();
-    for (auto& m : door->hiddenMonsters)
+    for (auto& m : door->hiddenMonsters())
         if (auto* mon = api<MonsterApi>(m)) mon->activate();
-    for (auto& t : door->playerTraps)
+    for (auto& t : door->playerTraps())
         if (auto* tr = api<TrapApi>(t)) tr->activate();
 }
 
@@ -39,7 +39,7 @@ void Level::byDoor(RoomDoor* door, bool opened) {
     } else {
         // The room behind has never been seen: open it at once and wake it.
         showOverlay(Part::ActionButton, false);
-        if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity(true);
+        if (!door->hiddenMonsters().empty() && p) p->slowDrainSanity(true);
         openDoorAndWake(door);
     }
 }

@@ -317,9 +317,9 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
             return k >= 0 && size_t(k) < doorNodes.size() ? doorNodes[size_t(k)] : nullptr;
         };
         if (RoomDoor* in = doorAt(o.entrance_door)) {
-            if (o.registries & gen::REG_MONSTERS) in->hiddenMonsters.emplace_back(n);
-            if (o.registries & gen::REG_PLAYER_TRAPS) in->playerTraps.emplace_back(n);
-            if (o.kind == "Scenes/note") in->note = n;
+            if (o.registries & gen::REG_MONSTERS) in->addHiddenMonster(n);
+            if (o.registries & gen::REG_PLAYER_TRAPS) in->addPlayerTrap(n);
+            if (o.kind == "Scenes/note") in->note(n);
         }
         if (RoomDoor* out = doorAt(o.exit_door); out && (o.registries & gen::REG_MONSTERS)) {
             out->addMonster();

@@ -95,7 +95,7 @@ void Level::saveSpot() {
     for (auto& r : doors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) {
             if (d->opened) addOnce(openedDoors, d);
-            if (!d->locked) addOnce(unlockedDoors, d);
+            if (!d->locked()) addOnce(unlockedDoors, d);
             d->ogMonsterCount = d->monsterCount;
         }
     for (auto& r : playerTraps)
@@ -106,7 +106,7 @@ void Level::saveSpot() {
     cameraSavedDefZoom = cam::defaultZoom(camera.get());
     ogCurrentRoomMonsters = currentRoomMonsters;
     ogTotalLevelMonsters = totalLeveLMonsters;
-    if (EndGate* e = endGate.get()) endOpened = e->isOpen;
+    if (EndGate* e = endGate.get()) endOpened = e->isOpen();
 }
 
 // ---- reset -----------------------------------------------------------------------------

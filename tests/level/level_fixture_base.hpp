@@ -194,7 +194,7 @@ protected:
             level->ogCurrentRoomMonsters = level->currentRoomMonsters;
             level->ogTotalLevelMonsters = level->totalLeveLMonsters;
         }
-        if (in) in->hiddenMonsters.emplace_back(raw);
+        if (in) in->addHiddenMonster(raw);
         return raw;
     }
 

@@ -88,7 +88,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
 TEST_F(Wiring, ADoorWakesAndResetsItsNote) {
     build();
     auto* note = level->get_node("container")->make_child<FakeNote>();
-    door->note = note;
+    door->note(note);
     steps(2);
     door->open();
     EXPECT_EQ(note->activations, 1);

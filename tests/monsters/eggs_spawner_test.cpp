@@ -59,12 +59,12 @@ TEST(Egg, ItsDoorUnlocksWhenTheSnailDies) {
     e->activate();
     r.steps(70);
     ASSERT_TRUE(e->broken);
-    EXPECT_TRUE(r.door->locked);
+    EXPECT_TRUE(r.door->locked());
     EXPECT_EQ(r.door->count, 1);
     r.steps(30);  // past the grace of a newcomer
     r.snail(e)->die(game::Kill{true});
     EXPECT_EQ(r.door->count, 0);
-    EXPECT_FALSE(r.door->locked);
+    EXPECT_FALSE(r.door->locked());
     EXPECT_EQ(r.level->removed, 0);  // the door's count, not the level's
 }
 
@@ -116,7 +116,7 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     if (c.withDoor) {
         // The door keeps its count: locked until the wave is dead too.
         EXPECT_EQ(r.door->count, 1) << c.what;
-        EXPECT_TRUE(r.door->locked) << c.what;
+        EXPECT_TRUE(r.door->locked()) << c.what;
         EXPECT_EQ(r.level->currentRoomMonsters, levelCount) << c.what;
     } else {
         EXPECT_EQ(r.level->currentRoomMonsters, levelCount) << c.what;
@@ -139,7 +139,7 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     EXPECT_EQ(r.level->container->get_node("spawner"), sp);  // no wave after the last
     if (c.withDoor) {
         EXPECT_EQ(r.door->count, 0) << c.what;
-        EXPECT_FALSE(r.door->locked) << c.what;
+        EXPECT_FALSE(r.door->locked()) << c.what;
     } else {
         EXPECT_EQ(r.level->currentRoomMonsters, levelCount - 1) << c.what;
     }

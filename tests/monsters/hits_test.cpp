@@ -106,7 +106,7 @@ TEST(MonsterHits, RoomCounts) {
         EXPECT_EQ(r.level->died, 1) << c.name;
         EXPECT_EQ(r.player->kills, c.doNothingOnKill ? 0 : 1) << c.name;
         if (c.door) {
-            EXPECT_EQ(door->locked, c.doNothingOnKill) << c.name;
+            EXPECT_EQ(door->locked(), c.doNothingOnKill) << c.name;
         }
     }
 }

@@ -46,7 +46,7 @@ class FirstPlayDoors : public FirstPlay {
 protected:
     lvl::RoomDoor* sideDoor() const {
         for (auto& r : level()->doors)
-            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked) return d;
+            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked()) return d;
         return nullptr;
     }
     eng::Camera2D* camera() const { return dynamic_cast<eng::Camera2D*>(level()->camera.get()); }

@@ -269,7 +269,7 @@ public:
         auto* note = static_cast<characters::Note*>(who);
         lvl::RoomDoor* door = nullptr;
         for (auto& r : level()->doors)
-            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->note.get() == note) door = d;
+            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->note() == note) door = d;
         ASSERT_NE(door, nullptr) << "the note is bound to no door";
         const eng::Vec2 home = player()->get_global_position();
         player()->set_global_position(note->get_global_position());

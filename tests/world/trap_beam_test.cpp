@@ -28,6 +28,8 @@ struct FakeDoor : eng::Node2D, game::DoorApi {
     void addMonster() override {}
     void removeMonster() override {}
     bool isOpen() const override { return false; }
+    bool locked() const override { return locked_; }
+    bool locked_ = false;
 };
 
 // A vertical beam from the top wall down the room's middle (x 192).
@@ -240,13 +242,13 @@ TEST_F(Beams, AGunPlacementIsAPlayerTurretWithItsBodyHidden) {
 
 TEST_F(Beams, ATurretStopsTheStepAfterItsRoomsDoorUnlocks) {
     auto* d = add<FakeDoor>({0, 0});
-    d->locked = true;
+    d->locked_ = true;
     auto* t = add<world::BeamTurret>({192, 320});
     t->door(d);
     t->activate();
     step(10);
     EXPECT_TRUE(t->on());
-    d->locked = false;
+    d->locked_ = false;
     step();
     EXPECT_FALSE(t->on());
     EXPECT_DOUBLE_EQ(t->angle, 0.0);

@@ -97,7 +97,7 @@ eng::RayHit Turret::castWall() {
 
 void Turret::_physics_process(double delta) {
     if (on())
-        if (auto* d = game::api<game::DoorApi>(door_); d && !d->locked) reset();
+        if (auto* d = game::api<game::DoorApi>(door_); d && !d->locked()) reset();
     if (!on()) {
         idle(delta);
         return;
