@@ -54,7 +54,6 @@ public:
     double bladebackIntro = -1.0;
     bool dashWhenDone = false;
     eng::NodeRef<eng::Node> npc;
-    // sayHello_ counts down to the spawn room's greeting; idle at 1000.
 
     bool sequenceEnded() const override { return ended; }
 
@@ -89,7 +88,7 @@ private:
     bool open_ = true;  // the gate leaf is up (drawn open) until it has closed
     bool syncPlayer_ = true;
     bool syncPosition_ = false;
-    int sayHello_ = -1;
+    int sayHello_ = -1;  // counts down to the spawn room's greeting; idle at 1000
 };
 
 }  // namespace lvl
