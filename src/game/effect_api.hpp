@@ -19,7 +19,8 @@ struct SmokeAwareApi {
 
 // Smoke and gas clouds ("Smoke").
 struct CloudApi : StoppableApi, StartableApi {
-    eng::NodeRef<eng::Node> player;  // set when the player threw it
+    // Set when the player threw it.
+    virtual void player(eng::NodeRef<eng::Node> p) = 0;
     // Each start hands out a new token; a holder that keeps a cloud stops it
     // with its token, so a cloud the pool has since given to someone else
     // is left alone.
@@ -38,8 +39,10 @@ struct FlashRippleApi : StoppableApi {
 
 struct ExplosionApi {
     virtual ~ExplosionApi() = default;
-    double radius = 200.0;
-    int frame = 0;  // the blast's animation frame; its killing rays reach further as it grows
+    virtual double radius() const = 0;
+    // A rocket's blast is smaller than a barrel's.
+    virtual void radius(double r) = 0;
+    virtual int frame() const = 0;  // the blast's animation frame; its killing rays reach further as it grows
     virtual void rescale() = 0;
     virtual void trigger() = 0;
     virtual void kill() = 0;

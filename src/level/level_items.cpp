@@ -264,7 +264,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 // The player's own cloud hides him; the token stops this
                 // start only, not the pool's next use of the node.
                 if (auto* c = api<game::CloudApi>(s)) {
-                    c->player = player.get();
+                    c->player(player.get());
                     c->start();
                     e.token = c->startToken();
                 } else if (auto* st = api<StartableApi>(s)) {

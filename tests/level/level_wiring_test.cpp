@@ -41,6 +41,8 @@ struct FakeCloud : eng::Node2D, game::CloudApi {
     void start() override { ++starts; }
     void stop() override { ++stops; }
     uint64_t startToken() const override { return uint64_t(starts); }
+    void player(eng::NodeRef<eng::Node> p) override { player_ = p; }
+    eng::NodeRef<eng::Node> player_;
 };
 
 struct FakeRipple : eng::Node2D, game::FlashRippleApi, game::StartableApi {
@@ -70,7 +72,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     auto* cloud = dynamic_cast<FakeCloud*>(level->effects.back().shader.get());
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->starts, 1);
-    EXPECT_EQ(cloud->player.get(), player);
+    EXPECT_EQ(cloud->player_.get(), player);
     EXPECT_EQ(level->effects.back().token, cloud->startToken());
 
     auto* flash = level->get_node("container")->make_child<FakePickup>(1);

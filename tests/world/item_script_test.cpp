@@ -87,7 +87,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
         switch (row.id) {
             case 0: {
                 auto* s = dynamic_cast<world::SmokeCloud*>(fake.createPooled(state::PoolKind::Smoke, level));
-                s->player = player;
+                s->player(player);
                 s->position = aim;
                 s->start();
                 moveTo(player, aim, 2);

@@ -14,6 +14,10 @@ namespace {
 struct FakeExplosion : eng::Node2D, game::ExplosionApi {
     FakeExplosion() : eng::Node2D("pooled") {}
     int triggers = 0, rescales = 0;
+    double radius_ = 200.0;
+    double radius() const override { return radius_; }
+    void radius(double r) override { radius_ = r; }
+    int frame() const override { return 0; }
     void rescale() override { ++rescales; }
     void trigger() override { ++triggers; }
     void kill() override {}
@@ -53,7 +57,7 @@ TEST_F(Flames, ARocketMarksAfterThreeSecondsAndExplodesOnTheMarkedSpot) {
     EXPECT_LT(flight, 60);
     FakeExplosion* e = explosion(0);
     ASSERT_NE(e, nullptr);
-    EXPECT_DOUBLE_EQ(e->radius, 100.0);
+    EXPECT_DOUBLE_EQ(e->radius(), 100.0);
     EXPECT_EQ(e->triggers, 1);
     EXPECT_EQ(e->rescales, 1);
     EXPECT_EQ(e->name(), "explosion");
