@@ -27,6 +27,8 @@ struct TrapApi : Resettable {
     virtual void primeAndActivate(double /*shutoff*/ = 0.0) { activate(); }
     // Burns without its particles or its lower half (a boss's grates).
     virtual void burnBare() {}
+    // A beam that passes through this node (a laser over the Mother's parts).
+    virtual void addException(eng::Node* /*n*/) {}
 
 private:
     inline static const NodeList none_;
@@ -37,13 +39,11 @@ struct SwitchApi : Resettable {
     virtual int trapID() const = 0;
     // Its own traps; empty, it works the level's traps of its id.
     virtual const TrapApi::NodeList& traps() const { return none_; }
+    virtual void activate() = 0;
+    virtual void unactivate() = 0;
 
 private:
     inline static const TrapApi::NodeList none_;
-
-public:
-    virtual void activate() = 0;
-    virtual void unactivate() = 0;
 };
 
 // Placement set-up of traps and props.

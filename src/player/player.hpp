@@ -180,8 +180,12 @@ public:
     bool is_east_of_wall() const;
     bool is_pointed_down() const;
     bool is_pointed_right() const;
+    // `from` stands in for his position where the turn's cells are reckoned.
     void set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool setLastEst = true,
-                 bool pushUpPlayer = true);
+                 bool pushUpPlayer = true, std::optional<eng::Vec2> from = std::nullopt);
+    // A turn round the end of the wall he walks along, `ahead` being his way.
+    void convexTurn(eng::Vec2i ahead, int x, int y, int dir, ORIENTATION orientation, POINTING point,
+                    bool setLastEst);
     // A place 1 px off a wall face within `reach` cells where he can stand and
     // walk: the nearest on a face turned as his own, else the nearest on any.
     struct Footing {

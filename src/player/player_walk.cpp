@@ -139,9 +139,9 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                         if (!is_pointed_down()) flip(-1);
                     }
                 } else if (outside == CORNER::DownLeft) {
-                    set_rot(1, 1, -1, ORIENTATION::South, POINTING::Right, setLastEst);
+                    convexTurn({0, 1}, 1, 1, -1, ORIENTATION::South, POINTING::Right, setLastEst);
                 } else if (outside == CORNER::DownRight) {
-                    set_rot(-1, 1, 1, ORIENTATION::South, POINTING::Left, setLastEst);
+                    convexTurn({0, 1}, -1, 1, 1, ORIENTATION::South, POINTING::Left, setLastEst);
                 }
                 break;
             case POINTING::Up:
@@ -155,9 +155,9 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                         if (is_pointed_down()) flip(-1);
                     }
                 } else if (outside == CORNER::UpRight) {
-                    set_rot(-1, -1, -1, ORIENTATION::North, POINTING::Left, setLastEst);
+                    convexTurn({0, -1}, -1, -1, -1, ORIENTATION::North, POINTING::Left, setLastEst);
                 } else if (outside == CORNER::UpLeft) {
-                    set_rot(1, -1, 1, ORIENTATION::North, POINTING::Right, setLastEst);
+                    convexTurn({0, -1}, 1, -1, 1, ORIENTATION::North, POINTING::Right, setLastEst);
                 }
                 break;
             case POINTING::Right:
@@ -171,9 +171,9 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                         if (!is_pointed_right()) flip(-1);
                     }
                 } else if (outside == CORNER::UpRight) {
-                    set_rot(1, 1, 1, ORIENTATION::East, POINTING::Down, setLastEst);
+                    convexTurn({1, 0}, 1, 1, 1, ORIENTATION::East, POINTING::Down, setLastEst);
                 } else if (outside == CORNER::DownRight) {
-                    set_rot(1, -1, -1, ORIENTATION::East, POINTING::Up, setLastEst);
+                    convexTurn({1, 0}, 1, -1, -1, ORIENTATION::East, POINTING::Up, setLastEst);
                 }
                 break;
             case POINTING::Left:
@@ -187,9 +187,9 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
                         if (is_pointed_right()) flip(-1);
                     }
                 } else if (outside == CORNER::UpLeft) {
-                    set_rot(-1, 1, -1, ORIENTATION::West, POINTING::Down, setLastEst);
+                    convexTurn({-1, 0}, -1, 1, -1, ORIENTATION::West, POINTING::Down, setLastEst);
                 } else if (outside == CORNER::DownLeft) {
-                    set_rot(-1, -1, 1, ORIENTATION::West, POINTING::Up, setLastEst);
+                    convexTurn({-1, 0}, -1, -1, 1, ORIENTATION::West, POINTING::Up, setLastEst);
                 }
                 break;
             default:
@@ -198,8 +198,32 @@ void Player::processMovement(const std::vector<POINTING>& dirs, bool setLastEst)
     }
 }
 
+// A turn round the end of a wall is reckoned from a cell before that end.
+// Walking, the probe ahead finds the end about a cell and a half off, and the
+// nearest cell to him is that one; but a player who stood still while the end
+// appeared beside him (a door opening next to him) is nearer the end than
+// that, and reckoned from where he stands the turn would end a cell past the
+// corner, off every wall.
+void Player::convexTurn(eng::Vec2i ahead, int x, int y, int dir, ORIENTATION orientation, POINTING point,
+                        bool setLastEst) {
+    std::optional<eng::Vec2> from;
+    if (eng::TileMap* m = wallMap()) {
+        eng::Vec2i c = m->global_to_map(inWallPos_->get_global_position());
+        auto wall = [&](eng::Vec2i cell) { return tile_at_pos(m->map_to_global(cell) + eng::Vec2{16.0, 16.0}); };
+        if (wall(c)) {
+            for (int i = 0; i < 2 && wall(c + ahead); ++i) c = c + ahead;
+            const eng::Vec2 lo = m->map_to_global(c), hi = m->map_to_global(c + eng::Vec2i{1, 1});
+            eng::Vec2 g = get_global_position();
+            if (ahead.x != 0) g.x = (ahead.x > 0 ? hi.x : lo.x) - 32.0 * ahead.x;
+            else g.y = (ahead.y > 0 ? hi.y : lo.y) - 32.0 * ahead.y;
+            from = position + (g - get_global_position());
+        }
+    }
+    set_rot(x, y, dir, orientation, point, setLastEst, true, from);
+}
+
 void Player::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point, bool /*setLastEst*/,
-                     bool /*pushUpPlayer*/) {
+                     bool /*pushUpPlayer*/, std::optional<eng::Vec2> from) {
     if (double(dir) != lastDir && eng::withinWindow(timeSinceLastRotate, TURN_BACK_WAIT)) return;
     ogposition = position;
     current_orientation = orientation;
@@ -218,7 +242,8 @@ void Player::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING po
         if (point == POINTING::Up) dy = -12.0;
         if (point == POINTING::Down) dy = 12.0;
     }
-    target = {(std::round(position.x / 32.0) + x) * 32.0 + dx, (std::round(position.y / 32.0) + y) * 32.0 + dy};
+    const eng::Vec2 at = from.value_or(position);
+    target = {(std::round(at.x / 32.0) + x) * 32.0 + dx, (std::round(at.y / 32.0) + y) * 32.0 + dy};
     targetRot = rotation + dir * eng::PI / 2.0;
     didMove = true;
     rotation_time = eng::PI / (2.0 * rotation_mult);
