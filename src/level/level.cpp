@@ -453,7 +453,7 @@ void Level::explode(eng::Vec2 pos) {
     e->position = pos;
     explosions.emplace_back(e);
     if (auto* x = dynamic_cast<ExplosionApi*>(e)) {
-        x->radius = 200;
+        x->radius(200);
         x->rescale();
         x->trigger();
     }

@@ -96,8 +96,8 @@ TEST_F(Boss2ArenaTest, TheFirstHitSendsItFleeingAndAMinionRisesAtAnotherHole) {
     // It hunts at random, climbing out of the hole small and growing to full size.
     auto* m = dynamic_cast<monsters::Monster*>(flyer);
     ASSERT_NE(m, nullptr);
-    EXPECT_TRUE(m->patrol);
-    EXPECT_TRUE(m->settings.turnRandomly);
+    EXPECT_TRUE(m->patroller().patrol());
+    EXPECT_TRUE(m->settings().turnRandomly);
     EXPECT_LT(flyer->scale.x, 1.0);
     game->steps(framesFor(0.5));
     EXPECT_DOUBLE_EQ(flyer->scale.x, 1.0);
