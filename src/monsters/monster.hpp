@@ -76,6 +76,7 @@ public:
     bool active() const override { return active_; }
     bool alerted() const override { return chase_.alerted(); }
     bool alertable() const override { return settings_.alertable; }
+    bool shockable() const override { return settings_.shockable; }
     bool isEnemy() const override { return settings_.isEnemy; }
     bool enemy() const { return settings_.enemy; }
     bool flying() const override { return settings_.flying; }
