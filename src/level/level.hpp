@@ -35,6 +35,7 @@
 #include "game/scene_api.hpp"
 #include "game/trap_api.hpp"
 #include "game/types.hpp"
+#include "level/held_items.hpp"
 #include "level/start_gate.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/theme.hpp"
@@ -73,25 +74,6 @@ using game::DIRECTION;
 using game::ORIENTATION;
 using game::POINTING;
 
-// A timed effect of an item: smoke, a flash ripple, invisibility.
-struct EffectRecord {
-    double time = 0.0;
-    double remove = 100.0;  // 100 until it expires, then the seconds left before it is dropped
-    std::string effect;     // "invisibility" or ""
-    eng::NodeRef<eng::Node> particle;
-    eng::NodeRef<eng::Node> shader;
-    uint64_t token = 0;  // the cloud's start token (CloudApi::stopToken)
-};
-
-// A copy of a held item in flight.
-struct ThrownRecord {
-    eng::NodeRef<eng::Node2D> item;
-    eng::Vec2 destination;
-    bool homing = false;
-    int itemId = -1;  // the item it was thrown as
-    eng::NodeRef<eng::Node2D> source;  // the held pickup it was thrown from
-};
-
 // The start of the level as the generator wrote it.
 struct StartState {
     eng::Vec2 player_pos;
@@ -102,7 +84,8 @@ struct StartState {
 class Level : public eng::Node2D,
               public game::LevelApi,
               public game::TransitionListener,
-              public state::PoolHolder {
+              public state::PoolHolder,
+              private HeldItems::Host {
 public:
     Level();
     ~Level() override;
@@ -125,9 +108,6 @@ public:
     std::vector<EffectRecord> effects;
     NodeList bumpers;         // the walls a dash bounces off
 
-    // The held item, and whether the player is aiming a throw of it.
-    eng::NodeRef<eng::Node2D> currentItem;
-    bool aimMode = false;
     // The level's light colour, when it has its own.
     std::optional<eng::Color> lightColor;
 
@@ -138,8 +118,6 @@ public:
     bool freezeStart = false;
     bool hardReload = false;
 
-    eng::NodeRef<eng::Node2D> bufferedItem;
-    eng::NodeRef<eng::Node2D> aimer;       // the player-placed turret the aim bar drives
     eng::NodeRef<eng::Node> shopkeeper;
 
     gen::ThemeRecord theme;
@@ -150,9 +128,12 @@ public:
     const NodeList& getPlayerTraps() const override { return playerTraps; }
     const NodeList& getDoors() const override { return doors; }
     const NodeList& getBumpers() const override { return bumpers; }
-    eng::Node2D* getCurrentItem() const override { return currentItem.get(); }
-    bool isAimMode() const override { return aimMode; }
-    eng::Node2D* getAimer() const override { return aimer.get(); }
+    eng::Node2D* getCurrentItem() const override { return held_.currentItem(); }
+    eng::Node2D* getBufferedItem() const { return held_.bufferedItem(); }
+    bool isAimMode() const override { return held_.aimMode(); }
+    eng::Node2D* getAimer() const override { return held_.aimer(); }
+    const HeldItems& heldItems() const { return held_; }
+    HeldItems& heldItems() { return held_; }
     eng::Node* getShopkeeper() const override { return shopkeeper.get(); }
     std::optional<eng::Color> getLightColor() const override { return lightColor; }
     bool bossDying() const override { return bossDeath > 0.0; }
@@ -162,9 +143,7 @@ public:
     void freeOnReset(eng::Node* made) override { destroyOnReset.emplace_back(made); }
     void addItem(eng::Node* pickup) override { items.emplace_back(pickup); }
     void addExplosion(eng::Node* explosion) override { explosions.emplace_back(explosion); }
-    void forgetBufferedItem(eng::Node* pickup) override {
-        if (bufferedItem.get() == pickup) bufferedItem.reset();
-    }
+    void forgetBufferedItem(eng::Node* pickup) override { held_.forgetBuffered(pickup); }
 
     // ---- exported -----------------------------------------------------------
     bool procgen = false;
@@ -230,11 +209,6 @@ public:
     // ---- registries ---------------------------------------------------------
     // (monsters, boxes, traps, doors, items and the rest are the interface's)
     NodeList rats;
-    std::vector<ThrownRecord> thrown;
-    NodeList trails;
-    NodeList homingTargets;
-    eng::Vec2 prevHomingTarget;
-    double homingTime = 0.0;
 
     // ---- object pools (filled through the global object) ----------------------
     state::PoolSet pools;
@@ -262,9 +236,6 @@ public:
 
     // ---- theme ----------------------------------------------------------------
     int currentTheme = 0;
-
-    // ---- held items -----------------------------------------------------------
-    bool actionBtnShown = false;
 
     // ---- doors, switches, counts -----------------------------------------------
     eng::NodeRef<RoomDoor> currentDoor;
@@ -341,25 +312,22 @@ public:
     // The opening fade is over: the start gate begins (once).
     void dotsHidden() override;
 
-    // ---- held items (level_items.cpp) ------------------------------------------
-    void pickedUpItem(eng::Node* item) override;
-    void useItem() override;
-    void throwItem(const std::string& sound = "") override;
-    void throwInPlace();
-    void dropItem() override;
-    // thrownAs: the id of the copy that landed; fromHeld: its pickup is still the held one.
-    void throwItemFinished(int thrownAs = -1, bool fromHeld = true);
+    // ---- held items: the slot's work is HeldItems' ---------------------------------
+    void pickedUpItem(eng::Node* item) override { held_.pickedUpItem(item); }
+    void useItem() override { held_.useItem(); }
+    void throwItem(const std::string& /*sound*/ = "") override { held_.throwItem(); }
+    void dropItem() override { held_.dropItem(); }
+    void exitAimMode() override { held_.exitAimMode(); }
+    void enterAimerMode(eng::Node* turret) override { held_.enterAimerMode(turret); }
+    void exitAimerMode() override { held_.exitAimerMode(); }
+
+    // ---- the item catalogue and dust (level_items.cpp) ------------------------------
     void makeDustCloud(eng::Vec2 position) override;
-    void placePlayerFlameThrower();
-    void enterAimMode();
-    void exitAimMode() override;
-    void enterAimerMode(eng::Node* turret) override;
-    void exitAimerMode() override;
     // The pickup node of the catalogue's scenes (none for an id without one).
     std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id = std::nullopt) override;
     std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int> id = std::nullopt) override;
     // A pickup of that id at a position, under "container", listed in `items`.
-    eng::Node2D* genItem(int id, eng::Vec2 position);
+    eng::Node2D* genItem(int id, eng::Vec2 position) override;
 
     // ---- doors, switches, counts (level_doors.cpp) -------------------------------
     void byDoor(RoomDoor* door, bool opened);
@@ -385,23 +353,23 @@ public:
     // ---- overlay seam ------------------------------------------------------------
     // The overlay node "static" and the parts of it the level drives.
     eng::Node* overlayNode() const;
-    eng::Node2D* overlayPart(Part p) const;
-    void showOverlay(Part p, bool on) const;
+    eng::Node2D* overlayPart(Part p) const override;
+    void showOverlay(Part p, bool on) const override;
 
     // ---- helpers --------------------------------------------------------------------
     // The action player; none while the hub walker plays the level, so what
     // only the action player can do (dash, items, sanity) is skipped then.
-    game::PlayerApi* getPlayerNode() const;
+    game::PlayerApi* getPlayerNode() const override;
     game::HubPlayerApi* hubPlayer() const;
     // The action player as a node (none while the hub walker plays).
-    eng::Node2D* playerBody() const;
+    eng::Node2D* playerBody() const override;
     // Input off and on for either kind of player.
     void freezePlayer(bool hideJoystick = false, bool x = true);
     void unfreezePlayer(bool forced = true, bool x = true);
     // The start gate: the generator's beginning, else a child "beginning".
     StartGate* startGate() const override;
     // The level's child layer by name ("container", "abovecontainer", ...).
-    eng::Node2D* layer(const std::string& name) const;
+    eng::Node2D* layer(const std::string& name) const override;
 
     // ---- tiles and children as other kinds ask for them ------------------------------
     bool isRegularWall(int tile) const override;
@@ -430,8 +398,6 @@ private:
     // Frees every root node but the global ones (the scene is changing).
     void freeSceneRoots(eng::SceneTree* tree);
     void deathOutcome();
-    void stepThrown(double delta);
-    void stepTrails(double delta);
     void stepEffects(double delta);
     void stepBossDeath(double delta);
     void stepDeathScreen(double delta);
@@ -452,7 +418,11 @@ private:
     // whose record names another player kind).
     void useHubWalker();
     void setHubCameraLimits(const gen::GeneratedLevel& g);
-    void emptySlot();
+    // What the held items ask of the level.
+    eng::Node2D& stage() override { return *this; }
+    eng::Node* cameraNode() const override { return camera.get(); }
+    void addEffect(const EffectRecord& e) override { effects.push_back(e); }
+    HeldItems held_{*this};
     // The player node last seen and its interfaces.
     void seePlayer() const;
     mutable const eng::Node* seenPlayer_ = nullptr;

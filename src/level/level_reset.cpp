@@ -195,7 +195,7 @@ void Level::resetDeferred() {
             s->stop();
     }
     if (auto* d = api<game::DroneApi>(get_node("drone"))) d->unactivate();
-    aimMode = false;
+    held_.stopAiming();
     if (p) p->exitAimMode();
     for (Part n : {Part::ActionButton, Part::Item, Part::ExitTalk, Part::Portrait, Part::Throw, Part::Cancel, Part::Choice1, Part::Choice2})
         showOverlay(n, false);
@@ -206,8 +206,7 @@ void Level::resetDeferred() {
     currentDoor.reset();
     currentDoorOpened.reset();
     queueByDoor.reset();
-    currentItem.reset();
-    bufferedItem.reset();
+    held_.clear();
     effects.clear();
     currentSwitch.reset();
     untripTrap.reset();

@@ -33,16 +33,6 @@
 namespace lvl {
 
 namespace {
-constexpr double kThrowSpeed = 1700.0;
-constexpr double kTrailFade = 4.0;  // alpha lost a second: a trail lasts a quarter second
-
-// A fading copy of a thrown item; its own clock keeps the fade off the
-// float alpha's rounding.
-struct TrailCopy : eng::Sprite {
-    TrailCopy() : eng::Sprite("trail") {}
-    double left = 1.0 / kTrailFade;
-};
-
 void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {
     auto* n2 = dynamic_cast<eng::Node2D*>(n);
     if (!n2 || !n2->material) return;
@@ -122,8 +112,7 @@ void Level::_physics_process(double delta) {
     }
 
     // Thrown items and their trails.
-    if (!thrown.empty()) stepThrown(delta);
-    stepTrails(delta);
+    held_.step(delta);
 
     // Shader positions.
     stepShaders();
@@ -193,95 +182,6 @@ void Level::stepMusic(double delta) {
         if (stealth) {
             track::setVolumeDb(stealth, track::volumeDb(stealth) - 10.0 * delta);
             if (over) track::stop(stealth);
-        }
-    }
-}
-
-void Level::stepThrown(double delta) {
-    homingTime += delta;
-    std::vector<size_t> done;
-    for (size_t i = 0; i < thrown.size(); ++i) {
-        ThrownRecord& rec = thrown[i];
-        eng::Node2D* item = rec.item.get();
-        if (!item) continue;
-        auto* copy = dynamic_cast<ThrowableApi*>(item);
-        if (!rec.homing && item->position.distance_to(rec.destination) < kThrowSpeed * delta) {
-            if (item->is_inside_tree()) {
-                if (copy && copy->hitWalls)
-                    copy->hitWall();
-                else
-                    item->queue_free();
-            }
-            done.push_back(i);
-            throwItemFinished(rec.itemId, rec.source && rec.source == currentItem);
-            continue;
-        }
-        if (rec.homing) {
-            // Drop the dead targets at the front, spinning a moment at each.
-            while (!homingTargets.empty() && !homingTargets.front()) homingTargets.erase(homingTargets.begin());
-            if (homingTargets.empty()) {
-                if (item->is_inside_tree()) item->queue_free();
-                done.push_back(i);
-                throwItemFinished(rec.itemId, rec.source && rec.source == currentItem);
-                continue;
-            }
-            auto* first = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
-            MonsterApi* fm = api<MonsterApi>(homingTargets.front());
-            bool firstDead = fm && fm->dead();
-            if (copy && !copy->rotating && firstDead && first && first->position.distance_to(item->position) < 10.0) {
-                copy->rotating = true;
-                copy->rotationTime = 0.2;
-            }
-            if (copy && copy->rotating) {
-                item->rotation += 5.0 * eng::PI * delta;
-                copy->rotationTime -= delta;
-                if (eng::timeUp(copy->rotationTime)) {
-                    copy->rotating = false;
-                    while (!homingTargets.empty()) {
-                        MonsterApi* m = api<MonsterApi>(homingTargets.front());
-                        auto* t = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
-                        if (!m || !m->dead() || !t) break;
-                        prevHomingTarget = t->position;
-                        homingTargets.erase(homingTargets.begin());
-                        homingTime -= 0.2;
-                    }
-                }
-            } else if (first) {
-                eng::Vec2 aim = prevHomingTarget.lerp(first->position, 2.0 * homingTime);
-                item->position = item->position.lerp(aim, 20.0 * delta);
-                item->look_at(aim);
-                item->rotation += eng::PI / 2.0;
-            }
-        } else {
-            eng::Vec2 dir = (rec.destination - item->position).normalized();
-            item->position += dir * (kThrowSpeed * delta);
-        }
-        // A fading copy marks the path.
-        auto trail = std::make_unique<TrailCopy>();
-        if (auto* spr = item->get_node_as<eng::Sprite>("Sprite")) trail->texture = spr->texture;
-        trail->rotation = item->rotation;
-        trail->position = item->position;
-        trail->modulate = eng::Color{1, 2, 1, 1};
-        trails.emplace_back(add_child(std::move(trail)));
-    }
-    for (auto it = done.rbegin(); it != done.rend(); ++it) thrown.erase(thrown.begin() + long(*it));
-}
-
-void Level::stepTrails(double delta) {
-    for (auto it = trails.begin(); it != trails.end();) {
-        auto* t = dynamic_cast<TrailCopy*>(it->get());
-        if (!t) {
-            it = trails.erase(it);
-            continue;
-        }
-        t->left -= delta;
-        bool gone = eng::timeUp(t->left);
-        t->modulate = eng::Color{1, 2, 1, gone ? 0.0f : float(kTrailFade * t->left)};
-        if (gone) {
-            t->queue_free();
-            it = trails.erase(it);
-        } else {
-            ++it;
         }
     }
 }

@@ -153,11 +153,11 @@ TEST_F(Clocks, TrailFadesInAQuarterSecond) {
     lvl::ThrownRecord rec;
     rec.item = item;
     rec.destination = {100, 5000};
-    level->thrown.push_back(rec);
+    level->heldItems().launch(rec);
     steps(1);
-    ASSERT_EQ(level->trails.size(), 1u);
-    level->thrown.clear();
-    int n = stepsUntil([&] { return level->trails.empty(); });
+    ASSERT_EQ(level->heldItems().trails().size(), 1u);
+    item->position = rec.destination;  // it lands: no more trails
+    int n = stepsUntil([&] { return level->heldItems().trails().empty(); });
     EXPECT_EQ(n + 1, 15);
 }
 

@@ -210,10 +210,10 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     ASSERT_TRUE(held);
     held->count = 3;
     level->pickedUpItem(held);
-    EXPECT_EQ(level->currentItem.get(), held);
+    EXPECT_EQ(level->getCurrentItem(), held);
     EXPECT_TRUE(held->picked);
     level->dropItem();
-    EXPECT_EQ(level->currentItem.get(), nullptr);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
     steps(1);
     auto* dropped = dynamic_cast<FakePickup*>(level->items.back().get());
     ASSERT_TRUE(dropped);
@@ -229,15 +229,15 @@ TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
     ASSERT_TRUE(dagger && rock);
     level->pickedUpItem(dagger);
     level->useItem();
-    EXPECT_EQ(level->currentItem.get(), nullptr);
-    ASSERT_EQ(level->thrown.size(), 1u);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
+    ASSERT_EQ(level->heldItems().inFlight().size(), 1u);
     level->pickedUpItem(rock);
     size_t explosionsBefore = level->explosions.size();
     // Send the copy home at once.
-    level->thrown[0].destination = level->thrown[0].item->position;
+    level->heldItems().inFlight()[0].item->position = level->heldItems().inFlight()[0].destination;
     steps(1);
-    EXPECT_TRUE(level->thrown.empty());
-    EXPECT_EQ(level->currentItem.get(), rock);  // the rock stays held
+    EXPECT_TRUE(level->heldItems().inFlight().empty());
+    EXPECT_EQ(level->getCurrentItem(), rock);  // the rock stays held
     EXPECT_EQ(level->explosions.size(), explosionsBefore);
 }
 
@@ -249,17 +249,17 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
     bomb->count = 3;
     level->pickedUpItem(bomb);
     level->pickedUpItem(next);  // hands full: buffered
-    EXPECT_EQ(level->bufferedItem.get(), next);
+    EXPECT_EQ(level->getBufferedItem(), next);
     level->useItem();
-    EXPECT_TRUE(level->aimMode);
+    EXPECT_TRUE(level->isAimMode());
     for (int i = 0; i < 3; ++i) level->throwItem();
-    EXPECT_FALSE(level->aimMode);
-    EXPECT_EQ(level->thrown.size(), 3u);
-    EXPECT_EQ(level->currentItem.get(), bomb);
-    for (auto& t : level->thrown) t.destination = t.item->position;
+    EXPECT_FALSE(level->isAimMode());
+    EXPECT_EQ(level->heldItems().inFlight().size(), 3u);
+    EXPECT_EQ(level->getCurrentItem(), bomb);
+    for (const auto& t : level->heldItems().inFlight()) t.item->position = t.destination;
     steps(1);
-    EXPECT_TRUE(level->thrown.empty());
-    EXPECT_EQ(level->currentItem.get(), next);
+    EXPECT_TRUE(level->heldItems().inFlight().empty());
+    EXPECT_EQ(level->getCurrentItem(), next);
 }
 
 TEST_F(Rooms, PillsGiveFullSanity) {
@@ -270,7 +270,7 @@ TEST_F(Rooms, PillsGiveFullSanity) {
     level->pickedUpItem(pills);
     level->useItem();
     EXPECT_EQ(player->sanity_, player->maxSanity_);
-    EXPECT_EQ(level->currentItem.get(), nullptr);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
 }
 
 }  // namespace

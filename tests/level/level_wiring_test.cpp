@@ -59,7 +59,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     ASSERT_NE(smoke, nullptr);
     level->pickedUpItem(smoke);
     smoke->count = 0;  // its last one thrown: the slot empties as it lands
-    level->throwItemFinished();
+    level->heldItems().throwItemFinished();
     ASSERT_FALSE(level->effects.empty());
     auto* cloud = dynamic_cast<FakeCloud*>(level->effects.back().shader.get());
     ASSERT_NE(cloud, nullptr);
@@ -69,7 +69,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
 
     auto* flash = level->get_node("container")->make_child<FakePickup>(1);
     level->pickedUpItem(flash);
-    level->throwItemFinished();
+    level->heldItems().throwItemFinished();
     auto* ripple = dynamic_cast<FakeRipple*>(level->effects.back().particle.get());
     ASSERT_NE(ripple, nullptr);
     EXPECT_TRUE(ripple->active);

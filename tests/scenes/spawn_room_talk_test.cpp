@@ -236,7 +236,7 @@ public:
         ASSERT_TRUE(bought_) << "the shop never opened its panel";
         EXPECT_GT(cost_, 0);
         EXPECT_DOUBLE_EQ(player()->sanity(), sanityBefore_ - cost_);
-        auto* held = game::api<game::PickupApi>(level()->currentItem.get());
+        auto* held = game::api<game::PickupApi>(level()->getCurrentItem());
         ASSERT_NE(held, nullptr) << "the bought item is not held";
         EXPECT_EQ(held->itemId, boughtId_);
         EXPECT_TRUE(tappable("item")) << "the item slot shows what was bought";
