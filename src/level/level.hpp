@@ -35,6 +35,7 @@
 #include "game/scene_api.hpp"
 #include "game/trap_api.hpp"
 #include "game/types.hpp"
+#include "level/countdowns.hpp"
 #include "level/held_items.hpp"
 #include "level/start_gate.hpp"
 #include "levelgen/generated_level.hpp"
@@ -113,7 +114,6 @@ public:
 
     int currentRoomMonsters = 0;
     int totalLeveLMonsters = 0;
-    double bossDeath = 0.0;   // while above 0 the player cannot die
     bool isGameplay_ = true;
     bool freezeStart = false;
     bool hardReload = false;
@@ -136,7 +136,7 @@ public:
     HeldItems& heldItems() { return held_; }
     eng::Node* getShopkeeper() const override { return shopkeeper.get(); }
     std::optional<eng::Color> getLightColor() const override { return lightColor; }
-    bool bossDying() const override { return bossDeath > 0.0; }
+    bool bossDying() const override { return clocks_.bossDying(); }
     bool isGameplay() const override { return isGameplay_; }
     bool startFrozen() const override { return freezeStart; }
     const gen::ThemeRecord& getTheme() const override { return theme; }
@@ -159,23 +159,12 @@ public:
     std::optional<eng::Vec2> handMadeStart;
 
     // ---- times (s) and volumes (dB) ------------------------------------------
-    static constexpr double WIN_TIME = 2.0;
-    static constexpr double VICTORY_TIME = 7.0;
-    static constexpr double DEATH_TIME = 5.0;
-    static constexpr double BOSSDEATHTIME = 5.0;
-    static constexpr double HITSTOP_TIME = 0.25;
-    static constexpr double IDLE = 100.0;  // a countdown that is not running
     double musicDB = 1.0;
     double slowMusicDB = 10.0;
     double audioDB = 3.0;
 
-    // ---- countdowns ---------------------------------------------------------
-    double winScreen = IDLE;
-    double victoryScreen = IDLE;
-    double gameoverScreen = IDLE;
-    double pausedTime = IDLE;
-    double untripTime = IDLE;
-    double bossDeathTick = 0.0;
+    // ---- countdowns: the end, the screens, the hit-stop, the boss's death ----------
+    const Countdowns& countdowns() const { return clocks_; }
     double fadeInStealth = 0.0;
     double fadeOutStealth = 0.0;
 
@@ -393,7 +382,6 @@ public:
     eng::Node* spawnCharacter() const override;
 
 private:
-    bool isIdle(double v) const { return v == IDLE; }
     void leaveLevel();
     // Frees every root node but the global ones (the scene is changing).
     void freeSceneRoots(eng::SceneTree* tree);
@@ -423,6 +411,7 @@ private:
     eng::Node* cameraNode() const override { return camera.get(); }
     void addEffect(const EffectRecord& e) override { effects.push_back(e); }
     HeldItems held_{*this};
+    Countdowns clocks_;
     // The player node last seen and its interfaces.
     void seePlayer() const;
     mutable const eng::Node* seenPlayer_ = nullptr;

@@ -79,7 +79,7 @@ void Level::switchTraps(eng::Node* sw, bool on) {
             t->activate();
             if (t->untrips) {
                 untripTrap = n;
-                untripTime = 1.0;
+                clocks_.startUntrip();
             }
         } else {
             t->unactivate();

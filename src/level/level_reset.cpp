@@ -165,7 +165,7 @@ void Level::resetDeferred() {
     currentRoomMonsters = ogCurrentRoomMonsters;
     totalLeveLMonsters = ogTotalLevelMonsters;
     modulate = eng::Color{};
-    gameoverScreen = IDLE;
+    clocks_.stopDeath();
     for (auto& r : souls)
         if (eng::Node* s = r.get()) {
             if (auto* so = api<SoulApi>(s)) so->dead = true;
@@ -202,7 +202,9 @@ void Level::resetDeferred() {
 
     // The music again; every countdown, door, item and switch forgotten.
     track::play(get_node("music"));
-    pausedTime = victoryScreen = winScreen = IDLE;
+    clocks_.stopHitStop();
+    clocks_.stopVictory();
+    clocks_.stopEnd();
     currentDoor.reset();
     currentDoorOpened.reset();
     queueByDoor.reset();
@@ -210,7 +212,7 @@ void Level::resetDeferred() {
     effects.clear();
     currentSwitch.reset();
     untripTrap.reset();
-    untripTime = IDLE;
+    clocks_.stopUntrip();
 
     // The overlay as at the start.
     showOverlay(Part::DeathScreen, false);

@@ -121,7 +121,7 @@ void Level::_physics_process(double delta) {
     stepEffects(delta);
 
     // Boss death.
-    if (bossDeath > 0.0) stepBossDeath(delta);
+    if (clocks_.bossDying()) stepBossDeath(delta);
 
     // The self-resetting trap.
     stepUntrip(delta);
@@ -134,7 +134,7 @@ void Level::_physics_process(double delta) {
     stepHitStop(delta);
 
     // The death screen.
-    if (!isIdle(gameoverScreen)) {
+    if (clocks_.deathRunning()) {
         stepDeathScreen(delta);
         if (orphaned) return;
     }
@@ -282,12 +282,9 @@ void Level::stepBossDeath(double delta) {
     showOverlay(Part::SpectralButton, false);
     auto* boss = get_node_as<eng::Node2D>("boss");
     eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
-    if (!impl_->bossDeathSoundPlayed && eng::withinWindow(bossDeath, BOSSDEATHTIME - 1.5)) {
-        impl_->bossDeathSoundPlayed = true;
-        game::services().playSound("bossdeath", 10);
-    }
-    if (bossDeathTick >= bossDeath) {
-        bossDeathTick = bossDeath - game::services().rng(game::Stream::Cosmetic).randf_range(0.2, 0.4);
+    if (clocks_.bossScreamDue()) game::services().playSound("bossdeath", 10);
+    if (clocks_.bossSplatDue()) {
+        clocks_.nextBossSplat(game::services().rng(game::Stream::Cosmetic).randf_range(0.2, 0.4));
         if (auto* o = overlay()) o->showGlitch(true);
         if (auto splat = game::services().makeObject("Scenes/splatter")) {
             auto* s = dynamic_cast<eng::Node2D*>(splat.get());
@@ -309,7 +306,7 @@ void Level::stepBossDeath(double delta) {
         game::services().playSound("gore");
         cam::shake(camera.get(), 0.3, 30, 10);
     }
-    bossDeath -= delta;
+    clocks_.runBossDeath(delta);
 
     std::vector<eng::Node*> darkened;
     for (const char* n : {"Floor", "Floor2", "container", "beginning", "Walls", "foreground"})
@@ -323,7 +320,7 @@ void Level::stepBossDeath(double delta) {
             if (eng::Node* x = get_node("bossSlimes" + std::to_string(i))) darkened.push_back(x);
     }
     game::PlayerApi* p = getPlayerNode();
-    if (eng::timeUp(bossDeath)) {
+    if (clocks_.bossDeathOver()) {
         addSouls(100, bossPos, 100, {2, 2});
         for (eng::Node* x : darkened) tint(x, eng::Color{});
         cam::setDefaultZoom(camera.get(), {2, 2});
@@ -331,7 +328,7 @@ void Level::stepBossDeath(double delta) {
         if (p) player->modulate = eng::Color{};
         if (boss) boss->visible = false;
         if (auto* o = overlay()) o->flash();
-        bossDeath = 0.0;
+        clocks_.endBossDeath();
         victory();
     } else {
         cam::setAnimating(camera.get(), true);
@@ -340,7 +337,7 @@ void Level::stepBossDeath(double delta) {
         eng::Vec2 nz = z.lerp({0.5, 0.5}, 0.2 * delta);
         cam::setDefaultZoom(camera.get(), nz);
         cam::setZoom(camera.get(), nz);
-        float m = float(eng::clamp(1.0 - (BOSSDEATHTIME - bossDeath) / 2.0, 0.0, 1.0));
+        float m = clocks_.bossDeathLight();
         for (eng::Node* x : darkened) tint(x, eng::Color{m, m, m, 1});
         if (p) player->modulate = eng::Color{m, m, m, 1};
         if (boss) boss->modulate = eng::Color{};
@@ -354,38 +351,28 @@ void Level::dotsHidden() {
 }
 
 void Level::stepUntrip(double delta) {
-    if (isIdle(untripTime)) return;
-    untripTime -= delta;
-    if (!eng::timeUp(untripTime)) return;
-    untripTime = IDLE;
+    if (!clocks_.tickUntrip(delta)) return;
     if (auto* t = api<TrapApi>(untripTrap)) t->unactivate();
     if (auto* s = api<SwitchApi>(currentSwitch)) s->unactivate();
     if (auto* lbl = overlayPart(Part::ActionLabel)) calls::setText(lbl, "ACTIVATE");
 }
 
 bool Level::stepEndCountdown(double delta) {
-    if (isIdle(winScreen)) return false;
-    if (eng::timeUp(winScreen)) {
-        leaveLevel();
-        return true;
+    switch (clocks_.tickEnd(delta)) {
+        case Countdowns::EndTick::Over:
+            leaveLevel();
+            return true;
+        case Countdowns::EndTick::Dots:
+            if (OverlayApi* o = overlay(); o && !o->dotsShowing()) o->showDots(muteNoise);
+            return false;
+        default:
+            return false;
     }
-    winScreen -= delta;
-    if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
-        OverlayApi* o = overlay();
-        if (o && !o->dotsShowing()) o->showDots(muteNoise);
-    }
-    return false;
 }
 
 void Level::stepHitStop(double delta) {
-    if (isIdle(pausedTime)) return;
     eng::SceneTree* tree = get_tree();
-    double scale = tree ? tree->time_scale() : 1.0;
-    if (delta > 0.001)
-        pausedTime -= delta;
-    else if (scale > 0.0)
-        pausedTime -= delta / scale;
-    if (!eng::timeUp(pausedTime)) return;
+    if (!clocks_.tickHitStop(delta, tree ? tree->time_scale() : 1.0)) return;
     game::PlayerApi* p = getPlayerNode();
     if (!p || !p->is_slowTime()) resetTime();
     showOverlay(Part::Kill, false);
@@ -393,11 +380,10 @@ void Level::stepHitStop(double delta) {
         p->clearHitPosition();
         if (auto* hit = player->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
     }
-    pausedTime = IDLE;
 }
 
 void Level::stepDeathScreen(double delta) {
-    if (eng::timeUp(gameoverScreen)) {
+    if (clocks_.deathOver()) {
         deathOutcome();
         return;
     }
@@ -407,27 +393,25 @@ void Level::stepDeathScreen(double delta) {
     showOverlay(Part::Talk, false);
     showOverlay(Part::Msg, false);
     showOverlay(Part::DeathScreen, true);
-    gameoverScreen -= delta;
-    if (eng::withinWindow(gameoverScreen, 2.0) && !impl_->vozozidShown) {
-        impl_->vozozidShown = true;
+    clocks_.runDeath(delta);
+    if (clocks_.deathTitleDue()) {
         showOverlay(Part::DeathTitle, true);
         game::services().playSound("boom");
     }
-    if (eng::withinWindow(gameoverScreen, 1.0) && !impl_->zavazadShown) {
-        impl_->zavazadShown = true;
+    if (clocks_.deathLineDue()) {
         showOverlay(Part::DeathLine, true);
         game::services().playSound("boom");
     }
     placeDeathTexts();
     // The world turns red; the player's tint outweighs it. The divisor runs
     // to zero as the screen ends, so it is held off it.
-    double alpha = eng::clamp((DEATH_TIME - gameoverScreen) / DEATH_TIME, 0.0, 1.0);
+    double alpha = clocks_.deathProgress();
     modulate = eng::Color{1, float(1 - alpha), float(1 - alpha), 1};
     double inv = 1.0 / std::max(1.0 - alpha, 0.05);
     if (getPlayerNode()) {
         player->z_index = 5;
         player->modulate = eng::Color{float(1.0 / (1.0 + 0.5 * alpha)), float(inv), float(inv), 1};
-        double zf = 1.0 - (DEATH_TIME - std::max(gameoverScreen, 0.0)) / (3.0 * DEATH_TIME);
+        double zf = clocks_.deathZoom();
         cam::setDefaultZoom(camera.get(), {zf, zf});
         cam::setZoom(camera.get(), {zf, zf});
         if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) {
@@ -505,25 +489,21 @@ void Level::placeDeathTexts() {
 }
 
 void Level::stepVictoryScreen(double delta) {
-    if (isIdle(victoryScreen)) return;
-    if (eng::timeUp(victoryScreen)) {
+    if (!clocks_.victoryRunning()) return;
+    if (clocks_.victoryOver()) {
         track::stop(get_node("audio"));
         track::stop(get_node("music"));
         if (auto* v = overlayPart(Part::VictoryScreen)) v->modulate = eng::Color{0, 0, 0, 1};
-        victoryScreen = IDLE;
+        clocks_.stopVictory();
         end();
         return;
     }
-    victoryScreen -= delta;
-    if (eng::timePast(VICTORY_TIME - victoryScreen, 1.0) && !impl_->conqueredShown) {
-        impl_->conqueredShown = true;
+    clocks_.runVictory(delta);
+    if (clocks_.conqueredDue()) {
         showOverlay(Part::Conquered, true);
         game::services().playSound("boom");
     }
-    if (auto* v = overlayPart(Part::VictoryScreen)) {
-        float a = float(std::min(1.0, 2.0 * (VICTORY_TIME - victoryScreen) / VICTORY_TIME));
-        v->modulate.a = a;
-    }
+    if (auto* v = overlayPart(Part::VictoryScreen)) v->modulate.a = clocks_.victoryFade();
 }
 
 }  // namespace lvl

@@ -113,7 +113,7 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     EXPECT_EQ(n, stepsFor(1.0));
     gate->onPlayerAreaEntered(player);
     EXPECT_TRUE(gate->ending);
-    EXPECT_NEAR(level->winScreen, 2.25, 1e-9);
+    EXPECT_NEAR(level->countdowns().winScreen(), 2.25, 1e-9);
     n = stepsUntil([&] { return hasLeft(); });
     EXPECT_EQ(n, stepsFor(2.25) + 1);
     EXPECT_EQ(g.scriptPointer, 6);

@@ -162,10 +162,10 @@ TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
     player::HubPlayer* w = walker();
     w->position += eng::Vec2{20.0, -40.0};
     l->playerCaught();
-    steps(int(lvl::Level::DEATH_TIME * 60) + 30);
+    steps(int(lvl::Countdowns::DEATH_TIME * 60) + 30);
     ASSERT_EQ(level(), l);
     ASSERT_EQ(walker(), w);
-    EXPECT_EQ(l->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_EQ(l->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
     EXPECT_EQ(w->position, l->state.player_pos) << "the reset left the walker where he was";
     EXPECT_EQ(global->getPlayer(), w);
     l->reset();

@@ -98,7 +98,7 @@ protected:
         eng::Input::get().inject_touch(0, at, false);
         tree.step();
     }
-    bool levelEnding() const { return level() && level()->winScreen != lvl::Level::IDLE; }
+    bool levelEnding() const { return level() && level()->countdowns().winScreen() != lvl::Countdowns::IDLE; }
 
     // Opens the level of the story entry and plays its intro out.
     void open(const Found& f) {
