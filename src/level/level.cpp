@@ -416,7 +416,7 @@ void Level::deathOutcome() {
 
 void Level::alert() {
     bool any = false;
-    for (auto& r : monsters) {
+    for (auto& r : rooms_.monsters()) {
         MonsterApi* m = api<MonsterApi>(r);
         if (!m || !m->alertable() || !m->active() || m->alerted() || m->dead()) continue;
         m->alert();
@@ -438,7 +438,7 @@ void Level::explode(eng::Vec2 pos) {
     if (!e) return;
     e->set_name("explosion");
     e->position = pos;
-    explosions.emplace_back(e);
+    rooms_.explosions().emplace_back(e);
     if (auto* x = dynamic_cast<ExplosionApi*>(e)) {
         x->radius = 200;
         x->rescale();

@@ -37,6 +37,7 @@
 #include "game/types.hpp"
 #include "level/countdowns.hpp"
 #include "level/held_items.hpp"
+#include "level/room_registry.hpp"
 #include "level/start_gate.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/theme.hpp"
@@ -95,25 +96,15 @@ public:
     // getLevel() of the global object and the loading scene look for this.
     std::string get_name() const override { return "level"; }
 
-    // ---- registries and state others read through game::LevelApi -------------------
-    NodeList monsters;     // placed monsters (eggs among them)
-    NodeList boxes;        // crates, barrels, smoke barrels, chests
-    NodeList playerTraps;  // traps the generator placed
-    NodeList doors;        // room doors
-    NodeList traps;        // hand-made scenes' traps
-    NodeList switches;
-    NodeList saveSpotTraps;
-    NodeList destroyOnReset;  // made during play, freed at the next restart
-    NodeList explosions;      // fired pooled explosions
-    NodeList items;           // pickups on the ground and player-placed turrets
-    std::vector<EffectRecord> effects;
-    NodeList bumpers;         // the walls a dash bounces off
+    // ---- what the rooms hold, and the timed effects -----------------------------------
+    RoomRegistry& registry() { return rooms_; }
+    const RoomRegistry& registry() const { return rooms_; }
+    const std::vector<EffectRecord>& timedEffects() const { return effects_; }
+    void addEffect(const EffectRecord& e) override { effects_.push_back(e); }
 
     // The level's light colour, when it has its own.
     std::optional<eng::Color> lightColor;
 
-    int currentRoomMonsters = 0;
-    int totalLeveLMonsters = 0;
     bool isGameplay_ = true;
     bool freezeStart = false;
     bool hardReload = false;
@@ -123,11 +114,11 @@ public:
     gen::ThemeRecord theme;
 
     // ---- game::LevelApi queries and commands ----------------------------------------------
-    const NodeList& getMonsters() const override { return monsters; }
-    const NodeList& getBoxes() const override { return boxes; }
-    const NodeList& getPlayerTraps() const override { return playerTraps; }
-    const NodeList& getDoors() const override { return doors; }
-    const NodeList& getBumpers() const override { return bumpers; }
+    const NodeList& getMonsters() const override { return rooms_.monsters(); }
+    const NodeList& getBoxes() const override { return rooms_.boxes(); }
+    const NodeList& getPlayerTraps() const override { return rooms_.playerTraps(); }
+    const NodeList& getDoors() const override { return rooms_.doors(); }
+    const NodeList& getBumpers() const override { return rooms_.bumpers(); }
     eng::Node2D* getCurrentItem() const override { return held_.currentItem(); }
     eng::Node2D* getBufferedItem() const { return held_.bufferedItem(); }
     bool isAimMode() const override { return held_.aimMode(); }
@@ -140,9 +131,9 @@ public:
     bool isGameplay() const override { return isGameplay_; }
     bool startFrozen() const override { return freezeStart; }
     const gen::ThemeRecord& getTheme() const override { return theme; }
-    void freeOnReset(eng::Node* made) override { destroyOnReset.emplace_back(made); }
-    void addItem(eng::Node* pickup) override { items.emplace_back(pickup); }
-    void addExplosion(eng::Node* explosion) override { explosions.emplace_back(explosion); }
+    void freeOnReset(eng::Node* made) override { rooms_.destroyOnReset().emplace_back(made); }
+    void addItem(eng::Node* pickup) override { rooms_.items().emplace_back(pickup); }
+    void addExplosion(eng::Node* explosion) override { rooms_.explosions().emplace_back(explosion); }
     void forgetBufferedItem(eng::Node* pickup) override { held_.forgetBuffered(pickup); }
 
     // ---- exported -----------------------------------------------------------
@@ -195,9 +186,6 @@ public:
     double xP = 500.0;
     int resetCount = 0;
 
-    // ---- registries ---------------------------------------------------------
-    // (monsters, boxes, traps, doors, items and the rest are the interface's)
-    NodeList rats;
 
     // ---- object pools (filled through the global object) ----------------------
     state::PoolSet pools;
@@ -242,8 +230,6 @@ public:
     eng::Vec2 cameraSavedZoom{1.0, 1.0};
     eng::Vec2 cameraSavedDefZoom{1.0, 1.0};
     bool endOpened = false;
-    int ogCurrentRoomMonsters = 0;
-    int ogTotalLevelMonsters = 0;
     eng::NodeRef<SavePoint> currentSavePoint;
     bool inSaveSpot = false;
     bool exitingSavePoint = false;
@@ -274,7 +260,7 @@ public:
     void childDied(eng::Node* monster) override;
     void bossDefeated() override;
     void reloadWholeOnDeath() override { hardReload = true; }
-    void bossHoldsRoom() override { currentRoomMonsters = 99999; }
+    void bossHoldsRoom() override { rooms_.holdRoom(); }
     void releaseStart() override { freezeStart = false; }
     void holdStart() override { freezeStart = true; }
     void victory() override;
@@ -334,7 +320,7 @@ public:
     void removeSoul(eng::Node* soul);
     void enterSavePoint(SavePoint* tub, bool save = true);
     void exitSavePoint() override;
-    void holdArenaOpen() override { currentRoomMonsters = 99999; }
+    void holdArenaOpen() override { rooms_.holdRoom(); }
     void saveSpot();
     void reset() override;
     void resetDeferred();
@@ -409,9 +395,10 @@ private:
     // What the held items ask of the level.
     eng::Node2D& stage() override { return *this; }
     eng::Node* cameraNode() const override { return camera.get(); }
-    void addEffect(const EffectRecord& e) override { effects.push_back(e); }
     HeldItems held_{*this};
     Countdowns clocks_;
+    RoomRegistry rooms_;
+    std::vector<EffectRecord> effects_;
     // The player node last seen and its interfaces.
     void seePlayer() const;
     mutable const eng::Node* seenPlayer_ = nullptr;

@@ -42,7 +42,7 @@ eng::Node2D* Level::genItem(int id, eng::Vec2 position) {
     eng::Node* parent = layer("container");
     if (!parent) parent = this;
     parent->add_child(std::move(node));
-    items.emplace_back(n2);
+    rooms_.items().emplace_back(n2);
     return n2;
 }
 

@@ -208,7 +208,7 @@ void Level::proc() {
     rainFirstDry = lv.rainFirstDry;
     if (!hardReload && !game::services().propBool(state::Key::hardReload).value_or(false)) resetDeferred();
     calls::emitEvent("loadBiome", std::to_string(lv.biome));
-    if (currentRoomMonsters == 0)
+    if (rooms_.currentRoomMonsters() == 0)
         if (EndGate* e = endGate.get()) e->open(false);
 }
 
@@ -253,13 +253,7 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
             if (eng::Node* lay = get_node(o.layer)) parent = lay;
         eng::Node* raw = parent->add_child(std::move(node));
         made[i] = raw;
-        if (o.registries & gen::REG_MONSTERS) monsters.emplace_back(raw);
-        if (o.registries & gen::REG_RATS) rats.emplace_back(raw);
-        if (o.registries & gen::REG_BOXES) boxes.emplace_back(raw);
-        if (o.registries & gen::REG_DOORS) doors.emplace_back(raw);
-        if (o.registries & gen::REG_PLAYER_TRAPS) playerTraps.emplace_back(raw);
-        if (o.registries & gen::REG_SAVE_SPOT_TRAPS) saveSpotTraps.emplace_back(raw);
-        if (o.registries & gen::REG_BUMPERS) bumpers.emplace_back(raw);
+        rooms_.enlist(o.registries, raw);
         if (o.registries & gen::REG_SHOPKEEPER) shopkeeper = raw;
         if (o.registries & gen::REG_PRISONER) {
             prisoner = raw;
@@ -277,7 +271,7 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
                 sg->activateMonsters = o.flag("activateMonsters");
             }
         }
-        if (o.registries & gen::REG_ITEMS) items.emplace_back(raw);
+        if (o.registries & gen::REG_ITEMS) rooms_.items().emplace_back(raw);
     }
     if (!missing.empty()) {
         std::string line = "NOT BUILT YET:";
@@ -335,14 +329,13 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
     // The counts are of the monsters that exist: a kind not built yet holds
     // no room shut.
     int lastRoom = g.rooms.empty() ? -1 : g.rooms.back().index;
-    currentRoomMonsters = totalLeveLMonsters = 0;
+    int inRoom = 0, total = 0;
     for (size_t i = 0; i < g.objects.size(); ++i)
         if (made[i] && dynamic_cast<MonsterApi*>(made[i]) && (g.objects[i].registries & gen::REG_MONSTERS)) {
-            totalLeveLMonsters += 1;
-            if (g.objects[i].room == lastRoom) currentRoomMonsters += 1;
+            total += 1;
+            if (g.objects[i].room == lastRoom) inRoom += 1;
         }
-    ogCurrentRoomMonsters = currentRoomMonsters;
-    ogTotalLevelMonsters = totalLeveLMonsters;
+    rooms_.setCounts(inRoom, total);
 }
 
 }  // namespace lvl

@@ -61,7 +61,7 @@ void Level::enterSavePoint(SavePoint* tub, bool save) {
     tub->enterHotTub();
     inSaveSpot = true;
     if (save) saveSpot();
-    for (auto& t : saveSpotTraps)
+    for (auto& t : rooms_.saveSpotTraps())
         if (auto* r = api<Resettable>(t)) r->reset();
     if (game::PlayerApi* p = getPlayerNode()) {
         p->cancelDash();
@@ -87,25 +87,24 @@ void Level::exitSavePoint() {
 
 void Level::saveSpot() {
     eng::log_line("------SAVE_-----");
-    for (auto& r : monsters)
+    for (auto& r : rooms_.monsters())
         if (auto* m = api<MonsterApi>(r)) {
             if (m->dead()) addOnce(deadMonsters, r.get());
             if (m->active()) addOnce(activeMonsters, r.get());
         }
-    for (auto& r : doors)
+    for (auto& r : rooms_.doors())
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) {
             if (d->opened) addOnce(openedDoors, d);
             if (!d->locked) addOnce(unlockedDoors, d);
             d->ogMonsterCount = d->monsterCount;
         }
-    for (auto& r : playerTraps)
+    for (auto& r : rooms_.playerTraps())
         if (auto* t = api<TrapApi>(r); t && t->active) addOnce(activeTraps, r.get());
     if (eng::Node2D* body = player.get()) playerSavedRot = body->rotation;
     cameraSavedVertical = cam::vertical(camera.get());
     cameraSavedZoom = cam::zoom(camera.get());
     cameraSavedDefZoom = cam::defaultZoom(camera.get());
-    ogCurrentRoomMonsters = currentRoomMonsters;
-    ogTotalLevelMonsters = totalLeveLMonsters;
+    rooms_.keepCounts();
     if (EndGate* e = endGate.get()) endOpened = e->isOpen;
 }
 
@@ -134,18 +133,10 @@ void Level::resetDeferred() {
     state::GameState& g = game::services().game();
 
     // What play made goes; explosions and clouds stop.
-    for (auto& r : destroyOnReset)
-        if (eng::Node* n = r.get()) {
-            if (auto* rs = api<Resettable>(n)) rs->reset();
-            n->queue_free();
-        }
-    destroyOnReset.clear();
-    for (auto& r : explosions)
-        if (auto* e = api<ExplosionApi>(r)) e->kill();
+    rooms_.freeMadeDuringPlay();
     for (NodeList* pool : {&smokePool, &gasPool})
         for (auto& r : *pool)
             if (auto* s = api<StoppableApi>(r)) s->stop();
-    explosions.clear();
 
     // Music, camera and the run's counters back to the start.
     fadeInStealth = fadeOutStealth = 0;
@@ -162,8 +153,7 @@ void Level::resetDeferred() {
     // The counts, the tint and the souls; every sound stops.
     inSaveSpot = false;
     resetCount += 1;
-    currentRoomMonsters = ogCurrentRoomMonsters;
-    totalLeveLMonsters = ogTotalLevelMonsters;
+    rooms_.restoreCounts();
     modulate = eng::Color{};
     clocks_.stopDeath();
     for (auto& r : souls)
@@ -181,13 +171,13 @@ void Level::resetDeferred() {
     cam::setSmoothing(cam, false);
 
     // Items back as generated.
-    for (auto& r : items)
+    for (auto& r : rooms_.items())
         if (eng::Node* n = r.get()) n->queue_free();
-    items.clear();
+    rooms_.items().clear();
     for (const auto& rec : state.items) genItem(rec.type, rec.position);
 
     // Timed effects and the drone stop; aiming ends.
-    for (auto& e : effects) {
+    for (auto& e : effects_) {
         if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
         if (auto* c = api<game::CloudApi>(e.shader.get()))
             c->stopToken(e.token);
@@ -209,7 +199,7 @@ void Level::resetDeferred() {
     currentDoorOpened.reset();
     queueByDoor.reset();
     held_.clear();
-    effects.clear();
+    effects_.clear();
     currentSwitch.reset();
     untripTrap.reset();
     clocks_.stopUntrip();
@@ -227,7 +217,7 @@ void Level::resetDeferred() {
         if (!endOpened) e->reset();
 
     // Doors: closed and covered again unless open at the save point.
-    for (auto& r : doors)
+    for (auto& r : rooms_.doors())
         if (auto* d = dynamic_cast<RoomDoor*>(r.get()))
             if (!listed(openedDoors, d)) {
                 eng::log_line("resetting door");
@@ -237,14 +227,14 @@ void Level::resetDeferred() {
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) d->unlock(false);
 
     // Monsters, critters, traps, switches, boxes.
-    for (auto& r : monsters)
+    for (auto& r : rooms_.monsters())
         if (auto* m = api<MonsterApi>(r); m && !listed(deadMonsters, r.get())) m->reset();
     for (auto& r : activeMonsters)
         if (auto* m = api<MonsterApi>(r)) m->activate();
-    for (NodeList* l : {&rats, &traps, &switches, &boxes})
+    for (NodeList* l : {&rooms_.rats(), &rooms_.traps(), &rooms_.switches(), &rooms_.boxes()})
         for (auto& r : *l)
             if (auto* rs = api<Resettable>(r)) rs->reset();
-    for (auto& r : playerTraps)
+    for (auto& r : rooms_.playerTraps())
         if (!listed(activeTraps, r.get()))
             if (auto* rs = api<Resettable>(r)) rs->reset();
 
@@ -278,7 +268,7 @@ void Level::resetDeferred() {
     }
 
     // A room already cleared opens the exit.
-    if (currentRoomMonsters == 0)
+    if (rooms_.currentRoomMonsters() == 0)
         if (EndGate* e = endGate.get()) {
             eng::log_line("OPEN END 1");
             e->open(false);

@@ -254,8 +254,8 @@ void Level::stepShaders() {
 void Level::stepEffects(double delta) {
     game::PlayerApi* p = getPlayerNode();
     std::vector<EffectRecord> kept;
-    kept.reserve(effects.size());
-    for (EffectRecord& e : effects) {
+    kept.reserve(effects_.size());
+    for (EffectRecord& e : effects_) {
         e.time -= delta;
         if (eng::timeUp(e.time) && e.remove > 99.0) {
             if (eng::Node* part = e.particle.get()) {
@@ -275,7 +275,7 @@ void Level::stepEffects(double delta) {
         }
         kept.push_back(e);
     }
-    effects.swap(kept);
+    effects_.swap(kept);
 }
 
 void Level::stepBossDeath(double delta) {

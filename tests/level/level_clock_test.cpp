@@ -99,16 +99,16 @@ const ClockCase kClocks[] = {
          lvl::EffectRecord e;
          e.time = 1.0;
          e.effect = "invisibility";
-         t.lv()->effects.push_back(e);
+         t.lv()->addEffect(e);
      },
      [](LevelClock& t) { return !t.pl()->invisible; }, 60},
     {"effect_dropped_4s_later",
      [](LevelClock& t) {
          lvl::EffectRecord e;
          e.time = 1.0;
-         t.lv()->effects.push_back(e);
+         t.lv()->addEffect(e);
      },
-     [](LevelClock& t) { return t.lv()->effects.empty(); }, 300},
+     [](LevelClock& t) { return t.lv()->timedEffects().empty(); }, 300},
     // The lights flicker once the wait has passed (10 s drawn as the least).
     {"flicker_after_10s",
      [](LevelClock& t) {

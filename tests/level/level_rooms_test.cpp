@@ -105,7 +105,7 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     FakeMonster* m = addMonster(nullptr, nullptr, {100, 600});
     steps(2);
     m->die();
-    EXPECT_EQ(level->currentRoomMonsters, 0);
+    EXPECT_EQ(level->registry().currentRoomMonsters(), 0);
     EXPECT_EQ(overlay->flashes, 1);
     bool green = game::services().propBool(state::Key::useGreenClearScreen).value_or(false);
     EXPECT_EQ(overlay->lastFlashText, green ? "CLEARED" : "");
@@ -123,7 +123,7 @@ TEST_F(Rooms, BossCountHoldsTheExitShut) {
     build();
     lvl::EndGate* gate = addEndGate();
     FakeMonster* m = addMonster(nullptr, nullptr, {100, 600});
-    level->currentRoomMonsters = 99999;
+    level->bossHoldsRoom();
     steps(2);
     m->die();
     steps(stepsFor(1.5));
@@ -138,7 +138,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     });
     FakeMonster* m = addMonster(door, nullptr, {100, 100});
     level->resetDeferred();  // as a generated level does once it is built
-    ASSERT_EQ(level->items.size(), 2u);
+    ASSERT_EQ(level->registry().items().size(), 2u);
     steps(2);
     m->die();
     steps(stepsFor(1.2));
@@ -146,7 +146,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     door->open();
     stepsUntil([&] { return door->opened; });
     // A pickup taken and another dropped.
-    eng::Node* firstItem = level->items[0].get();
+    eng::Node* firstItem = level->registry().items()[0].get();
     firstItem->queue_free();
     level->genItem(4, {300, 300});
     steps(1);
@@ -159,9 +159,9 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     EXPECT_TRUE(door->coverShown());
     EXPECT_FALSE(door->opened);
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
-    ASSERT_EQ(level->items.size(), 2u);
-    auto* p0 = dynamic_cast<FakePickup*>(level->items[0].get());
-    auto* p1 = dynamic_cast<FakePickup*>(level->items[1].get());
+    ASSERT_EQ(level->registry().items().size(), 2u);
+    auto* p0 = dynamic_cast<FakePickup*>(level->registry().items()[0].get());
+    auto* p1 = dynamic_cast<FakePickup*>(level->registry().items()[1].get());
     ASSERT_TRUE(p0 && p1);
     EXPECT_EQ(p0->itemId, 0);
     EXPECT_EQ(p1->itemId, 5);
@@ -215,7 +215,7 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     level->dropItem();
     EXPECT_EQ(level->getCurrentItem(), nullptr);
     steps(1);
-    auto* dropped = dynamic_cast<FakePickup*>(level->items.back().get());
+    auto* dropped = dynamic_cast<FakePickup*>(level->registry().items().back().get());
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->itemId, 0);
     EXPECT_EQ(dropped->count, 3);
@@ -232,13 +232,13 @@ TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
     EXPECT_EQ(level->getCurrentItem(), nullptr);
     ASSERT_EQ(level->heldItems().inFlight().size(), 1u);
     level->pickedUpItem(rock);
-    size_t explosionsBefore = level->explosions.size();
+    size_t explosionsBefore = level->registry().explosions().size();
     // Send the copy home at once.
     level->heldItems().inFlight()[0].item->position = level->heldItems().inFlight()[0].destination;
     steps(1);
     EXPECT_TRUE(level->heldItems().inFlight().empty());
     EXPECT_EQ(level->getCurrentItem(), rock);  // the rock stays held
-    EXPECT_EQ(level->explosions.size(), explosionsBefore);
+    EXPECT_EQ(level->registry().explosions().size(), explosionsBefore);
 }
 
 TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {

@@ -45,7 +45,7 @@ namespace {
 class FirstPlayDoors : public FirstPlay {
 protected:
     lvl::RoomDoor* sideDoor() const {
-        for (auto& r : level()->doors)
+        for (auto& r : level()->registry().doors())
             if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked) return d;
         return nullptr;
     }

@@ -141,7 +141,7 @@ TEST_F(HubLevel, DoorsAnswerTheWalker) {
     lvl::Level* l = level();
     player::HubPlayer* w = walker();
     lvl::RoomDoor* door = nullptr;
-    for (auto& r : l->doors)
+    for (auto& r : l->registry().doors())
         if ((door = dynamic_cast<lvl::RoomDoor*>(r.get()))) break;
     ASSERT_NE(door, nullptr);
     w->set_global_position(door->get_global_transform().xform({48.0, 16.0}));

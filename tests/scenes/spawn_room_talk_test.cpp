@@ -268,7 +268,7 @@ public:
     void noteBehindItsDoor(characters::SpeakerBase* who) {
         auto* note = static_cast<characters::Note*>(who);
         lvl::RoomDoor* door = nullptr;
-        for (auto& r : level()->doors)
+        for (auto& r : level()->registry().doors())
             if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->note.get() == note) door = d;
         ASSERT_NE(door, nullptr) << "the note is bound to no door";
         const eng::Vec2 home = player()->get_global_position();
