@@ -38,6 +38,7 @@
 #include "level/countdowns.hpp"
 #include "level/held_items.hpp"
 #include "level/room_registry.hpp"
+#include "level/save_snapshot.hpp"
 #include "level/start_gate.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/theme.hpp"
@@ -224,12 +225,6 @@ public:
 
     // ---- save points and the snapshot ------------------------------------------
     StartState state;
-    NodeList deadMonsters, activeMonsters, openedDoors, unlockedDoors, activeTraps;
-    double playerSavedRot = 0.0;
-    double cameraSavedVertical = 0.0;
-    eng::Vec2 cameraSavedZoom{1.0, 1.0};
-    eng::Vec2 cameraSavedDefZoom{1.0, 1.0};
-    bool endOpened = false;
     eng::NodeRef<SavePoint> currentSavePoint;
     bool inSaveSpot = false;
     bool exitingSavePoint = false;
@@ -325,6 +320,20 @@ public:
     void reset() override;
     void resetDeferred();
 
+private:
+    // The restart's steps, in their order.
+    void freeMadeDuringPlay();
+    void resetMusicAndCamera();
+    void resetCountsTintAndSouls();
+    void resetItemsAndEffects();
+    void forgetCountdownsAndReports();
+    void resetOverlayParts();
+    void putPlayerAtStart();
+    void wakeAfterReset();
+    void remarkOnRestart();
+
+public:
+
     // ---- overlay seam ------------------------------------------------------------
     // The overlay node "static" and the parts of it the level drives.
     eng::Node* overlayNode() const;
@@ -398,6 +407,7 @@ private:
     HeldItems held_{*this};
     Countdowns clocks_;
     RoomRegistry rooms_;
+    SaveSnapshot snapshot_;
     std::vector<EffectRecord> effects_;
     // The player node last seen and its interfaces.
     void seePlayer() const;
