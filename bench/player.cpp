@@ -111,7 +111,7 @@ struct Scene {
 
     // Keeps the player dashing between the side walls, through the monsters.
     void keepDashing() {
-        if (p->is_dashing() || p->dash_time > -0.05) return;
+        if (p->is_dashing() || p->dasher().flightTimeLeft() > -0.05) return;
         double y = 270.0 + double(int(p->position.y + 37) % 200);
         p->dash({right ? 383.0 : 1.0, y});
         right = !right;

@@ -176,6 +176,9 @@ struct SpitHoleApi {
     // Lays an egg instead, where the hole can.
     virtual void shootEgg() {}
     virtual void reset() {}
+    // Slow time over the Mother's fight: her goo crawls meanwhile.
+    virtual void pause() {}
+    virtual void unpause() {}
 };
 
 // The wave spawner a dying monster leaves at its placed spot while waves

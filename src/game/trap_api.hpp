@@ -24,6 +24,8 @@ struct TrapApi : Resettable {
     virtual void primeAndActivate(double /*shutoff*/ = 0.0) { activate(); }
     // Burns without its particles or its lower half (a boss's grates).
     virtual void burnBare() {}
+    // A beam that passes through this node (a laser over the Mother's parts).
+    virtual void addException(eng::Node* /*n*/) {}
 };
 
 struct SwitchApi : Resettable {

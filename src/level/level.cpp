@@ -355,7 +355,13 @@ void Level::bossDefeated() {
 void Level::playerCaught(const game::Kill& how) {
     const bool fall = how.fall, burn = how.burn, saw = how.saw, explode = how.explode;
     if (clocks_.bossDying()) return;
-    if (!clocks_.startDeath()) return;
+    if (clocks_.deathRunning()) return;
+    // The death screen has just ended and the restart waits for the end of
+    // the step: what reports a death now is the life that has ended (an
+    // empty sanity meter still reads empty). Taken as a new death, it would
+    // keep the screen's close zoom as the zoom to restart with.
+    if (impl_->resetQueued) return;
+    clocks_.startDeath();
     resetTime();
     if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
     impl_->deathCause = how.cause;

@@ -41,8 +41,8 @@ public:
     void shootGoo() override;
     void shootEgg() override;
     void reset() override;
-    void pause() { paused = true; }
-    void unpause() { paused = false; }
+    void pause() override { paused = true; }
+    void unpause() override { paused = false; }
     // The end of the spit animation: the goo or the egg leaves.
     void spitDone();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "monster_fixture.hpp"
+#include "game/boss_api.hpp"
 #include "monsters/boss_slimes.hpp"
 #include "monsters/goo.hpp"
 #include "monsters/slime_blob.hpp"
@@ -132,6 +133,26 @@ TEST(Goo, GoesDarkWhenItsMakerDies) {
     EXPECT_FALSE(goo->shown());
     r.stepOn(goo->position);
     EXPECT_EQ(r.player->caught, 0);
+}
+
+// The Mother spits goo too; it goes dark as soon as she is out of the fight.
+TEST(Goo, GoesDarkWhenItsBossIsSpent) {
+    struct Boss : eng::Node2D, game::BossApi {
+        Boss() : eng::Node2D("boss") {}
+        bool out = false;
+        bool spent() const override { return out; }
+    };
+    SlimeRoom r;
+    Boss* boss = r.level->make_child<Boss>();
+    auto g = std::make_unique<monsters::Goo>();
+    g->monster = boss;
+    g->position = room::Room::cell(6, 10);
+    monsters::Goo* goo = r.add(std::move(g));
+    r.steps(30);
+    ASSERT_TRUE(goo->shown());
+    boss->out = true;
+    r.step();
+    EXPECT_FALSE(goo->shown());
 }
 
 }  // namespace

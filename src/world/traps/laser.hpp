@@ -28,7 +28,7 @@ public:
     void unactivate() override;
     // A restart leaves the laser firing.
     void reset() override { activate(); }
-    void addException(eng::Node* n);
+    void addException(eng::Node* n) override;
 
     void _physics_process(double delta) override;
     void draw(eng::DrawList& dl) override;
