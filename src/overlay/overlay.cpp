@@ -639,7 +639,7 @@ void Overlay::_physics_process(double delta) {
     stepCombo();
     stepControls();
     stepPortrait(1.0 / STEPS_PER_SECOND);
-    stepRemarks();
+    remarks_.step();
 }
 
 void registerKinds() {
