@@ -206,6 +206,21 @@ public:
 private:
     bool aimBtnDown_ = false;
     void build();
+    // build()'s steps, in their order.
+    void buildDust();
+    void buildPlayerControls();
+    void buildTalkControls();
+    void buildVoice();
+    void buildSanityMeter();
+    void buildTexts();
+    void buildScreens();
+    void buildEffects();
+    void buildPause();
+    void makeAnimationPlayers();
+    void animatePause();
+    void animateFlashesAndChoices();
+    void animateTexts();
+    void animatePortrait();
     void applyLayout();
     void setCaption(const std::string& path, const std::string& text);
     void save();
