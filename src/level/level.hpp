@@ -244,6 +244,13 @@ public:
     void proc();
     // Writes a generated level into the tile maps and instances its objects.
     void applyGenerated(const gen::GeneratedLevel& g);
+    // applyGenerated()'s steps.
+    std::vector<eng::Node*> instanceObjects(const gen::GeneratedLevel& g);
+    void takeRole(const gen::PlacedObject& o, eng::Node* raw);
+    std::vector<RoomDoor*> setUpDoors(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made);
+    void tieObjectsToDoors(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made,
+                           const std::vector<RoomDoor*>& doorNodes);
+    void countMonsters(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made);
 
     // ---- lifecycle, end, victory, death (level.cpp) -----------------------------
     void _ready() override;
