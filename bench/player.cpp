@@ -36,18 +36,19 @@ public:
                 p->killed(this);
             }
         }, this);
-        active_ = true;
     }
     std::string get_class() const override { return "Monster"; }
+    bool active() const override { return true; }
+    bool dead() const override { return dead_; }
     void activate() override {}
     void deactivate() override {}
     void alert() override {}
     void die(const game::Kill&) override { dead_ = true; }
     void reset() override { dead_ = false; }
-    void dashDone() override {
-        aboutToDie_ = false;
-        dead_ = false;
-    }
+    void dashDone() override { dead_ = false; }
+
+private:
+    bool dead_ = false;
 };
 
 class Overlay : public eng::CanvasLayer {

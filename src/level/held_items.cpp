@@ -75,11 +75,11 @@ void HeldItems::showInSlot(PickupApi& pk) {
     auto* slot = host_.overlayPart(Part::Item);
     if (!slot) return;
     slot->visible = true;
-    if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk.itemTex;
-    calls::setText(host_.overlayPart(Part::ItemLabel), pk.itemName);
+    if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk.itemTex();
+    calls::setText(host_.overlayPart(Part::ItemLabel), pk.itemName());
     if (auto* cnt = host_.overlayPart(Part::ItemCount)) {
-        cnt->visible = pk.count > 1;
-        if (pk.count > 1) calls::setText(cnt, std::to_string(pk.count));
+        cnt->visible = pk.count() > 1;
+        if (pk.count() > 1) calls::setText(cnt, std::to_string(pk.count()));
     }
 }
 
@@ -104,8 +104,8 @@ void HeldItems::useItem() {
     cam::shake(host_.cameraNode(), 0.15, 20, 10, false);
     PickupApi* pk = pickupOf(currentItem_);
     if (!pk) return;
-    calls::emitEvent("usedItem", std::to_string(pk->itemId));
-    switch (pk->itemId) {
+    calls::emitEvent("usedItem", std::to_string(pk->itemId()));
+    switch (pk->itemId()) {
         case 0: case 1: case 4: case 5: case 8: case 10: case 99:
             enterAimMode();
             break;
@@ -188,7 +188,7 @@ void HeldItems::throwItem() {
     if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem_);
     if (!pk) return;
-    if (pk->throwInPlace) {
+    if (pk->throwInPlace()) {
         throwInPlace();
         return;
     }
@@ -202,21 +202,21 @@ void HeldItems::throwItem() {
 
     // A dontStop copy flies on to the wall behind the mark.
     eng::Vec2 dest = aimPos;
-    if (pk->dontStop)
+    if (pk->dontStop())
         if (auto hit = calls::rayToWall(&host_.stage(), fromPos, aimPos + (aimPos - fromPos) * 20.0, 262144)) dest = *hit;
 
     ThrownRecord rec;
     rec.item = copy;
     rec.destination = dest;
-    rec.homing = pk->homing && !homingTargets_.empty();
-    rec.itemId = pk->itemId;
+    rec.homing = pk->homing() && !homingTargets_.empty();
+    rec.itemId = pk->itemId();
     rec.source = currentItem_;
     launch(rec);
 
     game::services().playSound("throw");
-    pk->count -= 1;
-    calls::setText(host_.overlayPart(Part::ItemCount), std::to_string(pk->count));
-    if (pk->count < 1) endAimAfterLast();
+    pk->count(pk->count() - 1);
+    calls::setText(host_.overlayPart(Part::ItemCount), std::to_string(pk->count()));
+    if (pk->count() < 1) endAimAfterLast();
 }
 
 eng::Node2D* HeldItems::makeThrownCopy(PickupApi& pk, eng::Vec2 fromPos, eng::Vec2 aimPos) {
@@ -225,10 +225,10 @@ eng::Node2D* HeldItems::makeThrownCopy(PickupApi& pk, eng::Vec2 fromPos, eng::Ve
     if (!copy) return nullptr;
     copy->set_name("thrown");
     if (auto* t = dynamic_cast<game::ThrowableApi*>(copy)) {
-        t->makeSound = pk.makeSound;
-        t->hitWalls = pk.dontStop;
-        t->setTexture(pk.throwTex);
-        if (pk.collidable) t->makeCollidable();
+        t->makeSound(pk.makeSound());
+        t->hitWalls(pk.dontStop());
+        t->setTexture(pk.throwTex());
+        if (pk.collidable()) t->makeCollidable();
     }
     copy->position = fromPos;
     host_.stage().add_child(std::move(node));
@@ -244,7 +244,7 @@ void HeldItems::aimHomingAt(PickupApi& pk, eng::Vec2 aimPos) {
     homingTargets_.clear();
     prevHomingTarget_ = aimPos;
     homingTime_ = 0;
-    if (!pk.homing) return;
+    if (!pk.homing()) return;
     eng::Vec2 from = host_.playerBody()->position;
     for (auto& r : host_.getMonsters()) {
         game::MonsterApi* m = api<game::MonsterApi>(r);
@@ -269,16 +269,16 @@ void HeldItems::throwInPlace() {
     game::PlayerApi* p = host_.getPlayerNode();
     PickupApi* pk = pickupOf(currentItem_);
     if (!p || !pk) return;
-    auto node = game::services().makeObject(pk->itemId == 12 ? "Scenes/gattlinggun" : "Scenes/beamtrapplayer");
+    auto node = game::services().makeObject(pk->itemId() == 12 ? "Scenes/gattlinggun" : "Scenes/beamtrapplayer");
     if (auto* t = dynamic_cast<eng::Node2D*>(node.get())) {
         eng::Node2D& body = *host_.playerBody();
         t->set_name("beams");
         t->position = markOr(body, "itemDropPointer");
         auto* tu = dynamic_cast<game::TurretApi*>(t);
         if (tu) {
-            tu->playerActivated = true;
-            tu->rotates = false;
-            tu->pans = false;
+            tu->playerActivated(true);
+            tu->rotates(false);
+            tu->pans(false);
             tu->unactivate();
         }
         if (auto* spr = t->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
@@ -306,8 +306,8 @@ void HeldItems::dropItem() {
     game::services().playSound("thud");
     eng::Vec2 zoom = cam::defaultZoom(host_.cameraNode());
     eng::Vec2 at = markOr(*host_.playerBody(), zoom.x > 1.1 ? "itemPointer2" : "itemPointer");
-    if (eng::Node2D* dropped = host_.genItem(pk->itemId, at)) {
-        if (auto* dk = api<PickupApi>(dropped)) dk->count = pk->count;
+    if (eng::Node2D* dropped = host_.genItem(pk->itemId(), at)) {
+        if (auto* dk = api<PickupApi>(dropped)) dk->count(pk->count());
         dropped->scale = zoom;
     }
     emptySlot();
@@ -323,7 +323,7 @@ void HeldItems::throwItemFinished(int thrownAs, bool fromHeld) {
     // A copy that lands after its own item left the slot (the magic dagger)
     // takes the effect of the item it was thrown as, not of a later pickup,
     // and leaves that pickup in the slot.
-    int id = fromHeld || thrownAs < 0 ? pk->itemId : thrownAs;
+    int id = fromHeld || thrownAs < 0 ? pk->itemId() : thrownAs;
     eng::Vec2 at = aimPoint();
     switch (id) {
         case 0: landSmoke(at); break;
@@ -333,7 +333,7 @@ void HeldItems::throwItemFinished(int thrownAs, bool fromHeld) {
         case 99: landSnail(at); break;
         default: break;
     }
-    if (fromHeld && pk->count < 1) emptySlot();
+    if (fromHeld && pk->count() < 1) emptySlot();
 }
 
 void HeldItems::landSmoke(eng::Vec2 at) {
@@ -347,7 +347,7 @@ void HeldItems::landSmoke(eng::Vec2 at) {
         // The player's own cloud hides him; the token stops this start only,
         // not the pool's next use of the node.
         if (auto* c = api<game::CloudApi>(s)) {
-            c->player = host_.playerBody();
+            c->player(host_.playerBody());
             c->start();
             e.token = c->startToken();
         } else if (auto* st = api<game::StartableApi>(s)) {
@@ -366,7 +366,7 @@ void HeldItems::landFlashbang(eng::Vec2 at) {
         r->z_index = 11;
         r->visible = true;
         r->set_name("ripple");
-        if (auto* fr = api<game::FlashRippleApi>(r)) fr->active = true;
+        if (auto* fr = api<game::FlashRippleApi>(r)) fr->active(true);
         EffectRecord e;
         e.time = 10;
         e.remove = 100;
@@ -387,7 +387,7 @@ void HeldItems::landSnail(eng::Vec2 at) {
     }
     eng::Node* raw = addUnder(host_, "container", std::move(corpse));
     if (auto* sp = api<game::SplatterApi>(raw->get_node("splatter"))) {
-        sp->noDirection = true;
+        sp->noDirection(true);
         sp->splatter();
     }
 }
@@ -433,7 +433,7 @@ void HeldItems::stepThrown(double delta) {
         if (!rec.homing && item->position.distance_to(rec.destination) < kThrowSpeed * delta) {
             if (item->is_inside_tree()) {
                 auto* copy = dynamic_cast<game::ThrowableApi*>(item);
-                if (copy && copy->hitWalls)
+                if (copy && copy->hitWalls())
                     copy->hitWall();
                 else
                     item->queue_free();
@@ -469,15 +469,15 @@ bool HeldItems::stepHoming(ThrownRecord& rec, double delta) {
     auto* first = dynamic_cast<eng::Node2D*>(homingTargets_.front().get());
     game::MonsterApi* fm = api<game::MonsterApi>(homingTargets_.front());
     bool firstDead = fm && fm->dead();
-    if (copy && !copy->rotating && firstDead && first && first->position.distance_to(item->position) < 10.0) {
-        copy->rotating = true;
-        copy->rotationTime = 0.2;
+    if (copy && !copy->rotating() && firstDead && first && first->position.distance_to(item->position) < 10.0) {
+        copy->rotating(true);
+        copy->rotationTime(0.2);
     }
-    if (copy && copy->rotating) {
+    if (copy && copy->rotating()) {
         item->rotation += 5.0 * eng::PI * delta;
-        copy->rotationTime -= delta;
-        if (eng::timeUp(copy->rotationTime)) {
-            copy->rotating = false;
+        copy->rotationTime(copy->rotationTime() - delta);
+        if (eng::timeUp(copy->rotationTime())) {
+            copy->rotating(false);
             while (!homingTargets_.empty()) {
                 game::MonsterApi* m = api<game::MonsterApi>(homingTargets_.front());
                 auto* t = dynamic_cast<eng::Node2D*>(homingTargets_.front().get());

@@ -446,7 +446,7 @@ void Level::explode(eng::Vec2 pos) {
     e->position = pos;
     rooms_.explosions().emplace_back(e);
     if (auto* x = dynamic_cast<ExplosionApi*>(e)) {
-        x->radius = 200;
+        x->radius(200);
         x->rescale();
         x->trigger();
     }

@@ -33,7 +33,7 @@ void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soul
         s->scale = soulScale;
         if (auto* so = dynamic_cast<SoulApi*>(s)) {
             so->reset();  // turns the sigh back on
-            so->playSound = i < 2;
+            so->playSound(i < 2);
         }
     }
 }
@@ -79,7 +79,7 @@ void Level::exitSavePoint() {
 void Level::saveSpot() {
     eng::log_line("------SAVE_-----");
     EndGate* e = endGate.get();
-    snapshot_.take(rooms_, player.get(), camera.get(), e ? e->isOpen : snapshot_.endOpened());
+    snapshot_.take(rooms_, player.get(), camera.get(), e ? e->isOpen() : snapshot_.endOpened());
     rooms_.keepCounts();
 }
 
@@ -169,7 +169,7 @@ void Level::resetCountsTintAndSouls() {
     clocks_.stopDeath();
     for (auto& r : souls)
         if (eng::Node* s = r.get()) {
-            if (auto* so = api<SoulApi>(s)) so->dead = true;
+            if (auto* so = api<SoulApi>(s)) so->dead(true);
             if (auto* s2 = dynamic_cast<eng::Node2D*>(s)) s2->visible = false;
         }
     track::stop(get_node("audio"));

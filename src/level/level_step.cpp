@@ -289,11 +289,11 @@ void Level::stepBossDeath(double delta) {
         if (auto splat = game::services().makeObject("Scenes/splatter")) {
             auto* s = dynamic_cast<eng::Node2D*>(splat.get());
             if (auto* sp = dynamic_cast<SplatterApi*>(splat.get())) {
-                sp->speed = 1;
-                sp->splatterDistance = double(game::services().rng(game::Stream::Cosmetic).randi_range(500, 799));
-                sp->splatterMin = 256;
+                sp->speed(1);
+                sp->splatterDistance(double(game::services().rng(game::Stream::Cosmetic).randi_range(500, 799)));
+                sp->splatterMin(256);
                 sp->recalcSpeeds();
-                sp->noDirection = true;
+                sp->noDirection(true);
             }
             if (s) {
                 s->rotation = game::services().rng(game::Stream::Cosmetic).randf_range(0.0, eng::PI);

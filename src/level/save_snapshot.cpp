@@ -32,11 +32,11 @@ void SaveSnapshot::take(RoomRegistry& rooms, const eng::Node2D* body, eng::Node*
     for (auto& r : rooms.doors())
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) {
             if (d->opened) addOnce(openedDoors_, d);
-            if (!d->locked) addOnce(unlockedDoors_, d);
+            if (!d->locked()) addOnce(unlockedDoors_, d);
             d->ogMonsterCount = d->monsterCount;
         }
     for (auto& r : rooms.playerTraps())
-        if (auto* t = api<game::TrapApi>(r); t && t->active) addOnce(activeTraps_, r.get());
+        if (auto* t = api<game::TrapApi>(r); t && t->active()) addOnce(activeTraps_, r.get());
     if (body) playerSavedRot_ = body->rotation;
     cameraSavedVertical_ = cam::vertical(cam);
     cameraSavedZoom_ = cam::zoom(cam);

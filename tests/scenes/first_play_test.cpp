@@ -50,7 +50,7 @@ class FirstPlayDoors : public FirstPlay {
 protected:
     lvl::RoomDoor* sideDoor() const {
         for (auto& r : level()->registry().doors())
-            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked) return d;
+            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked()) return d;
         return nullptr;
     }
     player::LevelCamera* camera() const { return dynamic_cast<player::LevelCamera*>(level()->camera.get()); }

@@ -98,7 +98,7 @@ TEST_P(LayoutsInAWindow, ALevelWithAMonsterInSightAndItsPauseMenu) {
     ASSERT_NE(cam, nullptr);
     lvl::RoomDoor* door = nullptr;
     for (auto& r : level()->registry().doors())
-        if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked && !door) door = d;
+        if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked() && !door) door = d;
     ASSERT_NE(door, nullptr);
     door->open();
     ASSERT_TRUE(support::runFramesUntil(*app, [&] { return door->opened && !p->is_frozen(); }, 10.0));
