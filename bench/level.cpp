@@ -77,7 +77,7 @@ void BM_LevelStep(benchmark::State& st) {
         m->active_ = i % 2 == 0;
         BenchMonster* raw = m.get();
         level->get_node("container")->add_child(std::move(m));
-        level->monsters.emplace_back(raw);
+        level->registry().monsters().emplace_back(raw);
     }
     for (int i = 0; i < 5; ++i) tree.step();
     const double dt = 1.0 / 60.0;
@@ -86,7 +86,7 @@ void BM_LevelStep(benchmark::State& st) {
         benchmark::ClobberMemory();
     }
     st.counters["rooms"] = double(level->rooms);
-    st.counters["doors"] = double(level->doors.size());
+    st.counters["doors"] = double(level->registry().doors().size());
     eng::set_log_sink({});
 }
 BENCHMARK(BM_LevelStep)->Unit(benchmark::kMicrosecond);

@@ -95,7 +95,7 @@ struct Scene {
         for (int i = 0; i < 30; ++i) {
             auto* m = level->make_child<BenchMonster>();
             m->position = {40.0 + 60.0 * (i % 6), 250.0 + 60.0 * (i / 6)};
-            level->monsters.push_back(m);
+            level->registry().monsters().push_back(m);
         }
         p = level->make_child<player::Player>();
         p->set_name("Player");

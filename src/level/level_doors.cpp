@@ -79,7 +79,7 @@ void Level::switchTraps(eng::Node* sw, bool on) {
             t->activate();
             if (t->untrips()) {
                 untripTrap = n;
-                untripTime = 1.0;
+                clocks_.startUntrip();
             }
         } else {
             t->unactivate();
@@ -126,15 +126,10 @@ void Level::actionButton() {
     }
 }
 
-void Level::addMonster() {
-    currentRoomMonsters += 1;
-    totalLeveLMonsters += 1;
-}
+void Level::addMonster() { rooms_.addMonster(); }
 
 void Level::removeMonster() {
-    currentRoomMonsters -= 1;
-    totalLeveLMonsters -= 1;
-    if (currentRoomMonsters > 0) return;
+    if (!rooms_.removeMonster()) return;
     eng::log_line("SLOW6");
     game::PlayerApi* p = getPlayerNode();
     if (p) p->slowDrainSanity(false);
@@ -155,10 +150,10 @@ void Level::removeMonster() {
 
 void Level::activateMonsters() {
     game::PlayerApi* p = getPlayerNode();
-    if (!monsters.empty() && p) p->slowDrainSanity(true);
-    for (auto& m : monsters)
+    if (!rooms_.monsters().empty() && p) p->slowDrainSanity(true);
+    for (auto& m : rooms_.monsters())
         if (auto* mon = api<MonsterApi>(m)) mon->activate();
-    for (auto& t : traps)
+    for (auto& t : rooms_.traps())
         if (auto* tr = api<TrapApi>(t)) tr->activate();
 }
 

@@ -164,7 +164,7 @@ protected:
         d->roomNumber = 1;
         door = d.get();
         level->get_node("torchcontainer")->add_child(std::move(d));
-        level->doors.emplace_back(door);
+        level->registry().doors().emplace_back(door);
 
         player = dynamic_cast<PlayerT*>(level->get_node("Player"));
         EXPECT_NE(player, nullptr) << "no player kind registered";
@@ -185,14 +185,13 @@ protected:
         m->position = at;
         FakeMonster* raw = m.get();
         level->get_node("container")->add_child(std::move(m));
-        level->monsters.emplace_back(raw);
+        level->registry().monsters().emplace_back(raw);
         if (out) {
             out->addMonster();
             raw->door(out);
         } else {
             level->addMonster();
-            level->ogCurrentRoomMonsters = level->currentRoomMonsters;
-            level->ogTotalLevelMonsters = level->totalLeveLMonsters;
+            level->registry().keepCounts();
         }
         if (in) in->addHiddenMonster(raw);
         return raw;

@@ -105,7 +105,7 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     FakeMonster* m = addMonster(nullptr, nullptr, {100, 600});
     steps(2);
     m->die();
-    EXPECT_EQ(level->currentRoomMonsters, 0);
+    EXPECT_EQ(level->registry().currentRoomMonsters(), 0);
     EXPECT_EQ(overlay->flashes, 1);
     bool green = game::services().propBool(state::Key::useGreenClearScreen).value_or(false);
     EXPECT_EQ(overlay->lastFlashText, green ? "CLEARED" : "");
@@ -113,7 +113,7 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     EXPECT_EQ(n, stepsFor(1.0));
     gate->onPlayerAreaEntered(player);
     EXPECT_TRUE(gate->ending);
-    EXPECT_NEAR(level->winScreen, 2.25, 1e-9);
+    EXPECT_NEAR(level->countdowns().winScreen(), 2.25, 1e-9);
     n = stepsUntil([&] { return hasLeft(); });
     EXPECT_EQ(n, stepsFor(2.25) + 1);
     EXPECT_EQ(g.scriptPointer, 6);
@@ -123,7 +123,7 @@ TEST_F(Rooms, BossCountHoldsTheExitShut) {
     build();
     lvl::EndGate* gate = addEndGate();
     FakeMonster* m = addMonster(nullptr, nullptr, {100, 600});
-    level->currentRoomMonsters = 99999;
+    level->bossHoldsRoom();
     steps(2);
     m->die();
     steps(stepsFor(1.5));
@@ -138,7 +138,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     });
     FakeMonster* m = addMonster(door, nullptr, {100, 100});
     level->resetDeferred();  // as a generated level does once it is built
-    ASSERT_EQ(level->items.size(), 2u);
+    ASSERT_EQ(level->registry().items().size(), 2u);
     steps(2);
     m->die();
     steps(stepsFor(1.2));
@@ -146,7 +146,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     door->open();
     stepsUntil([&] { return door->opened; });
     // A pickup taken and another dropped.
-    eng::Node* firstItem = level->items[0].get();
+    eng::Node* firstItem = level->registry().items()[0].get();
     firstItem->queue_free();
     level->genItem(4, {300, 300});
     steps(1);
@@ -159,9 +159,9 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     EXPECT_TRUE(door->coverShown());
     EXPECT_FALSE(door->opened);
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
-    ASSERT_EQ(level->items.size(), 2u);
-    auto* p0 = dynamic_cast<FakePickup*>(level->items[0].get());
-    auto* p1 = dynamic_cast<FakePickup*>(level->items[1].get());
+    ASSERT_EQ(level->registry().items().size(), 2u);
+    auto* p0 = dynamic_cast<FakePickup*>(level->registry().items()[0].get());
+    auto* p1 = dynamic_cast<FakePickup*>(level->registry().items()[1].get());
     ASSERT_TRUE(p0 && p1);
     EXPECT_EQ(p0->itemId(), 0);
     EXPECT_EQ(p1->itemId(), 5);
@@ -210,12 +210,12 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     ASSERT_TRUE(held);
     held->count(3);
     level->pickedUpItem(held);
-    EXPECT_EQ(level->currentItem.get(), held);
+    EXPECT_EQ(level->getCurrentItem(), held);
     EXPECT_TRUE(held->picked);
     level->dropItem();
-    EXPECT_EQ(level->currentItem.get(), nullptr);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
     steps(1);
-    auto* dropped = dynamic_cast<FakePickup*>(level->items.back().get());
+    auto* dropped = dynamic_cast<FakePickup*>(level->registry().items().back().get());
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->itemId(), 0);
     EXPECT_EQ(dropped->count(), 3);
@@ -229,16 +229,16 @@ TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
     ASSERT_TRUE(dagger && rock);
     level->pickedUpItem(dagger);
     level->useItem();
-    EXPECT_EQ(level->currentItem.get(), nullptr);
-    ASSERT_EQ(level->thrown.size(), 1u);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
+    ASSERT_EQ(level->heldItems().inFlight().size(), 1u);
     level->pickedUpItem(rock);
-    size_t explosionsBefore = level->explosions.size();
+    size_t explosionsBefore = level->registry().explosions().size();
     // Send the copy home at once.
-    level->thrown[0].destination = level->thrown[0].item->position;
+    level->heldItems().inFlight()[0].item->position = level->heldItems().inFlight()[0].destination;
     steps(1);
-    EXPECT_TRUE(level->thrown.empty());
-    EXPECT_EQ(level->currentItem.get(), rock);  // the rock stays held
-    EXPECT_EQ(level->explosions.size(), explosionsBefore);
+    EXPECT_TRUE(level->heldItems().inFlight().empty());
+    EXPECT_EQ(level->getCurrentItem(), rock);  // the rock stays held
+    EXPECT_EQ(level->registry().explosions().size(), explosionsBefore);
 }
 
 TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
@@ -249,17 +249,17 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
     bomb->count(3);
     level->pickedUpItem(bomb);
     level->pickedUpItem(next);  // hands full: buffered
-    EXPECT_EQ(level->bufferedItem.get(), next);
+    EXPECT_EQ(level->getBufferedItem(), next);
     level->useItem();
-    EXPECT_TRUE(level->aimMode);
+    EXPECT_TRUE(level->isAimMode());
     for (int i = 0; i < 3; ++i) level->throwItem();
-    EXPECT_FALSE(level->aimMode);
-    EXPECT_EQ(level->thrown.size(), 3u);
-    EXPECT_EQ(level->currentItem.get(), bomb);
-    for (auto& t : level->thrown) t.destination = t.item->position;
+    EXPECT_FALSE(level->isAimMode());
+    EXPECT_EQ(level->heldItems().inFlight().size(), 3u);
+    EXPECT_EQ(level->getCurrentItem(), bomb);
+    for (const auto& t : level->heldItems().inFlight()) t.item->position = t.destination;
     steps(1);
-    EXPECT_TRUE(level->thrown.empty());
-    EXPECT_EQ(level->currentItem.get(), next);
+    EXPECT_TRUE(level->heldItems().inFlight().empty());
+    EXPECT_EQ(level->getCurrentItem(), next);
 }
 
 TEST_F(Rooms, PillsGiveFullSanity) {
@@ -270,7 +270,7 @@ TEST_F(Rooms, PillsGiveFullSanity) {
     level->pickedUpItem(pills);
     level->useItem();
     EXPECT_EQ(player->sanity_, player->maxSanity_);
-    EXPECT_EQ(level->currentItem.get(), nullptr);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
 }
 
 }  // namespace

@@ -67,18 +67,18 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     ASSERT_NE(smoke, nullptr);
     level->pickedUpItem(smoke);
     smoke->count(0);  // its last one thrown: the slot empties as it lands
-    level->throwItemFinished();
-    ASSERT_FALSE(level->effects.empty());
-    auto* cloud = dynamic_cast<FakeCloud*>(level->effects.back().shader.get());
+    level->heldItems().throwItemFinished();
+    ASSERT_FALSE(level->timedEffects().empty());
+    auto* cloud = dynamic_cast<FakeCloud*>(level->timedEffects().back().shader.get());
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->starts, 1);
     EXPECT_EQ(cloud->player_.get(), player);
-    EXPECT_EQ(level->effects.back().token, cloud->startToken());
+    EXPECT_EQ(level->timedEffects().back().token, cloud->startToken());
 
     auto* flash = level->get_node("container")->make_child<FakePickup>(1);
     level->pickedUpItem(flash);
-    level->throwItemFinished();
-    auto* ripple = dynamic_cast<FakeRipple*>(level->effects.back().particle.get());
+    level->heldItems().throwItemFinished();
+    auto* ripple = dynamic_cast<FakeRipple*>(level->timedEffects().back().particle.get());
     ASSERT_NE(ripple, nullptr);
     EXPECT_TRUE(ripple->active());
     EXPECT_EQ(ripple->starts, 0);
@@ -127,16 +127,16 @@ TEST_F(Wiring, APlacedTurretGetsItsDoorAndCrittersHoldNoRoomShut) {
     g.doors = {dp};
     level->applyGenerated(g);
 
-    auto* placedDoor = dynamic_cast<lvl::RoomDoor*>(level->doors.back().get());
+    auto* placedDoor = dynamic_cast<lvl::RoomDoor*>(level->registry().doors().back().get());
     ASSERT_NE(placedDoor, nullptr);
     auto* turret = level->get_node_as<FakeTurret>("abovecontainer/beams");
     ASSERT_NE(turret, nullptr);
     EXPECT_EQ(turret->door_.get(), placedDoor);
-    ASSERT_EQ(level->rats.size(), 1u);
-    auto* rat = dynamic_cast<FakeMonster*>(level->rats[0].get());
+    ASSERT_EQ(level->registry().rats().size(), 1u);
+    auto* rat = dynamic_cast<FakeMonster*>(level->registry().rats()[0].get());
     ASSERT_NE(rat, nullptr);
     EXPECT_FALSE(rat->callRemoveMonster());
-    EXPECT_EQ(level->currentRoomMonsters, 0);
+    EXPECT_EQ(level->registry().currentRoomMonsters(), 0);
     EXPECT_EQ(placedDoor->monsterCount, 0);
 }
 

@@ -22,7 +22,7 @@ protected:
 
     // The first door that opens by itself: unlocked, its room still covered.
     lvl::RoomDoor* coveredDoor() const {
-        for (auto& r : level()->doors)
+        for (auto& r : level()->registry().doors())
             if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && !d->locked() && d->coverShown()) return d;
         return nullptr;
     }

@@ -98,7 +98,7 @@ protected:
         eng::Input::get().inject_touch(0, at, false);
         tree.step();
     }
-    bool levelEnding() const { return level() && level()->winScreen != lvl::Level::IDLE; }
+    bool levelEnding() const { return level() && level()->countdowns().winScreen() != lvl::Countdowns::IDLE; }
 
     // Opens the level of the story entry and plays its intro out.
     void open(const Found& f) {
@@ -236,7 +236,7 @@ public:
         ASSERT_TRUE(bought_) << "the shop never opened its panel";
         EXPECT_GT(cost_, 0);
         EXPECT_DOUBLE_EQ(player()->sanity(), sanityBefore_ - cost_);
-        auto* held = game::api<game::PickupApi>(level()->currentItem.get());
+        auto* held = game::api<game::PickupApi>(level()->getCurrentItem());
         ASSERT_NE(held, nullptr) << "the bought item is not held";
         EXPECT_EQ(held->itemId(), boughtId_);
         EXPECT_TRUE(tappable("item")) << "the item slot shows what was bought";
@@ -268,7 +268,7 @@ public:
     void noteBehindItsDoor(characters::SpeakerBase* who) {
         auto* note = static_cast<characters::Note*>(who);
         lvl::RoomDoor* door = nullptr;
-        for (auto& r : level()->doors)
+        for (auto& r : level()->registry().doors())
             if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->note() == note) door = d;
         ASSERT_NE(door, nullptr) << "the note is bound to no door";
         const eng::Vec2 home = player()->get_global_position();
