@@ -79,7 +79,20 @@ void Node::set_name(std::string n) { name_ = std::move(n); }
 void Node::classify_work() {
     if (!(work_ & kWorkUnknown)) return;
     work_ = uint8_t((overrides_physics(this) ? kWorksPhysics : 0) | (overrides_process(this) ? kWorksProcess : 0));
-    if (work_) ++workers_;
+    if (works_now()) ++workers_;
+}
+
+void Node::set_process(bool on) { switch_pass(process_, on); }
+void Node::set_physics_process(bool on) { switch_pass(physics_process_, on); }
+
+void Node::switch_pass(bool& flag, bool on) {
+    if (flag == on) return;
+    const bool before = works_now();
+    flag = on;
+    const int d = int(works_now()) - int(before);
+    if (d != 0)
+        for (Node* a = this; a; a = a->parent_) a->workers_ += d;
+    if (tree_) tree_->work_switched(this, on);
 }
 
 void Node::attach_to(Node* parent) {
