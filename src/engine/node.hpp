@@ -123,7 +123,7 @@ private:
     // What the tree's passes have to call here: a bit per callback the
     // node's class overrides. Known once the node is complete, when it is
     // first attached (or made the root).
-    enum : uint8_t { kWorksPhysics = 1, kWorksProcess = 2, kWorkUnknown = 0x80 };
+    enum : uint8_t { kWorksPhysics = 1, kWorksProcess = 2, kWorksInput = 4, kWorkUnknown = 0x80 };
     void classify_work();
     // Has a callback of a pass that is switched on: counted in workers_.
     bool works_now() const {
@@ -153,6 +153,8 @@ private:
     bool ready_done_ = false;
     uint8_t work_ = kWorkUnknown;
     int workers_ = 0;
+    // Nodes in this branch, itself included, whose class takes input events.
+    int listeners_ = 0;
     // The walk list that holds this node (the tree's count of lists made).
     uint64_t listed_in_ = 0;
     // The pass that had already reached this node when it was queued for freeing.

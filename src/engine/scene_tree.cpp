@@ -71,10 +71,11 @@ void SceneTree::collect(std::vector<WalkEntry>& out, bool workers_only) const {
         WalkEntry it = stack.back();
         stack.pop_back();
         Node* n = it.node;
-        if (!workers_only || n->works_now()) out.push_back({n, n->generation_, it.depth, n->work_});
+        if (workers_only ? n->works_now() : (n->work_ & Node::kWorksInput) != 0)
+            out.push_back({n, n->generation_, it.depth, n->work_});
         const auto& c = n->children_;
         for (size_t i = c.size(); i-- > 0;)
-            if (!workers_only || c[i]->workers_ > 0) stack.push_back({c[i].get(), 0, it.depth + 1, 0});
+            if ((workers_only ? c[i]->workers_ : c[i]->listeners_) > 0) stack.push_back({c[i].get(), 0, it.depth + 1, 0});
     }
 }
 
@@ -212,8 +213,8 @@ void SceneTree::run_timers(double delta) {
 void SceneTree::input_event(const InputEvent& e) {
     current_ = this;
     input_handled_ = false;
-    // The whole tree in order, kept while its shape holds: a handler that
-    // sends an event of its own gets a list of its own.
+    // The nodes that take input, in tree order, kept while the tree's shape
+    // holds: a handler that sends an event of its own gets a list of its own.
     std::vector<WalkEntry> nested;
     std::vector<WalkEntry>& list = input_depth_ > 0 ? nested : input_buf_;
     if (&list == &nested || input_version_ != node_structure_version() || input_destroyed_ != node_destroy_count() ||

@@ -138,7 +138,8 @@ private:
         // The node's pass bits, so a pass skips the other pass's nodes unread.
         uint8_t work;
     };
-    // Every node in tree order, or only those with a pass callback.
+    // In tree order, the nodes with a pass callback switched on, or those
+    // that take input events.
     void collect(std::vector<WalkEntry>& out, bool workers_only) const;
     bool in_freed_branch(const Node* n) const;
     void run_pass(bool physics, double delta);
