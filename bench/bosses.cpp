@@ -6,16 +6,25 @@
 // mean), step_ms (the mean of one physics and frame step over 600 steps of
 // the fight, drawing left out; in the second arena the boss has been hit
 // once, so it flees and its flyer is awake).
+//
+// MotherArmsStep/<px/s>: the Mother's five arm pairs carried round a circle
+// at that speed, placed as her segments place them, then one physics and
+// frame step. At her chase speed (275) the hands never plant; at 40 they
+// walk. Counter: landings (footholds reached per simulated second).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/game_setup.hpp"
 #include "bosses/bohl.hpp"
+#include "bosses/mother_arm_controller.hpp"
+#include "bosses/mother_arms.hpp"
+#include "game/kinds.hpp"
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/scene_tree.hpp"
@@ -78,6 +87,49 @@ void BM_OpenArena(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_OpenArena)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MotherArmsStep(benchmark::State& state) {
+    using bosses::ArmSide;
+    game::registerKind(bosses::MotherBossArms::kKind,
+                       [] { return std::unique_ptr<eng::Node>(bosses::MotherBossArms::make()); });
+    eng::SceneTree tree;
+    auto* level = tree.root()->make_child<eng::Node2D>("level");
+    auto* arms = level->make_child<bosses::MotherBossArmController>();
+    for (int i = 0; i < 5; ++i) arms->addArm();
+    const double radius = 300.0, speed = double(state.range(0));
+    const double turn = speed / radius / 60.0;  // radians a step
+    double angle = 0.0;
+    // Each pair trails the one before by a segment's length; -x is forward.
+    auto place = [&] {
+        for (int i = 0; i < 5; ++i) {
+            const double a = angle - i * 40.0 / radius;
+            const eng::Vec2 at{400.0 + radius * std::cos(a), 400.0 + radius * std::sin(a)};
+            arms->pair(i)->placeAt(at, a - eng::PI / 2);
+        }
+    };
+    for (int i = 0; i < 120; ++i, angle += turn) {
+        place();
+        tree.step();
+    }
+    int64_t landings = 0, steps = 0;
+    bool wasStepping[5][2] = {};
+    for (auto _ : state) {
+        angle += turn;
+        place();
+        tree.step();
+        ++steps;
+        for (int i = 0; i < 5; ++i)
+            for (ArmSide side : {ArmSide::Left, ArmSide::Right}) {
+                const bool now = arms->arms(i)->stepping(side);
+                bool& was = wasStepping[i][side == ArmSide::Left ? 0 : 1];
+                landings += was && !now;
+                was = now;
+            }
+    }
+    state.counters["landings"] = steps ? double(landings) * 60.0 / double(steps) : 0.0;
+    state.SetLabel("five pairs, one 60 Hz step");
+}
+BENCHMARK(BM_MotherArmsStep)->Arg(40)->Arg(275)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include "bosses/bohl.hpp"
 #include "bosses/boss_eye.hpp"
 #include "bosses/deredido.hpp"
+#include "bosses/mother_arm_controller.hpp"
+#include "bosses/mother_arms.hpp"
+#include "bosses/mother_boss_hub.hpp"
 #include "bosses/zivhos.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/kinds.hpp"
@@ -52,6 +55,10 @@ void registerKinds(const LevelMaker& makeLevel) {
         if (!level || !Arena::fill(*level, "Assets/scenes/boss3arena.json", Zivhos::needs())) return nullptr;
         return level;
     });
+    game::registerKind(MotherBossArmController::kKind,
+                       [] { return std::unique_ptr<eng::Node>(std::make_unique<MotherBossArmController>()); });
+    game::registerKind(MotherBossArms::kKind, [] { return std::unique_ptr<eng::Node>(MotherBossArms::make()); });
+    game::registerKind(MotherBossHub::kKind, [] { return std::unique_ptr<eng::Node>(MotherBossHub::make()); });
 }
 
 }  // namespace bosses

@@ -28,17 +28,15 @@ void Blade::hello() {
 
 bool Blade::resumes(const Tag& t) const { return characterTagResumes(t); }
 
-void Blade::callTag(const std::string& tag) {
-    const Tag t = Tag::split(tag);
-    if (t.command == "marker") {
-        characterTag(t, false);
-    } else if (t.command == "corrupt") {
+bool Blade::takeTag(const Tag& t) {
+    if (t.command == "corrupt") {
         if (game::PlayerApi* p = playerApi()) p->corrupt();
     } else if (t.command == "ending") {
         game::services().game().loyalToBlade = t.value == "blade";
     } else {
-        characterTag(t, false);
+        return characterTag(t, false);
     }
+    return true;
 }
 
 void Blade::doneSpeaking() {

@@ -13,7 +13,7 @@ public:
 
     Blade();
     void hello() override;
-    void callTag(const std::string& tag) override;
+    bool takeTag(const Tag& t) override;
     void doneSpeaking() override;
     bool playerFaces() const override { return false; }
     void hidePrisoner() override {}

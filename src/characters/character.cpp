@@ -238,8 +238,7 @@ bool Character::resumes(const Tag& t) const {
     return t.command == "anim" && body()->frames && body()->frames->has_animation(t.value);
 }
 
-void Character::callTag(const std::string& tag) {
-    const Tag t = Tag::split(tag);
+bool Character::takeTag(const Tag& t) {
     game::Services& s = game::services();
     eng::Node* owner = s.getLevel();
     dlg_view::DialogueView* v = view();
@@ -251,7 +250,7 @@ void Character::callTag(const std::string& tag) {
     } else if (t.command == "shop") {
         openShop();
     } else if (t.command == "handoff") {
-        if (!owner) return;
+        if (!owner) return true;
         for (const auto& child : owner->children()) {
             auto* other = dynamic_cast<SpeakerBase*>(child.get());
             if (!other || other == this || other->npcID != t.value) continue;
@@ -298,7 +297,10 @@ void Character::callTag(const std::string& tag) {
     } else if (t.command == "sound") {
         s.playSound(t.value);
         resumeSoon();
+    } else {
+        return false;
     }
+    return true;
 }
 
 void Character::bodyAnimationFinished() {

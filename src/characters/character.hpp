@@ -66,7 +66,7 @@ public:
     void hello() override;
     void say(const std::string& line) override;
     void unqueueAction(bool force = false) override;
-    void callTag(const std::string& tag) override;
+    bool takeTag(const Tag& t) override;
     void doneSpeaking() override;
     void screenShake();
     void forgetGreeting() override { loaded = false; }

@@ -95,7 +95,7 @@ void Cultist::approached() {
     if (auto* cam = s.camera()) cam->startShifting();
 }
 
-void Cultist::callTag(const std::string& tag) { characterTag(Tag::split(tag), true); }
+bool Cultist::takeTag(const Tag& t) { return characterTag(t, true); }
 
 void Cultist::doneSpeaking() {
     if (auto* cam = game::services().camera()) cam->stopShifting();

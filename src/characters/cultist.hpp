@@ -21,7 +21,7 @@ public:
 
     explicit Cultist(std::string file = "cultist");
 
-    void callTag(const std::string& tag) override;
+    bool takeTag(const Tag& t) override;
     void doneSpeaking() override;
     void hidePrisoner() override;
     void die() override;

@@ -70,9 +70,10 @@ void Note::doneSpeaking() {
     if (auto* ov = game::services().overlay()) ov->hello(this);
 }
 
-void Note::callTag(const std::string& tag) {
-    if (Tag::split(tag).command != "end") return;
+bool Note::takeTag(const Tag& t) {
+    if (t.command != "end") return false;
     if (auto* sc = game::api<game::SceneController>(game::services().getLevel())) sc->end();
+    return true;
 }
 
 void Note::_input(const eng::InputEvent& e) {

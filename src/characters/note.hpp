@@ -20,7 +20,7 @@ public:
     void reset() override;
     void hello() override;
     void doneSpeaking() override;
-    void callTag(const std::string& tag) override;
+    bool takeTag(const Tag& t) override;
     // "dontDeactivate", "alwaysActive", "activated" (a note without a door),
     // "bodyRotation".
     void applyPlacement(const gen::PlacedObject& o) override;

@@ -54,8 +54,7 @@ bool PersonaNarrator::resumes(const Tag& t) const {
     return false;
 }
 
-void PersonaNarrator::callTag(const std::string& tag) {
-    const Tag t = Tag::split(tag);
+bool PersonaNarrator::takeTag(const Tag& t) {
     game::Services& s = game::services();
     eng::Node* root = s.getLevel();
     const std::string& c = t.command;
@@ -63,11 +62,11 @@ void PersonaNarrator::callTag(const std::string& tag) {
         if (auto* story = game::api<game::StorySceneApi>(root)) story->switchedPersona(t.value);
         if (const char* tex = portraitOf(t.value)) view()->queuedPortrait = tex;
         resumeAfter(1.0);
-        return;
+        return true;
     }
     if (c == "wait") {
         resumeAfter(t.number());
-        return;
+        return true;
     }
     if (c == "delay") {
         if (auto* ov = s.overlay()) ov->setPortraitVisibility(false);
@@ -81,8 +80,11 @@ void PersonaNarrator::callTag(const std::string& tag) {
         s.zoomTo(get_global_position());
     } else if (c == "sound") {
         s.playSound(t.value);
+    } else if (!resumes(t)) {
+        return false;
     }
     if (resumes(t)) resumeSoon();
+    return true;
 }
 
 }  // namespace characters

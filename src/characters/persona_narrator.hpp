@@ -14,7 +14,7 @@ public:
     PersonaNarrator();
     void hello() override;
     void doneSpeaking() override;
-    void callTag(const std::string& tag) override;
+    bool takeTag(const Tag& t) override;
 
     void _ready() override;
 

@@ -76,11 +76,12 @@ bool Prisoner::resumes(const Tag& t) const {
     return t.command == "possessed" || t.command == "unpossessed" || t.command == "zoom" || t.command == "think";
 }
 
-void Prisoner::callTag(const std::string& tag) {
-    const Tag t = Tag::split(tag);
+bool Prisoner::takeTag(const Tag& t) {
     if (t.command == "zoom") game::services().zoomTo(get_global_position());
     else if (t.command == "think") think(t);
-    if (resumes(t)) resumeSoon();
+    if (!resumes(t)) return false;
+    resumeSoon();
+    return true;
 }
 
 void Prisoner::approached() {

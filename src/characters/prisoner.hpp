@@ -33,7 +33,7 @@ public:
 
     Prisoner();
 
-    void callTag(const std::string& tag) override;
+    bool takeTag(const Tag& t) override;
     void doneSpeaking() override;
     void hidePrisoner() override;
     void reset() override;

@@ -99,6 +99,12 @@ void SpeakerBase::_physics_process(double) {
 
 eng::Node2D* SpeakerBase::marker() const { return dynamic_cast<eng::Node2D*>(get_node("body/marker")); }
 
+void SpeakerBase::callTag(const std::string& tag) {
+    const Tag t = Tag::split(tag);
+    // "#next" is the model's own word; every kind lets it pass.
+    if (!takeTag(t) && t.command != "next") view()->unknownTag(tag);
+}
+
 bool SpeakerBase::characterTagResumes(const Tag& t) const {
     static const char* const kResume[] = {"think",      "animScene",    "wait",    "scene", "marker",
                                           "hidemarker", "hideportrait", "chapter", "sound"};

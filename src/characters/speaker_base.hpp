@@ -62,6 +62,9 @@ public:
     // lit lately and close, dim otherwise.
     void easeLightTint();
     bool answersTag(const std::string& tag) const override { return resumes(Tag::split(tag)); }
+    // Hands the tag to the kind; one it does not know is reported to its view,
+    // so a typo in a dialogue file shows in the console instead of doing nothing.
+    void callTag(const std::string& tag) final;
 
     // The player's area entered or left (the area's owner is the node named
     // "Player"); tests call them directly.
@@ -74,6 +77,8 @@ public:
 protected:
     // Whether the owner resumes an action line of this command.
     virtual bool resumes(const Tag& t) const = 0;
+    // Carries out a tag; false when the command is not one of this kind's.
+    virtual bool takeTag(const Tag& t) = 0;
     virtual void approached() {}
     virtual void departed() {}
     virtual eng::Color standInColour() const { return {0.6f, 0.6f, 0.6f, 1.0f}; }

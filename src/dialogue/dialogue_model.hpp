@@ -125,6 +125,8 @@ public:
     bool choicePending() const { return !buffer_.empty() && buffer_.front().type == Item::Type::Choice; }
     std::optional<int> lastChoice() const { return choice_; }
     const std::string& fullString() const { return fullString_; }
+    // The chapter last loaded (by its key or a goto).
+    const std::string& chapter() const { return chapter_; }
 
 private:
     bool jump(std::string_view gotoText, bool tellSpeaker);

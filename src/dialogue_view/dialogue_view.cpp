@@ -386,6 +386,10 @@ void DialogueView::callTag(const std::string& tag) {
     resumeNext_ = true;
 }
 
+void DialogueView::unknownTag(const std::string& tag) {
+    warn("unknown tag \"#" + tag + "\" in chapter \"" + model_->chapter() + "\", ignored");
+}
+
 int DialogueView::getAffinity() { return 0 - game::services().game().cultistsSlaughtered; }
 
 void DialogueView::warn(const std::string& line) {

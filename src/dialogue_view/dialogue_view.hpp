@@ -99,6 +99,8 @@ public:
     std::string speakerName(const std::string& texture) const;
     void setWidth(double w);
     void callTag(const std::string& tag) override;
+    // The owner does not know this tag: said once for each file, chapter and tag.
+    void unknownTag(const std::string& tag);
     void changedChapters() override { choice_ = -1; }
     int getAffinity() override;
     void warn(const std::string& line) override;

@@ -6,8 +6,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "engine/audio.hpp"
@@ -47,6 +50,51 @@ bool parse_size(const std::string& s, int& w, int& h) {
     w = int(a);
     h = int(b);
     return true;
+}
+
+// A SIGTERM or SIGINT: the run ends at the next frame as a closed window
+// ends it, whatever SDL's event queue holds.
+volatile std::sig_atomic_t quit_signal = 0;
+extern "C" void on_quit_signal(int sig) { quit_signal = sig; }
+
+// SDL says only "x11 not available": say what the environment shows.
+std::string x11_hint() {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) return "DISPLAY is not set";
+    std::string disp = d;
+    if (disp[0] != ':') return "DISPLAY is '" + disp + "'";
+    std::string num = disp.substr(1, disp.find('.') == std::string::npos ? std::string::npos : disp.find('.') - 1);
+    std::string path = "/tmp/.X11-unix/X" + num;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return "DISPLAY is '" + disp + "'";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (answers) return "an X server listens on DISPLAY '" + disp + "' but refused the connection";
+    return "no X server on DISPLAY '" + disp + "': " + path + ": " + std::strerror(err);
+}
+
+// Why each video driver that shows a window could not start. Called with
+// the video subsystem shut.
+std::string video_failures() {
+    std::string out;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string d = SDL_GetVideoDriver(i);
+        if (d == "offscreen" || d == "dummy") continue;
+        SDL_ClearError();
+        if (SDL_VideoInit(d.c_str()) == 0) {
+            SDL_VideoQuit();
+            continue;
+        }
+        std::string why = SDL_GetError();
+        if (d == "x11") why += " (" + x11_hint() + ")";
+        if (d == "wayland" && !std::getenv("XDG_RUNTIME_DIR")) why += " (XDG_RUNTIME_DIR is not set)";
+        out += (out.empty() ? "" : "; ") + d + ": " + why;
+    }
+    return out.empty() ? "no video driver that shows a window" : out;
 }
 
 }  // namespace
@@ -105,8 +153,8 @@ bool parse_app_args(const std::vector<std::string>& args, AppOptions& out, std::
                 return false;
             }
             // Found now, not after every frame has run.
-            std::string folder = std::filesystem::path(v).parent_path().string();
-            if (folder.empty()) folder = ".";
+            const std::string parent = std::filesystem::path(v).parent_path().string();
+            const std::string folder = parent.empty() ? std::string(".") : parent;
             if (::access(folder.c_str(), W_OK) != 0) {
                 error = "--screenshot cannot write into '" + folder + "': " + std::strerror(errno);
                 return false;
@@ -167,9 +215,34 @@ App::App(AppOptions options) : opts_(std::move(options)), tree_(std::make_unique
 
 App::~App() { shutdown(); }
 
+void App::catch_quit_signals(bool on) {
+    struct sigaction sa {};
+    if (on) {
+        quit_signal = 0;
+        sa.sa_handler = on_quit_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &sa, &old_term_);
+        ::sigaction(SIGINT, &sa, &old_int_);
+    } else {
+        ::sigaction(SIGTERM, &old_term_, nullptr);
+        ::sigaction(SIGINT, &old_int_, nullptr);
+    }
+}
+
+bool App::quit_signalled() {
+    if (quit_signal == 0) return false;
+    if (!closing_)
+        log_line(std::string("--- ") + (quit_signal == SIGINT ? "SIGINT" : "SIGTERM") + " after step " +
+                 std::to_string(steps_) + ": quitting as a closed window does ---");
+    closing_ = true;
+    return true;
+}
+
 void App::shutdown() {
     if (!inited_) return;
     inited_ = false;
+    catch_quit_signals(false);
     // The tree goes first: its nodes may still hold voices and textures.
     tree_.reset();
     renderer_.reset();
@@ -191,11 +264,17 @@ bool App::init() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // whole-multiple scaling stays sharp
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours, below, also serve headless runs
 
-    // Without a display or a window: stop when a window was asked for, else go on headless.
+    // Without a display or a window: stop when a window was asked for, or
+    // when nothing would end an unseen run (no --frames); else go on headless.
     auto go_on_without = [this](const std::string& what) {
         if (opts_.window_demanded) {
             log_error("--- " + what + " (a window was asked for; stopping) ---");
+            return false;
+        }
+        if (opts_.frames < 0) {
+            log_error("--- " + what + " (no window and no --frames: stopping; --headless runs without one) ---");
             return false;
         }
         log_error("--- " + what + " (running without a window) ---");
@@ -204,7 +283,11 @@ bool App::init() {
 
     if (!headless_) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            if (!go_on_without(std::string("NO DISPLAY: ") + SDL_GetError())) return false;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (!go_on_without("NO DISPLAY: " + video_failures())) {
+                SDL_Quit();
+                return false;
+            }
             headless_ = true;
         } else {
             sdl_video_ = true;
@@ -212,12 +295,12 @@ bool App::init() {
             const char* drv = SDL_GetCurrentVideoDriver();
             std::string d = drv ? drv : "";
             if (d == "offscreen" || d == "dummy") {
-                if (!go_on_without("NO DISPLAY: only the '" + d + "' video driver")) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                sdl_video_ = false;
+                if (!go_on_without("NO DISPLAY: only the '" + d + "' video driver; " + video_failures())) {
                     SDL_Quit();
                     return false;
                 }
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                sdl_video_ = false;
                 headless_ = true;
             }
         }
@@ -229,6 +312,7 @@ bool App::init() {
             log_error(std::string("--- SDL EVENTS UNAVAILABLE: ") + SDL_GetError() + " ---");
     }
     inited_ = true;
+    catch_quit_signals(true);
 
     if (!headless_) {
         Vec2i size{opts_.window_w, opts_.window_h};
@@ -353,11 +437,11 @@ void App::draw() {
 }
 
 bool App::frame() {
-    if (!inited_ || closing_ || tree_->quit_requested()) return false;
+    if (!inited_ || closing_ || quit_signalled() || tree_->quit_requested()) return false;
     auto limit_reached = [&] { return opts_.frames >= 0 && steps_ >= uint64_t(opts_.frames); };
     if (limit_reached()) return false;
     poll_events();
-    if (closing_ || tree_->quit_requested()) return false;
+    if (closing_ || quit_signalled() || tree_->quit_requested()) return false;
 
     if (headless_) {
         if (before_step) before_step();
@@ -382,7 +466,8 @@ bool App::frame() {
     accumulator_ += std::min(elapsed, 0.25);
     if (steps_ == 0) accumulator_ = std::max(accumulator_, kStep);  // the first frame draws at once
     int n = 0;
-    while (accumulator_ >= kStep && n < kMaxCatchUpSteps && !limit_reached() && !tree_->quit_requested()) {
+    while (accumulator_ >= kStep && n < kMaxCatchUpSteps && !limit_reached() && !tree_->quit_requested() &&
+           !quit_signalled()) {
         if (before_step) before_step();
         tree_->step(kStep);
         ++steps_;

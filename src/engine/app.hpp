@@ -9,10 +9,15 @@
 // no frame count they keep real-time pace instead of spinning a core.
 //
 // Troubles give one console line and the program goes on:
-//   no display       -> headless, unless --window demanded one (exit code 1)
+//   no display       -> headless, with why each video driver failed; but
+//                       exit code 1 when --window demanded one, or when no
+//                       --frames would ever end the unseen run
 //   window smaller than the base view -> drawn at scale 1, view cropped
 //   no audio device  -> silent (the audio service says so)
 //   missing font / texture / data folder -> their services say so
+//
+// A SIGTERM or SIGINT ends the run at the next frame, as closing the window
+// does (exit code 0).
 //
 // Options:
 //   --headless            no window (also CLING_HEADLESS=1)
@@ -22,6 +27,7 @@
 //   --scene NAME          open this scene first
 //   --window-size WxH     window (or offscreen frame) size in pixels
 //   --software            software renderer for the window
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +112,9 @@ public:
 
 private:
     void poll_events();
+    // SIGTERM and SIGINT end the run as a closed window does.
+    void catch_quit_signals(bool on);
+    bool quit_signalled();
     void draw();
     void update_view_mapping();
     void shutdown();
@@ -126,6 +135,7 @@ private:
     double accumulator_ = 0.0;
     double first_frame_ms_ = -1.0;
     Vec2i window_size_{ViewScaler::kBaseWidth, ViewScaler::kBaseHeight};  // in pixels of the drawable
+    struct sigaction old_term_ {}, old_int_ {};
 };
 
 }  // namespace eng

@@ -60,6 +60,9 @@ std::string resolve_user_dir() {
     } else if (const char* env = std::getenv("CLING_USER_DIR"); env && *env) {
         dir = env;
     } else {
+        // An empty or relative XDG_DATA_HOME is to be ignored; SDL would make
+        // the folder at the root or under the current folder.
+        if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] != '/') ::unsetenv("XDG_DATA_HOME");
         char* p = SDL_GetPrefPath("cling", "cling");
         if (p) {
             dir = p;
@@ -70,8 +73,10 @@ std::string resolve_user_dir() {
         log_once("user-dir", "--- NO USER DATA FOLDER: progress will not be saved ---");
         return {};
     }
-    dir = with_slash(dir);
     std::error_code ec;
+    // Named as a whole path, so the line says where the record goes.
+    if (fs::path abs = fs::absolute(dir, ec); !ec) dir = abs.lexically_normal().string();
+    dir = with_slash(dir);
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) {
         log_once("user-dir", "--- USER DATA FOLDER UNUSABLE: " + dir + " (progress will not be saved) ---");

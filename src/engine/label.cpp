@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace eng {
 
@@ -133,6 +134,11 @@ void Label::_process(double delta) { time_ += delta; }
 
 // ---------------------------------------------------------------- layout
 
+int Label::shown_count() const {
+    const int n = int(base_.size());
+    return visible_chars_ < 0 ? n : std::min(n, visible_chars_);
+}
+
 void Label::relayout() const {
     if (!dirty_) return;
     dirty_ = false;
@@ -254,11 +260,9 @@ void Label::relayout() const {
             xx += g.wrap_space ? 0 : g.advance;
         }
     }
-}
-
-void Label::apply_visibility(std::vector<GlyphRecord>& g) const {
-    if (visible_chars_ < 0) return;
-    for (GlyphRecord& r : g) r.visible = r.index < visible_chars_;
+    // Every record of the effects' copy is stale until the next pass.
+    glyphs_.resize(base_.size());
+    touched_ = int(base_.size());
 }
 
 void Label::apply_effects() const {
@@ -266,15 +270,22 @@ void Label::apply_effects() const {
     if (!effects_dirty_ && ((!has_effect_spans_ && !filter_) || effects_time_ == time_)) return;
     effects_dirty_ = false;
     effects_time_ = time_;
-    glyphs_ = base_;
-    apply_visibility(glyphs_);
-    if (!has_effect_spans_) {
-        if (filter_)
-            for (GlyphRecord& g : glyphs_) filter_(g);
+    // Effects run over the shown glyphs only, so a long text half typed
+    // costs what is typed. What lies past them is plain and hidden; only
+    // records an earlier pass touched need putting back.
+    const int n = shown_count();
+    for (int i = n; i < touched_; ++i) {
+        glyphs_[size_t(i)] = base_[size_t(i)];
+        glyphs_[size_t(i)].visible = false;
+    }
+    std::copy(base_.begin(), base_.begin() + n, glyphs_.begin());
+    touched_ = n;
+    if (filter_ && !has_effect_spans_) {
+        for (int i = 0; i < n; ++i) filter_(glyphs_[size_t(i)]);
         return;
     }
+    if (!has_effect_spans_) return;
     const RichTextEffects& shared = RichTextEffects::get();
-    const int n = int(glyphs_.size());
     for (const Span& s : rich_.spans) {
         const GlyphEffect* fn = nullptr;
         auto it = effects_.find(s.name);
@@ -285,13 +296,15 @@ void Label::apply_effects() const {
         for (int i = a; i < b; ++i) (*fn)(glyphs_[size_t(i)], time_, s);
     }
     if (filter_)
-        for (GlyphRecord& g : glyphs_) filter_(g);
+        for (int i = 0; i < n; ++i) filter_(glyphs_[size_t(i)]);
 }
 
 // ---------------------------------------------------------------- drawing
 
 void Label::draw(DrawList& list) {
-    const auto& gs = glyphs();
+    const auto& all = glyphs();
+    // Past the shown glyphs nothing is drawn: they are not looked at.
+    const std::span<const GlyphRecord> gs(all.data(), size_t(shown_count()));
     if (gs.empty()) return;
     const int size = font_size_;
     const double cell_h = FontLibrary::get().metrics(size, face_).height;

@@ -98,7 +98,7 @@ public:
     // This label's own effect for a span name; takes precedence over the shared ones.
     void add_effect(const std::string& name, GlyphEffect fn);
     void remove_effect(const std::string& name);
-    // Called for every glyph after the span effects, each frame it is set
+    // Called for every shown glyph after the span effects, each frame it is set
     // (a typewriter's reveal transition). Null removes it.
     using GlyphFilter = std::function<void(GlyphRecord&)>;
     void set_glyph_filter(GlyphFilter fn);
@@ -115,7 +115,8 @@ private:
     void mark_dirty() { dirty_ = true; }
     void relayout() const;
     void apply_effects() const;
-    void apply_visibility(std::vector<GlyphRecord>& g) const;
+    // Glyphs from the first that visible_characters lets show.
+    int shown_count() const;
 
     std::string text_;
     RichText rich_;
@@ -140,6 +141,7 @@ private:
     mutable double effects_time_ = -1.0;
     mutable std::vector<GlyphRecord> base_;
     mutable std::vector<GlyphRecord> glyphs_;
+    mutable int touched_ = 0;  // leading records of glyphs_ an effects pass may have changed
     mutable int line_count_ = 0;
     mutable int line_height_ = 0;
     mutable Vec2 content_size_;

@@ -55,7 +55,7 @@ RichText plain_rich_text(std::string_view utf8);
 // optional). False, leaving `out` alone, when it is neither.
 bool parse_color(std::string_view s, Color& out);
 
-// A per-character effect: called each frame for every glyph of a span with
+// A per-character effect: called each frame for every shown glyph of a span with
 // its name, with the label's time in seconds. It may move, scale, turn,
 // recolour, hide or swap the glyph's drawn character.
 using GlyphEffect = std::function<void(GlyphRecord&, double time, const Span&)>;

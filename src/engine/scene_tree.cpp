@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/input.hpp"
+#include "engine/log.hpp"
 
 namespace eng {
 
@@ -258,10 +259,10 @@ void SceneTree::set_current_scene(Node* n) {
 bool SceneTree::change_scene(const std::string& name) {
     std::string target = name;
     if (!SceneRegistry::get().has(target)) {
-        std::fprintf(stderr, "--- SCENE NOT FOUND: %s ---\n", target.c_str());
+        log_error("--- SCENE NOT FOUND: " + target + " ---");
         target = scene_fallback_ ? scene_fallback_(name) : std::string();
         if (target.empty() || !SceneRegistry::get().has(target)) return false;
-        std::fprintf(stderr, "--- LEADING ON TO \"%s\" INSTEAD ---\n", target.c_str());
+        log_error("--- LEADING ON TO \"" + target + "\" INSTEAD ---");
     }
     pending_scene_ = target;
     pending_reload_ = false;
@@ -274,7 +275,7 @@ std::unique_ptr<Node> SceneTree::build_scene(std::string& name) {
     if (scene || !scene_fallback_) return scene;
     // One step of leading on: the fallback names a scene that exists, and
     // a second failure keeps the current scene rather than loop.
-    std::fprintf(stderr, "--- SCENE \"%s\" COULD NOT BE BUILT ---\n", name.c_str());
+    log_error("--- SCENE \"" + name + "\" COULD NOT BE BUILT ---");
     std::string other = scene_fallback_(name);
     if (other.empty() || other == name) return nullptr;
     scene = SceneRegistry::get().instance(other);

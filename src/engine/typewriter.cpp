@@ -10,11 +10,9 @@ namespace eng {
 Typewriter::Typewriter(std::string name) : Node2D(std::move(name)) {
     label_ = make_child<Label>("label");
     set_transition("none");
+    // The label shows the typed glyphs only (visible characters); the
+    // filter plays each one's reveal transition.
     label_->set_glyph_filter([this](GlyphRecord& g) {
-        if (g.index >= revealed_) {
-            g.visible = false;
-            return;
-        }
         if (!transition_ || transition_->duration <= 0.0 || !transition_->apply) return;
         double age = clock_ - revealedAt_[size_t(g.index)];
         if (age < transition_->duration) transition_->apply(g, std::max(0.0, age / transition_->duration));
@@ -157,6 +155,7 @@ void Typewriter::rebuild() {
     nextSilence_ = 0;
     while (nextSilence_ < silences_.size() && silences_[nextSilence_].first < revealed_) ++nextSilence_;
     label_->set_rich_text(std::move(rt));
+    label_->set_visible_characters(revealed_);
     label_->invalidate_effects();
 }
 
@@ -179,7 +178,7 @@ double Typewriter::rate_at(int glyph) const {
 void Typewriter::reveal_one() {
     revealedAt_[size_t(revealed_)] = clock_;
     ++revealed_;
-    label_->invalidate_effects();
+    label_->set_visible_characters(revealed_);
 }
 
 void Typewriter::_physics_process(double delta) {

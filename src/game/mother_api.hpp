@@ -2,6 +2,9 @@
 // The Mother's walking arms, as her body and her segments reach them. The
 // controller is the level's child "armController"; its pair number i rides
 // on the segment with index i.
+#include <string>
+#include <vector>
+
 #include "engine/node.hpp"
 
 namespace game {
@@ -21,6 +24,11 @@ struct MotherArmControllerApi {
     virtual int armCount() const = 0;
     virtual MotherArmPairApi* pair(int index) const = 0;  // null past the last
     virtual void setShown(bool shown) = 0;
+
+    // In a generated level the generator made the pairs' start-up draws (the
+    // Mother's "armPairs", one record a pair); pairs added afterwards take
+    // them in order instead of drawing their own.
+    virtual void usePlacedDraws(const std::vector<std::string>& /*armPairs*/) {}
 };
 
 }  // namespace game

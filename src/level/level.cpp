@@ -402,7 +402,7 @@ void Level::deathOutcome() {
         game::services().save();
         if (!eng::SceneRegistry::get().has("comic")) {
             // The comic pages come with the story scenes; until then the level restarts here.
-            std::fprintf(stderr, "--- SCENE NOT BUILT YET: comic (resetting in place) ---\n");
+            eng::log_error("--- SCENE NOT BUILT YET: comic (resetting in place) ---");
             reset();
             return;
         }

@@ -69,10 +69,9 @@ bool usable(const eng::NodeRef<eng::Node>& r) {
 
 Global::Global() : eng::Node("global") {
     set_pause_mode(eng::PauseMode::Process);
-    // The one user data folder is the engine's (SDL's preference path, or
-    // CLING_USER_DIR); only without one does the record fall back to its own.
-    const std::string dir = eng::files::user_dir();
-    saveDir = dir.empty() ? userDataDir() : std::filesystem::path(dir);
+    // The one user data folder is the engine's. Without a usable one the
+    // record is not written anywhere, as the engine's line says.
+    saveDir = eng::files::user_dir();
 }
 
 Global* Global::of(const eng::Node* n) {

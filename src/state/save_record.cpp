@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
-fs::path userDataDir() {
-    if (const char* d = std::getenv("CLING_USER_DIR"); d && *d) return fs::path(d);
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "cling";
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "cling";
-    // No folder of the player's: nothing is saved, rather than a record
-    // dropped wherever the game was started from.
-    return {};
-}
-
 // --- writing ---
 
 std::string serializeRecord(const GameState& gs) {

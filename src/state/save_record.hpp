@@ -22,10 +22,6 @@ namespace state {
 inline constexpr const char* kSaveFileName = "savegame.save";
 inline constexpr size_t kMaxSaveBytes = 1 << 20;
 
-// The user's data folder: $CLING_USER_DIR, else $XDG_DATA_HOME/cling, else
-// ~/.local/share/cling, else none (empty): then nothing is read or saved.
-std::filesystem::path userDataDir();
-
 // The record's JSON text, one line with its line end.
 std::string serializeRecord(const GameState& gs);
 

@@ -17,11 +17,12 @@ std::string builtStoryScene(state::GameState& gs, const state::Tables& t) {
     for (size_t i = 0; i < limit; ++i) {
         std::string scene = nextLevel(gs, t);
         if (sceneBuilt(scene)) return scene;
-        eng::log_line("--- STORY ENTRY " + std::to_string(gs.scriptPointer) + " NAMES THE SCENE \"" + scene +
-                      "\", NOT IN THE GAME YET: SKIPPED ---");
+        // Loud: a story that passes over its own entries is a fault, not a road.
+        eng::log_error("--- STORY ENTRY " + std::to_string(gs.scriptPointer) + " NAMES THE SCENE \"" + scene +
+                       "\", NOT IN THE GAME YET: SKIPPED ---");
         if (!incScriptPointer(gs, t)) break;
     }
-    eng::log_line("--- NO STORY SCENE LEFT TO OPEN: BACK TO THE MAIN MENU ---");
+    eng::log_error("--- NO STORY SCENE LEFT TO OPEN: BACK TO THE MAIN MENU ---");
     return "mainmenu";
 }
 

@@ -71,6 +71,8 @@ void Comic::enter() {
     } else {
         s.setChapterIfEmpty(g.loyalToBlade ? "evilend" : "goodend");
         chapter_ = s.getChapter();
+        // A quit during the ending comes back to it, not to the fight before.
+        saveSoon();
     }
     if (auto* music = get_node_as<eng::AudioPlayer>(chapter_)) music->play();
 

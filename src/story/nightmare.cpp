@@ -23,6 +23,8 @@ void Nightmare::enter() {
     if (game::OverlayApi* o = overlay()) o->setSpectralShown(false);
     hideSanityDisplay();
     if (eng::SceneTree* t = get_tree()) t->set_paused(false);
+    // A quit in the dream comes back to the dream.
+    saveSoon();
     auto* timer = get_node_as<eng::Timer>("timer");
     timer->one_shot = true;
     timer->timeout.connect([this] { advanceStory(); }, this);

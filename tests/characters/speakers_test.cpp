@@ -1,4 +1,6 @@
 // Prisoners, cultists, the blade, notes and the persona narrator.
+#include <functional>
+
 #include "characters/blade.hpp"
 #include "characters/character.hpp"
 #include "characters/cultist.hpp"
@@ -6,6 +8,7 @@
 #include "characters/persona_narrator.hpp"
 #include "characters/prisoner.hpp"
 #include "characters_fixture.hpp"
+#include "engine/log.hpp"
 #include "game/kinds.hpp"
 #include "game/monster_api.hpp"
 #include "levelgen/generated_level.hpp"
@@ -382,3 +385,60 @@ TEST_F(CharTest, NarratorSpeaksEachLineInItsPersonasVoice) {
 }
 
 }  // namespace
+
+// ---- tags no kind knows ------------------------------------------------------------------------------------
+
+// A tag the owner does not know is said once, with the file and chapter it
+// came from, however often the chapter plays; the tags it knows say nothing.
+TEST_F(CharTest, UnknownTagIsLoggedOnceWithItsFileAndChapter) {
+    writeFile("joe", "### default1\nHello there. #dance #sound:click\nGoodbye. #next\n");
+    std::vector<std::string> lines;
+    eng::log_reset_once();
+    eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+    auto* ch = add(std::make_unique<characters::Character>());
+    for (int talk = 0; talk < 2; ++talk) {
+        ch->view()->loadChapter("default1");
+        ch->view()->talk();
+        step(120);
+    }
+    eng::set_log_sink(nullptr);
+    std::vector<std::string> tagLines;
+    for (const auto& l : lines)
+        if (l.find("tag") != std::string::npos) tagLines.push_back(l);
+    ASSERT_EQ(tagLines.size(), 1u) << (tagLines.empty() ? "no line" : tagLines.back());
+    for (const char* part : {"\"joe\"", "\"#dance\"", "\"default1\""})
+        EXPECT_NE(tagLines[0].find(part), std::string::npos) << part << " missing from: " << tagLines[0];
+}
+
+// Each kind reports only what is not one of its commands.
+TEST_F(CharTest, EachKindReportsOnlyTagsItDoesNotKnow) {
+    useGameText();
+    struct Case {
+        const char* kind;
+        std::function<characters::SpeakerBase*()> make;
+        std::vector<const char*> known;
+    };
+    std::vector<Case> cases = {
+        {"character", [&] { return add(std::make_unique<characters::Character>()); }, {"shop", "wait:1", "player:wave"}},
+        {"cultist", [&] { return add(std::make_unique<characters::Cultist>()); }, {"marker", "hidemarker", "wait:1"}},
+        {"blade", [&] { return add(std::make_unique<characters::Blade>()); }, {"corrupt", "ending:blade", "marker"}},
+        {"prisoner", [&] { return add(std::make_unique<characters::Prisoner>()); }, {"possessed", "think:1:hm"}},
+        {"note", [&] { return add(std::make_unique<characters::Note>()); }, {"next"}},
+        {"narrator", [&] { return add(std::make_unique<characters::PersonaNarrator>()); }, {"persona:kid", "showportrait"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        eng::log_reset_once();
+        characters::SpeakerBase* s = c.make();
+        eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+        for (const char* t : c.known) s->callTag(t);
+        EXPECT_TRUE(lines.empty()) << c.kind << ": " << (lines.empty() ? "" : lines[0]);
+        s->callTag("moonwalk:3");
+        s->callTag("moonwalk:3");
+        eng::set_log_sink(nullptr);
+        ASSERT_EQ(lines.size(), 1u) << c.kind;
+        EXPECT_NE(lines[0].find("\"#moonwalk:3\""), std::string::npos) << c.kind << ": " << lines[0];
+        s->queue_free();
+        step();
+    }
+}

@@ -2,14 +2,21 @@
 // fixed step, a simulated clock and a screenshot.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <SDL_image.h>
 
 #include <filesystem>
 
 #include "engine/app.hpp"
+#include "engine/audio.hpp"
 #include "engine/files.hpp"
 #include "engine/input.hpp"
+#include "engine/log.hpp"
 #include "engine/node2d.hpp"
+#include "engine/sprite.hpp"
+#include "engine/texture_cache.hpp"
+#include "sound_files.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -94,15 +101,27 @@ struct CoreAppRun : ::testing::Test {
         files::set_user_dir({});
         fs::remove_all(dir);
     }
+    // A headless run of `scene` for `frames` steps that writes its last frame.
+    AppOptions shot_run(const std::string& scene, long frames, const std::string& file) const {
+        AppOptions o;
+        o.headless = true;
+        o.frames = frames;
+        o.scene = scene;
+        o.screenshot = (dir / file).string();
+        return o;
+    }
+    // A pixel of a written PNG as RGB.
+    static uint32_t rgb_at(SDL_Surface* png, int x, int y) {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+        const uint32_t px = static_cast<uint32_t*>(c->pixels)[y * (c->pitch / 4) + x];
+        SDL_FreeSurface(c);
+        return px & 0x00FFFFFFu;
+    }
 };
 }  // namespace
 
 TEST_F(CoreAppRun, HeadlessRunStepsExactlyAndWritesTheLastFrame) {
-    AppOptions o;
-    o.headless = true;
-    o.frames = 120;
-    o.scene = "core_app_scene";
-    o.screenshot = (dir / "shot.png").string();
+    AppOptions o = shot_run("core_app_scene", 120, "shot.png");
     App app(o);
     ASSERT_TRUE(app.init());
     EXPECT_TRUE(app.headless());
@@ -117,10 +136,7 @@ TEST_F(CoreAppRun, HeadlessRunStepsExactlyAndWritesTheLastFrame) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 416);
     EXPECT_EQ(s->h, 825);
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    uint32_t px = static_cast<uint32_t*>(c->pixels)[200 * (c->pitch / 4) + 150];
-    EXPECT_EQ(px & 0x00FFFFFFu, 0x00FF0000u);  // the red rectangle
-    SDL_FreeSurface(c);
+    EXPECT_EQ(rgb_at(s, 150, 200), 0x00FF0000u);  // the red rectangle
     SDL_FreeSurface(s);
 }
 
@@ -138,6 +154,80 @@ TEST_F(CoreAppRun, UnknownSceneFallsBackAndQuitEndsTheRun) {
     };
     EXPECT_EQ(app.run(), 4);
     EXPECT_EQ(app.steps_run(), 5u);
+}
+
+// A SIGTERM or SIGINT that arrives during a step ends the run before the
+// next one, with the exit of a closed window; the handlers go with the app.
+TEST_F(CoreAppRun, QuitSignalEndsTheRunBeforeTheNextStep) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        AppOptions o;
+        o.headless = true;
+        o.scene = "core_app_scene";
+        {
+            App app(o);
+            ASSERT_TRUE(app.init());
+            ASSERT_TRUE(app.open_first_scene({}));
+            app.before_step = [&] {
+                if (app.steps_run() == 3) std::raise(sig);
+            };
+            EXPECT_EQ(app.run(), 0) << sig;
+            EXPECT_EQ(app.steps_run(), 4u) << sig;
+        }
+        struct sigaction now {};
+        ::sigaction(sig, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+    }
+}
+
+// Art and sound put under the assets folder the app is pointed at replace
+// their stand-ins: the game's own names find the files, a texture draws its
+// pixels, and nothing is reported missing.
+TEST_F(CoreAppRun, FilesUnderTheAssetsFolderReplaceTheirStandIns) {
+    const fs::path assets = dir / "Assets";
+    fs::create_directories(assets / "Player");
+    fs::create_directories(assets / "Sounds");
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(img, nullptr, 0xff20c040u);
+    ASSERT_EQ(IMG_SavePNG(img, (assets / "Player" / "default.png").c_str()), 0);
+    SDL_FreeSurface(img);
+    write_wav(assets / "Sounds" / "hit.wav", 22050, 1, std::vector<int16_t>(2205, 12000));
+    write_ogg_tone(assets / "Sounds" / "menumusic.ogg", 22050, 2, 11025, 330.0);
+    files::set_assets_dir(assets.string());
+    SceneRegistry::get().add("core_assets_scene", [] {
+        auto root = std::make_unique<Node2D>("core_assets_scene");
+        auto* sp = root->make_child<Sprite>("player", "Assets/Player/default.png");
+        sp->centered = false;
+        sp->position = {50, 50};
+        sp->scale = {4, 4};
+        return root;
+    });
+    std::vector<std::string> lines;
+    log_reset_once();
+    set_log_sink([&](const std::string& l) { lines.push_back(l); });
+    const AppOptions o = shot_run("core_assets_scene", 2, "assets.png");
+    {
+        App app(o);
+        ASSERT_TRUE(app.init());
+        ASSERT_TRUE(app.open_first_scene({}));
+        EXPECT_FALSE(textures().is_stand_in("Assets/Player/default.png"));
+        EXPECT_EQ(textures().size("Assets/Player/default.png"), (Vec2i{16, 16}));
+        for (const char* sound : {"hit", "Assets/Sounds/menumusic.ogg"}) {
+            auto c = Audio::get().clip(sound);
+            ASSERT_NE(c, nullptr) << sound;
+            EXPECT_FALSE(c->stand_in) << sound;
+            Audio::get().play_sound(sound);
+        }
+        EXPECT_EQ(app.run(), 0);
+    }
+    set_log_sink(nullptr);
+    files::set_assets_dir({});
+    textures().set_assets_root(files::assets_dir());
+    Audio::get().set_assets_root(files::assets_dir());
+    for (const auto& l : lines) EXPECT_EQ(l.find("MISSING"), std::string::npos) << l;
+    SDL_Surface* shot = IMG_Load(o.screenshot.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(rgb_at(shot, 80, 80), 0x0020c040u) << "the file's pixels, not a stand-in's";
+    SDL_FreeSurface(shot);
 }
 
 TEST_F(CoreAppRun, InjectedTouchesReachTheSceneBetweenSteps) {

@@ -272,6 +272,35 @@ TEST_F(TextTest, EffectHooksMoveRecolourAndSwapGlyphs) {
     EXPECT_EQ(drawn_text(u), "x");
 }
 
+// Effects run over the shown glyphs only; a glyph an earlier pass moved
+// goes back to its layout, hidden, once it is no longer shown.
+TEST_F(TextTest, EffectsTouchOnlyTheShownGlyphs) {
+    Label l;
+    l.set_bbcode_enabled(true);
+    l.set_text("[jump]abcdefgh[/jump]");
+    int calls = 0;
+    l.add_effect("jump", [&](GlyphRecord& g, double, const Span&) {
+        ++calls;
+        g.offset.y = -3.0;
+    });
+    struct Step {
+        int visible;  // visible_characters
+        int calls;    // glyphs the pass touches
+    } steps[] = {{0, 0}, {5, 5}, {2, 2}, {-1, 8}, {3, 3}};
+    for (const Step& st : steps) {
+        calls = 0;
+        l.set_visible_characters(st.visible);
+        const auto& g = l.glyphs();
+        EXPECT_EQ(calls, st.calls) << "visible " << st.visible;
+        ASSERT_EQ(g.size(), 8u);
+        const int shown = st.visible < 0 ? 8 : st.visible;
+        for (const GlyphRecord& r : g) {
+            EXPECT_EQ(r.visible, r.index < shown) << st.visible << " at " << r.index;
+            EXPECT_EQ(r.offset.y, r.index < shown ? -3.0 : 0.0) << st.visible << " at " << r.index;
+        }
+    }
+}
+
 TEST_F(TextTest, LabelClockDrivesSharedEffects) {
     SceneTree tree;
     auto* l = tree.root()->make_child<Label>();

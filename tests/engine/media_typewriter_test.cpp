@@ -2,6 +2,7 @@
 // reveal-all and the transitions, stepped at 60 Hz.
 #include <gtest/gtest.h>
 
+#include "engine/draw_list.hpp"
 #include "engine/reveal_transition.hpp"
 #include "engine/typewriter.hpp"
 
@@ -147,6 +148,34 @@ TEST_F(TypewriterTest, EmbersRiseAndCoolThenSettle) {
     EXPECT_EQ(settled, 1);
     EXPECT_EQ(tw.label()->glyphs()[1].offset.y, 0.0);
     EXPECT_EQ(tw.label()->glyphs()[1].color, (eng::Color{1, 1, 1, 1}));
+}
+
+// A single word of 200,000 letters, typing: each frame's effects, reveal
+// transition and drawing cover the glyphs typed so far, not the whole line.
+TEST_F(TypewriterTest, ALongWordCostsWhatIsTyped) {
+    constexpr int kLong = 200000;
+    int effectCalls = 0, transitionCalls = 0;
+    eng::RevealTransitions::get().add("counted", {1.0, [&](eng::GlyphRecord&, double) { ++transitionCalls; }});
+    tw.set_transition("counted");
+    tw.set_toggle_code(U'%', "shiver");
+    tw.label()->add_effect("shiver", [&](eng::GlyphRecord& g, double, const eng::Span&) {
+        ++effectCalls;
+        g.offset.x = 1.0;
+    });
+    tw.append("%" + std::string(kLong, 'w') + "%");
+    tw.start();
+    ASSERT_EQ(tw.glyph_count(), kLong);
+    for (int step = 1; step <= 20; ++step) {
+        effectCalls = transitionCalls = 0;
+        tw._physics_process(kStep);
+        tw.label()->_process(kStep);
+        eng::DrawList list;
+        tw.label()->draw(list);
+        ASSERT_EQ(tw.revealed(), step);
+        EXPECT_EQ(effectCalls, step) << "step " << step;
+        EXPECT_EQ(transitionCalls, step) << "step " << step;
+        EXPECT_EQ(list.commands().size(), size_t(step)) << "one command per moved glyph, typed ones only";
+    }
 }
 
 TEST_F(TypewriterTest, TypingSoundOffIsSilent) {

@@ -120,21 +120,34 @@ TEST_F(ComicTest, AnEndingShowsTheCreditsThenLeavesWithThePointerAtTheStart) {
 namespace storytest {
 namespace {
 
-// The first death of a story run in a generated level: the comic, with the
-// level gone, then back to the same entry, where a second death resets in place.
-TEST_F(ComicTest, TheFirstDeathInALevelOpensTheComicAndComesBack) {
-    at(0);
-    game->game().forcedLevelSeed = 9;
-    auto level = [&]() -> lvl::Level* {
+// A story level of the entry, opened and run a little, whose player is then caught.
+class ComicDeathTest : public ComicTest {
+protected:
+    lvl::Level* level() const {
         for (const auto& c : game->tree->root()->children())
             if (auto* l = dynamic_cast<lvl::Level*>(c.get()); l && !l->is_queued_for_deletion()) return l;
         return nullptr;
-    };
-    game->open(state::nextLevel(game->game(), tables()));
-    ASSERT_GT(game->stepsUntil([&] { return level() != nullptr; }, framesFor(10.0)), 0);
-    game->steps(framesFor(3.0));
-    eng::NodeRef<lvl::Level> died(level());
-    died.get()->playerCaught();
+    }
+    eng::NodeRef<lvl::Level> caughtIn(int entry) {
+        at(entry);
+        game->game().forcedLevelSeed = 9;
+        game->open(state::nextLevel(game->game(), tables()));
+        EXPECT_GT(game->stepsUntil([&] { return level() != nullptr; }, framesFor(10.0)), 0);
+        return caughtAgain();
+    }
+    eng::NodeRef<lvl::Level> caughtAgain() {
+        game->steps(framesFor(3.0));
+        eng::NodeRef<lvl::Level> died(level());
+        if (lvl::Level* l = died.get()) l->playerCaught();
+        return died;
+    }
+};
+
+// The first death of a story run in a generated level: the comic, with the
+// level gone, then back to the same entry, where a second death resets in place.
+TEST_F(ComicDeathTest, TheFirstDeathInALevelOpensTheComicAndComesBack) {
+    eng::NodeRef<lvl::Level> died = caughtIn(0);
+    ASSERT_TRUE(died);
     ASSERT_GT(game->stepsUntil([&] { return game->sceneName() == "comic"; }, framesFor(7.0)), 0);
     EXPECT_TRUE(game->game().firstDeath);
     EXPECT_FALSE(died) << "the level left with its scene";
@@ -158,6 +171,32 @@ TEST_F(ComicTest, TheFirstDeathInALevelOpensTheComicAndComesBack) {
     EXPECT_TRUE(game->game().firstDeathFinished);
     ASSERT_GT(game->stepsUntil([&] { return level() != nullptr; }, framesFor(10.0)), 0);
     EXPECT_TRUE(readRecord().firstDeathFinished) << "the level's start wrote it";
+
+    // Once only: the next death resets the level where it stands.
+    eng::NodeRef<lvl::Level> again = caughtAgain();
+    ASSERT_TRUE(again);
+    for (int i = 0; i < framesFor(7.0); ++i) {
+        game->steps(1);
+        ASSERT_NE(game->sceneName(), "comic") << "the comic came twice";
+    }
+    EXPECT_TRUE(again) << "a second death keeps the level";
+    EXPECT_EQ(game->game().scriptPointer, 0);
+}
+
+// A death in a level that reloads itself whole is no first death: the level
+// comes back, and the comic waits for a death elsewhere.
+TEST_F(ComicDeathTest, AHardReloadDeathIsNotTheFirstDeath) {
+    const int turrets = 97;
+    eng::NodeRef<lvl::Level> died = caughtIn(turrets);
+    ASSERT_TRUE(died);
+    for (int i = 0; i < framesFor(7.0); ++i) {
+        game->steps(1);
+        ASSERT_NE(game->sceneName(), "comic");
+    }
+    EXPECT_FALSE(game->game().firstDeath);
+    EXPECT_FALSE(died) << "the level was built anew";
+    EXPECT_NE(level(), nullptr);
+    EXPECT_EQ(game->game().scriptPointer, turrets);
 }
 
 }  // namespace

@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
 #include "engine/audio.hpp"
 #include "engine/camera.hpp"
+#include "engine/files.hpp"
+#include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "state/global.hpp"
 #include "support/global_fixture.hpp"
@@ -184,3 +192,92 @@ TEST_F(GlobalFixture, SaveAndLoadThroughTheNode) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Environment variables set for a scope and put back after it.
+class EnvScope {
+public:
+    void set(const char* k, const std::optional<std::string>& v) {
+        const char* old = std::getenv(k);
+        saved_.push_back({k, old ? std::optional<std::string>(old) : std::nullopt});
+        if (v) ::setenv(k, v->c_str(), 1);
+        else ::unsetenv(k);
+    }
+    ~EnvScope() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) ::setenv(it->first, it->second->c_str(), 1);
+            else ::unsetenv(it->first);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+std::vector<fs::path> recordsUnder(const fs::path& root) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.path().filename().string().starts_with(state::kSaveFileName)) out.push_back(e.path());
+    return out;
+}
+
+}  // namespace
+
+// The record goes to the engine's data folder, or nowhere when that folder
+// cannot be used: never to another folder of the player's or to the
+// current one.
+TEST(GlobalSaveFolder, RecordGoesToTheDataFolderOrNowhere) {
+    const fs::path root = fs::path(::testing::TempDir()) / ("cling_savefolder_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const char* d : {"home", "data", "cwd"}) fs::create_directories(root / d);
+    std::ofstream(root / "file") << "x";
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root / "cwd");
+    struct Case {
+        const char* what;
+        std::string folder;  // the engine's override; empty: CLING_USER_DIR, then SDL's
+        std::optional<std::string> xdg;
+        std::optional<fs::path> written;  // where the record must land; none: nowhere
+    } cases[] = {
+        {"a folder under a plain file", (root / "file" / "sub").string(), (root / "data").string(), std::nullopt},
+        {"a usable folder", (root / "mine").string(), (root / "data").string(), root / "mine"},
+        {"a relative XDG_DATA_HOME, ignored", "", "rel", root / "home" / ".local" / "share" / "cling" / "cling"},
+    };
+    for (const Case& c : cases) {
+        EnvScope env;
+        env.set("HOME", (root / "home").string());
+        env.set("XDG_DATA_HOME", c.xdg);
+        env.set("CLING_USER_DIR", std::nullopt);
+        std::vector<std::string> lines;
+        eng::log_reset_once();
+        eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+        eng::files::set_user_dir(c.folder);
+        state::SaveResult r;
+        {
+            eng::SceneTree tree;
+            state::Global& g = state::installGlobal(tree);
+            g.game.scriptPointer = 7;
+            r = g.save();
+        }
+        eng::set_log_sink(nullptr);
+        eng::files::set_user_dir({});
+        const std::vector<fs::path> found = recordsUnder(root);
+        if (c.written) {
+            EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+            ASSERT_EQ(found.size(), 1u) << c.what;
+            EXPECT_EQ(found[0], *c.written / state::kSaveFileName) << c.what;
+            fs::remove(found[0]);
+        } else {
+            EXPECT_FALSE(r.ok) << c.what;
+            EXPECT_TRUE(found.empty()) << c.what << ": written to " << found[0];
+            bool said = false;
+            for (const auto& l : lines) said = said || l.find("progress will not be saved") != std::string::npos;
+            EXPECT_TRUE(said) << c.what;
+        }
+    }
+    fs::current_path(cwd);
+    fs::remove_all(root);
+}

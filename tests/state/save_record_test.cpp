@@ -440,10 +440,9 @@ TEST_F(SaveDir, NoDataFolderWritesNothing) {
     }
     const fs::path cwd = fs::current_path();
     fs::current_path(dir);
-    EXPECT_TRUE(userDataDir().empty());
-    SaveResult s = saveGame(userDataDir(), sample());
+    SaveResult s = saveGame({}, sample());
     GameState g;
-    LoadResult l = loadGame(userDataDir(), g);
+    LoadResult l = loadGame({}, g);
     fs::current_path(cwd);
     for (size_t i = 0; i < was.size(); ++i)
         if (was[i]) setenv(keep[i], was[i]->c_str(), 1);
