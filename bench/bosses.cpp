@@ -5,7 +5,9 @@
 // offscreen at 416x825 by the software renderer. Counters: open_ms (the
 // mean), step_ms (the mean of one physics and frame step over 600 steps of
 // the fight, drawing left out; in the second arena the boss has been hit
-// once, so it flees and its flyer is awake).
+// once, so it flees and its flyer is awake; in the last the Mother has
+// slammed and chases on her arms, and the steps take in her goo and her
+// eye attack).
 //
 // MotherArmsStep/<px/s>: the Mother's five arm pairs carried round a circle
 // at that speed, placed as her segments place them, then one physics and
@@ -38,10 +40,16 @@ double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-const char* kArenas[] = {"boss1arena", "boss2arena"};
+struct ArenaRun {
+    const char* scene;
+    int warmUp;  // steps before the timed ones
+};
+// The Mother stands still for her first five seconds, then slams for two.
+const ArenaRun kArenas[] = {{"boss1arena", 240}, {"boss2arena", 240}, {"boss4arena", 480}};
 
 void BM_OpenArena(benchmark::State& state) {
-    const std::string scene = kArenas[state.range(0)];
+    const std::string scene = kArenas[state.range(0)].scene;
+    const int warmUp = kArenas[state.range(0)].warmUp;
     state.SetLabel(scene);
     fs::path dir = fs::temp_directory_path() / ("cling_bench_bosses_" + std::to_string(::getpid()));
     fs::create_directories(dir / "user");
@@ -62,7 +70,7 @@ void BM_OpenArena(benchmark::State& state) {
         g.playStandIns = false;
         g.game.mode = state::Mode::Story;
         // A revisit: the fight starts with the gate, no intro.
-        g.game.sawDeredido = g.game.sawBohl = true;
+        g.game.sawDeredido = g.game.sawBohl = g.game.sawMother = true;
         app.open_first_scene({"enginetest"});
         app.frame();
 
@@ -74,7 +82,7 @@ void BM_OpenArena(benchmark::State& state) {
         open += ms;
         state.SetIterationTime(ms / 1000.0);
 
-        for (int i = 0; i < 240; ++i) app.tree().step();
+        for (int i = 0; i < warmUp; ++i) app.tree().step();
         eng::Node* root = app.tree().current_scene();
         if (auto* b = root ? dynamic_cast<bosses::Bohl*>(root->get_node("boss")) : nullptr) b->hit(1.0);
         auto s0 = std::chrono::steady_clock::now();
@@ -86,7 +94,7 @@ void BM_OpenArena(benchmark::State& state) {
     state.counters["step_ms"] = step / n;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_OpenArena)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenArena)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_MotherArmsStep(benchmark::State& state) {
     using bosses::ArmSide;

@@ -20,7 +20,12 @@ namespace {
 struct BenchMonster : eng::Node2D, game::MonsterApi {
     BenchMonster() : eng::Node2D("monster") {}
     std::string get_class() const override { return "Monster"; }
-    using game::MonsterApi::active_;  // the bench wakes half of them
+    bool active_ = false;  // the bench wakes half of them
+    bool alerted_ = false;
+    bool dead_ = false;
+    bool active() const override { return active_; }
+    bool alerted() const override { return alerted_; }
+    bool dead() const override { return dead_; }
     void activate() override { active_ = !dead(); }
     void deactivate() override { active_ = false; }
     void alert() override { alerted_ = true; }

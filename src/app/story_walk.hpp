@@ -25,9 +25,8 @@ class Global;
 namespace cling {
 
 // Entries whose scene is known not to be in the game yet: the walk still
-// reports them as missing, but they do not fail it.
-// 110: "boss4arena", the Mother's fight, not built yet.
-inline const std::set<int> kEntriesStillMissing = {110};
+// reports them as missing, but they do not fail it. Every scene is in now.
+inline const std::set<int> kEntriesStillMissing = {};
 
 struct WalkedEntry {
     int entry = 0;

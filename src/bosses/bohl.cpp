@@ -148,7 +148,7 @@ void Bohl::_ready() {
         }
         if (level) level->holdStart();
         if (level && level->startGate()) {
-            level->startGate()->syncPlayer = false;
+            level->startGate()->syncPlayer(false);
             level->startGate()->setShakeCamera(false);
         }
         if (level && level->overlay() && level->overlay()->dustLayer()) level->overlay()->dustLayer()->setPaused(true);

@@ -475,11 +475,8 @@ bool Deredido::spikesDeadly() const { return spikeArea_->collision_layer() == 1 
 bool Deredido::hitboxOn() const { return hitbox_->collision_layer() == 1 && hitbox_->collision_mask() == 1; }
 
 void Deredido::setTentacleArea(eng::Node2D* tentacle, bool on) {
-    auto* m = game::api<game::MonsterApi>(tentacle);
-    if (!m) return;
     // The monster's own hit area: switched on its layers, not freed.
-    auto* a = dynamic_cast<eng::CollisionObject2D*>(const_cast<eng::Node*>(m->hitArea()));
-    setArea(a, on ? 2 : 0, on ? 4 : 0);
+    if (auto* m = game::api<game::MonsterApi>(tentacle)) m->hitAreaOn(on);
 }
 
 // ---- animation entry points -------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "bosses/bohl.hpp"
 #include "bosses/boss_eye.hpp"
 #include "bosses/deredido.hpp"
+#include "bosses/mother.hpp"
+#include "bosses/mother_segment.hpp"
 #include "bosses/mother_arm_controller.hpp"
 #include "bosses/mother_arms.hpp"
 #include "bosses/mother_boss_hub.hpp"
@@ -53,6 +55,19 @@ void registerKinds(const LevelMaker& makeLevel) {
     eng::SceneRegistry::get().add("boss3arena", [makeLevel]() -> std::unique_ptr<eng::Node> {
         auto level = makeLevel();
         if (!level || !Arena::fill(*level, "Assets/scenes/boss3arena.json", Zivhos::needs())) return nullptr;
+        return level;
+    });
+    game::registerKind("Scenes/Bosses/motherSegment",
+                       [] { return std::unique_ptr<eng::Node>(std::make_unique<MotherSegment>()); });
+    // Placed by the last arena's file and, in a level, by the generator.
+    game::registerKind("Scenes/MotherBoss", []() -> std::unique_ptr<eng::Node> {
+        auto boss = std::make_unique<Mother>();
+        boss->fill("Assets/scenes/mother.json");  // faults go to the console; the boss stays bare
+        return boss;
+    });
+    eng::SceneRegistry::get().add("boss4arena", [makeLevel]() -> std::unique_ptr<eng::Node> {
+        auto level = makeLevel();
+        if (!level || !Arena::fill(*level, "Assets/scenes/boss4arena.json", Mother::needs())) return nullptr;
         return level;
     });
     game::registerKind(MotherBossArmController::kKind,

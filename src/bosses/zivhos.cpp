@@ -145,7 +145,7 @@ void Zivhos::_ready() {
         }, this);
     for (int i = 0; i < kHoles; ++i)
         if (auto* hole = get_node_as<game::SpitHoleApi>("bodySprites/tail/hole" + std::to_string(i)))
-            hole->owner = eng::NodeRef<eng::Node>(this);
+            hole->owner(eng::NodeRef<eng::Node>(this));
     enterScene();
 }
 
@@ -178,12 +178,12 @@ void Zivhos::enterScene() {
     if (player) player->slowDrainSanity(false);
 
     if (auto* splat = dynamic_cast<game::SplatterApi*>(levelPart("splatter"))) {
-        splat->noDirection = true;
+        splat->noDirection(true);
         splat->splatter(false);
     }
     if (auto* rain = dynamic_cast<game::RainApi*>(levelPart("rain2"))) {
-        rain->time_to_be_active = 30000;
-        rain->time_to_be_inactive = 0;
+        rain->time_to_be_active(30000);
+        rain->time_to_be_inactive(0);
         rain->start();
         rain->activate();
     }
@@ -359,7 +359,7 @@ void Zivhos::laySlime() {
     blob->rotation = rotation + (body ? body->rotation : 0.0);
     blob->z_index = 0;
     blob->scale = {4.0, 4.0};
-    if (auto* s = dynamic_cast<game::SlimeBlobApi*>(blob)) s->monster = eng::NodeRef<eng::Node>(this);
+    if (auto* s = dynamic_cast<game::SlimeBlobApi*>(blob)) s->monster(eng::NodeRef<eng::Node>(this));
     level->add_child(std::move(made));
     blob->set_global_position(marker ? marker->get_global_position() : get_global_position());
     slimes_.insert(slimes_.begin(), eng::NodeRef<eng::Node2D>(blob));
@@ -444,8 +444,8 @@ void Zivhos::throwUp() {
         eng::Node* raw = container->add_child(std::move(made));
         if (auto* puke = get_node_as<eng::Node2D>("puke"); puke && fx) fx->set_global_position(puke->get_global_position());
         if (auto* splat = dynamic_cast<game::SplatterApi*>(raw)) {
-            splat->splatterFile = "puke";
-            splat->noDirection = true;
+            splat->splatterFile("puke");
+            splat->noDirection(true);
             splat->splatter();
         }
     }

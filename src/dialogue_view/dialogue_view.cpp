@@ -9,6 +9,7 @@
 #include "dialogue_view/speech_effects.hpp"
 #include "dialogue_view/talk_button.hpp"
 #include "engine/files.hpp"
+#include "engine/font.hpp"
 #include "engine/input.hpp"
 #include "engine/label.hpp"
 #include "engine/log.hpp"
@@ -236,7 +237,11 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
         engine_->position.y = 12;
     } else {
         targetHeight_ = LINE_HEIGHT * lines + LINES_EXTRA;
-        engine_->position.y = 10;
+        // The lines stand in the middle of the box: the face's line box is
+        // taller than the slot it is given, and set lower the last line of a
+        // tall box sits on its rim.
+        const int face = eng::FontLibrary::get().metrics(FONT_SIZE).height;
+        engine_->position.y = std::max(1.0, std::floor((LINE_HEIGHT + LINES_EXTRA - face) / 2.0));
     }
     if (boxHeight_ > 0) shrink_ = true;
     else placeBox();

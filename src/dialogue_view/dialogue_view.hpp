@@ -77,6 +77,7 @@ public:
     static constexpr double AUTO_CHARS_PER_SECOND = 7;
     static constexpr double BACKDROP_FADE = 6;   // opacity a second
     static constexpr double PORTRAIT_W = 166, PORTRAIT_H = 271;
+    static constexpr double OWN_BUTTON_GAP = 4;  // px between a tall box and the own talk button under it
     static constexpr int FONT_SIZE = 15;         // 9 px cells of the monospace face
     // The portrait side is drawn this far right of its layout so that it
     // stands on screen to the left of the box.
@@ -126,6 +127,7 @@ public:
     bool active = false;
     bool shrinking() const { return shrink_; }
     bool offscreen() const { return offscreen_; }
+    std::optional<eng::Rect2> boxOnScreen() const override;
     bool slidingOut() const { return outro_ > 0; }
     int choiceIndex() const { return choice_; }
     bool pendingChoice() const { return pendingChoice_; }

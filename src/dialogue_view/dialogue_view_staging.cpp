@@ -101,6 +101,13 @@ void DialogueView::placeBox() {
     backdrop_->position = {-385 - left, portrait_->position.y - 116 - down};
 }
 
+std::optional<eng::Rect2> DialogueView::boxOnScreen() const {
+    if (!box_->visible || offscreen_ || box_->size.y <= 0) return std::nullopt;
+    const eng::Transform2D t = get_transform();
+    const eng::Vec2 a = t.xform(box_->position), b = t.xform(box_->position + box_->size);
+    return eng::Rect2{a, b - a};
+}
+
 void DialogueView::stageSize() {
     if (targetHeight_ <= 0) return;
     const double stepGrowth = targetHeight_ * GROWTH_PER_SECOND / STEPS_PER_SECOND;
@@ -163,7 +170,9 @@ void DialogueView::_physics_process(double delta) {
         placeBox();
         if (usesDedicatedTalkButton) {
             talkBtn_->visible = intro_ == 0 && outro_ == 0 && !offscreen_;
-            talkBtn_->position = {-12, backdrop_->position.y + 117};
+            // A tall box reaches down past its place beside the portrait: it
+            // then stands under the box's corner instead of over the text.
+            talkBtn_->position = {-12, std::max(backdrop_->position.y + 117, boxHeight_ + OWN_BUTTON_GAP)};
         } else {
             // Without the dedicated button its third outline is not drawn.
             talkBtn_->hideOutline(2);

@@ -21,6 +21,8 @@ struct BossApi {
     virtual void detected(eng::Node* /*area*/) {}
     // The Mother's tail segment: where a trail would be laid this step.
     virtual void tailPoint(eng::Vec2 /*world*/, double /*rotation*/) {}
+    // Dead or out of the fight: the goo it spat goes dark.
+    virtual bool spent() const { return false; }
 };
 
 }  // namespace game

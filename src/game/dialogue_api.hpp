@@ -3,8 +3,10 @@
 // talking characters answer. The view reports to its owner (the root of the
 // scene that holds it) through SceneController's done, callTag and
 // doneSpeaking.
+#include <optional>
 #include <string>
 
+#include "engine/math.hpp"
 #include "engine/node.hpp"
 
 namespace game {
@@ -26,6 +28,8 @@ struct DialogueViewApi {
     // Queues a line; a passive line (activeTalker false) shows without a talk
     // button or a freeze and closes by itself.
     virtual void say(const std::string& /*text*/, bool /*activeTalker*/ = true) {}
+    // Where its text box stands on the screen (view pixels) while it shows.
+    virtual std::optional<eng::Rect2> boxOnScreen() const { return std::nullopt; }
 };
 
 // A character that talks (characters, prisoners, cultists, the blade,

@@ -360,6 +360,11 @@ void Level::playerCaught(const game::Kill& how) {
     const bool fall = how.fall, burn = how.burn, saw = how.saw, explode = how.explode;
     if (bossDeath > 0.0) return;
     if (!isIdle(gameoverScreen)) return;
+    // The death screen has just ended and the restart waits for the end of
+    // the step: what reports a death now is the life that has ended (an
+    // empty sanity meter still reads empty). Taken as a new death, it would
+    // keep the screen's close zoom as the zoom to restart with.
+    if (impl_->resetQueued) return;
     resetTime();
     if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
     gameoverScreen = DEATH_TIME;
@@ -448,7 +453,7 @@ void Level::explode(eng::Vec2 pos) {
     e->position = pos;
     explosions.emplace_back(e);
     if (auto* x = dynamic_cast<ExplosionApi*>(e)) {
-        x->radius = 200;
+        x->radius(200);
         x->rescale();
         x->trigger();
     }

@@ -66,11 +66,11 @@ void Level::pickedUpItem(eng::Node* pickedNode) {
     }
     if (auto* slot = overlayPart(Part::Item)) {
         slot->visible = true;
-        if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk->itemTex;
-        calls::setText(overlayPart(Part::ItemLabel), pk->itemName);
+        if (auto* spr = dynamic_cast<eng::Sprite*>(slot)) spr->texture = pk->itemTex();
+        calls::setText(overlayPart(Part::ItemLabel), pk->itemName());
         if (auto* cnt = overlayPart(Part::ItemCount)) {
-            cnt->visible = pk->count > 1;
-            if (pk->count > 1) calls::setText(cnt, std::to_string(pk->count));
+            cnt->visible = pk->count() > 1;
+            if (pk->count() > 1) calls::setText(cnt, std::to_string(pk->count()));
         }
     }
     pk->pickup();
@@ -98,8 +98,8 @@ void Level::useItem() {
     cam::shake(camera.get(), 0.15, 20, 10, false);
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
-    calls::emitEvent("usedItem", std::to_string(pk->itemId));
-    switch (pk->itemId) {
+    calls::emitEvent("usedItem", std::to_string(pk->itemId()));
+    switch (pk->itemId()) {
         case 0: case 1: case 4: case 5: case 8: case 10: case 99:
             enterAimMode();
             break;
@@ -170,7 +170,7 @@ void Level::throwItem(const std::string& /*sound*/) {
     if (!p || p->is_dead()) return;
     PickupApi* pk = pickupOf(currentItem);
     if (!pk) return;
-    if (pk->throwInPlace) {
+    if (pk->throwInPlace()) {
         throwInPlace();
         return;
     }
@@ -186,10 +186,10 @@ void Level::throwItem(const std::string& /*sound*/) {
     if (!copy) return;
     copy->set_name("thrown");
     if (auto* t = dynamic_cast<ThrowableApi*>(copy)) {
-        t->makeSound = pk->makeSound;
-        t->hitWalls = pk->dontStop;
-        t->setTexture(pk->throwTex);
-        if (pk->collidable) t->makeCollidable();
+        t->makeSound(pk->makeSound());
+        t->hitWalls(pk->dontStop());
+        t->setTexture(pk->throwTex());
+        if (pk->collidable()) t->makeCollidable();
     }
     copy->position = fromPos;
     add_child(std::move(node));
@@ -202,7 +202,7 @@ void Level::throwItem(const std::string& /*sound*/) {
     homingTargets.clear();
     prevHomingTarget = aimPos;
     homingTime = 0;
-    if (pk->homing)
+    if (pk->homing())
         for (auto& r : monsters) {
             MonsterApi* m = api<MonsterApi>(r);
             auto* mn = dynamic_cast<eng::Node2D*>(r.get());
@@ -212,25 +212,25 @@ void Level::throwItem(const std::string& /*sound*/) {
 
     // Destination: a dontStop copy flies on to the wall behind the mark.
     eng::Vec2 dest = aimPos;
-    if (pk->dontStop)
+    if (pk->dontStop())
         if (auto hit = calls::rayToWall(this, fromPos, aimPos + (aimPos - fromPos) * 20.0, 262144)) dest = *hit;
 
     // The copy is listed for the step to fly.
     ThrownRecord rec;
     rec.item = copy;
     rec.destination = dest;
-    rec.homing = pk->homing && !homingTargets.empty();
-    rec.itemId = pk->itemId;
+    rec.homing = pk->homing() && !homingTargets.empty();
+    rec.itemId = pk->itemId();
     rec.source = currentItem;
     thrown.push_back(rec);
 
     // One fewer held.
     game::services().playSound("throw");
-    pk->count -= 1;
-    calls::setText(overlayPart(Part::ItemCount), std::to_string(pk->count));
+    pk->count(pk->count() - 1);
+    calls::setText(overlayPart(Part::ItemCount), std::to_string(pk->count()));
 
     // The last one thrown: aiming ends and the slot empties.
-    if (pk->count < 1) {
+    if (pk->count() < 1) {
         aimMode = false;
         p->exitAimMode();
         showOverlay(Part::Throw, false);
@@ -248,7 +248,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
     // A copy that lands after its own item left the slot (the magic dagger)
     // takes the effect of the item it was thrown as, not of a later pickup,
     // and leaves that pickup in the slot.
-    int id = fromHeld || thrownAs < 0 ? pk->itemId : thrownAs;
+    int id = fromHeld || thrownAs < 0 ? pk->itemId() : thrownAs;
     auto* aimNode = player->get_node_as<eng::Node2D>("aim");
     eng::Vec2 at = aimNode ? aimNode->get_global_position() : player->get_global_position();
     eng::Node* cam = camera.get();
@@ -264,7 +264,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 // The player's own cloud hides him; the token stops this
                 // start only, not the pool's next use of the node.
                 if (auto* c = api<game::CloudApi>(s)) {
-                    c->player = player.get();
+                    c->player(player.get());
                     c->start();
                     e.token = c->startToken();
                 } else if (auto* st = api<StartableApi>(s)) {
@@ -281,7 +281,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 r->z_index = 11;
                 r->visible = true;
                 r->set_name("ripple");
-                if (auto* fr = api<game::FlashRippleApi>(r)) fr->active = true;
+                if (auto* fr = api<game::FlashRippleApi>(r)) fr->active(true);
                 EffectRecord e;
                 e.time = 10;
                 e.remove = 100;
@@ -308,7 +308,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
                 eng::Node* parent = layer("container");
                 eng::Node* raw = (parent ? parent : this)->add_child(std::move(corpse));
                 if (auto* sp = api<SplatterApi>(raw->get_node("splatter"))) {
-                    sp->noDirection = true;
+                    sp->noDirection(true);
                     sp->splatter();
                 }
             }
@@ -316,7 +316,7 @@ void Level::throwItemFinished(int thrownAs, bool fromHeld) {
         default:
             break;
     }
-    if (fromHeld && pk->count < 1) emptySlot();
+    if (fromHeld && pk->count() < 1) emptySlot();
 }
 
 void Level::throwInPlace() {
@@ -324,15 +324,15 @@ void Level::throwInPlace() {
     game::PlayerApi* p = getPlayerNode();
     PickupApi* pk = pickupOf(currentItem);
     if (!p || !pk) return;
-    auto node = game::services().makeObject(pk->itemId == 12 ? "Scenes/gattlinggun" : "Scenes/beamtrapplayer");
+    auto node = game::services().makeObject(pk->itemId() == 12 ? "Scenes/gattlinggun" : "Scenes/beamtrapplayer");
     if (auto* t = dynamic_cast<eng::Node2D*>(node.get())) {
         t->set_name("beams");
         auto* dp = player->get_node_as<eng::Node2D>("itemDropPointer");
         t->position = dp ? dp->get_global_position() : player->get_global_position();
         if (auto* tu = dynamic_cast<TurretApi*>(t)) {
-            tu->playerActivated = true;
-            tu->rotates = false;
-            tu->pans = false;
+            tu->playerActivated(true);
+            tu->rotates(false);
+            tu->pans(false);
             tu->unactivate();
         }
         if (auto* spr = t->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
@@ -362,8 +362,8 @@ void Level::dropItem() {
     const char* pointer = cam::defaultZoom(camera.get()).x > 1.1 ? "itemPointer2" : "itemPointer";
     auto* dp = player->get_node_as<eng::Node2D>(pointer);
     eng::Vec2 at = dp ? dp->get_global_position() : player->get_global_position();
-    if (eng::Node2D* dropped = genItem(pk->itemId, at)) {
-        if (auto* dk = api<PickupApi>(dropped)) dk->count = pk->count;
+    if (eng::Node2D* dropped = genItem(pk->itemId(), at)) {
+        if (auto* dk = api<PickupApi>(dropped)) dk->count(pk->count());
         dropped->scale = cam::defaultZoom(camera.get());
     }
     emptySlot();

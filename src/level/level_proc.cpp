@@ -317,9 +317,9 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
             return k >= 0 && size_t(k) < doorNodes.size() ? doorNodes[size_t(k)] : nullptr;
         };
         if (RoomDoor* in = doorAt(o.entrance_door)) {
-            if (o.registries & gen::REG_MONSTERS) in->hiddenMonsters.emplace_back(n);
-            if (o.registries & gen::REG_PLAYER_TRAPS) in->playerTraps.emplace_back(n);
-            if (o.kind == "Scenes/note") in->note = n;
+            if (o.registries & gen::REG_MONSTERS) in->addHiddenMonster(n);
+            if (o.registries & gen::REG_PLAYER_TRAPS) in->addPlayerTrap(n);
+            if (o.kind == "Scenes/note") in->note(n);
         }
         if (RoomDoor* out = doorAt(o.exit_door); out && (o.registries & gen::REG_MONSTERS)) {
             out->addMonster();
@@ -327,7 +327,7 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
         }
         // A level turret shuts off when the door the generator named unlocks.
         if (auto* t = api<TurretApi>(n); t && o.param("door"))
-            if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door = d;
+            if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door(d);
         // Critters never hold a room shut.
         if ((o.registries & gen::REG_RATS) && !(o.registries & gen::REG_MONSTERS))
             if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster(false);

@@ -42,7 +42,7 @@ void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soul
         s->scale = soulScale;
         if (auto* so = dynamic_cast<SoulApi*>(s)) {
             so->reset();  // turns the sigh back on
-            so->playSound = i < 2;
+            so->playSound(i < 2);
         }
     }
 }
@@ -95,18 +95,18 @@ void Level::saveSpot() {
     for (auto& r : doors)
         if (auto* d = dynamic_cast<RoomDoor*>(r.get())) {
             if (d->opened) addOnce(openedDoors, d);
-            if (!d->locked) addOnce(unlockedDoors, d);
+            if (!d->locked()) addOnce(unlockedDoors, d);
             d->ogMonsterCount = d->monsterCount;
         }
     for (auto& r : playerTraps)
-        if (auto* t = api<TrapApi>(r); t && t->active) addOnce(activeTraps, r.get());
+        if (auto* t = api<TrapApi>(r); t && t->active()) addOnce(activeTraps, r.get());
     if (eng::Node2D* body = player.get()) playerSavedRot = body->rotation;
     cameraSavedVertical = cam::vertical(camera.get());
     cameraSavedZoom = cam::zoom(camera.get());
     cameraSavedDefZoom = cam::defaultZoom(camera.get());
     ogCurrentRoomMonsters = currentRoomMonsters;
     ogTotalLevelMonsters = totalLeveLMonsters;
-    if (EndGate* e = endGate.get()) endOpened = e->isOpen;
+    if (EndGate* e = endGate.get()) endOpened = e->isOpen();
 }
 
 // ---- reset -----------------------------------------------------------------------------
@@ -168,7 +168,7 @@ void Level::resetDeferred() {
     gameoverScreen = IDLE;
     for (auto& r : souls)
         if (eng::Node* s = r.get()) {
-            if (auto* so = api<SoulApi>(s)) so->dead = true;
+            if (auto* so = api<SoulApi>(s)) so->dead(true);
             if (auto* s2 = dynamic_cast<eng::Node2D*>(s)) s2->visible = false;
         }
     track::stop(get_node("audio"));

@@ -207,7 +207,7 @@ void Level::stepThrown(double delta) {
         auto* copy = dynamic_cast<ThrowableApi*>(item);
         if (!rec.homing && item->position.distance_to(rec.destination) < kThrowSpeed * delta) {
             if (item->is_inside_tree()) {
-                if (copy && copy->hitWalls)
+                if (copy && copy->hitWalls())
                     copy->hitWall();
                 else
                     item->queue_free();
@@ -228,15 +228,15 @@ void Level::stepThrown(double delta) {
             auto* first = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
             MonsterApi* fm = api<MonsterApi>(homingTargets.front());
             bool firstDead = fm && fm->dead();
-            if (copy && !copy->rotating && firstDead && first && first->position.distance_to(item->position) < 10.0) {
-                copy->rotating = true;
-                copy->rotationTime = 0.2;
+            if (copy && !copy->rotating() && firstDead && first && first->position.distance_to(item->position) < 10.0) {
+                copy->rotating(true);
+                copy->rotationTime(0.2);
             }
-            if (copy && copy->rotating) {
+            if (copy && copy->rotating()) {
                 item->rotation += 5.0 * eng::PI * delta;
-                copy->rotationTime -= delta;
-                if (eng::timeUp(copy->rotationTime)) {
-                    copy->rotating = false;
+                copy->rotationTime(copy->rotationTime() - delta);
+                if (eng::timeUp(copy->rotationTime())) {
+                    copy->rotating(false);
                     while (!homingTargets.empty()) {
                         MonsterApi* m = api<MonsterApi>(homingTargets.front());
                         auto* t = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
@@ -392,11 +392,11 @@ void Level::stepBossDeath(double delta) {
         if (auto splat = game::services().makeObject("Scenes/splatter")) {
             auto* s = dynamic_cast<eng::Node2D*>(splat.get());
             if (auto* sp = dynamic_cast<SplatterApi*>(splat.get())) {
-                sp->speed = 1;
-                sp->splatterDistance = double(game::services().rng(game::Stream::Cosmetic).randi_range(500, 799));
-                sp->splatterMin = 256;
+                sp->speed(1);
+                sp->splatterDistance(double(game::services().rng(game::Stream::Cosmetic).randi_range(500, 799)));
+                sp->splatterMin(256);
                 sp->recalcSpeeds();
-                sp->noDirection = true;
+                sp->noDirection(true);
             }
             if (s) {
                 s->rotation = game::services().rng(game::Stream::Cosmetic).randf_range(0.0, eng::PI);

@@ -1,5 +1,6 @@
 #include "menus/score_screen.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation_player.hpp"
@@ -10,6 +11,7 @@
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/services.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/menu_calls.hpp"
@@ -86,29 +88,31 @@ int64_t countStep(int64_t value, int64_t target) {
 
 ScoreScreen::ScoreScreen() : eng::Node2D("score") {
     canvas_ = make_child<eng::CanvasLayer>("canvas", 1);
-    auto* wall = canvas_->make_child<StoneBackdrop>("bg", kW, 900);
-    wall->position = {0, -37};
-    wall->modulate = {0.4f, 0.4f, 0.4f, 1};
+    wall_ = canvas_->make_child<StoneBackdrop>("bg", kW, WALL_HEIGHT);
+    wall_->position = {0, WALL_Y};
+    wall_->modulate = {0.4f, 0.4f, 0.4f, 1};
+    // What stands on the wall, laid out for the base view and centred in the real one.
+    content_ = canvas_->make_child<eng::Node2D>("content");
 
     using A = eng::Label::Align;
-    addLabel(canvas_, "heading", "LEVEL CLEARED", {0, 110, kW, 60}, 34, kText, A::Center, true);
+    addLabel(content_, "heading", "LEVEL CLEARED", {0, 110, kW, 60}, 34, kText, A::Center, true);
     const char* rows[3][2] = {{"TIME", "time"}, {"COMBOS", "combo"}, {"SANITY", "sanity"}};
     double y = 250;
     for (auto& r : rows) {
-        addLabel(canvas_, std::string(r[1]) + "Caption", r[0], {60, y, 150, 40}, 22, kCaption, A::Left);
-        addLabel(canvas_, r[1], "0", {206, y, 150, 40}, 26, kText, A::Right, true);
+        addLabel(content_, std::string(r[1]) + "Caption", r[0], {60, y, 150, 40}, 22, kCaption, A::Left);
+        addLabel(content_, r[1], "0", {206, y, 150, 40}, 26, kText, A::Right, true);
         y += 60;
     }
-    canvas_->add_child(std::make_unique<Rule>(y + 6));
-    addLabel(canvas_, "totalCaption", "TOTAL", {60, y + 26, 150, 50}, 24, kCaption, A::Left, true);
-    auto* pivot = canvas_->make_child<eng::Node2D>("totalPivot");
+    content_->add_child(std::make_unique<Rule>(y + 6));
+    addLabel(content_, "totalCaption", "TOTAL", {60, y + 26, 150, 50}, 24, kCaption, A::Left, true);
+    auto* pivot = content_->make_child<eng::Node2D>("totalPivot");
     pivot->position = {281, y + 51};
     addLabel(pivot, "score", "0", {-75, -25, 150, 50}, 34, kText, A::Right, true);
-    addLabel(canvas_, "highScoreCaption", "BEST", {60, y + 96, 150, 40}, 20, kCaption, A::Left);
-    addLabel(canvas_, "highScore", "0", {206, y + 96, 150, 40}, 22, kText, A::Right);
+    addLabel(content_, "highScoreCaption", "BEST", {60, y + 96, 150, 40}, 20, kCaption, A::Left);
+    addLabel(content_, "highScore", "0", {206, y + 96, 150, 40}, 22, kText, A::Right);
 
     eng::Rect2 br{-110, -30, 220, 60};
-    continue_ = canvas_->make_child<MenuButton>("continue", br, "CONTINUE");
+    continue_ = content_->make_child<MenuButton>("continue", br, "CONTINUE");
     continue_->position = {kW / 2, 700};
     highlight_ = continue_->make_child<Highlight>(br);
     highlight_->visible = false;
@@ -138,6 +142,7 @@ eng::Label* ScoreScreen::label(const std::string& name) const {
 }
 
 void ScoreScreen::_ready() {
+    layoutFor(eng::view_scaler().view_size_f().x, eng::view_scaler().view_size_f().y);
     state::GameState& g = game::services().game();
     if (get_tree()) get_tree()->set_paused(false);
     eng::set_clear_color({0, 0, 0, 1});
@@ -167,7 +172,19 @@ void ScoreScreen::refreshLabels() {
     label("sanity")->set_text(std::to_string(shown[2]));
 }
 
+// The wall fills the view, scaled up where the view is wider or taller than
+// it; the scores stand in the middle, as the main menu's do.
+void ScoreScreen::layoutFor(double w, double h) {
+    laidOutFor_ = {w, h};
+    content_->position = {std::round((w - kW) / 2.0), std::round((h - eng::kBaseViewSize.y) / 2.0)};
+    const double s = std::max({1.0, w / kW, h / WALL_HEIGHT});
+    wall_->scale = {s, s};
+    wall_->position = content_->position + eng::Vec2{kW / 2.0 * (1.0 - s), WALL_Y + WALL_HEIGHT / 2.0 * (1.0 - s)};
+}
+
 void ScoreScreen::_physics_process(double delta) {
+    const eng::Vec2 view = eng::view_scaler().view_size_f();
+    if (view != laidOutFor_) layoutFor(view.x, view.y);
     if (!counting) return;
     const int64_t target[3] = {targets.time, targets.combo, targets.sanity};
     if (stepTimer == 0.0) {

@@ -82,6 +82,11 @@ private:
     void refreshLabels();
 
     eng::CanvasLayer* canvas_ = nullptr;
+    eng::Node2D* wall_ = nullptr;
+    eng::Node2D* content_ = nullptr;
+    eng::Vec2 laidOutFor_;
+    static constexpr double WALL_HEIGHT = 900, WALL_Y = -37;
+    void layoutFor(double w, double h);
     MenuOverlay* overlay_ = nullptr;
     eng::Node* overlayNode_ = nullptr;
     MenuButton* continue_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/draw_list.hpp"
 #include "engine/tile_map.hpp"
+#include "game/boss_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
 #include "monsters/slime_catch.hpp"
@@ -95,7 +96,8 @@ void Goo::_physics_process(double) {
         if (eng::Node2D* s = splash_.get()) s->set_global_position(stopPosition);
     if (!shown()) return;
     auto* m = game::api<game::MonsterApi>(monster.get());
-    if (!monster || (m && (m->dead() || !m->active()))) switchOff();
+    auto* boss = game::api<game::BossApi>(monster.get());
+    if (!monster || (m && (m->dead() || !m->active())) || (boss && boss->spent())) switchOff();
 }
 
 }  // namespace monsters

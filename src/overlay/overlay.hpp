@@ -127,6 +127,10 @@ public:
     void goodbye(eng::Node* npc) override;
     void helloPressed();
     void talkPressed();
+    void placeTalk(eng::Node2D* talk);
+    static constexpr eng::Vec2 TALK_HALF{45, 25};   // half the talk button
+    static constexpr double TALK_GAP = 6;           // px between it and the box
+    static constexpr double TALK_CLEAR_LEFT = 40;   // px in from the box's left end
     void exitTalkPressed();
     void choicePressed(int n);
     void setPortraitVisibility(bool on) override;

@@ -344,6 +344,23 @@ void Overlay::exitAimerModer() {
 
 // ---- every step ------------------------------------------------------------------------------------------
 
+// The talk button stands under the box it advances, clear of its left end
+// where the view's own button sits: a tall box reaches down over the place
+// the layout gives it.
+void Overlay::placeTalk(eng::Node2D* talk) {
+    const eng::Vec2 v = viewSize();
+    eng::Vec2 at = layoutFor(v, laidOutRight_).talk;
+    auto* view = game::api<game::DialogueViewApi>(dialogueHandler_.get());
+    if (std::optional<eng::Rect2> box = view ? view->boxOnScreen() : std::nullopt) {
+        const eng::Rect2 here{at - TALK_HALF, TALK_HALF * 2.0};
+        if (here.intersects(box->grow(TALK_GAP))) {
+            at.x = std::max(at.x, box->position.x + TALK_HALF.x + TALK_CLEAR_LEFT);
+            at.y = std::min(std::max(at.y, box->end().y + TALK_HALF.y + TALK_GAP), v.y - TALK_HALF.y - 1.0);
+        }
+    }
+    talk->position = at;
+}
+
 void Overlay::stepControls() {
     const double t = double(game::services().ticksMsec());
     eng::Node2D* bubble = part2d("hello");
@@ -372,6 +389,7 @@ void Overlay::stepControls() {
         }
     }
     eng::Node2D* talk = part2d("talk");
+    placeTalk(talk);
     if (talk->visible) {
         double k = std::abs(std::sin(t / 700.0)) / 5.0;
         if (auto* img = part2d("talk/image")) img->scale = {0.6 + k, 1.0 + k};

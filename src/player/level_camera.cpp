@@ -5,6 +5,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
 #include "engine/tween.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/services.hpp"
@@ -95,9 +96,18 @@ void LevelCamera::resetCam() {
 eng::Vec2 LevelCamera::framedPosition() const {
     double x = COLUMN_WIDTH * vertical + COLUMN_CENTRE;
     if (centerCamera) return {x, CENTRE_Y};
-    double y = 0.0;
-    if (auto* p = dynamic_cast<eng::Node2D*>(get_parent())) y = p->get_global_position().y;
+    auto* p = dynamic_cast<eng::Node2D*>(get_parent());
+    double y = p ? p->get_global_position().y : 0.0;
     if (useCamOffset) y += reach::camYOffset().value_or(0);
+    // The column stays put while he walks its room. It gives way only where
+    // it would leave him out of view: a side door moves it towards the next
+    // room before the wider zoom has come, while he still stands at the
+    // door's frame.
+    if (p) {
+        const double reach = eng::view_scaler().view_size_f().x * 0.5 * zoom.x - EDGE_MARGIN;
+        const double px = p->get_global_position().x;
+        if (reach > 0.0) x = eng::clamp(x, px - reach, px + reach);
+    }
     return {x, y};
 }
 

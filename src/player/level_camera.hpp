@@ -23,6 +23,10 @@ public:
     static constexpr double CENTRE_Y = 270.0;
     static constexpr double INC_WAIT = 1.0;  // how long startIncTimer holds doors off, s
     static constexpr double SNAP_WHILE_SMOOTHING_OFF = 1.0;  // s the view snaps for once smoothing goes off
+    // How far in from the view's side the player is kept, px: as far as the
+    // side walls of a room stand in at the base view and zoom 1, so framing
+    // a room is left as it is.
+    static constexpr double EDGE_MARGIN = 16.0;
 
     double vertical = 0.0;
     bool useCamOffset = true;

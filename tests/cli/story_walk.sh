@@ -21,10 +21,11 @@ code=$?
 # Every entry in order, each with one line.
 grep -E "^ENTRY " "$work/out.txt" | awk '{print $2}' > "$work/order"
 seq 0 111 | cmp -s - "$work/order" || { echo "$ending: the entries are not 0..111 in order"; fail=1; }
-# Only the entries known to be missing may say so.
-grep -E "^ENTRY [0-9]+ (MISSING|FAILED)" "$work/out.txt" | grep -vE "^ENTRY 110 " && { echo "$ending: an entry failed"; fail=1; }
+# No entry may say it is missing or failed.
+grep -E "^ENTRY [0-9]+ (MISSING|FAILED)" "$work/out.txt" && { echo "$ending: an entry failed"; fail=1; }
 grep -qE "^ENTRY 12 hub$" "$work/out.txt" || { echo "$ending: entry 12 is not the hub"; fail=1; }
 grep -qE "^ENTRY 17 loading \+subway$" "$work/out.txt" || { echo "$ending: entry 17 did not visit its vision"; fail=1; }
+grep -qE "^ENTRY 110 boss4arena$" "$work/out.txt" || { echo "$ending: entry 110 is not the last arena"; fail=1; }
 grep -qE "^ENTRY 111 comic$" "$work/out.txt" || { echo "$ending: entry 111 is not the comic"; fail=1; }
 grep -qx "ENDING $ending" "$work/out.txt" || { echo "$ending: the ending was $(grep ENDING "$work/out.txt")"; fail=1; }
 grep -qx "POINTER 0" "$work/out.txt" || { echo "$ending: the saved pointer was $(grep POINTER "$work/out.txt")"; fail=1; }

@@ -6,6 +6,7 @@
 #include "dialogue_view/speech_effects.hpp"
 #include "dialogue_view/dialogue_box.hpp"
 #include "engine/view_scaler.hpp"
+#include "engine/font.hpp"
 #include "view_fixture.hpp"
 
 namespace viewtest {
@@ -51,6 +52,37 @@ TEST_F(ViewTest, BoxSizesAndGrowthSteps) {
     EXPECT_EQ(view->targetHeight(), 32);
     shrunk = stepsUntil([&] { return !view->shrinking(); });
     EXPECT_EQ(shrunk, 29) << "from three lines to one the shrink takes about half a second";
+}
+
+// However many lines a box holds, the last of them stands inside its rim,
+// with the text about as far from the bottom as from the top.
+TEST_F(ViewTest, EveryLineOfATallBoxStandsInsideIt) {
+    const std::string words[] = {"The", "cage", "was", "never", "locked,", "you", "know.", "I", "stayed", "because",
+                                 "the", "dark", "out", "there", "is", "worse", "than", "the", "dark", "in", "here."};
+    const int fontHeight = eng::FontLibrary::get().metrics(dlg_view::DialogueView::FONT_SIZE).height;
+    std::string text;
+    int lastLines = 0;
+    for (const std::string& w : words) {
+        text += (text.empty() ? "" : " ") + w;
+        view->say(text);
+        view->talk(true);
+        stepsUntil([&] { return !view->shrinking() && view->targetHeight() < 0; });
+        typedLine();
+        eng::Label* label = view->engine()->label();
+        const int lines = label->get_line_count();
+        if (lines == lastLines) continue;
+        lastLines = lines;
+        const double top = view->engine()->position.y;
+        const double bottom = top + (lines - 1) * label->get_line_height() + fontHeight;
+        SCOPED_TRACE(std::to_string(lines) + " lines: \"" + text + "\"");
+        EXPECT_EQ(view->boxHeight(), lines == 1 ? 32 : 19 * lines + 7);
+        EXPECT_GE(top, 1.0) << "the first line sits on the rim";
+        EXPECT_LE(bottom, view->boxHeight() - 1.0) << "the last line sits on the rim";
+        if (lines > 1) {
+            EXPECT_LE(std::abs(top - (view->boxHeight() - bottom)), 1.0) << "not centred";
+        }
+    }
+    EXPECT_GE(lastLines, 4);
 }
 
 TEST_F(ViewTest, SlidesInFromTheLeftOverHalfASecond) {

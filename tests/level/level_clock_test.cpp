@@ -120,12 +120,12 @@ const ClockCase kClocks[] = {
      [](LevelClock& t) { return t.flicker()->is_playing(); }, 601},
     // Doors: the unlock a second after the room's last monster died, and a
     // dashing player's report 0.2 s after he came into the lock area.
-    {"door_unlock_1s", [](LevelClock& t) { t.killedBy(t.dr()); }, [](LevelClock& t) { return !t.dr()->locked; },
+    {"door_unlock_1s", [](LevelClock& t) { t.killedBy(t.dr()); }, [](LevelClock& t) { return !t.dr()->locked(); },
      60},
     {"door_dash_report_0_2s", [](LevelClock& t) { t.dr()->enteredInDashCount = 0.2; },
      [](LevelClock& t) { return t.dr()->inLockArea; }, 12},
     // The exit gate opens 1 s after it is asked to.
-    {"exit_gate_opens_1s", [](LevelClock& t) { t.gate()->open(false); }, [](LevelClock& t) { return t.gate()->isOpen; },
+    {"exit_gate_opens_1s", [](LevelClock& t) { t.gate()->open(false); }, [](LevelClock& t) { return t.gate()->isOpen(); },
      60},
 };
 

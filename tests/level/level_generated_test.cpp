@@ -93,7 +93,7 @@ TEST_F(Generated, OpeningADoorClearsItsGapAndAResetCoversItAgain) {
     tree.step();
     lvl::RoomDoor* d = nullptr;
     for (auto& r : level->doors)
-        if (auto* x = dynamic_cast<lvl::RoomDoor*>(r.get()); x && !x->locked) d = x;
+        if (auto* x = dynamic_cast<lvl::RoomDoor*>(r.get()); x && !x->locked()) d = x;
     if (!d) GTEST_SKIP() << "every door of this level is held by monsters";
     d->open();
     EXPECT_EQ(walls->get_cellv(d->mPos), -1);

@@ -286,16 +286,25 @@ namespace {
 struct FakeTrap : eng::Node2D, lvl::TrapApi {
     FakeTrap() : eng::Node2D("trap") {}
     std::string get_class() const override { return "Trap"; }
-    void activate() override { active = true; }
-    void unactivate() override { active = false; }
-    void reset() override { active = false; }
+    void activate() override { on_ = true; }
+    void unactivate() override { on_ = false; }
+    void reset() override { on_ = false; }
+    bool active() const override { return on_; }
+    bool untrips() const override { return untrips_; }
+    int trapID() const override { return trapID_; }
+    bool on_ = false, untrips_ = false;
+    int trapID_ = kNoTrapId;
 };
 
 struct FakeSwitch : eng::Node2D, lvl::SwitchApi {
     FakeSwitch() : eng::Node2D("switch") {}
-    void activate() override { active = true; }
-    void unactivate() override { active = false; }
-    void reset() override { active = false; }
+    void activate() override { on_ = true; }
+    void unactivate() override { on_ = false; }
+    void reset() override { on_ = false; }
+    bool active() const override { return on_; }
+    int trapID() const override { return trapID_; }
+    bool on_ = false;
+    int trapID_ = lvl::TrapApi::kNoTrapId;
 };
 
 TEST_F(LevelFixture, StoryEndThroughTheLoaderCountsTheLevel) {
@@ -315,39 +324,39 @@ TEST_F(LevelFixture, StoryEndThroughTheLoaderCountsTheLevel) {
 TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
     build();
     auto* trap = level->make_child<FakeTrap>();
-    trap->untrips = true;
-    trap->trapID = 7;
+    trap->untrips_ = true;
+    trap->trapID_ = 7;
     auto* other = level->make_child<FakeTrap>();
-    other->trapID = 8;
+    other->trapID_ = 8;
     auto* sw = level->make_child<FakeSwitch>();
-    sw->trapID = 7;  // no list of its own: works the level's traps of its id
+    sw->trapID_ = 7;  // no list of its own: works the level's traps of its id
     steps(2);
     level->byTrapSwitch(sw);
     EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "ACTIVATE");
     level->actionButton();
-    EXPECT_TRUE(sw->active);
-    EXPECT_TRUE(trap->active);
-    EXPECT_FALSE(other->active);
+    EXPECT_TRUE(sw->active());
+    EXPECT_TRUE(trap->active());
+    EXPECT_FALSE(other->active());
     EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "DEACTIVATE");
     level->leftSwitch();  // walked away: his switch stays on, the trap goes off
-    int n = stepsUntil([&] { return !trap->active; });
+    int n = stepsUntil([&] { return !trap->active(); });
     EXPECT_EQ(n, 60);
-    EXPECT_TRUE(sw->active);
+    EXPECT_TRUE(sw->active());
 }
 
 TEST_F(LevelFixture, ALeverWithNoTrapIdDrivesNoTrapWithoutOne) {
     build();
     auto* crusher = level->make_child<FakeTrap>();  // a crusher or plate: no id of its own
     auto* grate = level->make_child<FakeTrap>();
-    grate->trapID = 0;
+    grate->trapID_ = 0;
     auto* sw = level->make_child<FakeSwitch>();
-    sw->trapID = lvl::TrapApi::kNoTrapId;
+    sw->trapID_ = lvl::TrapApi::kNoTrapId;
     steps(2);
     level->byTrapSwitch(sw);
     level->actionButton();
-    EXPECT_TRUE(sw->active);
-    EXPECT_FALSE(crusher->active);
-    EXPECT_FALSE(grate->active);
+    EXPECT_TRUE(sw->active());
+    EXPECT_FALSE(crusher->active());
+    EXPECT_FALSE(grate->active());
 }
 
 TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {

@@ -16,14 +16,14 @@ TEST_F(Rooms, LastMonsterOfARoomFlashesAtOnceAndUnlocksASecondLater) {
     build();
     FakeMonster* a = addMonster(door, nullptr, {100, 100});
     FakeMonster* b = addMonster(door, nullptr, {140, 100});
-    EXPECT_TRUE(door->locked);
+    EXPECT_TRUE(door->locked());
     steps(2);
     a->die();
     EXPECT_EQ(overlay->flashes, 0);
     b->die();
     EXPECT_EQ(overlay->flashes, 1);
-    EXPECT_TRUE(door->locked);
-    int n = stepsUntil([&] { return !door->locked; });
+    EXPECT_TRUE(door->locked());
+    int n = stepsUntil([&] { return !door->locked(); });
     EXPECT_EQ(n, stepsFor(1.0));
 }
 
@@ -41,7 +41,7 @@ TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
     m->die();
     // Standing there, the unlock reports him; the covered room opens and wakes.
     stepsUntil([&] { return door->opening; });
-    EXPECT_FALSE(door->locked);
+    EXPECT_FALSE(door->locked());
     EXPECT_EQ(walls->get_cell(4, 11), -1);
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(walls->get_cell(6, 11), -1);
@@ -109,7 +109,7 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     EXPECT_EQ(overlay->flashes, 1);
     bool green = game::services().propBool(state::Key::useGreenClearScreen).value_or(false);
     EXPECT_EQ(overlay->lastFlashText, green ? "CLEARED" : "");
-    int n = stepsUntil([&] { return gate->isOpen; });
+    int n = stepsUntil([&] { return gate->isOpen(); });
     EXPECT_EQ(n, stepsFor(1.0));
     gate->onPlayerAreaEntered(player);
     EXPECT_TRUE(gate->ending);
@@ -127,7 +127,7 @@ TEST_F(Rooms, BossCountHoldsTheExitShut) {
     steps(2);
     m->die();
     steps(stepsFor(1.5));
-    EXPECT_FALSE(gate->isOpen);
+    EXPECT_FALSE(gate->isOpen());
     EXPECT_EQ(overlay->flashes, 0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     steps(2);
     m->die();
     steps(stepsFor(1.2));
-    ASSERT_FALSE(door->locked);
+    ASSERT_FALSE(door->locked());
     door->open();
     stepsUntil([&] { return door->opened; });
     // A pickup taken and another dropped.
@@ -155,7 +155,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     stepsUntil([&] { return level->resetCount == 2; });
     steps(1);
     EXPECT_FALSE(m->dead());
-    EXPECT_TRUE(door->locked);
+    EXPECT_TRUE(door->locked());
     EXPECT_TRUE(door->coverShown());
     EXPECT_FALSE(door->opened);
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
@@ -163,8 +163,8 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     auto* p0 = dynamic_cast<FakePickup*>(level->items[0].get());
     auto* p1 = dynamic_cast<FakePickup*>(level->items[1].get());
     ASSERT_TRUE(p0 && p1);
-    EXPECT_EQ(p0->itemId, 0);
-    EXPECT_EQ(p1->itemId, 5);
+    EXPECT_EQ(p0->itemId(), 0);
+    EXPECT_EQ(p1->itemId(), 5);
     EXPECT_EQ(p1->position, (eng::Vec2{220, 500}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     EXPECT_TRUE(m->dead());
     EXPECT_FALSE(later->dead());  // died after the snapshot
     EXPECT_TRUE(door->opened);
-    EXPECT_FALSE(door->locked);
+    EXPECT_FALSE(door->locked());
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(player->get_global_position(), tub->get_global_position());
     EXPECT_TRUE(level->inSaveSpot);
@@ -208,7 +208,7 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     steps(2);
     auto* held = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     ASSERT_TRUE(held);
-    held->count = 3;
+    held->count(3);
     level->pickedUpItem(held);
     EXPECT_EQ(level->currentItem.get(), held);
     EXPECT_TRUE(held->picked);
@@ -217,8 +217,8 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     steps(1);
     auto* dropped = dynamic_cast<FakePickup*>(level->items.back().get());
     ASSERT_TRUE(dropped);
-    EXPECT_EQ(dropped->itemId, 0);
-    EXPECT_EQ(dropped->count, 3);
+    EXPECT_EQ(dropped->itemId(), 0);
+    EXPECT_EQ(dropped->count(), 3);
 }
 
 TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
@@ -246,7 +246,7 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
     steps(2);
     auto* bomb = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     auto* next = dynamic_cast<FakePickup*>(level->genItem(5, {120, 100}));
-    bomb->count = 3;
+    bomb->count(3);
     level->pickedUpItem(bomb);
     level->pickedUpItem(next);  // hands full: buffered
     EXPECT_EQ(level->bufferedItem.get(), next);

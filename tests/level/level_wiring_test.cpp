@@ -30,6 +30,9 @@ struct FakeTurret : eng::Node2D, game::TurretApi {
     FakeTurret() : eng::Node2D("beams") {}
     void activate() override { active = true; }
     void unactivate() override { active = false; }
+    void door(eng::NodeRef<eng::Node> d) override { door_ = d; }
+    bool active = false;
+    eng::NodeRef<eng::Node> door_;
 };
 
 struct FakeCloud : eng::Node2D, game::CloudApi {
@@ -38,13 +41,18 @@ struct FakeCloud : eng::Node2D, game::CloudApi {
     void start() override { ++starts; }
     void stop() override { ++stops; }
     uint64_t startToken() const override { return uint64_t(starts); }
+    void player(eng::NodeRef<eng::Node> p) override { player_ = p; }
+    eng::NodeRef<eng::Node> player_;
 };
 
 struct FakeRipple : eng::Node2D, game::FlashRippleApi, game::StartableApi {
     FakeRipple() : eng::Node2D("ripple") {}
     int starts = 0;
     void start() override { ++starts; }
-    void stop() override { active = false; }
+    void stop() override { on_ = false; }
+    bool active() const override { return on_; }
+    void active(bool on) override { on_ = on; }
+    bool on_ = false;
 };
 
 using Wiring = LevelFixture;
@@ -58,13 +66,13 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     auto* smoke = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     ASSERT_NE(smoke, nullptr);
     level->pickedUpItem(smoke);
-    smoke->count = 0;  // its last one thrown: the slot empties as it lands
+    smoke->count(0);  // its last one thrown: the slot empties as it lands
     level->throwItemFinished();
     ASSERT_FALSE(level->effects.empty());
     auto* cloud = dynamic_cast<FakeCloud*>(level->effects.back().shader.get());
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->starts, 1);
-    EXPECT_EQ(cloud->player.get(), player);
+    EXPECT_EQ(cloud->player_.get(), player);
     EXPECT_EQ(level->effects.back().token, cloud->startToken());
 
     auto* flash = level->get_node("container")->make_child<FakePickup>(1);
@@ -72,7 +80,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     level->throwItemFinished();
     auto* ripple = dynamic_cast<FakeRipple*>(level->effects.back().particle.get());
     ASSERT_NE(ripple, nullptr);
-    EXPECT_TRUE(ripple->active);
+    EXPECT_TRUE(ripple->active());
     EXPECT_EQ(ripple->starts, 0);
 
     state::registerPoolFactory(state::PoolKind::Smoke, {});
@@ -82,7 +90,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
 TEST_F(Wiring, ADoorWakesAndResetsItsNote) {
     build();
     auto* note = level->get_node("container")->make_child<FakeNote>();
-    door->note = note;
+    door->note(note);
     steps(2);
     door->open();
     EXPECT_EQ(note->activations, 1);
@@ -123,7 +131,7 @@ TEST_F(Wiring, APlacedTurretGetsItsDoorAndCrittersHoldNoRoomShut) {
     ASSERT_NE(placedDoor, nullptr);
     auto* turret = level->get_node_as<FakeTurret>("abovecontainer/beams");
     ASSERT_NE(turret, nullptr);
-    EXPECT_EQ(turret->door.get(), placedDoor);
+    EXPECT_EQ(turret->door_.get(), placedDoor);
     ASSERT_EQ(level->rats.size(), 1u);
     auto* rat = dynamic_cast<FakeMonster*>(level->rats[0].get());
     ASSERT_NE(rat, nullptr);
@@ -157,7 +165,7 @@ TEST_F(Wiring, PremiumItemZeroIsTheShield) {
         auto item = level->getPremiumItemFromRand(0);
         auto* pk = game::api<game::PickupApi>(item.get());
         ASSERT_NE(pk, nullptr);
-        EXPECT_EQ(pk->itemId, 7);
+        EXPECT_EQ(pk->itemId(), 7);
     }
 }
 

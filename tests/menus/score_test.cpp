@@ -2,6 +2,7 @@
 // and the way on.
 #include "engine/animation_player.hpp"
 #include "engine/label.hpp"
+#include "engine/view_scaler.hpp"
 #include "menu_fixture.hpp"
 #include "menus/menu_overlay.hpp"
 #include "menus/score_screen.hpp"
@@ -207,6 +208,41 @@ TEST_F(ScoreTest, APressWhileTheDotsShowIsIgnored) {
     game->tap(s->continueButton());
     EXPECT_FALSE(s->leaving);
     EXPECT_FALSE(s->highlight()->visible);
+}
+
+}  // namespace
+}  // namespace menustest
+
+namespace menustest {
+namespace {
+
+// In a view wider or taller than the base one the scores stand in its
+// middle on a wall that fills it, as the main menu's do; a view that
+// changes while the screen shows is followed.
+TEST_F(ScoreTest, TheScoresStandInTheMiddleOfAnyView) {
+    struct Size {
+        int w, h;
+    };
+    for (Size window : {Size{416, 825}, Size{800, 1000}, Size{1200, 700}, Size{416, 600}}) {
+        eng::view_scaler().set_window_size(window.w, window.h);
+        ScoreScreen* s = openScore(120.7, 5, 64.9);
+        ASSERT_NE(s, nullptr);
+        game->steps(1);
+        const eng::Vec2 view = eng::view_scaler().view_size_f();
+        SCOPED_TRACE(std::to_string(window.w) + "x" + std::to_string(window.h));
+        const eng::Rect2 button = s->continueButton()->viewRect();
+        EXPECT_NEAR(button.center().x, view.x / 2.0, 1.0);
+        EXPECT_NEAR(button.center().y - view.y / 2.0, 700.0 - 825.0 / 2.0, 1.0);
+        auto* wall = dynamic_cast<eng::Node2D*>(s->find_child("bg", true));
+        ASSERT_NE(wall, nullptr);
+        const eng::Transform2D t = wall->get_global_transform();
+        const eng::Vec2 a = t.xform({0, 0}), b = t.xform({416, 900});
+        EXPECT_LE(a.x, 0.0);
+        EXPECT_LE(a.y, 0.0);
+        EXPECT_GE(b.x, view.x);
+        EXPECT_GE(b.y, view.y) << "the wall leaves the view's edges black";
+    }
+    eng::view_scaler().set_window_size(416, 825);
 }
 
 }  // namespace

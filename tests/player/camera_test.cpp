@@ -128,7 +128,7 @@ TEST_F(Camera, IncTimerHoldsOffShiftsAndZooms) {
 
 TEST_F(Camera, FramesTheColumnAndFollowsThePlayerVertically) {
     cam()->vertical = 1.0;
-    player->position.y = 500.0;
+    player->position = {600.0, 500.0};  // in that column's room
     steps(1);
     EXPECT_DOUBLE_EQ(cam()->get_global_position().x, 704.0);
     EXPECT_DOUBLE_EQ(cam()->get_global_position().y, 500.0);
@@ -136,6 +136,30 @@ TEST_F(Camera, FramesTheColumnAndFollowsThePlayerVertically) {
     player->position.y = 100.0;
     steps(1);
     EXPECT_DOUBLE_EQ(cam()->get_global_position().y, 270.0);
+}
+
+// Framing gives way only where the column would leave him out of view: the
+// view then stops with him just inside its edge.
+TEST_F(Camera, TheColumnGivesWayOnlyToKeepThePlayerInView) {
+    const double halfView = eng::view_scaler().view_size_f().x * 0.5;
+    const double margin = player::LevelCamera::EDGE_MARGIN;
+    struct Case {
+        double vertical, zoom, playerX, cameraX;
+    };
+    for (const Case& c : {
+             Case{0.0, 1.0, 1.0, 192.0},                                 // at a room's side walls the column holds
+             Case{0.0, 1.0, 383.0, 192.0},
+             Case{-0.83, 1.0, 1.0, 1.0 - (halfView - margin)},           // a door's nudge before its zoom
+             Case{-0.83, 1.4, 1.0, 512.0 * -0.83 + 192.0},               // with the zoom it holds again
+             Case{1.0, 1.0, 300.0, 300.0 + (halfView - margin)},
+         }) {
+        cam()->vertical = c.vertical;
+        cam()->zoom = {c.zoom, c.zoom};
+        player->position = {c.playerX, 100.0};
+        steps(1);
+        EXPECT_NEAR(cam()->get_global_position().x, c.cameraX, 1e-9)
+            << "column " << c.vertical << ", zoom " << c.zoom << ", player at x " << c.playerX;
+    }
 }
 
 TEST_F(Camera, ResetCamKeepsTheZoom) {

@@ -51,14 +51,6 @@ protected:
         return level() ? dynamic_cast<bosses::Zivhos*>(level()->get_node("boss")) : nullptr;
     }
     eng::Node* rider() const { return boss() ? boss()->get_node("bodySprites/Monster") : nullptr; }
-    template <typename F>
-    int stepsUntil(F&& cond, int limit) {
-        for (int i = 1; i <= limit; ++i) {
-            steps(1);
-            if (cond()) return i;
-        }
-        return -1;
-    }
 };
 
 TEST_F(Boss3ArenaTest, TheArenaHoldsItsReEntryPointsAndNeverCountsAsCleared) {

@@ -23,14 +23,6 @@ protected:
     bosses::Deredido* boss() const {
         return level() ? dynamic_cast<bosses::Deredido*>(level()->get_node("boss")) : nullptr;
     }
-    template <typename F>
-    int stepsUntil(F&& cond, int limit) {
-        for (int i = 1; i <= limit; ++i) {
-            steps(1);
-            if (cond()) return i;
-        }
-        return -1;
-    }
 };
 
 TEST_F(BossArenaTest, ADeathReloadsTheArenaWhole) {

@@ -42,7 +42,7 @@ TEST_P(EveryKind, TenSecondsOfAGeneratedLevelReportNoProblem) {
     std::vector<eng::Vec2> before;
     std::vector<eng::Node2D*> mons;
     for (auto& r : level()->monsters)
-        if (auto* n = dynamic_cast<monsters::Monster*>(r.get()); n && n->patrol && n->speed > 0.0 && n->get_name() != "door") {
+        if (auto* n = dynamic_cast<monsters::Monster*>(r.get()); n && n->patroller().patrol() && n->speed() > 0.0 && n->get_name() != "door") {
             mons.push_back(n);
             before.push_back(n->get_global_position());
         }

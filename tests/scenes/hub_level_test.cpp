@@ -107,7 +107,7 @@ TEST_F(HubLevel, TheIntroHandsOverAndTheWalkerWalks) {
     lvl::Level* l = level();
     EXPECT_TRUE(w->visible);
     EXPECT_TRUE(w->body()->visible);
-    EXPECT_FALSE(l->startGate()->syncPlayer);
+    EXPECT_FALSE(l->startGate()->syncPlayer());
     EXPECT_FALSE(l->startGate()->get_node_as<eng::Node2D>("player")->visible) << "the gate's figure still shows";
     // The walker stands in front of the gate, in the room.
     double gateY = l->startGate()->get_global_position().y;

@@ -42,6 +42,15 @@ protected:
     void steps(int n) {
         for (int i = 0; i < n; ++i) tree.step();
     }
+    // Steps until cond() holds; the steps taken, or -1 after `limit`.
+    template <typename F>
+    int stepsUntil(F&& cond, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            steps(1);
+            if (cond()) return i;
+        }
+        return -1;
+    }
 
     eng::SceneTree tree;
     state::Global* global = nullptr;

@@ -64,7 +64,7 @@ TEST_F(Lifecycle, HitStopRunsInRealTimeAndRespectsSlowTime) {
 
     // Ending while the player's slow time is on leaves the slow scale.
     level->slightPause(true);
-    player->timeSlowed = true;
+    player->slowTime().begin();
     stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
     EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
 }
