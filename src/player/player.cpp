@@ -330,6 +330,12 @@ void Player::hideUI(bool hideJoystick) {
     rig_.trail->hide();
 }
 
+void Player::showHitMark() {
+    // On his own spot: the level's hit-stop hides it again.
+    hitPosition_.reset();
+    rig_.hitFlash->show();
+}
+
 void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
     hitPosition_.reset();
     if (allowSlowtimeAgain) slowTime_.allowAgain();

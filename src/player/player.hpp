@@ -159,6 +159,7 @@ public:
     void changeSanity(double delta, game::SanityCause cause) override { sanity_.change(delta, cause); }
     void resetSanity(double full) override { sanity_.resetTo(full); }
     void slowDrainSanity(bool on) override { sanity_.slowDrain(on); }
+    void stopSlowDrain() override { sanity_.stopDrain(); }
     void sanityBoost(bool on) override { sanity_.boost(on); }
     void becomeInvisible(double seconds) override { ghost_.becomeInvisible(seconds); }
     void endInvisibility() override { ghost_.endInvisibility(); }
@@ -172,6 +173,7 @@ public:
     void clearDashFrame2() override { dash_.clearDashFrame2(); }
     void clearHitPosition() override { hitPosition_.reset(); }
     void resetTimeSinceLastHit() override { dash_.resetTimeSinceLastHit(); }
+    void showHitMark() override;
 
     // ---- input, freezing and hit feedback ---------------------------------------------
     void resetSpeed() override { slowTime_.resetSpeed(); }

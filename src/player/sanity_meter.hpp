@@ -70,6 +70,8 @@ public:
     // Freezing holds a slow drain; thawing gives it back.
     void holdDrain(bool affect);
     void releaseDrain(bool affect);
+    // Off now, and not given back by the thaw of a freeze that held it.
+    void stopDrain() { slowDrain_ = heldSlowDrain_ = false; }
     void showPts(double pts, bool inc);
     void stopTick();
 

@@ -57,6 +57,17 @@ TEST_F(Input, SecondFreezeKeepsTheDrainFlagOfTheFirst) {
     EXPECT_TRUE(player->slowDrainSanity());
 }
 
+TEST_F(Input, AStoppedDrainStaysOffWhenTheFreezeThatHeldItEnds) {
+    giveInput();
+    player->slowDrainSanity(true);
+    player->freezeInput();
+    // A boss fight opening while he is held: no slow drain in it.
+    player->stopSlowDrain();
+    player->unfreezeInput(true);
+    EXPECT_FALSE(player->is_frozen());
+    EXPECT_FALSE(player->slowDrainSanity());
+}
+
 TEST_F(Input, FrozenPlayerIgnoresSwipes) {
     swipe({150.0, 0.0});
     steps(2);
