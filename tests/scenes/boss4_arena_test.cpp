@@ -244,7 +244,7 @@ TEST_F(MotherInALevel, SheFightsSlowTimeHoldsHerAndHerDeathEndsTheLevel) {
     ASSERT_TRUE(m->dead());
     EXPECT_TRUE(level()->bossDying());
     ASSERT_GT(stepsUntil([&] { return !level()->bossDying(); }, 1200), 0);
-    EXPECT_GT(level()->victoryScreen, 0.0);
+    EXPECT_TRUE(level()->countdowns().victoryRunning());
     EXPECT_FALSE(m->visible);
 }
 
