@@ -85,6 +85,44 @@ TEST_F(ViewTest, EveryLineOfATallBoxStandsInsideIt) {
     EXPECT_GE(lastLines, 4);
 }
 
+// A runaway word, shown whole, breaks at the box's width, the box stays in
+// the view, and only what fits in the box is laid out for drawing each frame.
+TEST_F(ViewTest, ARunawayWordStaysInsideABoxInsideTheView) {
+    const std::string word(200000, 'A');
+    view->say(word + " end");
+    view->talk(true);
+    stepsUntil([&] { return !view->shrinking() && view->targetHeight() < 0; });
+    view->talk(true);
+    stepsUntil([&] { return !view->typing; });
+    step(120);  // every reveal transition has ended
+
+    const eng::Vec2 vs = eng::view_scaler().view_size_f();
+    const std::optional<eng::Rect2> box = view->boxOnScreen();
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->position.x, 0);
+    EXPECT_GE(box->position.y, 0);
+    EXPECT_LE(box->position.x + box->size.x, vs.x);
+    EXPECT_LE(box->position.y + box->size.y, vs.y);
+
+    eng::Label* label = view->engine()->label();
+    const int adv = eng::FontLibrary::get().advance(U'A', dlg_view::DialogueView::FONT_SIZE);
+    const double left = view->engine()->position.x, top = view->engine()->position.y;
+    const int fits = int((box->size.x - left) / adv) * int((box->size.y - top) / label->get_line_height() + 1);
+    eng::DrawList list;
+    label->draw(list);
+    size_t drawn = 0;
+    for (const eng::DrawCommand& c : list.commands()) {
+        drawn += c.text.size();
+        EXPECT_LE(left + c.xform.origin.x + double(c.text.size()) * adv, box->size.x);
+        EXPECT_LE(top + c.xform.origin.y, box->size.y);
+    }
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LE(drawn, size_t(fits));
+    int shown = 0;
+    for (const eng::GlyphRecord& g : label->glyphs()) shown += g.visible;
+    EXPECT_LE(shown, fits) << "effects and the reveal run over what the box shows";
+}
+
 TEST_F(ViewTest, SlidesInFromTheLeftOverHalfASecond) {
     loadText(kTalk, "door");
     EXPECT_TRUE(view->offscreen());
