@@ -391,10 +391,8 @@ void DialogueView::setWidth(double w) { model_->width = std::min(labelWidth, w);
 void DialogueView::callTag(const std::string& tag) {
     const bool actionLine = actionQueued && prepared_ && *prepared_ == "#" + tag;
     game::SceneController* o = owner();
-    if (o) {
-        o->callTag(tag);
-        if (!actionLine || o->answersTag(tag)) return;
-    }
+    if (!o || !o->callTag(tag)) unknownTag(tag);
+    if (o && (!actionLine || o->answersTag(tag))) return;
     if (!actionLine) return;
     // Nobody will resume this conversation: go on by ourselves.
     eng::log_error("--- DIALOGUE \"" + file_ + "\": NO OWNER RESUMES \"#" + tag + "\", GOING ON ---");
@@ -402,6 +400,8 @@ void DialogueView::callTag(const std::string& tag) {
 }
 
 void DialogueView::unknownTag(const std::string& tag) {
+    // "#next" is the model's own word: every owner lets it pass.
+    if (tag == "next" || tag.starts_with("next:")) return;
     warn("unknown tag \"#" + tag + "\" in chapter \"" + model_->chapter() + "\", ignored");
 }
 

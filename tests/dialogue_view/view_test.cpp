@@ -7,6 +7,7 @@
 #include "dialogue_view/dialogue_box.hpp"
 #include "engine/view_scaler.hpp"
 #include "engine/font.hpp"
+#include "engine/log.hpp"
 #include "view_fixture.hpp"
 
 namespace viewtest {
@@ -121,6 +122,33 @@ TEST_F(ViewTest, ARunawayWordStaysInsideABoxInsideTheView) {
     int shown = 0;
     for (const eng::GlyphRecord& g : label->glyphs()) shown += g.visible;
     EXPECT_LE(shown, fits) << "effects and the reveal run over what the box shows";
+}
+
+// A tag the owner has no use for is said once for each file, chapter and
+// tag, whoever owns the view; "#next" is the model's own and never said.
+TEST_F(ViewTest, TagsTheOwnerHasNoUseForAreSaidOnce) {
+    std::vector<std::string> lines;
+    eng::log_reset_once();
+    eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+    owner->usesTags = false;
+    loadText("### a\n#moonwalk One.\n#moonwalk Two.\n#next Three.\n### b\n#moonwalk Four.\n", "a");
+    for (int i = 0; i < 3; ++i) {
+        view->talk(true);
+        stepsUntil([&] { return !view->shrinking() && view->targetHeight() < 0; });
+        view->talk(true);
+        typedLine();
+    }
+    ASSERT_TRUE(view->loadChapter("b"));
+    view->talk(true);
+    stepsUntil([&] { return !view->typing; });
+    owner->usesTags = true;
+    view->callTag("dance");
+    eng::set_log_sink(nullptr);
+    EXPECT_EQ(owner->tags, (std::vector<std::string>{"moonwalk", "moonwalk", "next", "moonwalk", "dance"}))
+        << "the owner still hears every tag";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"#moonwalk\" in chapter \"a\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"#moonwalk\" in chapter \"b\""), std::string::npos) << lines[1];
 }
 
 TEST_F(ViewTest, SlidesInFromTheLeftOverHalfASecond) {
