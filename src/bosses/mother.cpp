@@ -335,6 +335,7 @@ void Mother::arenaCamera() {
     game::CameraApi* cam = game::services().camera();
     if (!cam) return;
     cam->setCenterCamera(true);
+    cam->setDoNotZoom(true);
     cam->setDefaultZoom(ARENA_ZOOM);
     cam->setZoom(ARENA_ZOOM);
 }

@@ -43,6 +43,8 @@ struct CameraApi {
     // Holds off door-driven column changes for a moment.
     virtual void startIncTimer() {}
     virtual void setCenterCamera(bool /*on*/) {}
+    // On: zoom tweens are ignored (an arena keeps its own zoom).
+    virtual void setDoNotZoom(bool /*on*/) {}
     virtual void setUseCamOffset(bool /*on*/) {}
     virtual void setSmoothing(bool /*on*/) {}
     // Aligns the view to its target at once.

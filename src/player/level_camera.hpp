@@ -32,6 +32,7 @@ public:
     bool useCamOffset = true;
     bool smooth = true;
     bool doNotZoom = false;
+    void setDoNotZoom(bool on) override { doNotZoom = on; }
     bool dontInc = false;
     int roomWidthInTiles = 12;
 

@@ -92,7 +92,7 @@ struct Level : StubLevel {
 struct Camera : eng::Node2D, StubCamera {
     Camera() : eng::Node2D("camera") {}
     double zoom = 1.0, defZoom = 1.0;
-    bool centred = false;
+    bool centred = false, noZoom = false;
     int shakes = 0;
     bool shake(double, double, double, bool, bool) override { return ++shakes, true; }
     void setZoom(double z) override { zoom = z; }
@@ -100,6 +100,7 @@ struct Camera : eng::Node2D, StubCamera {
     double currentZoom() const override { return zoom; }
     double defaultZoom() const override { return defZoom; }
     void setCenterCamera(bool on) override { centred = on; }
+    void setDoNotZoom(bool on) override { noZoom = on; }
 };
 
 struct Player : FakePlayer {

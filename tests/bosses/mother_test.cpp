@@ -416,6 +416,8 @@ TEST_F(MotherTest, WithoutTheTalkThePlayerShowsAtFiveSeconds) {
     EXPECT_EQ(level->releases, 1);
     EXPECT_EQ(level->arenaHeld, 1);
     EXPECT_EQ(camera->defZoom, 2.0);
+    EXPECT_TRUE(camera->centred);
+    EXPECT_TRUE(camera->noZoom) << "the arena keeps its zoom against talk zooms";
     ASSERT_GT(stepsUntil([&] { return player->visible; }), 0);
     EXPECT_TRUE(eng::timePast(boss->timeAlive(), 5.0));
     EXPECT_FALSE(eng::timePast(boss->timeAlive() - DT, 5.0));
