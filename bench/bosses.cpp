@@ -3,98 +3,86 @@
 // OpenArena/<scene>: from the scene change (the arena file read, its boss
 // and grates built, the old scene freed) to the end of its first frame drawn
 // offscreen at 416x825 by the software renderer. Counters: open_ms (the
-// mean), step_ms (the mean of one physics and frame step over 600 steps of
-// the fight, drawing left out; in the second arena the boss has been hit
-// once, so it flees and its flyer is awake; in the last the Mother has
-// slammed and chases on her arms, and the steps take in her goo and her
-// eye attack).
+// mean), build_ms (the change alone), step_ms (the mean of one physics and
+// frame step over 600 steps of the fight, drawing left out), steps (how many
+// of the 600 ran before the arena closed). Every arena is a revisit, so the
+// fight starts with the gate, and the player is let go as a touch would, so
+// that the first boss's eyes take their turns. In the second arena the boss
+// has been hit once, so it flees and its flyer is awake; in the third its
+// rider has died once, so its feelers swell and its eggs hatch while the
+// steps are timed; in the last the Mother has slammed and chases on her
+// arms, and the steps take in her goo and her eye attack.
 //
 // MotherArmsStep/<px/s>: the Mother's five arm pairs carried round a circle
 // at that speed, placed as her segments place them, then one physics and
 // frame step. At her chase speed (275) the hands never plant; at 40 they
 // walk. Counter: landings (footholds reached per simulated second).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
+#include <iterator>
 #include <string>
 
-#include "app/game_setup.hpp"
 #include "bosses/bohl.hpp"
 #include "bosses/mother_arm_controller.hpp"
 #include "bosses/mother_arms.hpp"
-#include "game/kinds.hpp"
-#include "engine/app.hpp"
-#include "engine/files.hpp"
+#include "bosses/zivhos.hpp"
 #include "engine/scene_tree.hpp"
-#include "state/global.hpp"
-
-namespace fs = std::filesystem;
+#include "game/kinds.hpp"
+#include "game/player_api.hpp"
+#include "game/types.hpp"
+#include "support/scene_bench.hpp"
 
 namespace {
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 struct ArenaRun {
     const char* scene;
     int warmUp;  // steps before the timed ones
 };
 // The Mother stands still for her first five seconds, then slams for two.
-const ArenaRun kArenas[] = {{"boss1arena", 240}, {"boss2arena", 240}, {"boss4arena", 480}};
+const ArenaRun kArenas[] = {{"boss1arena", 240}, {"boss2arena", 240}, {"boss3arena", 240}, {"boss4arena", 480}};
+
+// Wakes what the fight holds back until the boss is hurt.
+void wakeFight(eng::Node* root) {
+    eng::Node* boss = root ? root->get_node("boss") : nullptr;
+    // No touch comes to let him go, and a frozen player holds the eye turns.
+    if (auto* p = game::api<game::PlayerApi>(root ? root->get_node("Player") : nullptr)) {
+        p->dashBack(false);
+        p->unfreezeInput(true);
+    }
+    if (auto* b = dynamic_cast<bosses::Bohl*>(boss)) b->hit(1.0);
+    if (auto* z = dynamic_cast<bosses::Zivhos*>(boss)) z->childDied(z->get_node("bodySprites/Monster"));
+}
 
 void BM_OpenArena(benchmark::State& state) {
-    const std::string scene = kArenas[state.range(0)].scene;
-    const int warmUp = kArenas[state.range(0)].warmUp;
+    const ArenaRun& run = kArenas[state.range(0)];
+    const std::string scene = run.scene;
     state.SetLabel(scene);
-    fs::path dir = fs::temp_directory_path() / ("cling_bench_bosses_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "user");
-    eng::files::set_user_dir((dir / "user").string());
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    cling::register_scenes();
-    double open = 0, step = 0;
+    benchsupport::SceneBench bench("bosses");
+    double open = 0, build = 0, step = 0, ran = 0;
     for (auto _ : state) {
-        eng::AppOptions o;
-        o.headless = true;
-        o.frames = 2;
-        o.screenshot = (dir / "unused.png").string();
-        eng::App app(o);
-        app.init();
-        cling::add_global_nodes(app.tree());
-        state::Global& g = state::installGlobal(app.tree());
-        g.saveDir = dir / "user";
-        g.playStandIns = false;
-        g.game.mode = state::Mode::Story;
-        // A revisit: the fight starts with the gate, no intro.
-        g.game.sawDeredido = g.game.sawBohl = g.game.sawMother = true;
-        app.open_first_scene({"enginetest"});
-        app.frame();
+        auto app = bench.app([](state::Global& g) {
+            g.game.sawDeredido = g.game.sawBohl = g.game.sawZivhos = g.game.sawMother = true;
+        });
+        benchsupport::SceneBench::Opened o = benchsupport::SceneBench::open(*app, scene);
+        if (!o.ok) state.SkipWithError("the arena did not open");
+        open += o.open_ms;
+        build += o.build_ms;
+        state.SetIterationTime(o.open_ms / 1000.0);
 
-        auto t0 = std::chrono::steady_clock::now();
-        app.tree().change_scene(scene);
-        app.frame();
-        double ms = msSince(t0);
-        if (app.tree().current_scene_name() != scene) state.SkipWithError("the arena did not open");
-        open += ms;
-        state.SetIterationTime(ms / 1000.0);
-
-        for (int i = 0; i < warmUp; ++i) app.tree().step();
-        eng::Node* root = app.tree().current_scene();
-        if (auto* b = root ? dynamic_cast<bosses::Bohl*>(root->get_node("boss")) : nullptr) b->hit(1.0);
-        auto s0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 600 && app.tree().current_scene_name() == scene; ++i) app.tree().step();
-        step += msSince(s0) / 600.0;
+        for (int i = 0; i < run.warmUp; ++i) app->tree().step();
+        wakeFight(app->tree().current_scene());
+        int steps = 0;
+        step += benchsupport::SceneBench::stepMs(*app, scene, 600, &steps);
+        ran += steps;
     }
     double n = double(state.iterations());
     state.counters["open_ms"] = open / n;
+    state.counters["build_ms"] = build / n;
     state.counters["step_ms"] = step / n;
-    fs::remove_all(dir);
+    state.counters["steps"] = ran / n;
 }
-BENCHMARK(BM_OpenArena)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenArena)->DenseRange(0, int(std::size(kArenas)) - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_MotherArmsStep(benchmark::State& state) {
     using bosses::ArmSide;

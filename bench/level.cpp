@@ -20,7 +20,12 @@ namespace {
 struct BenchMonster : eng::Node2D, game::MonsterApi {
     BenchMonster() : eng::Node2D("monster") {}
     std::string get_class() const override { return "Monster"; }
-    using game::MonsterApi::active_;  // the bench wakes half of them
+    bool active_ = false;  // the bench wakes half of them
+    bool alerted_ = false;
+    bool dead_ = false;
+    bool active() const override { return active_; }
+    bool alerted() const override { return alerted_; }
+    bool dead() const override { return dead_; }
     void activate() override { active_ = !dead(); }
     void deactivate() override { active_ = false; }
     void alert() override { alerted_ = true; }
@@ -72,7 +77,7 @@ void BM_LevelStep(benchmark::State& st) {
         m->active_ = i % 2 == 0;
         BenchMonster* raw = m.get();
         level->get_node("container")->add_child(std::move(m));
-        level->monsters.emplace_back(raw);
+        level->registry().monsters().emplace_back(raw);
     }
     for (int i = 0; i < 5; ++i) tree.step();
     const double dt = 1.0 / 60.0;
@@ -81,7 +86,7 @@ void BM_LevelStep(benchmark::State& st) {
         benchmark::ClobberMemory();
     }
     st.counters["rooms"] = double(level->rooms);
-    st.counters["doors"] = double(level->doors.size());
+    st.counters["doors"] = double(level->registry().doors().size());
     eng::set_log_sink({});
 }
 BENCHMARK(BM_LevelStep)->Unit(benchmark::kMicrosecond);

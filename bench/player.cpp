@@ -36,18 +36,19 @@ public:
                 p->killed(this);
             }
         }, this);
-        active_ = true;
     }
     std::string get_class() const override { return "Monster"; }
+    bool active() const override { return true; }
+    bool dead() const override { return dead_; }
     void activate() override {}
     void deactivate() override {}
     void alert() override {}
     void die(const game::Kill&) override { dead_ = true; }
     void reset() override { dead_ = false; }
-    void dashDone() override {
-        aboutToDie_ = false;
-        dead_ = false;
-    }
+    void dashDone() override { dead_ = false; }
+
+private:
+    bool dead_ = false;
 };
 
 class Overlay : public eng::CanvasLayer {
@@ -94,7 +95,7 @@ struct Scene {
         for (int i = 0; i < 30; ++i) {
             auto* m = level->make_child<BenchMonster>();
             m->position = {40.0 + 60.0 * (i % 6), 250.0 + 60.0 * (i / 6)};
-            level->monsters.push_back(m);
+            level->registry().monsters().push_back(m);
         }
         p = level->make_child<player::Player>();
         p->set_name("Player");
@@ -111,7 +112,7 @@ struct Scene {
 
     // Keeps the player dashing between the side walls, through the monsters.
     void keepDashing() {
-        if (p->is_dashing() || p->dash_time > -0.05) return;
+        if (p->is_dashing() || p->dasher().flightTimeLeft() > -0.05) return;
         double y = 270.0 + double(int(p->position.y + 37) % 200);
         p->dash({right ? 383.0 : 1.0, y});
         right = !right;

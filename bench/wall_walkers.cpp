@@ -15,7 +15,7 @@ void BM_TwelveSpidersThirtyCrittersStep(benchmark::State& state) {
     for (int i = 0; i < 12; ++i) {
         auto m = monsters::MonsterScene::build(spider);
         m->position = room::Room::cell(i % 2 ? 12.0 : 1.0, 2 + i * 3.0);
-        m->randomRot = i % 2 ? 0.0 : eng::PI;  // toward the near side wall
+        m->wallWalker().randomRot(i % 2 ? 0.0 : eng::PI);  // toward the near side wall
         monsters::Monster* raw = r.add(std::move(m));
         r.level->monsters.emplace_back(raw);
         raw->activate();
@@ -33,7 +33,7 @@ void BM_TwelveSpidersThirtyCrittersStep(benchmark::State& state) {
     r.steps(60);
     int onWall = 0;
     for (auto& n : r.level->monsters)
-        if (auto* m = dynamic_cast<monsters::Monster*>(n.get()); m && m->foundWall) ++onWall;
+        if (auto* m = dynamic_cast<monsters::Monster*>(n.get()); m && m->wallWalker().foundWall()) ++onWall;
     for (auto _ : state) r.step();
     state.counters["spidersOnWalls"] = onWall;
     state.SetLabel("one 60 Hz step");

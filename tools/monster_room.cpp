@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     place(lv, "Scenes/monsters/Rifleman", room::Room::cell(6, 22), eng::PI);
     auto* sleeper = place(lv, "Scenes/monsters/Monster", room::Room::cell(2, 8), 0.0,
                           [](monsters::MonsterSettings& s) { s.sleeps = true; });
-    sleeper->sleepTime = 4.9;
+    sleeper->patroller().sleepTime(4.9);
 
     int rc = 0;
     long frames = opts.frames > 0 ? opts.frames : 30;

@@ -135,9 +135,9 @@ public:
         g->shouldReset = true;
         rememberedSync_.reset();
         if (StartGateApi* gate = startGate()) {
-            rememberedSync_ = gate->syncPlayer;
-            gate->syncPlayer = false;
-            gate->syncPosition = true;
+            rememberedSync_ = gate->syncPlayer();
+            gate->syncPlayer(false);
+            gate->syncPosition(true);
         }
         if (CameraApi* cam = camera()) {
             cam->setTalkSmoothing(true, 1.0);
@@ -153,8 +153,8 @@ public:
         g->shouldReset = false;
         if (StartGateApi* gate = startGate()) {
             if (!gate->sequenceEnded() && rememberedSync_.value_or(false)) {
-                gate->syncPlayer = true;
-                gate->syncPosition = false;
+                gate->syncPlayer(true);
+                gate->syncPosition(false);
             }
         }
         if (CameraApi* cam = camera()) {

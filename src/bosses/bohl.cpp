@@ -8,7 +8,6 @@
 #include "engine/draw_list.hpp"
 #include "engine/exact_clock.hpp"
 #include "engine/audio_player.hpp"
-#include "engine/label.hpp"
 #include "engine/log.hpp"
 #include "game/camera_api.hpp"
 #include "game/level_api.hpp"
@@ -25,7 +24,10 @@ using namespace bohl;
 namespace {
 
 constexpr eng::Vec2 PLAYER_START{185.45, 990.884};
-constexpr double CAMERA_X = -14.0;
+// The intro's sweep runs up the room's middle, so both walls stay in view.
+constexpr double CAMERA_X = 192.0;
+// The arena's bright light on the player's cone.
+constexpr double LIGHT_REACH = 600.0, LIGHT_BOOST = 1.5;
 constexpr double WALK_SPEED = 7.0;
 constexpr double TONGUE_RATE_DEG = 10.0;
 constexpr double TONGUE_REACH_DEG = 50.0;
@@ -130,7 +132,8 @@ void Bohl::_ready() {
     if (auto* p = player()) {
         if (auto* pn = playerNode()) pn->set_global_position(PLAYER_START);
         p->resetSanity(100.0);
-        p->slowDrainSanity(false);
+        p->stopSlowDrain();
+        p->arenaLight(LIGHT_REACH, LIGHT_BOOST);
     }
     zoom(2.0);
     if (auto* c = camera()) c->setSmoothing(false);
@@ -148,7 +151,7 @@ void Bohl::_ready() {
         }
         if (level) level->holdStart();
         if (level && level->startGate()) {
-            level->startGate()->syncPlayer = false;
+            level->startGate()->syncPlayer(false);
             level->startGate()->setShakeCamera(false);
         }
         if (level && level->overlay() && level->overlay()->dustLayer()) level->overlay()->dustLayer()->setPaused(true);
@@ -231,6 +234,9 @@ void Bohl::intro(double delta) {
         return;
     }
     if (eng::timePast(t, 1.0) && eng::withinWindow(t, 5.0)) {
+        // The gate's opening pulls the camera in; the sweep shows the whole room.
+        zoom(1.0);
+        rescaleVision(1.0);
         if (cam) cam->moveTo({CAMERA_X, 1000.0 - 220.0 * (t - 1.0)});
     } else if (eng::timePast(t, 5.0) && !introRoar_) {
         introRoar_ = true;
@@ -259,18 +265,13 @@ void Bohl::intro(double delta) {
 
 void Bohl::showName() {
     auto* level = game::api<game::LevelApi>(game::services().getLevel());
-    if (!level || !level->overlay()) return;
-    if (eng::Node2D* msg = level->overlay()->levelPart(game::LevelPart::Msg)) {
-        msg->visible = true;
-        if (auto* l = dynamic_cast<eng::Label*>(msg)) l->set_text(DISPLAY_NAME);
-    }
+    if (level && level->overlay()) level->overlay()->showBanner(DISPLAY_NAME);
     game::services().playSound("boom");
 }
 
 void Bohl::hideName() {
     auto* level = game::api<game::LevelApi>(game::services().getLevel());
-    if (!level || !level->overlay()) return;
-    if (eng::Node2D* msg = level->overlay()->levelPart(game::LevelPart::Msg)) msg->visible = false;
+    if (level && level->overlay()) level->overlay()->hideBanner();
 }
 
 void Bohl::showDialogue() {
@@ -399,9 +400,13 @@ void Bohl::sendMinions() {
     m->set_name("flyer");
     body->position = h[size_t(pick)] - level->container()->get_global_position();
     body->rotation = rng_.randf_range(0.0, 2.0 * eng::PI);
+    if (auto* mon = game::api<game::MonsterApi>(m.get())) mon->patrolRandomly();
     eng::Node* made = level->container()->add_child(std::move(m));
     monsters_.emplace_back(made);
-    if (auto* mon = game::api<game::MonsterApi>(made)) mon->activate();
+    if (auto* mon = game::api<game::MonsterApi>(made)) {
+        mon->activate();
+        mon->rise();
+    }
 }
 
 // ---- damage and death ----------------------------------------------------------------------
@@ -424,6 +429,7 @@ void Bohl::bodyTouched(eng::Node* who) {
         if (p) p->die(game::Kill{true, false, this, false, false, true});
         return;
     }
+    if (p) p->showHitMark();
     if (auto* level = game::api<game::LevelApi>(game::services().getLevel())) {
         if (level->overlay()) level->overlay()->showGlitch();
         level->slightPause();

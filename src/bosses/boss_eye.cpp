@@ -65,9 +65,6 @@ sight::VisionShape eyeCone() {
 }  // namespace
 
 BossEye::BossEye() : eng::Node2D("eye") {
-    active_ = true;
-    alertable_ = false;
-
     lid_ = make_child<eng::AnimatedSprite>("lid");
     lid_->frames = lidFrames();
     lid_->set_animation("open");
@@ -171,7 +168,7 @@ void BossEye::prepBurst() {
 }
 
 void BossEye::burst() {
-    if (auto* s = game::api<game::SplatterApi>(get_node("splatter"))) s->noDirection = true;
+    if (auto* s = game::api<game::SplatterApi>(get_node("splatter"))) s->noDirection(true);
     eyeball_->play("default");
 }
 

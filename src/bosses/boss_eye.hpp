@@ -58,6 +58,10 @@ public:
     bool telegraphing() const;
 
     // ---- the monster interface, as far as the cone reads it ------------------------------------------
+    bool active() const override { return true; }
+    bool alertable() const override { return false; }
+    bool dashMonitor() const override { return dashMonitor_; }
+    void dashMonitor(bool on) override { dashMonitor_ = on; }
     void reset() override {}
     void activate() override {}
     void deactivate() override {}
@@ -76,6 +80,7 @@ private:
     eng::AnimationPlayer* anim_ = nullptr;
     eng::AudioPlayer* burstSound_ = nullptr;
     bool opening_ = false;
+    bool dashMonitor_ = false;
 };
 
 }  // namespace bosses

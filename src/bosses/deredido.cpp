@@ -7,11 +7,11 @@
 
 #include "bosses/boss_eye.hpp"
 #include "bosses/eye_turns.hpp"
+#include "bosses/roar_wave.hpp"
 #include "dialogue_view/dialogue_view.hpp"
 #include "engine/collision_shape.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/exact_clock.hpp"
-#include "engine/label.hpp"
 #include "engine/polygon_node.hpp"
 #include "game/ambience_api.hpp"
 #include "game/camera_api.hpp"
@@ -34,6 +34,7 @@ constexpr double kEyeballHeading = 2.56;
 constexpr double kRoarTime = 2.2;
 constexpr double kGrowbackTime = 1.2;
 constexpr double kShakeTime = 0.4;
+constexpr int kBreakFrames = 7;
 
 std::vector<eng::Vec2> blob(double r, int n, double wobble, int lobes) {
     std::vector<eng::Vec2> pts;
@@ -62,7 +63,7 @@ std::shared_ptr<eng::SpriteFrames> spikeFrames() {
         frames->add_animation("default", 6.0, true);
         frames->add_frame("default", "");
         frames->add_animation("break", 14.0, false);
-        for (int i = 0; i < 7; ++i) frames->add_frame("break", "");
+        for (int i = 0; i < kBreakFrames; ++i) frames->add_frame("break", "");
         return frames;
     }();
     return f;
@@ -108,9 +109,9 @@ void Deredido::buildBody() {
     spikes_ = make_child<eng::AnimatedSprite>("spikes");
     spikes_->frames = spikeFrames();
     spikes_->set_animation("default");
-    auto* thorns = spikes_->make_child<eng::Polygon2D>("thorns");
-    thorns->polygon = crown(70.0, 104.0, 14);
-    thorns->color = {0.72f, 0.66f, 0.58f, 1.0f};
+    thorns_ = spikes_->make_child<eng::Polygon2D>("thorns");
+    thorns_->polygon = crown(70.0, 104.0, 14);
+    thorns_->color = {0.72f, 0.66f, 0.58f, 1.0f};
     // Deadly from the first step: the fight expects the crown standing.
     spikeArea_ = spikes_->make_child<eng::Area2D>("area");
     spikeArea_->add_shape(eng::Shape2D::circle(96.0));
@@ -200,7 +201,10 @@ void Deredido::enterFight() {
     game::Services& s = game::services();
     game::PlayerApi* p = s.player();
     game::CameraApi* cam = s.camera();
-    if (p) p->slowDrainSanity(false);
+    if (p) {
+        p->arenaLight(LIGHT_REACH, LIGHT_BOOST);
+        p->stopSlowDrain();
+    }
     if (cam) {
         cam->resetCam();
         cam->setCenterCamera(true);
@@ -250,7 +254,9 @@ void Deredido::enterFight() {
 
 void Deredido::_physics_process(double delta) {
     game::Services& s = game::services();
+    roar_wave::keep(get_parent(), this);
     if (game::CameraApi* cam = s.camera()) cam->setCenterCamera(true);
+    crumble();
     if (dead_) return;
     breathe();
     if (eng::withinWindow(introAnimTime_, INTRO_END)) {
@@ -258,6 +264,16 @@ void Deredido::_physics_process(double delta) {
         return;
     }
     fightStep(delta);
+}
+
+void Deredido::crumble() {
+    // The break sinks and fades the thorns frame by frame; they stay down until
+    // the crown grows back and plays "default" again.
+    const double broken =
+        spikes_->get_animation() == "break" ? double(spikes_->get_frame() + 1) / kBreakFrames : 0.0;
+    const double s = 1.0 - 0.4 * broken;
+    thorns_->scale = {s, s};
+    thorns_->modulate.a = float(1.0 - 0.85 * broken);
 }
 
 void Deredido::breathe() {
@@ -286,8 +302,7 @@ void Deredido::introStep(double delta) {
     const double t = introAnimTime_;
     if (eng::timeReached(t, INTRO_END)) {
         s.game().sawDeredido = true;
-        if (o)
-            if (auto* msg = o->levelPart(game::LevelPart::Msg)) msg->hide();
+        if (o) o->hideBanner();
         if (p) p->unfreezeInput();
         if (cam) {
             cam->setAnimating(false);
@@ -305,11 +320,7 @@ void Deredido::introStep(double delta) {
             introRoar_ = true;
             for (BossEye* e : eyes_) e->openNoVision();
             roar();
-            if (o)
-                if (auto* msg = dynamic_cast<eng::Label*>(o->levelPart(game::LevelPart::Msg))) {
-                    msg->set_text("DEREDIDO");
-                    msg->show();
-                }
+            if (o) o->showBanner(DISPLAY_NAME);
             s.playSound("boom");
         }
         const double zoom = std::min(2.0, 1.0 + (t - 6.0) / 0.5);
@@ -326,7 +337,7 @@ void Deredido::showDialogue() {
 
 void Deredido::doneSpeaking() {
     EyeTurns::closeAll(eyes_);
-    if (game::PlayerApi* p = game::services().player()) p->slowDrainSanity(false);
+    if (game::PlayerApi* p = game::services().player()) p->stopSlowDrain();
 }
 
 // ---- the fight ------------------------------------------------------------------------------------------
@@ -398,6 +409,7 @@ void Deredido::roar() {
     anim_->play("roar");
     s.playSound("longscream", 1.0, 0.75);
     if (game::CameraApi* cam = s.camera()) cam->shake(2.0, 30.0, 30.0);
+    roar_wave::start(get_parent(), this);
     if (eng::Node* level = get_parent())
         if (eng::Node* torches = level->get_node("torches"))
             for (const auto& t : torches->children())
@@ -463,6 +475,7 @@ void Deredido::hitboxEntered(eng::Area2D* area) {
     game::PlayerApi* p = playerOf(area);
     if (!p) return;
     game::Services& s = game::services();
+    p->showHitMark();
     if (auto* l = s.level()) l->slightPause();
     p->resetTimeSinceLastHit();
     if (game::CameraApi* cam = s.camera()) cam->shake(0.5, 30.0, 20.0);
@@ -475,11 +488,8 @@ bool Deredido::spikesDeadly() const { return spikeArea_->collision_layer() == 1 
 bool Deredido::hitboxOn() const { return hitbox_->collision_layer() == 1 && hitbox_->collision_mask() == 1; }
 
 void Deredido::setTentacleArea(eng::Node2D* tentacle, bool on) {
-    auto* m = game::api<game::MonsterApi>(tentacle);
-    if (!m) return;
     // The monster's own hit area: switched on its layers, not freed.
-    auto* a = dynamic_cast<eng::CollisionObject2D*>(const_cast<eng::Node*>(m->hitArea()));
-    setArea(a, on ? 2 : 0, on ? 4 : 0);
+    if (auto* m = game::api<game::MonsterApi>(tentacle)) m->hitAreaOn(on);
 }
 
 // ---- animation entry points -------------------------------------------------------------------------

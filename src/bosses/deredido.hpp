@@ -18,6 +18,10 @@
 #include "game/boss_api.hpp"
 #include "game/scene_api.hpp"
 
+namespace eng {
+class Polygon2D;
+}
+
 namespace dlg_view {
 class DialogueView;
 }
@@ -41,6 +45,9 @@ public:
     static constexpr int EYES = 6;
     static constexpr int TENTACLES = 5;
     static constexpr const char* kTentacleKind = "Scenes/monsters/BlindGuy";
+    static constexpr const char* DISPLAY_NAME = "DEREDIDO";
+    // The arena's bright light on the player's cone.
+    static constexpr double LIGHT_REACH = 600.0, LIGHT_BOOST = 4.0;
     static constexpr const char* kPortrait = "Assets/Bosses/Spikey/dellosh_chat.png";
     // Where the player stands when the fight opens.
     static constexpr double START_X = 184.925, START_Y = 990.537;
@@ -99,6 +106,7 @@ private:
     void fightStep(double delta);
     void die();
     void breathe();
+    void crumble();
     void spikeEntered(eng::Area2D* area);
     void hitboxEntered(eng::Area2D* area);
     void animationFinished(const std::string& name);
@@ -124,6 +132,7 @@ private:
     eng::Node2D* body_ = nullptr;
     eng::Node2D* head_ = nullptr;
     eng::AnimatedSprite* spikes_ = nullptr;
+    eng::Polygon2D* thorns_ = nullptr;
     eng::Area2D* spikeArea_ = nullptr;
     eng::Area2D* hitbox_ = nullptr;
     eng::AnimationPlayer* anim_ = nullptr;

@@ -93,7 +93,7 @@ void Mother::collectParts() {
         for (const auto& c : eyes->children())
             if (auto* e = dynamic_cast<BossEye*>(c.get())) p.eyes.push_back(e);
     p.hole = get_node_as<game::SpitHoleApi>("hole");
-    if (p.hole) p.hole->owner = eng::NodeRef<eng::Node>(this);
+    if (p.hole) p.hole->owner(eng::NodeRef<eng::Node>(this));
     p.gooSound = get_node_as<eng::AudioPlayer>("goo");
     p.hammerSound = get_node_as<eng::AudioPlayer>("sound");
     attacks_ = std::make_unique<MotherAttacks>(*this, std::move(p));
@@ -484,7 +484,7 @@ void Mother::bleed(eng::Vec2 at, std::optional<eng::Vec2> toward) {
     fx->set_global_position(at);
     if (toward && *toward != at) fx->rotation = (*toward - at).angle();
     if (auto* sp = dynamic_cast<game::SplatterApi*>(fx)) {
-        sp->noDirection = false;
+        sp->noDirection(false);
         sp->splatter();
     }
     splatters_.emplace_back(fx);

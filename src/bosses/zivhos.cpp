@@ -9,6 +9,7 @@
 #include "engine/area.hpp"
 #include "engine/exact_clock.hpp"
 #include "engine/log.hpp"
+#include "bosses/roar_wave.hpp"
 #include "dialogue_view/dialogue_view.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
@@ -114,10 +115,6 @@ void Zivhos::setWounds(double level) {
         setParam(get_node("bodySprites/feeler" + std::to_string(i)), "numberOfWounds", level * 0.3);
 }
 
-void Zivhos::startShockWave() {
-    if (auto* ring = get_node_as<game::StartableApi>("shockwave/wave")) ring->start();
-}
-
 void Zivhos::setZoom(double z) {
     if (game::CameraApi* c = game::services().camera()) {
         c->setDefaultZoom(z);
@@ -145,7 +142,7 @@ void Zivhos::_ready() {
         }, this);
     for (int i = 0; i < kHoles; ++i)
         if (auto* hole = get_node_as<game::SpitHoleApi>("bodySprites/tail/hole" + std::to_string(i)))
-            hole->owner = eng::NodeRef<eng::Node>(this);
+            hole->owner(eng::NodeRef<eng::Node>(this));
     enterScene();
 }
 
@@ -175,15 +172,15 @@ void Zivhos::enterScene() {
         cam->moveTo({185, 990});
     }
     setFeelers(true);
-    if (player) player->slowDrainSanity(false);
+    if (player) player->stopSlowDrain();
 
     if (auto* splat = dynamic_cast<game::SplatterApi*>(levelPart("splatter"))) {
-        splat->noDirection = true;
+        splat->noDirection(true);
         splat->splatter(false);
     }
     if (auto* rain = dynamic_cast<game::RainApi*>(levelPart("rain2"))) {
-        rain->time_to_be_active = 30000;
-        rain->time_to_be_inactive = 0;
+        rain->time_to_be_active(30000);
+        rain->time_to_be_inactive(0);
         rain->start();
         rain->activate();
     }
@@ -217,7 +214,7 @@ void Zivhos::_physics_process(double delta) {
     timeSinceShotEggs_ += delta;
     if (game::CameraApi* c = game::services().camera()) c->setCenterCamera(true);
 
-    if (auto* wave = get_node_as<eng::AnimatedSprite>("shockwave"); wave && wave->get_frame() < 15) startShockWave();
+    roar_wave::keep(this, this);
 
     if (introAnimTime_ < kIntroEnd) {
         intro(delta);
@@ -359,7 +356,7 @@ void Zivhos::laySlime() {
     blob->rotation = rotation + (body ? body->rotation : 0.0);
     blob->z_index = 0;
     blob->scale = {4.0, 4.0};
-    if (auto* s = dynamic_cast<game::SlimeBlobApi*>(blob)) s->monster = eng::NodeRef<eng::Node>(this);
+    if (auto* s = dynamic_cast<game::SlimeBlobApi*>(blob)) s->monster(eng::NodeRef<eng::Node>(this));
     level->add_child(std::move(made));
     blob->set_global_position(marker ? marker->get_global_position() : get_global_position());
     slimes_.insert(slimes_.begin(), eng::NodeRef<eng::Node2D>(blob));
@@ -444,8 +441,8 @@ void Zivhos::throwUp() {
         eng::Node* raw = container->add_child(std::move(made));
         if (auto* puke = get_node_as<eng::Node2D>("puke"); puke && fx) fx->set_global_position(puke->get_global_position());
         if (auto* splat = dynamic_cast<game::SplatterApi*>(raw)) {
-            splat->splatterFile = "puke";
-            splat->noDirection = true;
+            splat->splatterFile("puke");
+            splat->noDirection(true);
             splat->splatter();
         }
     }
@@ -541,11 +538,7 @@ void Zivhos::roar() {
     roaringTime_ = 0.0;
     s.playSound("longscream");
     if (game::CameraApi* c = s.camera()) c->shake(2.0, 30, 30);
-    if (auto* wave = get_node_as<eng::AnimatedSprite>("shockwave")) {
-        wave->set_frame(0);
-        wave->play();
-    }
-    startShockWave();
+    roar_wave::start(this, this);
 }
 
 // ---- damage and death ----------------------------------------------------------------------------------

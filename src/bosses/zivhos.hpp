@@ -127,7 +127,6 @@ private:
     void setFeelers(bool on);
     void setWounds(double level);
     void setZoom(double z);
-    void startShockWave();
     void rescaleLight();
     eng::AnimationPlayer* anim() const;
     eng::Node2D* levelNode() const;

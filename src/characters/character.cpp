@@ -511,11 +511,11 @@ void Character::fillShop() {
             shopInstances_.emplace_back();
             continue;
         }
-        slotLabel(i, "desc")->set_text(pick->desc);
-        slotLabel(i, "cost")->set_text(std::to_string(pick->cost) + " SANITY");
-        slotLabel(i, "name")->set_text(pick->itemName);
+        slotLabel(i, "desc")->set_text(pick->desc());
+        slotLabel(i, "cost")->set_text(std::to_string(pick->cost()) + " SANITY");
+        slotLabel(i, "name")->set_text(pick->itemName());
         if (auto* tex = dynamic_cast<eng::Sprite*>(shop_->get_node("slot" + std::to_string(i) + "/tex")))
-            tex->set_texture(pick->itemTex);
+            tex->set_texture(pick->itemTex());
         // The instance waits, hidden, under the panel until it is bought.
         if (auto* n2 = dynamic_cast<eng::Node2D*>(item.get())) n2->visible = false;
         eng::Node* raw = item.get();
@@ -583,9 +583,9 @@ void Character::buy(int slot) {
     if (game::PlayerApi* p = playerApi()) {
         // Not refused when it costs more than he has: his own rules then
         // hold sanity at 0 and have him caught.
-        p->changeSanity(-pick->cost, game::SanityCause::Spent);
+        p->changeSanity(-pick->cost(), game::SanityCause::Spent);
     }
-    std::unique_ptr<eng::Node> bought = lvl ? lvl->getItemFromRand(pick->itemId) : nullptr;
+    std::unique_ptr<eng::Node> bought = lvl ? lvl->getItemFromRand(pick->itemId()) : nullptr;
     if (bought && lvl) {
         eng::Node* raw = bought.get();
         if (eng::Node* c = lvl->container()) c->add_child(std::move(bought));

@@ -230,7 +230,7 @@ void Prisoner::release(const std::string& spawn) {
         gas->set_name("gas");
         gas->set_global_position(get_global_position());
         if (auto* cloud = game::api<game::CloudApi>(gas)) {
-            cloud->player = s.getPlayer();
+            cloud->player(s.getPlayer());
             cloud->start();
         }
     } else if (spawn == "explosion") {

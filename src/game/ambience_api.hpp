@@ -24,9 +24,10 @@ struct TorchApi {
 // The level's "rain" (and the arenas' and visions' rain). Wet spells of
 // time_to_be_active seconds alternate with dry spells; start() begins dry.
 struct RainApi : StartableApi {
-    double time_to_be_active = 30.0;
-    double time_to_be_inactive = 30.0;
-    bool active = false;
+    // Lengths of the spells; zero dry: it rains on without a break.
+    virtual void time_to_be_active(double seconds) = 0;
+    virtual void time_to_be_inactive(double seconds) = 0;
+    virtual bool active() const = 0;  // a wet spell
     virtual void activate() {}
     virtual void deactivate() {}
     // The first dry spell the generator drew (GeneratedLevel::rainFirstDry);

@@ -8,6 +8,10 @@
 #include "engine/node.hpp"
 #include "game/object_api.hpp"
 
+namespace eng {
+class Node2D;
+}
+
 namespace game {
 
 // Whatever a smoke cloud hides besides the player (cones of sight).
@@ -19,7 +23,8 @@ struct SmokeAwareApi {
 
 // Smoke and gas clouds ("Smoke").
 struct CloudApi : StoppableApi, StartableApi {
-    eng::NodeRef<eng::Node> player;  // set when the player threw it
+    // Set when the player threw it.
+    virtual void player(eng::NodeRef<eng::Node> p) = 0;
     // Each start hands out a new token; a holder that keeps a cloud stops it
     // with its token, so a cloud the pool has since given to someone else
     // is left alone.
@@ -29,15 +34,26 @@ struct CloudApi : StoppableApi, StartableApi {
     }
 };
 
+// The screen shock wave ("Scenes/impactwave"): a ring growing from where
+// `source` is on screen; a start while it runs is ignored.
+struct ShockWaveApi {
+    virtual ~ShockWaveApi() = default;
+    virtual void activate(eng::Node2D* source) = 0;
+};
+
 // The flashbang ripple.
 struct FlashRippleApi : StoppableApi {
-    bool active = false;
+    virtual bool active() const = 0;
+    // The level's ripple starts spreading.
+    virtual void active(bool on) = 0;
 };
 
 struct ExplosionApi {
     virtual ~ExplosionApi() = default;
-    double radius = 200.0;
-    int frame = 0;  // the blast's animation frame; its killing rays reach further as it grows
+    virtual double radius() const = 0;
+    // A rocket's blast is smaller than a barrel's.
+    virtual void radius(double r) = 0;
+    virtual int frame() const = 0;  // the blast's animation frame; its killing rays reach further as it grows
     virtual void rescale() = 0;
     virtual void trigger() = 0;
     virtual void kill() = 0;
@@ -46,11 +62,14 @@ struct ExplosionApi {
 // "splatter": a blood burst and squirts.
 struct SplatterApi {
     virtual ~SplatterApi() = default;
-    double speed = 1.0;
-    double splatterDistance = 300.0;
-    double splatterMin = 0.0;
-    bool noDirection = false;
-    std::string splatterFile;
+    // Call recalcSpeeds() after changing speed or distances.
+    virtual void speed(double s) = 0;
+    virtual void splatterDistance(double d) = 0;
+    virtual void splatterMin(double d) = 0;
+    // Blood flies all round instead of away from the blow.
+    virtual void noDirection(bool on) = 0;
+    // The pieces' picture set ("puke" for a boss's vomit).
+    virtual void splatterFile(const std::string& name) = 0;
     virtual void splatter(bool effects = true) = 0;
     virtual void squirt() {}
     virtual void reset() {}

@@ -138,10 +138,7 @@ struct LevelApi : SceneController {
 // A room door ("Door"): locked while its room holds live monsters.
 struct DoorApi {
     virtual ~DoorApi() = default;
-    bool locked = false;
-    NodeList hiddenMonsters;  // woken when the door opens
-    NodeList playerTraps;     // activated when the player opens it
-    eng::NodeRef<eng::Node> note;
+    virtual bool locked() const = 0;
     virtual void addMonster() = 0;
     virtual void removeMonster() = 0;
     virtual bool isOpen() const = 0;
@@ -152,9 +149,11 @@ struct DoorApi {
 // The start gate, the level's child "beginning".
 struct StartGateApi {
     virtual ~StartGateApi() = default;
-    bool syncPlayer = true;
-    bool syncPosition = false;
-    int sayHello = -1;
+    virtual bool syncPlayer() const = 0;
+    // Off while a scene moves the player about; on, the gate walks him in.
+    virtual void syncPlayer(bool on) = 0;
+    // The gate places him at its mark, without the walk.
+    virtual void syncPosition(bool on) = 0;
     virtual bool sequenceEnded() const = 0;
     virtual void shake() {}
     // Whether its closing shakes the camera (a boss's intro keeps it still).
@@ -165,7 +164,7 @@ struct StartGateApi {
 // The end gate.
 struct EndGateApi {
     virtual ~EndGateApi() = default;
-    bool open = false;
+    virtual bool isOpen() const = 0;
     virtual void openImmediately() = 0;
     virtual void reset() = 0;
     virtual void setWallTexture(const std::string& /*texture*/) {}

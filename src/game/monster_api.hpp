@@ -13,67 +13,72 @@
 
 namespace game {
 
-// A level reset restores it (Resettable::reset).
+// A level reset restores it (Resettable::reset). Each kind keeps its own
+// state; the answers below are those of a plain, asleep monster.
 struct MonsterApi : Resettable {
 
     // ---- what the level's loops and the killers ask -----------------------------------------------
-    bool dead() const { return dead_; }
-    bool active() const { return active_; }
-    bool alerted() const { return alerted_; }
-    bool alertable() const { return alertable_; }
-    bool isEnemy() const { return isEnemy_; }
-    bool enemy() const { return enemy_; }
-    bool flying() const { return flying_; }
-    bool isProtected() const { return protected_; }  // under a shaman's ring ("protected")
-    bool inFlash() const { return inFlash_; }
-    bool shockable() const { return shockable_; }  // a flash ripple freezes it (else it is alerted)
-    bool aboutToDie() const { return aboutToDie_; }  // the current dash will strike it
-    bool doNothingOnKill() const { return doNothingOnKill_; }
-    bool sanityBoost() const { return sanityBoost_; }
-    bool moveWithParallax() const { return moveWithParallax_; }
-    bool turnsOnDeath() const { return turnsOnDeath_; }
-    int ogHP() const { return ogHP_; }  // starting hit points; only 1 may be executed
-    int waves() const { return waves_; }
+    virtual bool dead() const { return false; }
+    virtual bool active() const { return false; }
+    virtual bool alerted() const { return false; }
+    virtual bool alertable() const { return true; }
+    virtual bool isEnemy() const { return true; }
+    virtual bool flying() const { return false; }
+    virtual bool isProtected() const { return false; }  // under a shaman's ring ("protected")
+    virtual bool inFlash() const { return false; }
+    virtual bool shockable() const { return false; }  // a flash ripple freezes it (else it is alerted)
+    virtual bool aboutToDie() const { return false; }  // the current dash will strike it
+    virtual bool doNothingOnKill() const { return false; }
+    virtual bool sanityBoost() const { return false; }
+    virtual bool moveWithParallax() const { return false; }
+    virtual bool turnsOnDeath() const { return false; }
+    virtual int ogHP() const { return 1; }  // starting hit points; only 1 may be executed
     // The door out of the monster's room, whose count it holds.
-    const eng::NodeRef<eng::Node>& door() const { return door_; }
-    bool callRemoveMonster() const { return callRemoveMonster_; }
-    double timeSinceSlime() const { return timeSinceSlime_; }
-    bool dashMonitor() const { return dashMonitor_; }
-    bool stuck() const { return stuck_; }
-    uint64_t stuckDashHash() const { return stuckDashHash_; }  // the dash whose strikes it ignores
+    virtual eng::NodeRef<eng::Node> door() const { return {}; }
+    virtual bool callRemoveMonster() const { return true; }
+    virtual bool dashMonitor() const { return false; }
+    virtual bool stuck() const { return false; }
+    virtual uint64_t stuckDashHash() const { return 0; }  // the dash whose strikes it ignores
+    virtual double timeSinceSlime() const { return 0.0; }
 
     // ---- what others set ------------------------------------------------------------------------------
     // The level hands each placed monster its room's door.
-    void door(eng::NodeRef<eng::Node> d) { door_ = d; }
+    virtual void door(eng::NodeRef<eng::Node> /*d*/) {}
     // Off for monsters the level's count does not hold (a released prisoner's).
-    void callRemoveMonster(bool on) { callRemoveMonster_ = on; }
-    void doNothingOnKill(bool on) { doNothingOnKill_ = on; }
+    virtual void callRemoveMonster(bool /*on*/) {}
+    virtual void doNothingOnKill(bool /*on*/) {}
     // A flash ripple holds it while the ripple touches it.
-    void inFlash(bool on) { inFlash_ = on; }
+    virtual void inFlash(bool /*on*/) {}
     // Its cone watches the player's dash for a strike on it.
-    void dashMonitor(bool on) { dashMonitor_ = on; }
+    virtual void dashMonitor(bool /*on*/) {}
     // The dash that rides it must not strike it.
-    void stuckDashHash(uint64_t dash) { stuckDashHash_ = dash; }
-    // A wave spawner hands the monster it brings the waves still to come.
-    void waves(int left) { waves_ = left; }
+    virtual void stuckDashHash(uint64_t /*dash*/) {}
     // Its slime just caught the player: the trail's clock starts over.
-    void timeSinceSlime(double t) { timeSinceSlime_ = t; }
+    virtual void timeSinceSlime(double /*t*/) {}
 
     // ---- lifecycle -----------------------------------------------------------------------------------
     virtual void activate() = 0;
     virtual void deactivate() = 0;
     virtual void rebirth() {}
     virtual void stopPatroling() {}
+    // Sent out to hunt, before it enters the scene: it patrols and takes a
+    // random side at each bump.
+    virtual void patrolRandomly() {}
+    // Climbs out of a hole (its animation "rise").
+    virtual void rise() {}
     virtual void alert() = 0;
     // Drawn to a point (a noise marker).
     virtual void alertAt(eng::Vec2 /*point*/) { alert(); }
     // Its hit area (what dashes and thrown items strike); null: the area on
     // the monster-hit layer that is neither "scream" nor "bumper".
     virtual const eng::Node* hitArea() const { return nullptr; }
+    // Puts its hit area on or off the monster-hit layers (a boss's limb
+    // that is struck only while it shows).
+    virtual void hitAreaOn(bool /*on*/) {}
     virtual void facePlayer() {}
     virtual void die(const Kill& k = {}) = 0;
     // The player's dash ended: clears the dash's marks.
-    virtual void dashDone() { aboutToDie_ = false; }
+    virtual void dashDone() {}
     virtual void spawnSouls(int /*count*/) {}
     virtual void gunShot(eng::Vec2 /*from*/) {}
     virtual void stick() {}
@@ -84,32 +89,6 @@ struct MonsterApi : Resettable {
     virtual void findWall() {}
     virtual void gooDone() {}
     virtual void explode() {}
-
-protected:
-    // Kept by the kind behind the interface.
-    bool dead_ = false;
-    bool active_ = false;
-    bool alerted_ = false;
-    bool alertable_ = true;
-    bool isEnemy_ = true;
-    bool enemy_ = true;
-    bool flying_ = false;
-    bool protected_ = false;
-    bool inFlash_ = false;
-    bool shockable_ = false;
-    bool aboutToDie_ = false;
-    bool doNothingOnKill_ = false;
-    bool sanityBoost_ = false;
-    bool moveWithParallax_ = false;
-    bool turnsOnDeath_ = false;
-    int ogHP_ = 1;
-    int waves_ = 0;
-    eng::NodeRef<eng::Node> door_;
-    bool callRemoveMonster_ = true;
-    double timeSinceSlime_ = 0.0;
-    bool dashMonitor_ = false;
-    bool stuck_ = false;
-    uint64_t stuckDashHash_ = 0;
 };
 
 // Every live monster joins this group, also those no level list holds
@@ -154,8 +133,12 @@ private:
 // A pooled soul: rises, then flies to the player.
 struct SoulApi {
     virtual ~SoulApi() = default;
-    bool dead = false;
-    bool playSound = false;
+    virtual bool dead() const = 0;
+    // A level reset takes back every soul still flying.
+    virtual void dead(bool on) = 0;
+    virtual bool playSound() const = 0;
+    // Only the first souls of a batch sigh.
+    virtual void playSound(bool on) = 0;
     virtual void reset() = 0;
     // Flies to this world point instead of the player, and goes quietly.
     virtual void seek(eng::Vec2 /*point*/) {}
@@ -164,14 +147,17 @@ struct SoulApi {
 // A blob of a monster's slime trail ("Scenes/slime").
 struct SlimeBlobApi {
     virtual ~SlimeBlobApi() = default;
-    eng::NodeRef<eng::Node> monster;  // whose trail it is
+    // Whose trail it is.
+    virtual void monster(eng::NodeRef<eng::Node> m) = 0;
 };
 
 // A monster's spit hole ("hole" .. "hole5"): shoots a goo at the player.
 struct SpitHoleApi {
     virtual ~SpitHoleApi() = default;
-    bool gooing = false;             // a shot is under way
-    eng::NodeRef<eng::Node> owner;   // the monster it spits for
+    virtual bool gooing() const = 0;  // a shot is under way
+    virtual eng::NodeRef<eng::Node> owner() const = 0;
+    // The monster it spits for.
+    virtual void owner(eng::NodeRef<eng::Node> o) = 0;
     virtual void shootGoo() = 0;
     // Lays an egg instead, where the hole can.
     virtual void shootEgg() {}
@@ -185,12 +171,14 @@ struct SpitHoleApi {
 // remain ("Scenes/enemySpawner").
 struct SpawnerApi {
     virtual ~SpawnerApi() = default;
-    std::string monPath;  // the monster scene it makes again
-    int waves = 1;
-    double speed = 0.0;   // the dead monster's speed, already jittered
+    // The monster scene it makes again.
+    virtual void monPath(const std::string& scene) = 0;
+    virtual void waves(int left) = 0;
+    // The dead monster's speed, already jittered.
+    virtual void speed(double s) = 0;
     // The dead monster's door: the spawner counts itself on it and hands it
     // to the monster it brings, so the room stays locked for the wave.
-    eng::NodeRef<eng::Node> door;
+    virtual void door(eng::NodeRef<eng::Node> d) = 0;
     virtual void createEnemy() = 0;
 };
 

@@ -67,6 +67,9 @@ struct PlayerApi {
     // A new level starts him full.
     virtual void resetSanity(double full) = 0;
     virtual void slowDrainSanity(bool on) = 0;
+    // No slow drain in this fight: off now, and not brought back when a
+    // freeze that held it ends.
+    virtual void stopSlowDrain() { slowDrainSanity(false); }
     // His next kill gives ten points instead of one.
     virtual void sanityBoost(bool on) = 0;
     // Invisible for `seconds`, unless the ghost form still hides him at its end.
@@ -86,6 +89,8 @@ struct PlayerApi {
     virtual void clearDashFrame2() = 0;
     virtual void clearHitPosition() = 0;
     virtual void resetTimeSinceLastHit() = 0;
+    // His hit mark shows where he stands: a boss took his strike.
+    virtual void showHitMark() {}
 
     // ---- death, catching and hits ----------------------------------------------------------------
     virtual void die(const Kill& k = {}) = 0;

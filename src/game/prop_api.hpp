@@ -13,9 +13,7 @@ struct TexturedApi {  // crushers (left, right, glow), blades (base, blade), cra
     virtual void setTextures(const std::vector<std::string>& paths) = 0;
 };
 
-struct BoxApi : Resettable {
-    int itemID = -1;  // chests
-};
+struct BoxApi : Resettable {};
 
 // What blasts, beams, turret shots and thrown items break (props, gas bubbles).
 struct DestroyableApi {

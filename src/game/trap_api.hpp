@@ -14,10 +14,13 @@ namespace game {
 // the pressure plate and the crusher; the rest answer this too.
 struct TrapApi : Resettable {
     static constexpr int kNoTrapId = -1;  // matched by no lever
-    bool active = false;
-    bool untrips = false;
-    int trapID = kNoTrapId;
-    std::vector<eng::NodeRef<eng::Node>> traps;  // a composite trap's parts
+    using NodeList = std::vector<eng::NodeRef<eng::Node>>;
+    virtual bool active() const = 0;
+    // A lever's trip is undone a second later.
+    virtual bool untrips() const { return false; }
+    virtual int trapID() const { return kNoTrapId; }
+    // A composite trap's parts.
+    virtual const NodeList& traps() const { return none_; }
     virtual void activate() = 0;
     virtual void unactivate() = 0;
     // Primes, then burns, switching itself off `shutoff` s after the call (0: never).
@@ -26,14 +29,21 @@ struct TrapApi : Resettable {
     virtual void burnBare() {}
     // A beam that passes through this node (a laser over the Mother's parts).
     virtual void addException(eng::Node* /*n*/) {}
+
+private:
+    inline static const NodeList none_;
 };
 
 struct SwitchApi : Resettable {
-    bool active = false;
-    int trapID = TrapApi::kNoTrapId;
-    std::vector<eng::NodeRef<eng::Node>> traps;
+    virtual bool active() const = 0;
+    virtual int trapID() const = 0;
+    // Its own traps; empty, it works the level's traps of its id.
+    virtual const TrapApi::NodeList& traps() const { return none_; }
     virtual void activate() = 0;
     virtual void unactivate() = 0;
+
+private:
+    inline static const TrapApi::NodeList none_;
 };
 
 // Placement set-up of traps and props.
@@ -46,12 +56,12 @@ struct GapApi {  // trap rows, pressure plates, crushers
 // A turret the player places (beam turret, gatling gun).
 struct TurretApi {
     virtual ~TurretApi() = default;
-    bool playerActivated = false;
-    bool rotates = true;
-    bool pans = true;
-    bool active = false;
+    // The player set it down: he aims it, it neither turns nor pans by itself.
+    virtual void playerActivated(bool /*on*/) {}
+    virtual void rotates(bool /*on*/) {}
+    virtual void pans(bool /*on*/) {}
     // The room door whose unlocking shuts a level turret off (the generator's "door").
-    eng::NodeRef<eng::Node> door;
+    virtual void door(eng::NodeRef<eng::Node> /*d*/) {}
     virtual void activate() = 0;
     virtual void unactivate() = 0;
     virtual void playDrop() {}

@@ -53,7 +53,7 @@ EndGate::EndGate() : eng::Node2D("end") {
 
 void EndGate::_ready() {
     glow_->visible = false;
-    if (isOpen) openImmediately();
+    if (isOpen_) openImmediately();
 }
 
 void EndGate::setWallTexture(const std::string& tex) {
@@ -61,7 +61,7 @@ void EndGate::setWallTexture(const std::string& tex) {
 }
 
 void EndGate::reset() {
-    isOpen = false;
+    isOpen_ = false;
     glow_->visible = false;
     for (const char* n : {"longlight", "particles"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = false;
@@ -86,7 +86,7 @@ void EndGate::openNow() {
         game::services().playSound("scrape");
         if (Level* l = currentLevel(this)) cam::shake(l->camera.get(), 2.5, 40, 10);
     }
-    isOpen = true;
+    isOpen_ = true;
     triggerOn_ = true;
     trigger_->set_monitoring(true);
     trigger_->set_monitorable(true);
@@ -95,7 +95,7 @@ void EndGate::openNow() {
 void EndGate::openImmediately() {
     glow_->visible = true;
     if (auto* x = get_node_as<eng::Node2D>("particles")) x->visible = true;
-    isOpen = true;
+    isOpen_ = true;
     triggerOn_ = true;
     trigger_->set_monitoring(true);
     trigger_->set_monitorable(true);
@@ -107,7 +107,7 @@ void EndGate::showLocked(bool on) {
 
 void EndGate::onPlayerAreaEntered(eng::Node* player) {
     if (!triggerOn_ || !player || player->get_class() != "Player") return;
-    if (isOpen) {
+    if (isOpen_) {
         ending = true;
         endScene(this, 0.25, false);
         game::services().playBoom();
@@ -118,7 +118,7 @@ void EndGate::onPlayerAreaEntered(eng::Node* player) {
 
 void EndGate::onBodyEntered(eng::Node* player) {
     if (!triggerOn_ || !player || player->get_class() != "Player") return;
-    if (isOpen) {
+    if (isOpen_) {
         endScene(this);
     } else {
         showLocked(true);
@@ -126,7 +126,7 @@ void EndGate::onBodyEntered(eng::Node* player) {
 }
 
 void EndGate::onAreaExited() {
-    if (!triggerOn_ || isOpen) return;
+    if (!triggerOn_ || isOpen_) return;
     showLocked(false);
 }
 
@@ -148,7 +148,7 @@ void EndGate::_physics_process(double delta) {
 }
 
 void EndGate::draw(eng::DrawList& list) {
-    eng::Color c = isOpen ? eng::Color{0.2f, 1.0f, 0.6f, 0.9f} : eng::Color{0.35f, 0.3f, 0.3f, 1};
+    eng::Color c = isOpen_ ? eng::Color{0.2f, 1.0f, 0.6f, 0.9f} : eng::Color{0.35f, 0.3f, 0.3f, 1};
     list.rect(eng::Rect2{-48, -32, 96, 32}, c);
 }
 

@@ -22,9 +22,7 @@ public:
     static constexpr double OPEN_DELAY = 1.0;
     static constexpr double CAM_OFFSET_EVERY = 2.6;
 
-    // The gate is open: the interface's flag `open`, named apart from the
-    // operation open() that opens it.
-    bool& isOpen = game::EndGateApi::open;
+    bool isOpen() const override { return isOpen_; }
     bool ending = false;
     bool playMusic = true;
 
@@ -50,6 +48,7 @@ private:
     bool triggerOn_ = true;
     eng::Node2D* glow_ = nullptr;
     eng::Area2D* trigger_ = nullptr;
+    bool isOpen_ = false;
 };
 
 }  // namespace lvl

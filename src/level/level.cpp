@@ -249,8 +249,8 @@ void Level::end(double addTime, bool mute) {
     showOverlay(Part::ExitTalk, false);
     freezePlayer();
     cam::setSmoothing(camera.get(), false);
-    winScreen = WIN_TIME + addTime;
-    eng::log_line("ENDING ON " + std::to_string(winScreen));
+    clocks_.startEnd(addTime);
+    eng::log_line("ENDING ON " + std::to_string(clocks_.winScreen()));
     if (game::PlayerApi* p = getPlayerNode()) p->resetSpeed();
     if (EndGate* e = endGate.get())
         if (eng::Node2D* body = player.get(); e->ending && body) body->visible = false;
@@ -287,7 +287,7 @@ void Level::freeSceneRoots(eng::SceneTree* tree) {
 }
 
 void Level::leaveLevel() {
-    winScreen = IDLE;
+    clocks_.stopEnd();
     orphaned = true;
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
@@ -330,9 +330,7 @@ void Level::leaveLevel() {
 // ---- victory and the boss ---------------------------------------------------------------
 
 void Level::victory() {
-    if (!isIdle(victoryScreen)) return;
-    victoryScreen = VICTORY_TIME;
-    impl_->conqueredShown = false;
+    if (!clocks_.startVictory()) return;
     showOverlay(Part::VictoryScreen, true);
     for (Part n : {Part::Fps, Part::DoorLocked, Part::Pause, Part::Item, Part::ActionButton, Part::DeathScreen}) showOverlay(n, false);
     if (OverlayApi* o = overlayApi(this)) o->showGlitch(true);
@@ -342,9 +340,7 @@ void Level::victory() {
 
 void Level::bossDefeated() {
     if (OverlayApi* o = overlayApi(this)) o->flash();
-    bossDeath = BOSSDEATHTIME;
-    bossDeathTick = BOSSDEATHTIME;
-    impl_->bossDeathSoundPlayed = false;
+    clocks_.startBossDeath();
     track::stop(get_node("music"));
     if (game::PlayerApi* p = getPlayerNode()) {
         p->slowDrainSanity(false);
@@ -359,17 +355,16 @@ void Level::bossDefeated() {
 
 void Level::playerCaught(const game::Kill& how) {
     const bool fall = how.fall, burn = how.burn, saw = how.saw, explode = how.explode;
-    if (bossDeath > 0.0) return;
-    if (!isIdle(gameoverScreen)) return;
+    if (clocks_.bossDying()) return;
+    if (clocks_.deathRunning()) return;
     // The death screen has just ended and the restart waits for the end of
     // the step: what reports a death now is the life that has ended (an
     // empty sanity meter still reads empty). Taken as a new death, it would
     // keep the screen's close zoom as the zoom to restart with.
     if (impl_->resetQueued) return;
+    clocks_.startDeath();
     resetTime();
     if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
-    gameoverScreen = DEATH_TIME;
-    impl_->vozozidShown = impl_->zavazadShown = false;
     impl_->deathCause = how.cause;
     defaultCameraZoom = cam::defaultZoom(camera.get());
     cam::setAnimating(camera.get(), true);
@@ -378,7 +373,7 @@ void Level::playerCaught(const game::Kill& how) {
     game::PlayerApi* p = getPlayerNode();
     if (eng::Node2D* body = playerBody()) body->z_index = -2;
     cam::resetCamera(camera.get());
-    cam::shake(camera.get(), DEATH_TIME, 40, 3);
+    cam::shake(camera.get(), Countdowns::DEATH_TIME, 40, 3);
     showOverlay(Part::Talk, false);
     showOverlay(Part::DeathScreen, true);
     for (Part n : {Part::Fps, Part::DoorLocked, Part::Pause, Part::Sanity, Part::SanityRed, Part::SanityOuter, Part::Hourglass, Part::SanityLabel, Part::Item, Part::ActionButton})
@@ -393,14 +388,12 @@ void Level::playerCaught(const game::Kill& how) {
 }
 
 void Level::reload() {
-    if (isIdle(gameoverScreen)) return;
-    // More than the first half second must have passed.
-    if (eng::withinWindow(gameoverScreen, DEATH_TIME - 0.5)) deathOutcome();
+    if (clocks_.deathTappable()) deathOutcome();
 }
 
 void Level::deathOutcome() {
     // Taken once: a tap and the running-out in one step must not reset twice.
-    gameoverScreen = IDLE;
+    clocks_.stopDeath();
     state::GameState& g = game::services().game();
     bool hard = hardReload || game::services().propBool(state::Key::hardReload).value_or(false);
     if (!g.firstDeath && g.mode == state::Mode::Story && !hard) {
@@ -430,7 +423,7 @@ void Level::deathOutcome() {
 
 void Level::alert() {
     bool any = false;
-    for (auto& r : monsters) {
+    for (auto& r : rooms_.monsters()) {
         MonsterApi* m = api<MonsterApi>(r);
         if (!m || !m->alertable() || !m->active() || m->alerted() || m->dead()) continue;
         m->alert();
@@ -452,9 +445,9 @@ void Level::explode(eng::Vec2 pos) {
     if (!e) return;
     e->set_name("explosion");
     e->position = pos;
-    explosions.emplace_back(e);
+    rooms_.explosions().emplace_back(e);
     if (auto* x = dynamic_cast<ExplosionApi*>(e)) {
-        x->radius = 200;
+        x->radius(200);
         x->rescale();
         x->trigger();
     }
@@ -462,7 +455,7 @@ void Level::explode(eng::Vec2 pos) {
 
 void Level::slightPause(bool slowTime) {
     if (slowTime && get_tree()) get_tree()->set_time_scale(0.01);
-    pausedTime = HITSTOP_TIME;
+    clocks_.startHitStop();
 }
 
 void Level::resetTime() {

@@ -35,6 +35,10 @@
 #include "game/scene_api.hpp"
 #include "game/trap_api.hpp"
 #include "game/types.hpp"
+#include "level/countdowns.hpp"
+#include "level/held_items.hpp"
+#include "level/room_registry.hpp"
+#include "level/save_snapshot.hpp"
 #include "level/start_gate.hpp"
 #include "levelgen/generated_level.hpp"
 #include "levelgen/theme.hpp"
@@ -73,25 +77,6 @@ using game::DIRECTION;
 using game::ORIENTATION;
 using game::POINTING;
 
-// A timed effect of an item: smoke, a flash ripple, invisibility.
-struct EffectRecord {
-    double time = 0.0;
-    double remove = 100.0;  // 100 until it expires, then the seconds left before it is dropped
-    std::string effect;     // "invisibility" or ""
-    eng::NodeRef<eng::Node> particle;
-    eng::NodeRef<eng::Node> shader;
-    uint64_t token = 0;  // the cloud's start token (CloudApi::stopToken)
-};
-
-// A copy of a held item in flight.
-struct ThrownRecord {
-    eng::NodeRef<eng::Node2D> item;
-    eng::Vec2 destination;
-    bool homing = false;
-    int itemId = -1;  // the item it was thrown as
-    eng::NodeRef<eng::Node2D> source;  // the held pickup it was thrown from
-};
-
 // The start of the level as the generator wrote it.
 struct StartState {
     eng::Vec2 player_pos;
@@ -102,7 +87,8 @@ struct StartState {
 class Level : public eng::Node2D,
               public game::LevelApi,
               public game::TransitionListener,
-              public state::PoolHolder {
+              public state::PoolHolder,
+              private HeldItems::Host {
 public:
     Level();
     ~Level() override;
@@ -111,60 +97,45 @@ public:
     // getLevel() of the global object and the loading scene look for this.
     std::string get_name() const override { return "level"; }
 
-    // ---- registries and state others read through game::LevelApi -------------------
-    NodeList monsters;     // placed monsters (eggs among them)
-    NodeList boxes;        // crates, barrels, smoke barrels, chests
-    NodeList playerTraps;  // traps the generator placed
-    NodeList doors;        // room doors
-    NodeList traps;        // hand-made scenes' traps
-    NodeList switches;
-    NodeList saveSpotTraps;
-    NodeList destroyOnReset;  // made during play, freed at the next restart
-    NodeList explosions;      // fired pooled explosions
-    NodeList items;           // pickups on the ground and player-placed turrets
-    std::vector<EffectRecord> effects;
-    NodeList bumpers;         // the walls a dash bounces off
+    // ---- what the rooms hold, and the timed effects -----------------------------------
+    RoomRegistry& registry() { return rooms_; }
+    const RoomRegistry& registry() const { return rooms_; }
+    const std::vector<EffectRecord>& timedEffects() const { return effects_; }
+    void addEffect(const EffectRecord& e) override { effects_.push_back(e); }
 
-    // The held item, and whether the player is aiming a throw of it.
-    eng::NodeRef<eng::Node2D> currentItem;
-    bool aimMode = false;
     // The level's light colour, when it has its own.
     std::optional<eng::Color> lightColor;
 
-    int currentRoomMonsters = 0;
-    int totalLeveLMonsters = 0;
-    double bossDeath = 0.0;   // while above 0 the player cannot die
     bool isGameplay_ = true;
     bool freezeStart = false;
     bool hardReload = false;
 
-    eng::NodeRef<eng::Node2D> bufferedItem;
-    eng::NodeRef<eng::Node2D> aimer;       // the player-placed turret the aim bar drives
     eng::NodeRef<eng::Node> shopkeeper;
 
     gen::ThemeRecord theme;
 
     // ---- game::LevelApi queries and commands ----------------------------------------------
-    const NodeList& getMonsters() const override { return monsters; }
-    const NodeList& getBoxes() const override { return boxes; }
-    const NodeList& getPlayerTraps() const override { return playerTraps; }
-    const NodeList& getDoors() const override { return doors; }
-    const NodeList& getBumpers() const override { return bumpers; }
-    eng::Node2D* getCurrentItem() const override { return currentItem.get(); }
-    bool isAimMode() const override { return aimMode; }
-    eng::Node2D* getAimer() const override { return aimer.get(); }
+    const NodeList& getMonsters() const override { return rooms_.monsters(); }
+    const NodeList& getBoxes() const override { return rooms_.boxes(); }
+    const NodeList& getPlayerTraps() const override { return rooms_.playerTraps(); }
+    const NodeList& getDoors() const override { return rooms_.doors(); }
+    const NodeList& getBumpers() const override { return rooms_.bumpers(); }
+    eng::Node2D* getCurrentItem() const override { return held_.currentItem(); }
+    eng::Node2D* getBufferedItem() const { return held_.bufferedItem(); }
+    bool isAimMode() const override { return held_.aimMode(); }
+    eng::Node2D* getAimer() const override { return held_.aimer(); }
+    const HeldItems& heldItems() const { return held_; }
+    HeldItems& heldItems() { return held_; }
     eng::Node* getShopkeeper() const override { return shopkeeper.get(); }
     std::optional<eng::Color> getLightColor() const override { return lightColor; }
-    bool bossDying() const override { return bossDeath > 0.0; }
+    bool bossDying() const override { return clocks_.bossDying(); }
     bool isGameplay() const override { return isGameplay_; }
     bool startFrozen() const override { return freezeStart; }
     const gen::ThemeRecord& getTheme() const override { return theme; }
-    void freeOnReset(eng::Node* made) override { destroyOnReset.emplace_back(made); }
-    void addItem(eng::Node* pickup) override { items.emplace_back(pickup); }
-    void addExplosion(eng::Node* explosion) override { explosions.emplace_back(explosion); }
-    void forgetBufferedItem(eng::Node* pickup) override {
-        if (bufferedItem.get() == pickup) bufferedItem.reset();
-    }
+    void freeOnReset(eng::Node* made) override { rooms_.destroyOnReset().emplace_back(made); }
+    void addItem(eng::Node* pickup) override { rooms_.items().emplace_back(pickup); }
+    void addExplosion(eng::Node* explosion) override { rooms_.explosions().emplace_back(explosion); }
+    void forgetBufferedItem(eng::Node* pickup) override { held_.forgetBuffered(pickup); }
 
     // ---- exported -----------------------------------------------------------
     bool procgen = false;
@@ -180,23 +151,12 @@ public:
     std::optional<eng::Vec2> handMadeStart;
 
     // ---- times (s) and volumes (dB) ------------------------------------------
-    static constexpr double WIN_TIME = 2.0;
-    static constexpr double VICTORY_TIME = 7.0;
-    static constexpr double DEATH_TIME = 5.0;
-    static constexpr double BOSSDEATHTIME = 5.0;
-    static constexpr double HITSTOP_TIME = 0.25;
-    static constexpr double IDLE = 100.0;  // a countdown that is not running
     double musicDB = 1.0;
     double slowMusicDB = 10.0;
     double audioDB = 3.0;
 
-    // ---- countdowns ---------------------------------------------------------
-    double winScreen = IDLE;
-    double victoryScreen = IDLE;
-    double gameoverScreen = IDLE;
-    double pausedTime = IDLE;
-    double untripTime = IDLE;
-    double bossDeathTick = 0.0;
+    // ---- countdowns: the end, the screens, the hit-stop, the boss's death ----------
+    const Countdowns& countdowns() const { return clocks_; }
     double fadeInStealth = 0.0;
     double fadeOutStealth = 0.0;
 
@@ -227,14 +187,6 @@ public:
     double xP = 500.0;
     int resetCount = 0;
 
-    // ---- registries ---------------------------------------------------------
-    // (monsters, boxes, traps, doors, items and the rest are the interface's)
-    NodeList rats;
-    std::vector<ThrownRecord> thrown;
-    NodeList trails;
-    NodeList homingTargets;
-    eng::Vec2 prevHomingTarget;
-    double homingTime = 0.0;
 
     // ---- object pools (filled through the global object) ----------------------
     state::PoolSet pools;
@@ -263,9 +215,6 @@ public:
     // ---- theme ----------------------------------------------------------------
     int currentTheme = 0;
 
-    // ---- held items -----------------------------------------------------------
-    bool actionBtnShown = false;
-
     // ---- doors, switches, counts -----------------------------------------------
     eng::NodeRef<RoomDoor> currentDoor;
     std::optional<bool> currentDoorOpened;
@@ -276,14 +225,6 @@ public:
 
     // ---- save points and the snapshot ------------------------------------------
     StartState state;
-    NodeList deadMonsters, activeMonsters, openedDoors, unlockedDoors, activeTraps;
-    double playerSavedRot = 0.0;
-    double cameraSavedVertical = 0.0;
-    eng::Vec2 cameraSavedZoom{1.0, 1.0};
-    eng::Vec2 cameraSavedDefZoom{1.0, 1.0};
-    bool endOpened = false;
-    int ogCurrentRoomMonsters = 0;
-    int ogTotalLevelMonsters = 0;
     eng::NodeRef<SavePoint> currentSavePoint;
     bool inSaveSpot = false;
     bool exitingSavePoint = false;
@@ -303,6 +244,13 @@ public:
     void proc();
     // Writes a generated level into the tile maps and instances its objects.
     void applyGenerated(const gen::GeneratedLevel& g);
+    // applyGenerated()'s steps.
+    std::vector<eng::Node*> instanceObjects(const gen::GeneratedLevel& g);
+    void takeRole(const gen::PlacedObject& o, eng::Node* raw);
+    std::vector<RoomDoor*> setUpDoors(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made);
+    void tieObjectsToDoors(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made,
+                           const std::vector<RoomDoor*>& doorNodes);
+    void countMonsters(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made);
 
     // ---- lifecycle, end, victory, death (level.cpp) -----------------------------
     void _ready() override;
@@ -314,7 +262,7 @@ public:
     void childDied(eng::Node* monster) override;
     void bossDefeated() override;
     void reloadWholeOnDeath() override { hardReload = true; }
-    void bossHoldsRoom() override { currentRoomMonsters = 99999; }
+    void bossHoldsRoom() override { rooms_.holdRoom(); }
     void releaseStart() override { freezeStart = false; }
     void holdStart() override { freezeStart = true; }
     void victory() override;
@@ -341,25 +289,22 @@ public:
     // The opening fade is over: the start gate begins (once).
     void dotsHidden() override;
 
-    // ---- held items (level_items.cpp) ------------------------------------------
-    void pickedUpItem(eng::Node* item) override;
-    void useItem() override;
-    void throwItem(const std::string& sound = "") override;
-    void throwInPlace();
-    void dropItem() override;
-    // thrownAs: the id of the copy that landed; fromHeld: its pickup is still the held one.
-    void throwItemFinished(int thrownAs = -1, bool fromHeld = true);
+    // ---- held items: the slot's work is HeldItems' ---------------------------------
+    void pickedUpItem(eng::Node* item) override { held_.pickedUpItem(item); }
+    void useItem() override { held_.useItem(); }
+    void throwItem(const std::string& /*sound*/ = "") override { held_.throwItem(); }
+    void dropItem() override { held_.dropItem(); }
+    void exitAimMode() override { held_.exitAimMode(); }
+    void enterAimerMode(eng::Node* turret) override { held_.enterAimerMode(turret); }
+    void exitAimerMode() override { held_.exitAimerMode(); }
+
+    // ---- the item catalogue and dust (level_items.cpp) ------------------------------
     void makeDustCloud(eng::Vec2 position) override;
-    void placePlayerFlameThrower();
-    void enterAimMode();
-    void exitAimMode() override;
-    void enterAimerMode(eng::Node* turret) override;
-    void exitAimerMode() override;
     // The pickup node of the catalogue's scenes (none for an id without one).
     std::unique_ptr<eng::Node> getItemFromRand(std::optional<int> id = std::nullopt) override;
     std::unique_ptr<eng::Node> getPremiumItemFromRand(std::optional<int> id = std::nullopt) override;
     // A pickup of that id at a position, under "container", listed in `items`.
-    eng::Node2D* genItem(int id, eng::Vec2 position);
+    eng::Node2D* genItem(int id, eng::Vec2 position) override;
 
     // ---- doors, switches, counts (level_doors.cpp) -------------------------------
     void byDoor(RoomDoor* door, bool opened);
@@ -377,31 +322,45 @@ public:
     void removeSoul(eng::Node* soul);
     void enterSavePoint(SavePoint* tub, bool save = true);
     void exitSavePoint() override;
-    void holdArenaOpen() override { currentRoomMonsters = 99999; }
+    void holdArenaOpen() override { rooms_.holdRoom(); }
     void saveSpot();
     void reset() override;
     void resetDeferred();
 
+private:
+    // The restart's steps, in their order.
+    void freeMadeDuringPlay();
+    void resetMusicAndCamera();
+    void resetCountsTintAndSouls();
+    void resetItemsAndEffects();
+    void forgetCountdownsAndReports();
+    void resetOverlayParts();
+    void putPlayerAtStart();
+    void wakeAfterReset();
+    void remarkOnRestart();
+
+public:
+
     // ---- overlay seam ------------------------------------------------------------
     // The overlay node "static" and the parts of it the level drives.
     eng::Node* overlayNode() const;
-    eng::Node2D* overlayPart(Part p) const;
-    void showOverlay(Part p, bool on) const;
+    eng::Node2D* overlayPart(Part p) const override;
+    void showOverlay(Part p, bool on) const override;
 
     // ---- helpers --------------------------------------------------------------------
     // The action player; none while the hub walker plays the level, so what
     // only the action player can do (dash, items, sanity) is skipped then.
-    game::PlayerApi* getPlayerNode() const;
+    game::PlayerApi* getPlayerNode() const override;
     game::HubPlayerApi* hubPlayer() const;
     // The action player as a node (none while the hub walker plays).
-    eng::Node2D* playerBody() const;
+    eng::Node2D* playerBody() const override;
     // Input off and on for either kind of player.
     void freezePlayer(bool hideJoystick = false, bool x = true);
     void unfreezePlayer(bool forced = true, bool x = true);
     // The start gate: the generator's beginning, else a child "beginning".
     StartGate* startGate() const override;
     // The level's child layer by name ("container", "abovecontainer", ...).
-    eng::Node2D* layer(const std::string& name) const;
+    eng::Node2D* layer(const std::string& name) const override;
 
     // ---- tiles and children as other kinds ask for them ------------------------------
     bool isRegularWall(int tile) const override;
@@ -425,13 +384,10 @@ public:
     eng::Node* spawnCharacter() const override;
 
 private:
-    bool isIdle(double v) const { return v == IDLE; }
     void leaveLevel();
     // Frees every root node but the global ones (the scene is changing).
     void freeSceneRoots(eng::SceneTree* tree);
     void deathOutcome();
-    void stepThrown(double delta);
-    void stepTrails(double delta);
     void stepEffects(double delta);
     void stepBossDeath(double delta);
     void stepDeathScreen(double delta);
@@ -452,7 +408,14 @@ private:
     // whose record names another player kind).
     void useHubWalker();
     void setHubCameraLimits(const gen::GeneratedLevel& g);
-    void emptySlot();
+    // What the held items ask of the level.
+    eng::Node2D& stage() override { return *this; }
+    eng::Node* cameraNode() const override { return camera.get(); }
+    HeldItems held_{*this};
+    Countdowns clocks_;
+    RoomRegistry rooms_;
+    SaveSnapshot snapshot_;
+    std::vector<EffectRecord> effects_;
     // The player node last seen and its interfaces.
     void seePlayer() const;
     mutable const eng::Node* seenPlayer_ = nullptr;

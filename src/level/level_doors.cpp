@@ -12,9 +12,9 @@ namespace lvl {
 
 void Level::openDoorAndWake(RoomDoor* door) {
     door->open();
-    for (auto& m : door->hiddenMonsters)
+    for (auto& m : door->hiddenMonsters())
         if (auto* mon = api<MonsterApi>(m)) mon->activate();
-    for (auto& t : door->playerTraps)
+    for (auto& t : door->playerTraps())
         if (auto* tr = api<TrapApi>(t)) tr->activate();
 }
 
@@ -39,7 +39,7 @@ void Level::byDoor(RoomDoor* door, bool opened) {
     } else {
         // The room behind has never been seen: open it at once and wake it.
         showOverlay(Part::ActionButton, false);
-        if (!door->hiddenMonsters.empty() && p) p->slowDrainSanity(true);
+        if (!door->hiddenMonsters().empty() && p) p->slowDrainSanity(true);
         openDoorAndWake(door);
     }
 }
@@ -61,7 +61,7 @@ void Level::byTrapSwitch(eng::Node* sw) {
     if (!s) return;
     currentSwitch = sw;
     showOverlay(Part::ActionButton, true);
-    calls::setText(overlayPart(Part::ActionLabel), s->active ? "DEACTIVATE" : "ACTIVATE");
+    calls::setText(overlayPart(Part::ActionLabel), s->active() ? "DEACTIVATE" : "ACTIVATE");
 }
 
 void Level::leftSwitch() {
@@ -77,16 +77,16 @@ void Level::switchTraps(eng::Node* sw, bool on) {
         if (!t) return;
         if (on) {
             t->activate();
-            if (t->untrips) {
+            if (t->untrips()) {
                 untripTrap = n;
-                untripTime = 1.0;
+                clocks_.startUntrip();
             }
         } else {
             t->unactivate();
         }
     };
     bool any = false;
-    for (auto& t : s->traps)
+    for (auto& t : s->traps())
         if (t) {
             any = true;
             work(t.get());
@@ -96,7 +96,7 @@ void Level::switchTraps(eng::Node* sw, bool on) {
     std::vector<eng::NodeRef<eng::Node>> matching;
     for (const auto& c : children())
         if (c->get_class() == "Trap")
-            if (auto* t = api<TrapApi>(c.get()); t && t->trapID != TrapApi::kNoTrapId && t->trapID == s->trapID)
+            if (auto* t = api<TrapApi>(c.get()); t && t->trapID() != TrapApi::kNoTrapId && t->trapID() == s->trapID())
                 matching.emplace_back(c.get());
     for (auto& m : matching) work(m.get());
 }
@@ -114,7 +114,7 @@ void Level::actionButton() {
     if (eng::Node* sw = currentSwitch.get()) {
         auto* s = api<SwitchApi>(sw);
         if (s) {
-            bool on = !s->active;
+            bool on = !s->active();
             if (on)
                 s->activate();
             else
@@ -126,15 +126,10 @@ void Level::actionButton() {
     }
 }
 
-void Level::addMonster() {
-    currentRoomMonsters += 1;
-    totalLeveLMonsters += 1;
-}
+void Level::addMonster() { rooms_.addMonster(); }
 
 void Level::removeMonster() {
-    currentRoomMonsters -= 1;
-    totalLeveLMonsters -= 1;
-    if (currentRoomMonsters > 0) return;
+    if (!rooms_.removeMonster()) return;
     eng::log_line("SLOW6");
     game::PlayerApi* p = getPlayerNode();
     if (p) p->slowDrainSanity(false);
@@ -155,10 +150,10 @@ void Level::removeMonster() {
 
 void Level::activateMonsters() {
     game::PlayerApi* p = getPlayerNode();
-    if (!monsters.empty() && p) p->slowDrainSanity(true);
-    for (auto& m : monsters)
+    if (!rooms_.monsters().empty() && p) p->slowDrainSanity(true);
+    for (auto& m : rooms_.monsters())
         if (auto* mon = api<MonsterApi>(m)) mon->activate();
-    for (auto& t : traps)
+    for (auto& t : rooms_.traps())
         if (auto* tr = api<TrapApi>(t)) tr->activate();
 }
 

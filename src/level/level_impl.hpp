@@ -14,11 +14,6 @@ struct Level::Impl {
     eng::Vec2 readyPlayerPos;
     double readyPlayerRot = 0.0;
     eng::Vec2 fogRectSize;
-    // Once-per-screen cues.
-    bool conqueredShown = false;
-    bool vozozidShown = false;
-    bool zavazadShown = false;
-    bool bossDeathSoundPlayed = false;
     // What the last death blames, for the restart remark.
     game::Kill::Cause deathCause = game::Kill::Cause::None;
     // Looked up once and kept.

@@ -208,7 +208,7 @@ void Level::proc() {
     rainFirstDry = lv.rainFirstDry;
     if (!hardReload && !game::services().propBool(state::Key::hardReload).value_or(false)) resetDeferred();
     calls::emitEvent("loadBiome", std::to_string(lv.biome));
-    if (currentRoomMonsters == 0)
+    if (rooms_.currentRoomMonsters() == 0)
         if (EndGate* e = endGate.get()) e->open(false);
 }
 
@@ -228,6 +228,15 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
     state.player_rot = g.player_rot;
     state.items = g.items;
 
+    std::vector<eng::Node*> made = instanceObjects(g);
+    std::vector<RoomDoor*> doorNodes = setUpDoors(g, made);
+    tieObjectsToDoors(g, made, doorNodes);
+    countMonsters(g, made);
+}
+
+// Every placed object that exists as a kind, under its parent or layer;
+// those whose kind is not built yet are named once and left out.
+std::vector<eng::Node*> Level::instanceObjects(const gen::GeneratedLevel& g) {
     std::vector<eng::Node*> made(g.objects.size(), nullptr);
     std::set<std::string> missing;
     for (size_t i = 0; i < g.objects.size(); ++i) {
@@ -253,31 +262,8 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
             if (eng::Node* lay = get_node(o.layer)) parent = lay;
         eng::Node* raw = parent->add_child(std::move(node));
         made[i] = raw;
-        if (o.registries & gen::REG_MONSTERS) monsters.emplace_back(raw);
-        if (o.registries & gen::REG_RATS) rats.emplace_back(raw);
-        if (o.registries & gen::REG_BOXES) boxes.emplace_back(raw);
-        if (o.registries & gen::REG_DOORS) doors.emplace_back(raw);
-        if (o.registries & gen::REG_PLAYER_TRAPS) playerTraps.emplace_back(raw);
-        if (o.registries & gen::REG_SAVE_SPOT_TRAPS) saveSpotTraps.emplace_back(raw);
-        if (o.registries & gen::REG_BUMPERS) bumpers.emplace_back(raw);
-        if (o.registries & gen::REG_SHOPKEEPER) shopkeeper = raw;
-        if (o.registries & gen::REG_PRISONER) {
-            prisoner = raw;
-            placedPrisoner = true;
-        }
-        if (o.registries & gen::REG_END) {
-            endGate = dynamic_cast<EndGate*>(raw);
-            if (EndGate* e = endGate.get()) e->setWallTexture(theme.GATE);
-        }
-        if (o.registries & gen::REG_BEGINNING) {
-            beginning = dynamic_cast<StartGate*>(raw);
-            if (StartGate* sg = beginning.get()) {
-                sg->rotOffset = o.num("rotOffset", 0.0);
-                sg->useHubPlayer = o.flag("useHubPlayer");
-                sg->activateMonsters = o.flag("activateMonsters");
-            }
-        }
-        if (o.registries & gen::REG_ITEMS) items.emplace_back(raw);
+        rooms_.enlist(o.registries, raw);
+        takeRole(o, raw);
     }
     if (!missing.empty()) {
         std::string line = "NOT BUILT YET:";
@@ -285,6 +271,32 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
         eng::log_line(line);
     }
 
+    return made;
+}
+
+// What the level itself keeps of a placed object.
+void Level::takeRole(const gen::PlacedObject& o, eng::Node* raw) {
+    if (o.registries & gen::REG_SHOPKEEPER) shopkeeper = raw;
+    if (o.registries & gen::REG_PRISONER) {
+        prisoner = raw;
+        placedPrisoner = true;
+    }
+    if (o.registries & gen::REG_END) {
+        endGate = dynamic_cast<EndGate*>(raw);
+        if (EndGate* e = endGate.get()) e->setWallTexture(theme.GATE);
+    }
+    if (o.registries & gen::REG_BEGINNING) {
+        beginning = dynamic_cast<StartGate*>(raw);
+        if (StartGate* sg = beginning.get()) {
+            sg->rotOffset = o.num("rotOffset", 0.0);
+            sg->useHubPlayer = o.flag("useHubPlayer");
+            sg->activateMonsters = o.flag("activateMonsters");
+        }
+    }
+    if (o.registries & gen::REG_ITEMS) rooms_.items().emplace_back(raw);
+}
+
+std::vector<RoomDoor*> Level::setUpDoors(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made) {
     // Doors: their covers, locks and the rooms they count and wake.
     std::vector<RoomDoor*> doorNodes(g.doors.size(), nullptr);
     for (size_t i = 0; i < g.doors.size(); ++i) {
@@ -309,6 +321,12 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
     for (size_t i = 0; i < g.doors.size(); ++i)
         if (RoomDoor* d = doorNodes[i]; d && g.doors[i].brother >= 0 && size_t(g.doors[i].brother) < doorNodes.size())
             d->brother = doorNodes[size_t(g.doors[i].brother)];
+    return doorNodes;
+}
+
+// The monsters, traps and notes behind each door, and what waits for a door to unlock.
+void Level::tieObjectsToDoors(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made,
+                              const std::vector<RoomDoor*>& doorNodes) {
     for (size_t i = 0; i < g.objects.size(); ++i) {
         const gen::PlacedObject& o = g.objects[i];
         eng::Node* n = made[i];
@@ -317,9 +335,9 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
             return k >= 0 && size_t(k) < doorNodes.size() ? doorNodes[size_t(k)] : nullptr;
         };
         if (RoomDoor* in = doorAt(o.entrance_door)) {
-            if (o.registries & gen::REG_MONSTERS) in->hiddenMonsters.emplace_back(n);
-            if (o.registries & gen::REG_PLAYER_TRAPS) in->playerTraps.emplace_back(n);
-            if (o.kind == "Scenes/note") in->note = n;
+            if (o.registries & gen::REG_MONSTERS) in->addHiddenMonster(n);
+            if (o.registries & gen::REG_PLAYER_TRAPS) in->addPlayerTrap(n);
+            if (o.kind == "Scenes/note") in->note(n);
         }
         if (RoomDoor* out = doorAt(o.exit_door); out && (o.registries & gen::REG_MONSTERS)) {
             out->addMonster();
@@ -327,22 +345,24 @@ void Level::applyGenerated(const gen::GeneratedLevel& g) {
         }
         // A level turret shuts off when the door the generator named unlocks.
         if (auto* t = api<TurretApi>(n); t && o.param("door"))
-            if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door = d;
+            if (RoomDoor* d = doorAt(int(o.num("door", -1.0)))) t->door(d);
         // Critters never hold a room shut.
         if ((o.registries & gen::REG_RATS) && !(o.registries & gen::REG_MONSTERS))
             if (auto* m = api<MonsterApi>(n)) m->callRemoveMonster(false);
     }
+}
+
+void Level::countMonsters(const gen::GeneratedLevel& g, const std::vector<eng::Node*>& made) {
     // The counts are of the monsters that exist: a kind not built yet holds
     // no room shut.
     int lastRoom = g.rooms.empty() ? -1 : g.rooms.back().index;
-    currentRoomMonsters = totalLeveLMonsters = 0;
+    int inRoom = 0, total = 0;
     for (size_t i = 0; i < g.objects.size(); ++i)
         if (made[i] && dynamic_cast<MonsterApi*>(made[i]) && (g.objects[i].registries & gen::REG_MONSTERS)) {
-            totalLeveLMonsters += 1;
-            if (g.objects[i].room == lastRoom) currentRoomMonsters += 1;
+            total += 1;
+            if (g.objects[i].room == lastRoom) inRoom += 1;
         }
-    ogCurrentRoomMonsters = currentRoomMonsters;
-    ogTotalLevelMonsters = totalLeveLMonsters;
+    rooms_.setCounts(inRoom, total);
 }
 
 }  // namespace lvl

@@ -33,16 +33,6 @@
 namespace lvl {
 
 namespace {
-constexpr double kThrowSpeed = 1700.0;
-constexpr double kTrailFade = 4.0;  // alpha lost a second: a trail lasts a quarter second
-
-// A fading copy of a thrown item; its own clock keeps the fade off the
-// float alpha's rounding.
-struct TrailCopy : eng::Sprite {
-    TrailCopy() : eng::Sprite("trail") {}
-    double left = 1.0 / kTrailFade;
-};
-
 void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Vec2, eng::Color> v) {
     auto* n2 = dynamic_cast<eng::Node2D*>(n);
     if (!n2 || !n2->material) return;
@@ -122,8 +112,7 @@ void Level::_physics_process(double delta) {
     }
 
     // Thrown items and their trails.
-    if (!thrown.empty()) stepThrown(delta);
-    stepTrails(delta);
+    held_.step(delta);
 
     // Shader positions.
     stepShaders();
@@ -132,7 +121,7 @@ void Level::_physics_process(double delta) {
     stepEffects(delta);
 
     // Boss death.
-    if (bossDeath > 0.0) stepBossDeath(delta);
+    if (clocks_.bossDying()) stepBossDeath(delta);
 
     // The self-resetting trap.
     stepUntrip(delta);
@@ -145,7 +134,7 @@ void Level::_physics_process(double delta) {
     stepHitStop(delta);
 
     // The death screen.
-    if (!isIdle(gameoverScreen)) {
+    if (clocks_.deathRunning()) {
         stepDeathScreen(delta);
         if (orphaned) return;
     }
@@ -193,95 +182,6 @@ void Level::stepMusic(double delta) {
         if (stealth) {
             track::setVolumeDb(stealth, track::volumeDb(stealth) - 10.0 * delta);
             if (over) track::stop(stealth);
-        }
-    }
-}
-
-void Level::stepThrown(double delta) {
-    homingTime += delta;
-    std::vector<size_t> done;
-    for (size_t i = 0; i < thrown.size(); ++i) {
-        ThrownRecord& rec = thrown[i];
-        eng::Node2D* item = rec.item.get();
-        if (!item) continue;
-        auto* copy = dynamic_cast<ThrowableApi*>(item);
-        if (!rec.homing && item->position.distance_to(rec.destination) < kThrowSpeed * delta) {
-            if (item->is_inside_tree()) {
-                if (copy && copy->hitWalls)
-                    copy->hitWall();
-                else
-                    item->queue_free();
-            }
-            done.push_back(i);
-            throwItemFinished(rec.itemId, rec.source && rec.source == currentItem);
-            continue;
-        }
-        if (rec.homing) {
-            // Drop the dead targets at the front, spinning a moment at each.
-            while (!homingTargets.empty() && !homingTargets.front()) homingTargets.erase(homingTargets.begin());
-            if (homingTargets.empty()) {
-                if (item->is_inside_tree()) item->queue_free();
-                done.push_back(i);
-                throwItemFinished(rec.itemId, rec.source && rec.source == currentItem);
-                continue;
-            }
-            auto* first = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
-            MonsterApi* fm = api<MonsterApi>(homingTargets.front());
-            bool firstDead = fm && fm->dead();
-            if (copy && !copy->rotating && firstDead && first && first->position.distance_to(item->position) < 10.0) {
-                copy->rotating = true;
-                copy->rotationTime = 0.2;
-            }
-            if (copy && copy->rotating) {
-                item->rotation += 5.0 * eng::PI * delta;
-                copy->rotationTime -= delta;
-                if (eng::timeUp(copy->rotationTime)) {
-                    copy->rotating = false;
-                    while (!homingTargets.empty()) {
-                        MonsterApi* m = api<MonsterApi>(homingTargets.front());
-                        auto* t = dynamic_cast<eng::Node2D*>(homingTargets.front().get());
-                        if (!m || !m->dead() || !t) break;
-                        prevHomingTarget = t->position;
-                        homingTargets.erase(homingTargets.begin());
-                        homingTime -= 0.2;
-                    }
-                }
-            } else if (first) {
-                eng::Vec2 aim = prevHomingTarget.lerp(first->position, 2.0 * homingTime);
-                item->position = item->position.lerp(aim, 20.0 * delta);
-                item->look_at(aim);
-                item->rotation += eng::PI / 2.0;
-            }
-        } else {
-            eng::Vec2 dir = (rec.destination - item->position).normalized();
-            item->position += dir * (kThrowSpeed * delta);
-        }
-        // A fading copy marks the path.
-        auto trail = std::make_unique<TrailCopy>();
-        if (auto* spr = item->get_node_as<eng::Sprite>("Sprite")) trail->texture = spr->texture;
-        trail->rotation = item->rotation;
-        trail->position = item->position;
-        trail->modulate = eng::Color{1, 2, 1, 1};
-        trails.emplace_back(add_child(std::move(trail)));
-    }
-    for (auto it = done.rbegin(); it != done.rend(); ++it) thrown.erase(thrown.begin() + long(*it));
-}
-
-void Level::stepTrails(double delta) {
-    for (auto it = trails.begin(); it != trails.end();) {
-        auto* t = dynamic_cast<TrailCopy*>(it->get());
-        if (!t) {
-            it = trails.erase(it);
-            continue;
-        }
-        t->left -= delta;
-        bool gone = eng::timeUp(t->left);
-        t->modulate = eng::Color{1, 2, 1, gone ? 0.0f : float(kTrailFade * t->left)};
-        if (gone) {
-            t->queue_free();
-            it = trails.erase(it);
-        } else {
-            ++it;
         }
     }
 }
@@ -354,8 +254,8 @@ void Level::stepShaders() {
 void Level::stepEffects(double delta) {
     game::PlayerApi* p = getPlayerNode();
     std::vector<EffectRecord> kept;
-    kept.reserve(effects.size());
-    for (EffectRecord& e : effects) {
+    kept.reserve(effects_.size());
+    for (EffectRecord& e : effects_) {
         e.time -= delta;
         if (eng::timeUp(e.time) && e.remove > 99.0) {
             if (eng::Node* part = e.particle.get()) {
@@ -375,28 +275,25 @@ void Level::stepEffects(double delta) {
         }
         kept.push_back(e);
     }
-    effects.swap(kept);
+    effects_.swap(kept);
 }
 
 void Level::stepBossDeath(double delta) {
     showOverlay(Part::SpectralButton, false);
     auto* boss = get_node_as<eng::Node2D>("boss");
     eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
-    if (!impl_->bossDeathSoundPlayed && eng::withinWindow(bossDeath, BOSSDEATHTIME - 1.5)) {
-        impl_->bossDeathSoundPlayed = true;
-        game::services().playSound("bossdeath", 10);
-    }
-    if (bossDeathTick >= bossDeath) {
-        bossDeathTick = bossDeath - game::services().rng(game::Stream::Cosmetic).randf_range(0.2, 0.4);
+    if (clocks_.bossScreamDue()) game::services().playSound("bossdeath", 10);
+    if (clocks_.bossSplatDue()) {
+        clocks_.nextBossSplat(game::services().rng(game::Stream::Cosmetic).randf_range(0.2, 0.4));
         if (auto* o = overlay()) o->showGlitch(true);
         if (auto splat = game::services().makeObject("Scenes/splatter")) {
             auto* s = dynamic_cast<eng::Node2D*>(splat.get());
             if (auto* sp = dynamic_cast<SplatterApi*>(splat.get())) {
-                sp->speed = 1;
-                sp->splatterDistance = double(game::services().rng(game::Stream::Cosmetic).randi_range(500, 799));
-                sp->splatterMin = 256;
+                sp->speed(1);
+                sp->splatterDistance(double(game::services().rng(game::Stream::Cosmetic).randi_range(500, 799)));
+                sp->splatterMin(256);
                 sp->recalcSpeeds();
-                sp->noDirection = true;
+                sp->noDirection(true);
             }
             if (s) {
                 s->rotation = game::services().rng(game::Stream::Cosmetic).randf_range(0.0, eng::PI);
@@ -409,7 +306,7 @@ void Level::stepBossDeath(double delta) {
         game::services().playSound("gore");
         cam::shake(camera.get(), 0.3, 30, 10);
     }
-    bossDeath -= delta;
+    clocks_.runBossDeath(delta);
 
     std::vector<eng::Node*> darkened;
     for (const char* n : {"Floor", "Floor2", "container", "beginning", "Walls", "foreground"})
@@ -423,7 +320,7 @@ void Level::stepBossDeath(double delta) {
             if (eng::Node* x = get_node("bossSlimes" + std::to_string(i))) darkened.push_back(x);
     }
     game::PlayerApi* p = getPlayerNode();
-    if (eng::timeUp(bossDeath)) {
+    if (clocks_.bossDeathOver()) {
         addSouls(100, bossPos, 100, {2, 2});
         for (eng::Node* x : darkened) tint(x, eng::Color{});
         cam::setDefaultZoom(camera.get(), {2, 2});
@@ -431,7 +328,7 @@ void Level::stepBossDeath(double delta) {
         if (p) player->modulate = eng::Color{};
         if (boss) boss->visible = false;
         if (auto* o = overlay()) o->flash();
-        bossDeath = 0.0;
+        clocks_.endBossDeath();
         victory();
     } else {
         cam::setAnimating(camera.get(), true);
@@ -440,7 +337,7 @@ void Level::stepBossDeath(double delta) {
         eng::Vec2 nz = z.lerp({0.5, 0.5}, 0.2 * delta);
         cam::setDefaultZoom(camera.get(), nz);
         cam::setZoom(camera.get(), nz);
-        float m = float(eng::clamp(1.0 - (BOSSDEATHTIME - bossDeath) / 2.0, 0.0, 1.0));
+        float m = clocks_.bossDeathLight();
         for (eng::Node* x : darkened) tint(x, eng::Color{m, m, m, 1});
         if (p) player->modulate = eng::Color{m, m, m, 1};
         if (boss) boss->modulate = eng::Color{};
@@ -454,38 +351,28 @@ void Level::dotsHidden() {
 }
 
 void Level::stepUntrip(double delta) {
-    if (isIdle(untripTime)) return;
-    untripTime -= delta;
-    if (!eng::timeUp(untripTime)) return;
-    untripTime = IDLE;
+    if (!clocks_.tickUntrip(delta)) return;
     if (auto* t = api<TrapApi>(untripTrap)) t->unactivate();
     if (auto* s = api<SwitchApi>(currentSwitch)) s->unactivate();
     if (auto* lbl = overlayPart(Part::ActionLabel)) calls::setText(lbl, "ACTIVATE");
 }
 
 bool Level::stepEndCountdown(double delta) {
-    if (isIdle(winScreen)) return false;
-    if (eng::timeUp(winScreen)) {
-        leaveLevel();
-        return true;
+    switch (clocks_.tickEnd(delta)) {
+        case Countdowns::EndTick::Over:
+            leaveLevel();
+            return true;
+        case Countdowns::EndTick::Dots:
+            if (OverlayApi* o = overlay(); o && !o->dotsShowing()) o->showDots(muteNoise);
+            return false;
+        default:
+            return false;
     }
-    winScreen -= delta;
-    if (eng::timePast(winScreen, 1.0) && eng::withinWindow(winScreen, 2.0)) {
-        OverlayApi* o = overlay();
-        if (o && !o->dotsShowing()) o->showDots(muteNoise);
-    }
-    return false;
 }
 
 void Level::stepHitStop(double delta) {
-    if (isIdle(pausedTime)) return;
     eng::SceneTree* tree = get_tree();
-    double scale = tree ? tree->time_scale() : 1.0;
-    if (delta > 0.001)
-        pausedTime -= delta;
-    else if (scale > 0.0)
-        pausedTime -= delta / scale;
-    if (!eng::timeUp(pausedTime)) return;
+    if (!clocks_.tickHitStop(delta, tree ? tree->time_scale() : 1.0)) return;
     game::PlayerApi* p = getPlayerNode();
     if (!p || !p->is_slowTime()) resetTime();
     showOverlay(Part::Kill, false);
@@ -493,11 +380,10 @@ void Level::stepHitStop(double delta) {
         p->clearHitPosition();
         if (auto* hit = player->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
     }
-    pausedTime = IDLE;
 }
 
 void Level::stepDeathScreen(double delta) {
-    if (eng::timeUp(gameoverScreen)) {
+    if (clocks_.deathOver()) {
         deathOutcome();
         return;
     }
@@ -507,27 +393,25 @@ void Level::stepDeathScreen(double delta) {
     showOverlay(Part::Talk, false);
     showOverlay(Part::Msg, false);
     showOverlay(Part::DeathScreen, true);
-    gameoverScreen -= delta;
-    if (eng::withinWindow(gameoverScreen, 2.0) && !impl_->vozozidShown) {
-        impl_->vozozidShown = true;
+    clocks_.runDeath(delta);
+    if (clocks_.deathTitleDue()) {
         showOverlay(Part::DeathTitle, true);
         game::services().playSound("boom");
     }
-    if (eng::withinWindow(gameoverScreen, 1.0) && !impl_->zavazadShown) {
-        impl_->zavazadShown = true;
+    if (clocks_.deathLineDue()) {
         showOverlay(Part::DeathLine, true);
         game::services().playSound("boom");
     }
     placeDeathTexts();
     // The world turns red; the player's tint outweighs it. The divisor runs
     // to zero as the screen ends, so it is held off it.
-    double alpha = eng::clamp((DEATH_TIME - gameoverScreen) / DEATH_TIME, 0.0, 1.0);
+    double alpha = clocks_.deathProgress();
     modulate = eng::Color{1, float(1 - alpha), float(1 - alpha), 1};
     double inv = 1.0 / std::max(1.0 - alpha, 0.05);
     if (getPlayerNode()) {
         player->z_index = 5;
         player->modulate = eng::Color{float(1.0 / (1.0 + 0.5 * alpha)), float(inv), float(inv), 1};
-        double zf = 1.0 - (DEATH_TIME - std::max(gameoverScreen, 0.0)) / (3.0 * DEATH_TIME);
+        double zf = clocks_.deathZoom();
         cam::setDefaultZoom(camera.get(), {zf, zf});
         cam::setZoom(camera.get(), {zf, zf});
         if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) {
@@ -605,25 +489,21 @@ void Level::placeDeathTexts() {
 }
 
 void Level::stepVictoryScreen(double delta) {
-    if (isIdle(victoryScreen)) return;
-    if (eng::timeUp(victoryScreen)) {
+    if (!clocks_.victoryRunning()) return;
+    if (clocks_.victoryOver()) {
         track::stop(get_node("audio"));
         track::stop(get_node("music"));
         if (auto* v = overlayPart(Part::VictoryScreen)) v->modulate = eng::Color{0, 0, 0, 1};
-        victoryScreen = IDLE;
+        clocks_.stopVictory();
         end();
         return;
     }
-    victoryScreen -= delta;
-    if (eng::timePast(VICTORY_TIME - victoryScreen, 1.0) && !impl_->conqueredShown) {
-        impl_->conqueredShown = true;
+    clocks_.runVictory(delta);
+    if (clocks_.conqueredDue()) {
         showOverlay(Part::Conquered, true);
         game::services().playSound("boom");
     }
-    if (auto* v = overlayPart(Part::VictoryScreen)) {
-        float a = float(std::min(1.0, 2.0 * (VICTORY_TIME - victoryScreen) / VICTORY_TIME));
-        v->modulate.a = a;
-    }
+    if (auto* v = overlayPart(Part::VictoryScreen)) v->modulate.a = clocks_.victoryFade();
 }
 
 }  // namespace lvl

@@ -192,14 +192,14 @@ void RoomDoor::removeMonster() {
 }
 
 void RoomDoor::lock() {
-    locked = true;
+    locked_ = true;
     ogLocked = true;
     button_->modulate = kLocked;
     sparkle_ = false;
 }
 
 void RoomDoor::unlock(bool withSound) {
-    locked = false;
+    locked_ = false;
     button_->modulate = kUnlocked;
     if (withSound) {
         game::services().playSound("unlock");
@@ -215,7 +215,7 @@ void RoomDoor::unlock(bool withSound) {
 
 void RoomDoor::open() {
     Level* l = level();
-    if (auto* n = api<game::NoteApi>(note.get())) n->activate();
+    if (auto* n = api<game::NoteApi>(note_.get())) n->activate();
     if (!openedSinceLock) {
         openTimer_->start();
         if (inCamZone && l) l->exitAimMode();
@@ -289,7 +289,7 @@ void RoomDoor::onCrushEntered(eng::Node* thing) {
 void RoomDoor::report() {
     Level* l = level();
     if (!l) return;
-    if (locked)
+    if (locked_)
         l->byLockedDoor();
     else
         l->byDoor(this, opened);
@@ -356,7 +356,7 @@ void RoomDoor::onCamZoneEntered(eng::Node* who) {
     inCamZone = true;
     Level* l = level();
     bool openish = opened || opening;
-    if (openish && !locked && doorLeftRight && l) cam::zoomTo(l->camera.get(), 1.4);
+    if (openish && !locked_ && doorLeftRight && l) cam::zoomTo(l->camera.get(), 1.4);
     if (openish) inc();
 }
 
@@ -407,7 +407,7 @@ void RoomDoor::reset() {
     incNoMatterWhat = false;
     openedSinceLock = false;
     openTimer_->stop();
-    if (auto* n = api<game::NoteApi>(note.get())) n->reset();
+    if (auto* n = api<game::NoteApi>(note_.get())) n->reset();
     sparkle_ = true;
     black_->visible = threshold_->visible = hideRoom;
     black_->modulate.a = threshold_->modulate.a = 1.0f;
@@ -438,8 +438,8 @@ void RoomDoor::_physics_process(double delta) {
         }
     }
     if (RoomDoor* b = brother.get())
-        if (locked && eng::timePast(aliveFor, 2.0) && !b->locked) unlock(false);
-    if (flicker && !locked) {
+        if (locked_ && eng::timePast(aliveFor, 2.0) && !b->locked()) unlock(false);
+    if (flicker && !locked_) {
         flashTime -= delta;
         if (eng::timeUp(flashTime)) {
             float c = float(game::services().rng(game::Stream::Cosmetic).randf_range(0.0, 1.3));

@@ -26,6 +26,17 @@ public:
 
     RoomDoor();
     std::string get_class() const override { return "Door"; }
+
+    bool locked() const override { return locked_; }
+    // Woken when the door opens.
+    const game::NodeList& hiddenMonsters() const { return hiddenMonsters_; }
+    void addHiddenMonster(eng::Node* m) { hiddenMonsters_.emplace_back(m); }
+    // Activated when the player opens it.
+    const game::NodeList& playerTraps() const { return playerTraps_; }
+    void addPlayerTrap(eng::Node* t) { playerTraps_.emplace_back(t); }
+    // The note its opening reveals.
+    eng::Node* note() const { return note_.get(); }
+    void note(eng::Node* n) { note_ = n; }
     bool is_class(const std::string& c) const { return c == "Door"; }
 
     static constexpr double OPEN_TIME = 0.5;    // length of "open" and "close"
@@ -109,6 +120,10 @@ private:
     eng::Timer* openTimer_ = nullptr;
     bool coverVisible_ = false;
     bool sparkle_ = false;
+    bool locked_ = false;
+    game::NodeList hiddenMonsters_;
+    game::NodeList playerTraps_;
+    eng::NodeRef<eng::Node> note_;
 };
 
 }  // namespace lvl

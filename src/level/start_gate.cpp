@@ -26,7 +26,7 @@ struct Greeter {
 }  // namespace
 
 StartGate::StartGate() : eng::Node2D("beginning") {
-    sayHello = 1000;
+    sayHello_ = 1000;
     // The gate's picture lies in the wall behind it (+y), so the player who
     // starts on the wall face in front of it stays in view.
     wall_ = make_child<eng::Sprite>("wall");
@@ -156,7 +156,7 @@ void StartGate::closed() {
         eng::Vec2 step{0.0, rotOffset == 0.0 ? -10.0 : 10.0};
         p->set_global_position(figure_->get_global_position() + step);
     }
-    syncPlayer = false;
+    syncPlayer_ = false;
 }
 
 bool StartGate::hubWalker() const {
@@ -179,13 +179,13 @@ void StartGate::preDash(bool inPlayStart2) {
     eng::Node* ch = nullptr;
     for (const char* path : {"sknpc", "npc", "abovecontainer2/sknpc", "abovecontainer2/npc"})
         if ((ch = l->get_node(path))) {
-            if (std::string(path).find("sknpc") != std::string::npos) sayHello = 1;
+            if (std::string(path).find("sknpc") != std::string::npos) sayHello_ = 1;
             break;
         }
     bool hasBlade = game::services().propBool(state::Key::hasBlade).value_or(false);
     if (ch) {
         npc = ch;
-        if (hasBlade) sayHello = 1;
+        if (hasBlade) sayHello_ = 1;
         anim_->stop();
         auto* talker = dynamic_cast<game::TalkerApi*>(ch);
         rotatingPlayer = !talker || talker->playerFaces();
@@ -221,14 +221,14 @@ void StartGate::dash() {
     eng::log_line("DASH");
     game::services().playSound("dash");
     dashing = true;
-    if (syncPlayer)
+    if (syncPlayer_)
         if (Level* l = level())
             if (eng::Node2D* p = l->player.get()) p->rotation = 3.0 * eng::PI / 2.0 + rotOffset;
 }
 
 void StartGate::showPlayer() {
     Level* l = level();
-    syncPlayer = false;
+    syncPlayer_ = false;
     showFog = 0;
     figure_->visible = false;
     eng::Node2D* p = l ? l->player.get() : nullptr;
@@ -244,7 +244,7 @@ void StartGate::showPlayer() {
 void StartGate::end() {
     Level* l = level();
     if (!l) return;
-    sayHello -= 1;
+    sayHello_ -= 1;
     ended = true;
     eng::Node* cam = l->camera.get();
     if (animateCamera) {
@@ -266,7 +266,7 @@ void StartGate::end() {
     }
     l->unfreezePlayer(false);
     calls::emitEvent("endLevelIntro");
-    if (sayHello >= 0) {
+    if (sayHello_ >= 0) {
         if (eng::Node* ownNode = l->get_node("npc")) {
             if (auto* own = api<CharacterApi>(ownNode))
                 own->hello();
@@ -283,7 +283,7 @@ void StartGate::end() {
                     talker->hello();
             }
             // Greeted for the last time: the character keeps still after its talk.
-            if (talker && sayHello == 0) talker->doNothingWhenDone = true;
+            if (talker && sayHello_ == 0) talker->doNothingWhenDone = true;
         }
     }
     if (auto* b = api<BossApi>(l->get_node("boss"))) b->gateDone();
@@ -362,7 +362,7 @@ void StartGate::_physics_process(double delta) {
             rotatingPlayer = false;
         }
     }
-    if (syncPlayer && p) {
+    if (syncPlayer_ && p) {
         eng::Node* cam = l->camera.get();
         cam::setSmoothing(cam, false);
         if (animateCamera && !cam::isTweening(cam)) {
@@ -376,7 +376,7 @@ void StartGate::_physics_process(double delta) {
         if (hubWalker()) at.y += rotOffset == 0.0 ? -50.0 : 50.0;
         p->set_global_position(at);
         if (!dashing) p->rotation = figure_->get_global_rotation() + rotOffset;
-    } else if (syncPosition && !dashing && p) {
+    } else if (syncPosition_ && !dashing && p) {
         p->rotation = figure_->get_global_rotation() + rotOffset;
     }
 }

@@ -24,6 +24,9 @@ class StartGate : public eng::Node2D, public game::StartGateApi {
 public:
     StartGate();
     std::string get_class() const override { return "StartGate"; }
+    bool syncPlayer() const override { return syncPlayer_; }
+    void syncPlayer(bool v) override { syncPlayer_ = v; }
+    void syncPosition(bool v) override { syncPosition_ = v; }
 
     // Animation lengths (s): the gate closes, then the figure dashes in.
     static constexpr double START_TIME = 2.4;
@@ -51,7 +54,6 @@ public:
     double bladebackIntro = -1.0;
     bool dashWhenDone = false;
     eng::NodeRef<eng::Node> npc;
-    // sayHello (the interface's) counts down to the spawn room's greeting; idle at 1000.
 
     bool sequenceEnded() const override { return ended; }
 
@@ -84,6 +86,9 @@ private:
     eng::AnimatedSprite* figure_ = nullptr;
     eng::Node2D* wall_ = nullptr;
     bool open_ = true;  // the gate leaf is up (drawn open) until it has closed
+    bool syncPlayer_ = true;
+    bool syncPosition_ = false;
+    int sayHello_ = -1;  // counts down to the spawn room's greeting; idle at 1000
 };
 
 }  // namespace lvl

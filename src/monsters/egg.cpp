@@ -28,10 +28,6 @@ std::shared_ptr<eng::SpriteFrames> eggFrames() {
 }  // namespace
 
 Egg::Egg() : eng::Node2D("egg") {
-    alertable_ = false;
-    active_ = true;  // a lobbed egg ages at once; the placer puts placed ones to sleep
-    isEnemy_ = true;  // a waking room with an unhatched egg still drains
-    waves_ = 0;
     auto* s = make_child<eng::AnimatedSprite>("sprite");
     s->frames = eggFrames();
     sprite_ = s;
@@ -112,13 +108,13 @@ void Egg::hatch() {
     if (!snail) return;
     node->set_name("snail");
     snail->position = position;
-    snail->patrol = true;
+    snail->patroller().patrol(true);
     int turn = 1 + int(game::services().rng(game::Stream::Gameplay).randi_below(5));
     snail->rotation = rotation + eng::PI / turn;
-    snail->settings.disappearCorpse = true;
+    snail->disappearCorpse(true);
     snail->callRemoveMonster(callRemoveMonster_);
     snail->door(door_);
-    if (setItem) snail->settings.itemSpawnOnDeath = kCorpseItem;
+    if (setItem) snail->itemSpawnOnDeath(kCorpseItem);
     eng::Node* lv = game::services().getLevel();
     eng::Node* parent = lv ? lv->get_node("container") : nullptr;
     if (!parent) parent = get_parent();

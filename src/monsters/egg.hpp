@@ -32,6 +32,14 @@ public:
     eng::NodeRef<eng::Node> hatched;  // the snail
 
     void applyPlacement(const gen::PlacedObject& o) override;
+    bool active() const override { return active_; }
+    bool alertable() const override { return false; }
+    // A waking room with an unhatched egg still drains.
+    bool isEnemy() const override { return true; }
+    eng::NodeRef<eng::Node> door() const override { return door_; }
+    void door(eng::NodeRef<eng::Node> d) override { door_ = d; }
+    bool callRemoveMonster() const override { return callRemoveMonster_; }
+    void callRemoveMonster(bool on) override { callRemoveMonster_ = on; }
     void activate() override { active_ = true; }
     void deactivate() override { active_ = false; }
     void reset() override;
@@ -46,6 +54,9 @@ public:
 
 private:
     void hatch();
+    bool active_ = true;  // a lobbed egg ages at once; the placer puts placed ones to sleep
+    eng::NodeRef<eng::Node> door_;
+    bool callRemoveMonster_ = true;
     bool entered_ = false;
     bool placedHatch_ = false;
     double placedResetAdd_ = -1.0;

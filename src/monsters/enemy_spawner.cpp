@@ -19,15 +19,15 @@ eng::Node* EnemySpawner::levelNode() { return game::services().getLevel(); }
 
 void EnemySpawner::_ready() {
     waitSteps_ = kWaitSteps;
-    if (auto* d = game::api<game::DoorApi>(door))
+    if (auto* d = game::api<game::DoorApi>(door_))
         d->addMonster();
     else if (auto* lv = game::api<game::LevelApi>(levelNode()))
         lv->addMonster();
 }
 
 void EnemySpawner::createEnemy() {
-    if (monPath.empty()) return;
-    held_ = game::services().makeObject(monPath);
+    if (monPath_.empty()) return;
+    held_ = game::services().makeObject(monPath_);
     auto* m = dynamic_cast<Monster*>(held_.get());
     if (!m) {
         held_.reset();
@@ -36,10 +36,10 @@ void EnemySpawner::createEnemy() {
     held_->set_name("monster");
     m->position = position;
     m->rotation = rotation;
-    m->speed = speed;
-    if (speed > 0.0) m->timeUntilSwitchTurn = 280.0 / speed;
-    m->waves(waves);
-    m->door(door);
+    m->speed(speed_);
+    if (speed_ > 0.0) m->patroller().timeUntilSwitchTurn(280.0 / speed_);
+    m->waves(waves_);
+    m->door(door_);
     monster_ = held_.get();
 }
 

@@ -19,6 +19,10 @@ public:
 
     EnemySpawner();
     std::string get_class() const override { return "enemySpawner"; }
+    void monPath(const std::string& v) override { monPath_ = v; }
+    void waves(int v) override { waves_ = v; }
+    void speed(double v) override { speed_ = v; }
+    void door(eng::NodeRef<eng::Node> v) override { door_ = v; }
 
     void createEnemy() override;
     // Called by the "spawn" animation.
@@ -37,6 +41,10 @@ private:
     eng::NodeRef<eng::AnimationPlayer> anim_;
     int waitSteps_ = -1;
     bool spawned_ = false;
+    std::string monPath_;
+    int waves_ = 1;
+    double speed_ = 0.0;
+    eng::NodeRef<eng::Node> door_;
 };
 
 }  // namespace monsters

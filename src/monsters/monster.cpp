@@ -1,6 +1,7 @@
 #include "monsters/monster.hpp"
 
 #include <algorithm>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera.hpp"
@@ -18,23 +19,18 @@
 
 namespace monsters {
 
-Monster::Monster(MonsterSettings s) : eng::KinematicBody2D("monster"), settings(std::move(s)) {
-    hp = settings.hp;
-    speed = settings.speed;
-    patrol = settings.patrol;
-    timeUntilSwitchTurn = settings.timeUntilSwitchTurn;
-    bulletHP = settings.maxBulletHp;
-    alertable_ = settings.alertable;
-    isEnemy_ = settings.isEnemy;
-    enemy_ = settings.enemy;
-    flying_ = settings.flying;
-    doNothingOnKill_ = settings.doNothingOnKill;
-    sanityBoost_ = settings.sanityBoost;
-    moveWithParallax_ = settings.moveWithParallax;
-    turnsOnDeath_ = settings.turnsOnDeath;
-    bodyTint = settings.selfModulate;
-    waves_ = 1;
-    callRemoveMonster_ = !settings.critter;
+Monster::Monster(MonsterSettings s)
+    : eng::KinematicBody2D("monster"),
+      settings_(std::move(s)),
+      speed_(settings_.speed),
+      bodyTint_(settings_.selfModulate),
+      callRemoveMonster_(!settings_.critter),
+      patrol_(*this),
+      chase_(*this),
+      hits_(*this, settings_.hp, settings_.maxBulletHp),
+      wallWalk_(*this),
+      slime_(*this) {
+    hits_.doNothingOnKill(settings_.doNothingOnKill);
     // The body slides along walls; it is no obstacle itself (its "occlud" is).
     set_collision_layer(0);
     set_collision_mask(33);
@@ -73,20 +69,12 @@ double Monster::distanceToPlayer() {
 void Monster::applyPlacement(const gen::PlacedObject& o) {
     // The generator already drew what this kind draws on entering.
     placed_ = true;
-    speed = o.num("speed", speed);
-    timeUntilSwitchTurn = o.num("timeUntilSwitchTurn", timeUntilSwitchTurn);
-    sleepTime = o.num("sleepTime", sleepTime);
-    turnRandomPoint = o.num("turnRandomPoint", turnRandomPoint);
-    turnRandomPointUntil = o.num("turnRandomPointUntil", turnRandomPointUntil);
-    resetSleepTime_ = o.num("resetSleepTime", -1.0);
+    speed_ = o.num("speed", speed_);
+    patrol_.applyPlacement(o);
     waves_ = int(o.num("waves", double(waves_)));
-    if (o.param("randomRot")) randomRot = o.num("randomRot");
-    timeSpentWalkOnWallModeMax = o.num("wallModeMax", timeSpentWalkOnWallModeMax);
-    turnLeft = o.flag("turnLeft", turnLeft);
-    ogTurnLeft = o.flag("ogTurnLeft", turnLeft);
-    patrol = o.flag("patrol", patrol);
+    wallWalk_.applyPlacement(o);
     if (const gen::ParamValue* v = o.param("selfModulate"))
-        if (const auto* c = std::get_if<eng::Color>(v)) settings.selfModulate = bodyTint = *c;
+        if (const auto* c = std::get_if<eng::Color>(v)) settings_.selfModulate = bodyTint_ = *c;
     if (const gen::ParamValue* v = o.param("visionToggles"))
         if (const auto* list = std::get_if<std::vector<std::string>>(v))
             for (size_t i = 0; i < list->size() && i < visions_.size(); ++i)
@@ -100,18 +88,17 @@ void Monster::_ready() {
     entered_ = true;
     // In the group the end of every dash reaches, listed by a level or not.
     add_to_group(game::kMonsterGroup);
-    ogHP_ = hp;
-    bulletHP = settings.maxBulletHp;
+    hits_.entered();
     // Made during play (a spawner's wave, a hatched snail): it draws its own
     // start-up values, the same draws the generator makes for placed ones.
     if (!placed_)
-        if (const gen::MonsterKind* k = gen::monsterKind(settings.scene)) {
+        if (const gen::MonsterKind* k = gen::monsterKind(settings_.scene)) {
             gen::PlacedObject o;
-            o.set("speed", speed);
+            o.set("speed", speed_);
             gen::monsterEnterDraws(game::services().rng(game::Stream::Gameplay), *k, o);
             applyPlacement(o);
         }
-    if (!settings.alwaysActive) {
+    if (!settings_.alwaysActive) {
         // Woken before it was in the tree (an egg's snail, a spawner's wave):
         // it enters awake.
         if (wakeOnEnter_)
@@ -121,18 +108,18 @@ void Monster::_ready() {
     } else {
         activate();
     }
-    ogpos = position;
-    ogrot = trueogrot = rotation;
-    ogpatrol = patrol;
+    ogpos_ = position;
+    ogrot_ = trueogrot_ = rotation;
+    patrol_.entered();
     if (eng::AnimatedSprite* b = body_.get()) {
-        b->z_index = settings.bodyZIndex;
-        b->speed_scale = settings.animationSpeedScale;
+        b->z_index = settings_.bodyZIndex;
+        b->speed_scale = settings_.animationSpeedScale;
         b->animation_finished.connect([this] { onBodyAnimationFinished(); });
         b->frame_changed.connect([this] { onBodyFrame(); });
-        b->play(patrol ? "walk" : "default");
+        b->play(patrol_.patrol() ? "walk" : "default");
     }
-    if (eng::Area2D* bp = bumper_.get(); bp && !settings.flying)
-        bp->set_collision_mask(settings.avoidOffTraps ? 1057u : 33u);
+    if (eng::Area2D* bp = bumper_.get(); bp && !settings_.flying)
+        bp->set_collision_mask(settings_.avoidOffTraps ? 1057u : 33u);
     if (eng::Node2D* occ = occlud_.get()) add_collision_exception_with(occ);
 }
 
@@ -144,14 +131,14 @@ void Monster::activate() {
         wakeOnEnter_ = true;
         return;
     }
-    findWall();
+    wallWalk_.findWall();
     if (!excludedToVision_) {
         excludedToVision_ = true;
         if (game::LevelApi* lv = level()) {
             for (auto& vref : visions_) {
                 sight::Vision* v = vref.get();
                 if (!v) continue;
-                if (flying_) {
+                if (settings_.flying) {
                     for (auto& b : lv->getBoxes())
                         if (eng::Node* n = b.get()) v->addException(n->get_node("area"));
                     for (auto& m : lv->getMonsters())
@@ -169,14 +156,14 @@ void Monster::activate() {
     active_ = true;
     switchRockets(true);
     if (eng::Node2D* s = shamen_.get()) s->show();
-    if (settings.isShamen) loopSound(true);
-    if (!settings.activeOnlyOnChase)
+    if (settings_.isShamen) loopSound(true);
+    if (!settings_.activeOnlyOnChase)
         for (auto& v : visions_)
             if (v) v->activate();
 }
 
 void Monster::deactivate() {
-    if (settings.alwaysActive) return;
+    if (settings_.alwaysActive) return;
     wakeOnEnter_ = false;
     active_ = false;
     switchRockets(false);
@@ -187,40 +174,25 @@ void Monster::deactivate() {
 
 void Monster::reset() {
     if (!entered_) return;
-    reachedScents.clear();
-    bulletHP = settings.maxBulletHp;
     visible = true;
-    chasing = 0.0;
-    alerted_ = false;
-    for (auto& b : gunBlood_)
-        if (eng::Node* n = b.get()) n->queue_free();
-    gunBlood_.clear();
-    if (eng::Node2D* h = head_.get()) h->rotation = 0.0;
-    if (head_ && !visions_.empty())
-        if (sight::Vision* v = visions_.front().get()) v->rotation = 0.0;
-    if (eng::Node2D* e = exclamation_.get()) e->hide();
-    itemDropped_ = false;
-    hitting = 0.0;
-    hp = ogHP_;
-    bodyTint = settings.selfModulate;
+    chase_.reset();
+    hits_.reset();
+    bodyTint_ = settings_.selfModulate;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->visible = true;
         b->position = {};
         b->offset = {};
         b->rotation = 0.0;
         b->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
-        b->z_index = settings.bodyZIndex;
+        b->z_index = settings_.bodyZIndex;
     }
-    clearSlime();
+    slime_.clear();
     loopSound(false);
-    sniff(false);
+    chase_.sniff(false);
     if (eng::AudioPlayer* f = footsteps_.get()) f->stop();
     for (const char* h : {"hole", "hole2", "hole3", "hole4", "hole5"})
         if (auto* hole = game::api<game::SpitHoleApi>(get_node(h))) hole->reset();
-    walkingOnWallActive = true;
-    walkOnWalkSpeedMult = 0.0;
-    for (eng::Node2D* g : {frontLegs_.get(), backLegs_.get()})
-        if (g) g->show();
+    wallWalk_.reset();
     for (auto& r : rockets_)
         if (auto* rl = game::api<game::RocketLauncherApi>(r)) {
             rl->reset();
@@ -228,50 +200,31 @@ void Monster::reset() {
         }
     if (auto* sp = game::api<game::SplatterApi>(splatter_)) sp->resetImmediate();
     dead_ = false;
-    protected_ = false;
     z_index = 0;
-    setAliveCollision(true);
+    hits_.setAliveCollision(true);
     if (eng::Node2D* z = sleepSign_.get()) z->show();
     if (eng::Node2D* s = shamen_.get()) s->show();
     for (auto& v : visions_)
         if (v) v->reset();
-    rotation = trueogrot;
-    position = ogpos;
-    turnLeft = ogTurnLeft;
-    time_since_last_rot = 0.0;
-    fallenTime = 0.0;
-    knockBackTime = 0.0;
-    corpseZ_ = 0;
-    aboutToDie_ = false;
-    // The first reset after building takes the generator's draw.
-    if (!firstResetDone_ && resetSleepTime_ >= 0.0)
-        sleepTime = resetSleepTime_;
-    else
-        sleepTime = double(game::services().rng(game::Stream::Gameplay).randi_below(5));
-    firstResetDone_ = true;
-    screamTime = 0.0;
-    screaming = false;
-    sleeping = false;
-    faceplayer = false;
-    patrolRotating = false;
-    patrol = ogpatrol;
-    stuck_ = false;
-    dashMonitor_ = false;
+    rotation = trueogrot_;
+    position = ogpos_;
+    patrol_.reset();
     deactivate();
-    play(patrol ? "walk" : "default");
+    play(patrol_.patrol() ? "walk" : "default");
+}
+
+void Monster::rise() {
+    if (eng::AnimationPlayer* ap = anim_.get()) ap->play("rise");
 }
 
 void Monster::rebirth() {
     dead_ = false;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->position = {};
-        b->z_index = settings.bodyZIndex;
+        b->z_index = settings_.bodyZIndex;
     }
-    if (eng::Area2D* a = hitArea_.get()) {
-        a->set_collision_layer(2);
-        a->set_collision_mask(4);
-    }
-    rotation = ogrot;
+    hits_.hitAreaOn(true);
+    rotation = ogrot_;
     play("rebirth");
 }
 
@@ -287,21 +240,20 @@ void Monster::switchRockets(bool on) {
         }
 }
 
-void Monster::inLight() { lastInLight = game::services().ticksMsec(); }
+void Monster::inLight() { lastInLight_ = game::services().ticksMsec(); }
 
 // ---- the frame -------------------------------------------------------------------------------------------
 
 void Monster::_physics_process(double delta) {
     // The hit clocks run whether or not the monster is on screen, so an
     // unseen monster is not immune to traps, blasts and closing doors.
-    timeSinceLastHit += delta;
-    hitting -= delta;
+    hits_.tickClocks(delta);
     // Off screen the rest waits, as under a visibility notifier.
     if (eng::Camera2D* cam = get_tree() ? eng::Camera2D::get_current(get_tree()) : nullptr) {
         eng::Rect2 seen = cam->get_visible_rect(eng::view_scaler().view_size_f()).grow(kScreenMargin);
-        onScreen = seen.has_point(get_global_position());
+        onScreen_ = seen.has_point(get_global_position());
     }
-    if (!onScreen) return;
+    if (!onScreen_) return;
     step(delta);
 }
 
@@ -309,16 +261,16 @@ void Monster::step(double delta) {
     scale = {1.0, 1.0};
     eng::AnimatedSprite* b = body_.get();
 
-    if (!dead_ && !hitDisplay(delta)) return;
+    if (!dead_ && !hits_.hitDisplay(delta)) return;
 
-    if ((!active_ || dead_) && !running(fallenTime) && !running(knockBackTime)) {
+    if ((!active_ || dead_) && !running(hits_.fallenTime()) && !running(hits_.knockBackTime())) {
         if (!active_ && !dead_ && b && b->get_animation() != "default" && b->get_animation() != "rebirth")
             play("default");
         // A sleeping wall walker near the player still finds its wall and paces it.
-        if (!active_ && !dead_ && settings.walksOnWalls && patrol && !screaming && !inFlash_ &&
-            distanceToPlayer() < kWakeReach) {
-            findWall();
-            walkOnWall(delta);
+        if (!active_ && !dead_ && settings_.walksOnWalls && patrol_.patrol() && !chase_.screaming() && !inFlash_ &&
+            distanceToPlayer() < MonsterWallWalk::kWakeReach) {
+            wallWalk_.findWall();
+            wallWalk_.walkOnWall(delta);
         }
         return;
     }
@@ -328,20 +280,20 @@ void Monster::step(double delta) {
         return;
     }
     if (eng::AudioPlayer* f = footsteps_.get(); f && !dead_ && f->is_playing())
-        f->set_volume_db(settings.baseFootstepVol - d / 20.0);
+        f->set_volume_db(settings_.baseFootstepVol - d / 20.0);
     // The loop follows the distance; a screamer's sounds only while it screams.
-    if (!dead_ && !settings.screams) loopSound(true, settings.baseFootstepVol - d / 20.0);
+    if (!dead_ && !settings_.screams) loopSound(true, settings_.baseFootstepVol - d / 20.0);
 
-    if (!dead_) executionCheck(d);
+    if (!dead_) hits_.executionCheck(d);
     if (!sawEmitted_ && d < kSawDistance) {
         sawEmitted_ = true;
-        game::services().emitEvent("saw", shortName(settings.scene));
+        game::services().emitEvent("saw", shortName(settings_.scene));
     }
-    headStep();
-    shamanStep();
+    chase_.headStep();
+    chase_.shamanStep();
 
     // The light tint follows the player's light; the rim light is asked every frame.
-    if (!settings.alwaysActive && b) {
+    if (!settings_.alwaysActive && b) {
         if (game::services().hasLight(this)) {
             float m = float(0.7 * eng::clamp(300.0 / std::max(d, 1.0), 1.0, 1.4));
             eng::Color target{m, m, m, 1.0f};
@@ -353,30 +305,29 @@ void Monster::step(double delta) {
         } else {
             b->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         }
-        for (eng::Node2D* g : {frontLegs_.get(), backLegs_.get()})
-            if (g) g->modulate = b->modulate;
-        game::services().setRimLight(!dead_, this, b, settings.rimLightWidth, 0.4);
+        wallWalk_.tintLegs(b->modulate);
+        game::services().setRimLight(!dead_, this, b, settings_.rimLightWidth, 0.4);
     }
 
-    knockback(delta);
-    if ((!active_ || dead_) && !running(fallenTime)) return;
-    if (running(fallenTime) && !knockDownClock(delta)) return;
+    hits_.knockback(delta);
+    if ((!active_ || dead_) && !running(hits_.fallenTime())) return;
+    if (running(hits_.fallenTime()) && !hits_.knockDownClock(delta)) return;
 
-    if (!dead_ && settings.sleeps) sleepCycle(delta);
-    screamStep(delta);
-    swayStep();
-    if (!dead_ && faceplayer) facingTurn(delta);
-    time_since_last_rot += delta;
-    if (b) b->offset = settings.defaultBodyOffset;
-    chooseMovement(delta);
-    if (!dead_ && settings.spinSpeed > 0.0 && b) b->rotation += settings.spinSpeed * delta;
+    if (!dead_ && settings_.sleeps) patrol_.sleepCycle(delta);
+    chase_.screamStep(delta);
+    patrol_.swayStep();
+    if (!dead_ && chase_.facingPlayer()) chase_.facingTurn(delta);
+    patrol_.tickTurnClock(delta);
+    if (b) b->offset = settings_.defaultBodyOffset;
+    patrol_.chooseMovement(delta);
+    if (!dead_ && settings_.spinSpeed > 0.0 && b) b->rotation += settings_.spinSpeed * delta;
     setAnimation();
-    if (game::services().timeScale() == 1.0) timeSinceSlime_ += delta;
-    slimeTrail();
-    if (!dead_) spitting(delta);
+    if (game::services().timeScale() == 1.0) slime_.tick(delta);
+    slime_.step();
+    if (!dead_) chase_.spitting(delta);
 
     if (eng::Node2D* e = exclamation_.get()) {
-        if (alerted_ && !dead_) {
+        if (chase_.alerted() && !dead_) {
             e->show();
             e->set_global_rotation(0.0);
             e->set_global_position(get_global_position() + eng::Vec2{0.0, -32.0});
@@ -421,11 +372,87 @@ void Monster::loopSound(bool on, double db) {
         a->stop();
 }
 
-void Monster::sniff(bool on) {
-    if (on == sniffing_) return;
-    sniffing_ = on;
-    if (on) game::services().emitEvent("detected");
-    if (eng::AudioPlayer* s = sniffer_.get()) on ? s->play() : s->stop();
+}  // namespace monsters
+
+namespace monsters {
+
+void Monster::play(const std::string& anim) {
+    eng::AnimatedSprite* b = body_.get();
+    if (!b || (b->get_animation() == anim && b->is_playing())) return;
+    if (!b->frames || !b->frames->has_animation(anim)) return;
+    b->play(anim);
+}
+
+void Monster::setAnimation() {
+    eng::AnimatedSprite* b = body_.get();
+    if (dead_ || !b) return;
+    const std::string& cur = b->get_animation();
+    if (cur == "rebirth" || cur == "eat" || cur == "action") {
+        if (b->is_playing()) return;
+    }
+    bool shooting = cur == "shoot1" || cur == "shoot2";
+    if (chase_.screaming())
+        play("screaming");
+    else if (patrol_.sleeping())
+        play("sleep");
+    else if (running(hits_.fallenTime()))
+        play("fall");
+    else if ((velocity_.x != 0.0 || velocity_.y != 0.0) && patrol_.patrol() && !inFlash_ && !shooting)
+        play(!running(chase_.chasing()) ? "walk" : "chase");
+    else if (cur != "default" && !shooting)
+        play("default");
+}
+
+void Monster::spawnSouls(int count) {
+    if (game::LevelApi* lv = level()) lv->addSouls(count, get_global_position());
+}
+
+void Monster::explode() {
+    if (!active_) return;
+    if (eng::AnimatedSprite* b = body_.get()) {
+        b->hide();
+        b->z_index = -2;
+    }
+    if (game::LevelApi* lv = level()) lv->explode(get_global_position());
+}
+
+void Monster::onBodyAnimationFinished() {
+    eng::AnimatedSprite* b = body_.get();
+    if (!b) return;
+    const std::string& a = b->get_animation();
+    if (a == "death" || a == "deathFallen") {
+        hits_.corpse();
+    } else if (a == "fall" && b->frames && !b->frames->animations["fall"].loop) {
+        hits_.getUp();
+    } else if (a == "rebirth") {
+        play(patrol_.patrol() ? "walk" : "default");
+    } else if (a == "shoot1" || a == "shoot2") {
+        b->play("default");
+        setAnimation();
+    }
+}
+
+void Monster::onBodyFrame() {
+    eng::AnimatedSprite* b = body_.get();
+    if (!b) return;
+    if (eng::AudioPlayer* f = footsteps_.get(); f && active_ && !dead_ && b->get_animation() == "walk") {
+        const auto& frames = settings_.footStepFrames;
+        if (std::find(frames.begin(), frames.end(), b->get_frame()) != frames.end()) {
+            if (settings_.mudSteps) {
+                int n = int(game::services().rng(game::Stream::Cosmetic).randi_below(5));
+                f->set_stream("Assets/Sounds/mudfootstep" + std::to_string(n) + ".wav");
+            }
+            f->set_volume_db(settings_.baseFootstepVol - distanceToPlayer() / 17.0);
+            f->play();
+            ++footstepCount_;
+        }
+    }
+    if (b->get_frame() != 6) return;
+    const std::string& a = b->get_animation();
+    const char* holeName = a == "shoot1" ? "hole" : (a == "shoot2" ? "hole2" : nullptr);
+    if (!holeName) return;
+    game::services().playSound("spit");
+    if (auto* hole = game::api<game::SpitHoleApi>(get_node(holeName))) hole->shootGoo();
 }
 
 }  // namespace monsters

@@ -1,14 +1,14 @@
 #pragma once
-// The one behaviour of every ordinary monster ("Monster"): patrol and
-// turning, sleep, alert and chase by sight and by scent, screams, the
-// shaman's ring, hits, stuns, knock-downs, executions, death, the room
-// counts and the souls. Kinds differ only by their settings and by the
-// children their scene builder adds; a missing child switches its feature
-// off.
+// The one behaviour of every ordinary monster ("Monster"). The node keeps
+// the monster interface, its children and what every concern shares (where
+// it stands, its speed, its look, whether it is awake or dead), and hands
+// the rest to one class per concern: patrol, alert and chase, hits, wall
+// walking and the slime trail. Kinds differ only by their settings and by
+// the children their scene builder adds; a missing child switches its
+// feature off.
 //
 // The monster's front is its local +y; its "ray" child lies ahead.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,12 @@
 #include "engine/ray_cast.hpp"
 #include "game/monster_api.hpp"
 #include "game/object_api.hpp"
+#include "monsters/monster_chase.hpp"
+#include "monsters/monster_hits.hpp"
 #include "monsters/monster_kind.hpp"
-#include "state/pools.hpp"
+#include "monsters/monster_patrol.hpp"
+#include "monsters/monster_slime_trail.hpp"
+#include "monsters/monster_wall_walk.hpp"
 
 namespace game {
 struct PlayerApi;
@@ -38,118 +42,112 @@ public:
     explicit Monster(MonsterSettings s);
     std::string get_class() const override { return "Monster"; }
 
-    // ---- tunables shared by every kind ------------------------------------------------------------
-    static constexpr double kKnockbackSpeed = 2000.0;
-    static constexpr double kFarAway = 2000.0;        // beyond this it only silences its loop
+    static constexpr double kFarAway = 2000.0;  // beyond this it only silences its loop
     static constexpr double kSawDistance = 400.0;
-    static constexpr double kExecuteDistance = 80.0;
-    static constexpr double kHitGrace = 0.3;          // a blow inside this after the last costs nothing
-    static constexpr double kStun = 1.0;
-    static constexpr double kGunStun = 0.15;
-    static constexpr double kFallen = 10.0;
-    static constexpr double kChaseSight = 600.0;
-    static constexpr double kChaseMemory = 5.0;
-    static constexpr double kScentReach = 63.0;
-    static constexpr double kScreamReach = 256.0;
-    static constexpr double kScreamHold = 128.0;
-    static constexpr double kShiverMs = 20.0;
-    static constexpr double kAlertMult = 2.5;
     static constexpr double kScreenMargin = 48.0;  // its body still shows this far past the edge
-    static constexpr double kHeadSweep = 0.7;  // how far an alerted head looks aside, rad
-
-    MonsterSettings settings;
 
     // Clocks are sums of whole steps; these keep a limit on its own step
     // whatever the rounding of the sum.
     static bool running(double clock) { return clock > 1e-9; }
     static bool past(double clock, double limit) { return clock > limit + 1e-9; }
 
+    const MonsterSettings& settings() const { return settings_; }
+    // A hatched snail: its corpse goes, and it may leave an item behind.
+    void disappearCorpse(bool on) { settings_.disappearCorpse = on; }
+    void itemSpawnOnDeath(int item) { settings_.itemSpawnOnDeath = item; }
+
+    // ---- its concerns ----------------------------------------------------------------------------------
+    MonsterPatrol& patroller() { return patrol_; }
+    const MonsterPatrol& patroller() const { return patrol_; }
+    MonsterChase& chaser() { return chase_; }
+    const MonsterChase& chaser() const { return chase_; }
+    MonsterHits& hits() { return hits_; }
+    const MonsterHits& hits() const { return hits_; }
+    MonsterWallWalk& wallWalker() { return wallWalk_; }
+    const MonsterWallWalk& wallWalker() const { return wallWalk_; }
+    MonsterSlimeTrail& slimeTrail() { return slime_; }
+    const MonsterSlimeTrail& slimeTrail() const { return slime_; }
+
     // ---- placement ---------------------------------------------------------------------------------
     void applyPlacement(const gen::PlacedObject& o) override;
 
     // ---- the monster interface ---------------------------------------------------------------------
+    bool dead() const override { return dead_; }
+    bool active() const override { return active_; }
+    bool alerted() const override { return chase_.alerted(); }
+    bool alertable() const override { return settings_.alertable; }
+    bool shockable() const override { return settings_.shockable; }
+    bool isEnemy() const override { return settings_.isEnemy; }
+    bool enemy() const { return settings_.enemy; }
+    bool flying() const override { return settings_.flying; }
+    bool isProtected() const override { return chase_.isProtected(); }
+    bool inFlash() const override { return inFlash_; }
+    bool aboutToDie() const override { return hits_.aboutToDie(); }
+    bool doNothingOnKill() const override { return hits_.doNothingOnKill(); }
+    bool sanityBoost() const override { return settings_.sanityBoost; }
+    bool moveWithParallax() const override { return settings_.moveWithParallax; }
+    bool turnsOnDeath() const override { return settings_.turnsOnDeath; }
+    int ogHP() const override { return hits_.ogHP(); }
+    int waves() const { return waves_; }
+    eng::NodeRef<eng::Node> door() const override { return door_; }
+    bool callRemoveMonster() const override { return callRemoveMonster_; }
+    double timeSinceSlime() const override { return slime_.timeSinceSlime(); }
+    bool dashMonitor() const override { return hits_.dashMonitor(); }
+    bool stuck() const override { return hits_.stuck(); }
+    uint64_t stuckDashHash() const override { return hits_.stuckDashHash(); }
+
+    void door(eng::NodeRef<eng::Node> d) override { door_ = d; }
+    void callRemoveMonster(bool on) override { callRemoveMonster_ = on; }
+    void doNothingOnKill(bool on) override { hits_.doNothingOnKill(on); }
+    void inFlash(bool on) override { inFlash_ = on; }
+    void dashMonitor(bool on) override { hits_.dashMonitor(on); }
+    void stuckDashHash(uint64_t dash) override { hits_.stuckDashHash(dash); }
+    // A wave spawner hands the monster it brings the waves still to come.
+    void waves(int left) { waves_ = left; }
+    void timeSinceSlime(double t) override { slime_.timeSinceSlime(t); }
+
     void activate() override;
     void deactivate() override;
     void reset() override;
     void rebirth() override;
-    void stopPatroling() override { patrol = false; }
-    void alert() override;
-    void facePlayer() override;
-    void die(const game::Kill& k = {}) override;
-    void dashDone() override;
+    void stopPatroling() override { patrol_.patrol(false); }
+    void patrolRandomly() override {
+        patrol_.patrol(true);
+        settings_.turnRandomly = true;
+    }
+    void rise() override;
+    void alert() override { chase_.alert(); }
+    void facePlayer() override { chase_.facePlayer(); }
+    void die(const game::Kill& k = {}) override { hits_.die(k); }
+    void dashDone() override { hits_.dashDone(); }
     void spawnSouls(int count) override;
-    void gunShot(eng::Vec2 from) override;
-    void stick() override { stuck_ = true; }
-    void unstuck() override { stuck_ = false; }
+    void gunShot(eng::Vec2 /*from*/) override { hits_.gunShot(); }
+    void stick() override { hits_.stuck(true); }
+    void unstuck() override { hits_.stuck(false); }
     void inLight() override;
-    bool getPatrolRotating() const override { return patrolRotating; }
-    bool is_fallen() const override { return fallenTime > 0.0; }
+    bool getPatrolRotating() const override { return patrol_.patrolRotating(); }
+    bool is_fallen() const override { return hits_.fallenTime() > 0.0; }
     void explode() override;
-    void hit();
-    bool canSeePlayer();
-    bool nothingInTheWay(eng::Vec2 world);
-    // ---- wall walking ---------------------------------------------------------------------------------
-    static constexpr int kWallTries = 18;
-    static constexpr double kWallTryTurn = eng::PI / 9.0;
-    static constexpr double kProbeAfterFound = 200.0;
-    static constexpr double kDoorPause = 3.0;      // at most one reversal at a door in this long
-    static constexpr double kWakeReach = 400.0;    // an inactive walker this near the player walks
-    static constexpr double kStepEvery = 10.0;     // px walked (or 8 x rad turned) per leg step
-    static constexpr int kFreshSteps = 8;
-    void findWall() override;
-    void gooDone() override { walkingOnWallActive = true; }
-    void walkOnWall(double delta);
-    void stepLeg(bool force);
-    void setWalkOnWallSpeed();
-    bool foundWall = false;
-    bool walkingSouth = true;
-    double walkOnWalkSpeedMult = 0.0;
-    bool walkingOnWallActive = true;
-    double timeSpentWalkOnWallMode = 0.0;
-    double timeSpentWalkOnWallModeMax = -1.0;  // drawn when first needed unless placed
-    double timeSinceDoorSwitch = 0.0;
-    bool use_front = true;
-    int cur_f_leg = 0, cur_b_leg = 0;
-    double step_distance = 0.0;
-    int legSteps = 0;  // leg steps made so far
-    std::optional<double> randomRot;
+    void findWall() override { wallWalk_.findWall(); }
+    void gooDone() override { wallWalk_.walkingOnWallActive(true); }
+    eng::Area2D* hitArea() const override { return hitArea_.get(); }
+    void hitAreaOn(bool on) override { hits_.hitAreaOn(on); }
+    void hit() { hits_.hit(); }
 
-    // A blob from its own pool of 25, under parent.
-    eng::Node* createSlime(eng::Node* parent);
-    static constexpr int kSlimePool = 25;
-
-    // ---- run-time state other code and tests read ----------------------------------------------
-    int hp = 1;
-    double speed = 40.0;
-    bool patrol = true;
-    bool turnLeft = false, ogTurnLeft = false;
-    bool patrolRotating = false;
-    bool sleeping = false;
-    double sleepTime = 0.0;
-    double hitting = 0.0;
-    double timeSinceLastHit = 0.0;
-    uint64_t lastHitDashHash = 0;
-    double fallenTime = 0.0;
-    uint64_t fallenDashHash = 0;
-    double knockBackTime = 0.0;
-    int bulletHP = 3;
-    double chasing = 0.0;
-    double chasingMod = 0.0;
-    bool screaming = false;
-    double screamTime = 0.0;
-    bool faceplayer = false;
-    double finalrot = 0.0;
-    double time_since_last_rot = 0.0;
-    double timeUntilSwitchTurn = 7.0;
-    double turnRandomPoint = 2.0, turnRandomPointUntil = 3.0;
-    eng::Vec2 velocity;
-    double timeSinceLastShot = 99.0;
-    uint64_t lastInLight = 0;
-    eng::Vec2 ogpos;
-    double ogrot = 0.0, trueogrot = 0.0;
-    bool onScreen = true;  // within the current camera's view; off, only the hit clocks run
-    std::vector<eng::Vec2> reachedScents;
-    eng::Color bodyTint{1.0f, 1.0f, 1.0f, 1.0f};  // the hit flicker and chase red of the body
+    // ---- what it shares with its concerns and shows --------------------------------------------
+    double speed() const { return speed_; }
+    // A wave's monster keeps the speed its forerunner drew.
+    void speed(double s) { speed_ = s; }
+    eng::Vec2 velocity() const { return velocity_; }
+    eng::Vec2 ogpos() const { return ogpos_; }
+    double ogrot() const { return ogrot_; }
+    bool onScreen() const { return onScreen_; }  // within the current camera's view; off, only the hit clocks run
+    // Its place toward the camera, as the frame step measures it (a test
+    // that looks at an unseen monster).
+    void onScreen(bool on) { onScreen_ = on; }
+    uint64_t lastInLight() const { return lastInLight_; }
+    const eng::Color& bodyTint() const { return bodyTint_; }  // the hit flicker and chase red of the body
+    int footstepCount() const { return footstepCount_; }    // steps heard so far
 
     // ---- the frame ----------------------------------------------------------------------------------
     void _ready() override;
@@ -159,10 +157,8 @@ public:
     eng::AnimatedSprite* body() const { return body_.get(); }
     sight::Vision* vision(int i) const;
     int visionCount() const { return int(visions_.size()); }
-    eng::Area2D* hitArea() const { return hitArea_.get(); }
     eng::Area2D* bumper() const { return bumper_.get(); }
     eng::Node2D* head() const { return head_.get(); }
-    int slimeTrailLength() const { return int(slimesSprites_.size()); }
     eng::Area2D* rideZone() const { return stuckZone_.get(); }
     eng::AudioPlayer* loop() const { return audio_.get(); }
     // Its muzzle flashes (a gun cone just shot).
@@ -172,56 +168,50 @@ public:
     }
     eng::AudioPlayer* sniffingSound() const { return sniffer_.get(); }
     eng::AudioPlayer* footsteps() const { return footsteps_.get(); }
-    int footstepCount = 0;  // steps heard so far
 
 private:
     friend class MonsterScene;
+    friend class MonsterPatrol;
+    friend class MonsterChase;
+    friend class MonsterHits;
+    friend class MonsterWallWalk;
+    friend class MonsterSlimeTrail;
+
     game::PlayerApi* player();
     game::LevelApi* level();
     eng::Node2D* child2d(const char* name) const;
     double distanceToPlayer();
     void step(double delta);
+    void lightTint(double d);
     void onBodyAnimationFinished();
-
-    // patrol and movement
-    void chooseMovement(double delta);
-    void moveFwd(double mult = 1.0);
-    void patrolStep(double delta);
-    void rotateStep(double delta);
-    eng::Node* colldingWith();
-    bool passesFilters(eng::Node* hitNode, eng::Node* owner) const;
-    void sleepCycle(double delta);
-    void swayStep();
-    void setAnimation();
-    void slimeTrail();
-    void clearSlime();
-    void play(const std::string& anim);
-    double patrolTurnRate() const;
-
-    // alert and chase
-    void chaseStep(double delta);
-    void facingTurn(double delta);
-    void shamanStep();
-    void headStep();
-    void screamStep(double delta);
-    void contact(eng::Area2D* other);
-    void screamContact(eng::Area2D* other, bool entering);
-    void spikesContact(eng::Area2D* other, bool split);
-    void rideArea();
-    void spitting(double delta);
     void onBodyFrame();
+    void setAnimation();
+    void play(const std::string& anim);
+    void rideArea();
     void loopSound(bool on, double db = 0.0);
-    void sniff(bool on);
-    bool rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer);
+    void switchRockets(bool on);
 
-    // hits and death
-    bool hitDisplay(double delta);
-    void knockback(double delta);
-    bool knockDownClock(double delta);
-    void executionCheck(double d);
-    void deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKill);
-    void corpse();
-    void setAliveCollision(bool alive);
+    MonsterSettings settings_;
+    double speed_ = 40.0;
+    eng::Vec2 velocity_;
+    eng::Vec2 ogpos_;
+    double ogrot_ = 0.0, trueogrot_ = 0.0;
+    bool onScreen_ = true;
+    uint64_t lastInLight_ = 0;
+    eng::Color bodyTint_{1.0f, 1.0f, 1.0f, 1.0f};
+    int footstepCount_ = 0;
+    bool dead_ = false;
+    bool active_ = false;
+    bool inFlash_ = false;
+    int waves_ = 1;
+    eng::NodeRef<eng::Node> door_;
+    bool callRemoveMonster_ = true;
+
+    MonsterPatrol patrol_;
+    MonsterChase chase_;
+    MonsterHits hits_;
+    MonsterWallWalk wallWalk_;
+    MonsterSlimeTrail slime_;
 
     eng::NodeRef<eng::AnimatedSprite> body_;
     eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_, spikes_, spikesSplit_;
@@ -232,47 +222,19 @@ private:
     std::vector<eng::NodeRef<sight::Vision>> visions_;
     eng::NodeRef<eng::Node> playerNode_;
     eng::NodeRef<eng::Node> levelNode_;
-    game::LevelApi* levelApi_ = nullptr;  // of levelNode_, while it lives
+    game::LevelApi* levelApi_ = nullptr;    // of levelNode_, while it lives
     game::PlayerApi* playerApi_ = nullptr;  // of playerNode_, while it lives
 
     bool entered_ = false;
     bool wakeOnEnter_ = false;
     bool placed_ = false;  // given the generator's start-up draws
-    bool ogpatrol = true;
     bool sawEmitted_ = false;
-    bool itemDropped_ = false;
     bool excludedToVision_ = false;
-    bool firstResetDone_ = false;
-    double resetSleepTime_ = -1.0;
-    double flickerClock_ = 0.0;
-    double shiverMs_ = 0.0;
-    double facingFrom_ = 0.0;
-    double headSide_ = 1.0;
-    int corpseZ_ = 0;
-    bool sniffing_ = false;
     bool loopOn_ = false;
-    std::vector<eng::NodeRef<eng::Node>> gunBlood_;
-    state::Pool slimePool_;
-    std::vector<eng::NodeRef<eng::Node>> slimesSprites_;  // the trail, newest first
-    int slimeToggle_ = 0;
-    eng::NodeRef<eng::Node2D> slimePoint_, front_, back_;
+    eng::NodeRef<eng::Node2D> front_, back_;
     eng::NodeRef<eng::Area2D> stuckZone_;
     std::vector<eng::NodeRef<eng::RayCast2D>> shootRays_;  // "shootRay" .. "shootRay5"
     std::vector<eng::NodeRef<eng::Node>> rockets_;         // "rocket1", "rocket2"
-    void switchRockets(bool on);
-
-    // wall walking
-    const eng::RayHit* castWall(eng::RayCast2D* r);
-    int wallIdAt(eng::Node2D* point);
-    bool goodWallSpot();
-    double legScale() const { return settings.bodyRadius / 40.0; }
-    void placeFootholdRays();
-    eng::NodeRef<eng::RayCast2D> ray2_, ray3_, ray4_, frontCheck_, backCheck_;
-    eng::NodeRef<eng::Node2D> wallAnchor_, wallAnchor2_, inWallCheck1_, inWallCheck2_, outWallCheck1_;
-    eng::NodeRef<eng::Node2D> frontLegs_, backLegs_;
-    eng::NodeRef<eng::AudioPlayer> tap_;
-    std::vector<eng::NodeRef<eng::Node>> frontLegList_, backLegList_;
-    bool legsTaken_ = false;
 };
 
 }  // namespace monsters

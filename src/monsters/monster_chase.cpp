@@ -1,6 +1,5 @@
-// Alert and chase: the alert sign, facing the player, the chase by sight and
-// by scent, contact with the player's areas, the shaman's ring and the
-// scream.
+#include "monsters/monster_chase.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,32 +13,47 @@
 
 namespace monsters {
 
-void Monster::alert() {
-    alerted_ = true;
-    if (eng::Node2D* e = exclamation_.get()) e->show();
+MonsterChase::MonsterChase(Monster& m) : m_(m) {}
+
+void MonsterChase::reset() {
+    reachedScents_.clear();
+    chasing_ = 0.0;
+    alerted_ = false;
+    if (eng::Node2D* h = m_.head_.get()) h->rotation = 0.0;
+    if (m_.head_ && !m_.visions_.empty())
+        if (sight::Vision* v = m_.visions_.front().get()) v->rotation = 0.0;
+    if (eng::Node2D* e = m_.exclamation_.get()) e->hide();
+    protected_ = false;
+    screamTime_ = 0.0;
+    screaming_ = false;
+    faceplayer_ = false;
 }
 
-void Monster::facePlayer() {
-    game::PlayerApi* p = player();
-    if (dead_ || faceplayer || !p) return;
-    finalrot = rotation + to_local(p->worldPosition()).angle() - eng::PI / 2.0 + settings.facePlayerAdjust;
-    facingFrom_ = rotation;
-    patrol = false;
-    faceplayer = true;
-    if (eng::Node2D* h = head_.get()) {
+void MonsterChase::alert() {
+    alerted_ = true;
+    if (eng::Node2D* e = m_.exclamation_.get()) e->show();
+}
+
+void MonsterChase::facePlayer() {
+    game::PlayerApi* p = m_.player();
+    if (m_.dead_ || faceplayer_ || !p) return;
+    finalrot_ = m_.rotation + m_.to_local(p->worldPosition()).angle() - eng::PI / 2.0 + m_.settings_.facePlayerAdjust;
+    m_.patrol_.patrol(false);
+    faceplayer_ = true;
+    if (eng::Node2D* h = m_.head_.get()) {
         h->rotation = 0.0;
-        if (sight::Vision* v = vision(0)) v->rotation = 0.0;
+        if (sight::Vision* v = m_.vision(0)) v->rotation = 0.0;
     }
 }
 
-void Monster::headStep() {
-    eng::Node2D* h = head_.get();
-    eng::AnimatedSprite* b = body_.get();
+void MonsterChase::headStep() {
+    eng::Node2D* h = m_.head_.get();
+    eng::AnimatedSprite* b = m_.body_.get();
     if (!h || !b) return;
     const std::string& a = b->get_animation();
-    h->visible = !dead_ && (a == "walk" || a == "default");
+    h->visible = !m_.dead_ && (a == "walk" || a == "default");
     if (!h->visible) return;
-    eng::AnimationPlayer* ap = anim_.get();
+    eng::AnimationPlayer* ap = m_.anim_.get();
     if (alerted_ && ap && ap->current_animation().empty()) {
         eng::Rng& r = game::services().rng(game::Stream::Gameplay);
         bool left = r.randi_below(2) == 0;
@@ -52,33 +66,33 @@ void Monster::headStep() {
         double t = len > 0.0 ? ap->get_current_animation_position() / len : 0.0;
         h->rotation = headSide_ * kHeadSweep * std::sin(eng::PI * t);
     }
-    if (sight::Vision* v = vision(0)) v->rotation = h->rotation;
+    if (sight::Vision* v = m_.vision(0)) v->rotation = h->rotation;
 }
 
-void Monster::facingTurn(double delta) {
+void MonsterChase::facingTurn(double delta) {
     // The raw difference, unwrapped: the turn may take the long way.
-    double diff = finalrot - rotation;
+    double diff = finalrot_ - m_.rotation;
     if (diff > 0.14)
-        rotation += 4.0 * delta;
+        m_.rotation += 4.0 * delta;
     else if (diff < -0.14)
-        rotation -= 4.0 * delta;
+        m_.rotation -= 4.0 * delta;
     else {
-        rotation = finalrot;
-        faceplayer = false;
+        m_.rotation = finalrot_;
+        faceplayer_ = false;
     }
 }
 
-bool Monster::rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer) {
-    eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(this);
+bool MonsterChase::rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer) {
+    eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(&m_);
     if (!w) return !wantPlayer;
     eng::RayQuery q;
-    q.from = get_global_position();
+    q.from = m_.get_global_position();
     q.to = to;
     q.mask = mask;
     q.collide_with_areas = true;
-    q.exclude.push_back(this);
-    if (eng::Node* o = occlud_.get()) q.exclude.push_back(o);
-    if (eng::Node* s = get_node("spikes")) q.exclude.push_back(s);
+    q.exclude.push_back(&m_);
+    if (eng::Node* o = m_.occlud_.get()) q.exclude.push_back(o);
+    if (eng::Node* s = m_.get_node("spikes")) q.exclude.push_back(s);
     eng::RayHit h = w->intersect_ray(q);
     if (!wantPlayer) return !h.hit;
     if (!h.hit) return false;
@@ -86,156 +100,136 @@ bool Monster::rayToPlayer(eng::Vec2 to, uint32_t mask, bool wantPlayer) {
     return by && by->get_class() == "Player";
 }
 
-bool Monster::canSeePlayer() {
-    game::PlayerApi* p = player();
+bool MonsterChase::canSeePlayer() {
+    game::PlayerApi* p = m_.player();
     return p && rayToPlayer(p->bodyPoint(), 33, true);
 }
 
-bool Monster::nothingInTheWay(eng::Vec2 world) { return rayToPlayer(world, 32, false); }
+bool MonsterChase::nothingInTheWay(eng::Vec2 world) { return rayToPlayer(world, 32, false); }
 
-void Monster::chaseStep(double delta) {
-    eng::Color target = past(chasingMod, 0.7) ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : settings.selfModulate;
-    float k = float(std::min(1.0, (past(chasingMod, 0.7) ? 0.5 : 3.5) * delta));
-    bodyTint.r += (target.r - bodyTint.r) * k;
-    bodyTint.g += (target.g - bodyTint.g) * k;
-    bodyTint.b += (target.b - bodyTint.b) * k;
-    bodyTint.a += (target.a - bodyTint.a) * k;
+void MonsterChase::chaseStep(double delta) {
+    eng::Color target = Monster::past(chasingMod_, 0.7) ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : m_.settings_.selfModulate;
+    float k = float(std::min(1.0, (Monster::past(chasingMod_, 0.7) ? 0.5 : 3.5) * delta));
+    m_.bodyTint_.r += (target.r - m_.bodyTint_.r) * k;
+    m_.bodyTint_.g += (target.g - m_.bodyTint_.g) * k;
+    m_.bodyTint_.b += (target.b - m_.bodyTint_.b) * k;
+    m_.bodyTint_.a += (target.a - m_.bodyTint_.a) * k;
 
-    eng::AnimatedSprite* b = body_.get();
-    if (settings.activeOnlyOnChase) {
+    eng::AnimatedSprite* b = m_.body_.get();
+    if (m_.settings_.activeOnlyOnChase) {
         bool on = b && b->get_animation() == "chase";
-        for (auto& v : visions_)
+        for (auto& v : m_.visions_)
             if (v) on ? v->activate() : v->deactivate();
     }
-    chasing -= delta;
-    chasingMod -= delta;
-    time_since_last_rot += delta;
+    chasing_ -= delta;
+    chasingMod_ -= delta;
+    m_.patrol_.tickTurnClock(delta);
 
-    game::PlayerApi* p = player();
-    const double d = distanceToPlayer();
-    eng::Node* obstacle = colldingWith();
+    game::PlayerApi* p = m_.player();
+    const double d = m_.distanceToPlayer();
+    eng::Node* obstacle = m_.patrol_.colldingWith();
     bool sight = p && d < kChaseSight && canSeePlayer();
-    double steer = p ? to_local(p->worldPosition()).angle() : 0.0;
+    double steer = p ? m_.to_local(p->worldPosition()).angle() : 0.0;
     bool scent = false;
-    if (p && running(chasing) && !sight) {
-        const eng::Vec2 here = get_global_position();
+    if (p && Monster::running(chasing_) && !sight) {
+        const eng::Vec2 here = m_.get_global_position();
         auto reached = [this](eng::Vec2 pt) {
-            for (eng::Vec2 r : reachedScents)
+            for (eng::Vec2 r : reachedScents_)
                 if (r.x == pt.x && r.y == pt.y) return true;
             return false;
         };
         for (eng::Vec2 pt : p->scents()) {
             if (pt.distance_to(here) < kScentReach) {
-                if (!reached(pt)) reachedScents.push_back(pt);
+                if (!reached(pt)) reachedScents_.push_back(pt);
                 continue;
             }
             if (reached(pt) || !nothingInTheWay(pt)) continue;
-            steer = to_local(pt).angle();
-            time_since_last_rot = 10.0;
+            steer = m_.to_local(pt).angle();
+            m_.patrol_.sinceTurn(10.0);
             scent = true;
             break;
         }
     }
     if (obstacle) {
-        time_since_last_rot = 0.0;
-        rotateStep(delta);
-    } else if (past(time_since_last_rot, 1.5) && (sight || scent)) {
-        patrolRotating = true;
-        rotation = eng::lerp_angle(rotation, rotation + steer - eng::PI / 2.0, std::min(1.0, 2.0 * delta));
-        moveFwd(settings.chaseMult);
-        if (!running(chasing)) chasingMod = 1.0;
-        if (sight) chasing = kChaseMemory;
-        if (settings.sniffs) sniff(true);
+        m_.patrol_.sinceTurn(0.0);
+        m_.patrol_.rotateStep(delta);
+    } else if (Monster::past(m_.patrol_.sinceTurn(), 1.5) && (sight || scent)) {
+        m_.patrol_.rotating(true);
+        m_.rotation = eng::lerp_angle(m_.rotation, m_.rotation + steer - eng::PI / 2.0, std::min(1.0, 2.0 * delta));
+        m_.patrol_.moveFwd(m_.settings_.chaseMult);
+        if (!Monster::running(chasing_)) chasingMod_ = 1.0;
+        if (sight) chasing_ = kChaseMemory;
+        if (m_.settings_.sniffs) sniff(true);
     } else {
-        moveFwd();
+        m_.patrol_.moveFwd();
     }
-    if (!running(chasing)) sniff(false);
+    if (!Monster::running(chasing_)) sniff(false);
 }
 
-void Monster::contact(eng::Area2D* other) {
-    if (!other || dead_) return;
-    eng::Node* o = other->get_owner();
-    auto* p = game::api<game::PlayerApi>(o);
-    if (!p) return;
-    const std::string& n = other->name();
-    if (n == "willHit") {
-        if (settings.useHitDetection && !settings.useShortHitDetection) aboutToDie_ = true;
-    } else if (n == "willHitShort") {
-        if (settings.useHitDetection) aboutToDie_ = true;
-    } else if (n == "strikeArea") {
-        if (!protected_ || p->is_corrupted()) {
-            if (settings.playerCanDashKill) die();
-        } else {
-            p->caughtBy(this);
-        }
-    }
-}
-
-void Monster::screamContact(eng::Area2D* other, bool entering) {
-    if (!other || dead_ || !screaming) return;
+void MonsterChase::screamContact(eng::Area2D* other, bool entering) {
+    if (!other || m_.dead_ || !screaming_) return;
     auto* p = game::api<game::PlayerApi>(other->get_owner());
     if (!p || other->name() == "willHit" || other->name() == "willHitShort") return;
-    sight::Vision* v = vision(0);
+    sight::Vision* v = m_.vision(0);
     if (!v) return;
     if (!entering) {
         v->exited(other);
         return;
     }
-    if (p->is_dashing() && p->dashStart().distance_to(get_global_position()) < 40.0) return;
-    if (distanceToPlayer() < kScreamHold) v->entered(other);
+    if (p->is_dashing() && p->dashStart().distance_to(m_.get_global_position()) < 40.0) return;
+    if (m_.distanceToPlayer() < kScreamHold) v->entered(other);
 }
 
-void Monster::spikesContact(eng::Area2D* other, bool split) {
-    if (!other || dead_) return;
-    auto* p = game::api<game::PlayerApi>(other->get_owner());
-    if (!p || other->name() == "willHit" || other->name() == "willHitShort") return;
-    game::Kill k = game::Kill::by(this);
-    if (split) {
-        // A dash that already wounded it, or a stun, spares the player.
-        if ((p->is_dashing() && p->currentDashHash() == lastHitDashHash) || running(hitting)) return;
-        k.sawing();
-        p->die(k);
-        return;
-    }
-    if (p->is_dashing() && p->dashStart().distance_to(get_global_position()) < 40.0) return;
-    if (settings.spikesAlwaysKill || p->is_dashing()) p->die(k.exploding());
-}
-
-void Monster::shamanStep() {
+void MonsterChase::shamanStep() {
     const double t = double(game::services().ticksMsec());
-    if (settings.isShamen && !dead_) {
-        if (eng::Node2D* ring = shamen_.get()) ring->set_global_rotation(eng::PI + t / 1500.0);
-        if (eng::Area2D* c = shamenCircle_.get()) {
+    if (m_.settings_.isShamen && !m_.dead_) {
+        if (eng::Node2D* ring = m_.shamen_.get()) ring->set_global_rotation(eng::PI + t / 1500.0);
+        if (eng::Area2D* c = m_.shamenCircle_.get()) {
             for (eng::Area2D* a : c->get_overlapping_areas()) {
                 auto* m = game::api<Monster>(a->get_owner());
-                if (m && m != this && !m->settings.isShamen && m->enemy()) m->protected_ = true;
+                if (m && m != &m_ && !m->settings().isShamen && m->enemy()) m->chaser().protect(true);
             }
         }
     }
-    if (eng::Node2D* aura = aura_.get()) {
-        aura->visible = protected_ && !dead_;
+    if (eng::Node2D* aura = m_.aura_.get()) {
+        aura->visible = protected_ && !m_.dead_;
         if (aura->visible) aura->set_global_rotation(eng::PI + t / 1300.0);
     }
 }
 
-void Monster::screamStep(double delta) {
-    if (!settings.screams) return;
-    game::PlayerApi* p = player();
-    const double d = distanceToPlayer();
-    if (active_) {
-        screaming = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->is_invisible();
-        if (screaming) screamTime = 1.0;
+void MonsterChase::releaseRing() {
+    if (m_.settings_.isShamen)
+        if (eng::Area2D* c = m_.shamenCircle_.get())
+            for (eng::Area2D* a : c->get_overlapping_areas())
+                if (auto* m = game::api<Monster>(a->get_owner()); m && !m->settings().isShamen) m->chaser().protect(false);
+    protected_ = false;
+}
+
+void MonsterChase::sniff(bool on) {
+    if (on == sniffing_) return;
+    sniffing_ = on;
+    if (on) game::services().emitEvent("detected");
+    if (eng::AudioPlayer* s = m_.sniffer_.get()) on ? s->play() : s->stop();
+}
+
+void MonsterChase::screamStep(double delta) {
+    if (!m_.settings_.screams) return;
+    game::PlayerApi* p = m_.player();
+    const double d = m_.distanceToPlayer();
+    if (m_.active_) {
+        screaming_ = p && d < kScreamReach && canSeePlayer() && !p->is_dashing() && !p->is_invisible();
+        if (screaming_) screamTime_ = 1.0;
     }
-    if (running(screamTime)) screaming = true;
-    eng::Area2D* area = scream_.get();
-    if (!dead_ && screaming && active_) {
+    if (Monster::running(screamTime_)) screaming_ = true;
+    eng::Area2D* area = m_.scream_.get();
+    if (!m_.dead_ && screaming_ && m_.active_) {
         if (area) {
             if (auto* spin = dynamic_cast<eng::Node2D*>(area->get_node("spin"))) spin->rotation += eng::TAU * delta;
             area->set_collision_layer(2);
             area->set_collision_mask(4);
             area->show();
         }
-        loopSound(true, settings.baseFootstepVol - d / 20.0);
+        m_.loopSound(true, m_.settings_.baseFootstepVol - d / 20.0);
         if (game::CameraApi* cam = game::services().camera()) cam->shake(0.5, 60.0, 1.0);
         eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         if (game::OverlayApi* ov = game::services().overlay()) {
@@ -245,15 +239,15 @@ void Monster::screamStep(double delta) {
         if (p && d < kScreamHold && !p->is_dashing()) {
             p->heldInSight();
         }
-    } else if (active_) {
+    } else if (m_.active_) {
         if (area) {
             area->set_collision_layer(0);
             area->set_collision_mask(0);
             area->hide();
         }
-        loopSound(false);
+        m_.loopSound(false);
     }
-    screamTime -= delta;
+    screamTime_ -= delta;
 }
 
 }  // namespace monsters
@@ -264,11 +258,11 @@ namespace {
 const char* const kHoles[] = {"hole", "hole2", "hole3", "hole4", "hole5"};
 }  // namespace
 
-void Monster::spitting(double delta) {
-    game::PlayerApi* p = player();
-    if (shootRays_.empty() || !p || p->is_invisible()) return;
-    timeSinceLastShot += delta;
-    eng::AnimatedSprite* b = body_.get();
+void MonsterChase::spitting(double delta) {
+    game::PlayerApi* p = m_.player();
+    if (m_.shootRays_.empty() || !p || p->is_invisible()) return;
+    timeSinceLastShot_ += delta;
+    eng::AnimatedSprite* b = m_.body_.get();
     const std::string cur = b ? b->get_animation() : std::string();
     auto seesPlayer = [](eng::RayCast2D* r) {
         if (!r->is_colliding()) return false;
@@ -278,52 +272,29 @@ void Monster::spitting(double delta) {
             if (co->get_owner()) o = co->get_owner();
         return o && o->get_class() == "Player";
     };
-    for (size_t i = 0; i < shootRays_.size() && i < 5; ++i) {
-        eng::RayCast2D* r = shootRays_[i].get();
-        auto* hole = game::api<game::SpitHoleApi>(get_node(kHoles[i]));
+    for (size_t i = 0; i < m_.shootRays_.size() && i < 5; ++i) {
+        eng::RayCast2D* r = m_.shootRays_[i].get();
+        auto* hole = game::api<game::SpitHoleApi>(m_.get_node(kHoles[i]));
         if (!r || !hole) continue;
-        const bool ready = past(timeSinceLastShot, settings.timeBetweenShots);
+        const bool ready = Monster::past(timeSinceLastShot_, m_.settings_.timeBetweenShots);
         if (i < 2) {
             const char* anim = i == 0 ? "shoot1" : "shoot2";
             if (b && b->is_playing() && cur == anim) continue;
-            hole->owner = this;
+            hole->owner(&m_);
             if (ready && seesPlayer(r) && b) {
                 b->play(anim);
                 b->set_frame(0);
-                timeSinceLastShot = 0.0;
+                timeSinceLastShot_ = 0.0;
             }
         } else {
-            if (hole->gooing) continue;
-            hole->owner = this;
+            if (hole->gooing()) continue;
+            hole->owner(&m_);
             if (ready && seesPlayer(r)) {
-                timeSinceLastShot = 0.0;
+                timeSinceLastShot_ = 0.0;
                 hole->shootGoo();
             }
         }
     }
-}
-
-void Monster::onBodyFrame() {
-    eng::AnimatedSprite* b = body_.get();
-    if (!b) return;
-    if (eng::AudioPlayer* f = footsteps_.get(); f && active_ && !dead_ && b->get_animation() == "walk") {
-        const auto& frames = settings.footStepFrames;
-        if (std::find(frames.begin(), frames.end(), b->get_frame()) != frames.end()) {
-            if (settings.mudSteps) {
-                int n = int(game::services().rng(game::Stream::Cosmetic).randi_below(5));
-                f->set_stream("Assets/Sounds/mudfootstep" + std::to_string(n) + ".wav");
-            }
-            f->set_volume_db(settings.baseFootstepVol - distanceToPlayer() / 17.0);
-            f->play();
-            ++footstepCount;
-        }
-    }
-    if (b->get_frame() != 6) return;
-    const std::string& a = b->get_animation();
-    const char* holeName = a == "shoot1" ? "hole" : (a == "shoot2" ? "hole2" : nullptr);
-    if (!holeName) return;
-    game::services().playSound("spit");
-    if (auto* hole = game::api<game::SpitHoleApi>(get_node(holeName))) hole->shootGoo();
 }
 
 }  // namespace monsters

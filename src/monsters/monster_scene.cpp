@@ -71,25 +71,25 @@ void MonsterScene::buildWallWalker(Monster& m, const MonsterSettings& s) {
     const double r = s.bodyRadius;
     const double side = eng::PI / 2.0;  // a ray's +y turned onto the local -x
     eng::Node* occ = m.occlud_.get();
-    m.ray4_ = wallRay(m, "ray4", {}, side, 1000.0);
-    m.ray2_ = wallRay(m, "ray2", {}, 0.0, r + 10.0);
-    m.ray3_ = wallRay(m, "ray3", {}, 0.0, -(r + 10.0));
-    m.frontCheck_ = wallRay(m, "front_check", {-r * 0.3, r}, side, r + 22.0);
-    m.backCheck_ = wallRay(m, "back_check", {-r * 0.3, -r}, side, r + 22.0);
-    for (eng::RayCast2D* ray : {m.ray4_.get(), m.ray2_.get(), m.ray3_.get(), m.frontCheck_.get(), m.backCheck_.get()})
+    m.wallWalk_.ray4_ = wallRay(m, "ray4", {}, side, 1000.0);
+    m.wallWalk_.ray2_ = wallRay(m, "ray2", {}, 0.0, r + 10.0);
+    m.wallWalk_.ray3_ = wallRay(m, "ray3", {}, 0.0, -(r + 10.0));
+    m.wallWalk_.frontCheck_ = wallRay(m, "front_check", {-r * 0.3, r}, side, r + 22.0);
+    m.wallWalk_.backCheck_ = wallRay(m, "back_check", {-r * 0.3, -r}, side, r + 22.0);
+    for (eng::RayCast2D* ray : {m.wallWalk_.ray4_.get(), m.wallWalk_.ray2_.get(), m.wallWalk_.ray3_.get(), m.wallWalk_.frontCheck_.get(), m.wallWalk_.backCheck_.get()})
         ray->add_exception(occ);
-    m.frontCheck_->make_child<eng::Node2D>("marker");
-    m.backCheck_->make_child<eng::Node2D>("marker");
+    m.wallWalk_.frontCheck_->make_child<eng::Node2D>("marker");
+    m.wallWalk_.backCheck_->make_child<eng::Node2D>("marker");
     auto point = [&m](const char* name, eng::Vec2 at) {
         auto* p = m.make_child<eng::Node2D>(name);
         p->position = at;
         return eng::NodeRef<eng::Node2D>(p);
     };
-    m.wallAnchor_ = point("wallAnchor", {-r, 0.0});
-    m.wallAnchor2_ = point("wallAnchor2", {-r - 8.0, 0.0});
-    m.inWallCheck1_ = point("inWallCheck1", {-r - 8.0, r + 6.0});
-    m.inWallCheck2_ = point("inWallCheck2", {-r - 8.0, -(r + 6.0)});
-    m.outWallCheck1_ = point("outWallCheck1", {r + 14.0, 0.0});
+    m.wallWalk_.wallAnchor_ = point("wallAnchor", {-r, 0.0});
+    m.wallWalk_.wallAnchor2_ = point("wallAnchor2", {-r - 8.0, 0.0});
+    m.wallWalk_.inWallCheck1_ = point("inWallCheck1", {-r - 8.0, r + 6.0});
+    m.wallWalk_.inWallCheck2_ = point("inWallCheck2", {-r - 8.0, -(r + 6.0)});
+    m.wallWalk_.outWallCheck1_ = point("outWallCheck1", {r + 14.0, 0.0});
 
     const eng::Color legColour{s.skin.r * 0.7f, s.skin.g * 0.7f, s.skin.b * 0.7f, 1.0f};
     for (bool front : {true, false}) {
@@ -103,11 +103,11 @@ void MonsterScene::buildWallWalker(Monster& m, const MonsterSettings& s) {
             leg->flipped = front;
             group->add_child(std::move(leg));
         }
-        (front ? m.frontLegs_ : m.backLegs_) = group;
+        (front ? m.wallWalk_.frontLegs_ : m.wallWalk_.backLegs_) = group;
     }
     auto* tap = m.make_child<eng::AudioPlayer>("tap");
     tap->set_stream("tap");
-    m.tap_ = tap;
+    m.wallWalk_.tap_ = tap;
 }
 
 std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
@@ -126,8 +126,8 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     m->body_ = body;
 
     eng::Area2D* hit = makeArea(raw, "area", eng::Shape2D::circle(r), 2, 4, raw);
-    hit->area_entered.connect([raw](eng::Area2D* a) { raw->contact(a); });
-    hit->area_exited.connect([raw](eng::Area2D* a) { raw->contact(a); });
+    hit->area_entered.connect([raw](eng::Area2D* a) { raw->hits_.contact(a); });
+    hit->area_exited.connect([raw](eng::Area2D* a) { raw->hits_.contact(a); });
     m->hitArea_ = hit;
 
     auto* occ = m->make_child<eng::StaticBody2D>("occlud");
@@ -189,8 +189,8 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         m->sniffer_ = a;
     }
     if (s.slimes) {
-        m->slimePoint_ = m->make_child<eng::Node2D>("slime");
-        m->slimePoint_->position = {0.0, -r};
+        m->slime_.slimePoint_ = m->make_child<eng::Node2D>("slime");
+        m->slime_.slimePoint_->position = {0.0, -r};
     }
 
     auto* mark = m->make_child<MonsterMark>("exclamation", MonsterMark::Look::Exclamation, 16.0);
@@ -208,6 +208,10 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     ap->add_animation("turnRight", 1.0, false);
     ap->add_animation("explode", 0.5, false);
     ap->add_animation("flash", 0.15, false);
+    // Out of a hole: small and low, then full size with a little overshoot.
+    ap->add_animation("rise", 0.5, false)
+        .add_vec2_track([raw](eng::Vec2 s) { raw->scale = s; },
+                        {{0.0, {0.2, 0.2}}, {0.35, {1.15, 1.15}}, {0.5, {1.0, 1.0}}});
     ap->animation_finished.connect([raw](const std::string& a) {
         if (a == "explode") raw->explode();
     });
@@ -230,22 +234,22 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         eng::Area2D* sc = makeArea(raw, "scream", eng::Shape2D::circle(s.screamRadius), 0, 0, raw);
         sc->make_child<MonsterMark>("spin", MonsterMark::Look::ScreamWave, s.screamRadius * 0.5);
         sc->hide();
-        sc->area_entered.connect([raw](eng::Area2D* a) { raw->screamContact(a, true); });
-        sc->area_exited.connect([raw](eng::Area2D* a) { raw->screamContact(a, false); });
+        sc->area_entered.connect([raw](eng::Area2D* a) { raw->chase_.screamContact(a, true); });
+        sc->area_exited.connect([raw](eng::Area2D* a) { raw->chase_.screamContact(a, false); });
         m->scream_ = sc;
     }
 
     if (s.spikesRadius > 0.0) {
         eng::Area2D* sp =
             makeArea(raw, "spikes", eng::Shape2D::circle(s.spikesRadius), 1, 1, raw, {0.0, s.spikesAt});
-        sp->area_entered.connect([raw](eng::Area2D* a) { raw->spikesContact(a, false); });
-        sp->area_exited.connect([raw](eng::Area2D* a) { raw->spikesContact(a, false); });
+        sp->area_entered.connect([raw](eng::Area2D* a) { raw->hits_.spikesContact(a, false); });
+        sp->area_exited.connect([raw](eng::Area2D* a) { raw->hits_.spikesContact(a, false); });
         m->spikes_ = sp;
     }
     if (s.spikesSplitRadius > 0.0) {
         eng::Area2D* sp =
             makeArea(raw, "spikesSplit", eng::Shape2D::circle(s.spikesSplitRadius), 1, 1, raw, {0.0, s.spikesAt});
-        sp->area_entered.connect([raw](eng::Area2D* a) { raw->spikesContact(a, true); });
+        sp->area_entered.connect([raw](eng::Area2D* a) { raw->hits_.spikesContact(a, true); });
         m->spikesSplit_ = sp;
     }
 
@@ -266,7 +270,7 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         auto* hole = m->make_child<SlugHole>("hole" + suffix);
         hole->position = {0.0, r * 0.6};
         hole->rotation = ray->rotation;
-        hole->owner = raw;
+        hole->owner(raw);
         hole->make_child<eng::Node2D>("eggDestination")->position = {0.0, s.spitReach * 0.5};
     }
     if (s.spitRays > 0) {
@@ -306,8 +310,8 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         circle->set_monitorable(false);
         auto protect = [raw](eng::Area2D* a, bool on) {
             auto* other = game::api<Monster>(a ? a->get_owner() : nullptr);
-            if (!other || other == raw || other->settings.isShamen || !other->enemy()) return;
-            if (raw->active() && !raw->dead()) other->protected_ = on;
+            if (!other || other == raw || other->settings().isShamen || !other->enemy()) return;
+            if (raw->active() && !raw->dead()) other->chaser().protect(on);
         };
         circle->area_entered.connect([protect](eng::Area2D* a) { protect(a, true); });
         circle->area_exited.connect([protect](eng::Area2D* a) { protect(a, false); });

@@ -26,7 +26,7 @@ eng::Color times(eng::Color a, eng::Color b) { return {a.r * b.r, a.g * b.g, a.b
 // Spikes, wings, tails, rockets and the like: under the body.
 void MonsterStandIn::drawBehind(eng::DrawList& list, const Monster& m, double r, eng::Color skin,
                                 eng::Color dark) const {
-    const std::string& look = m.settings.look;
+    const std::string& look = m.settings().look;
     if (look == "spikeface" || look == "blind") {
         // A crown of thorns round the face (its front, +y), all round when blind.
         const int n = look == "blind" ? 12 : 7;
@@ -48,8 +48,8 @@ void MonsterStandIn::drawBehind(eng::DrawList& list, const Monster& m, double r,
         }
     } else if (look == "fly") {
         // Two veined wings that beat.
-        const double beat = 0.3 * std::sin(double(m.footstepCount) + m.time_since_last_rot * 40.0);
-        const double w = m.settings.wings;
+        const double beat = 0.3 * std::sin(double(m.footstepCount()) + m.patroller().sinceTurn() * 40.0);
+        const double w = m.settings().wings;
         for (int side : {-1, 1}) {
             eng::Vec2 tip{side * (r + w), -r * 0.4 + beat * w};
             list.polygon({{side * r * 0.3, -r * 0.2}, tip, {side * (r + w * 0.4), r * 0.4}},
@@ -80,7 +80,7 @@ void MonsterStandIn::drawBehind(eng::DrawList& list, const Monster& m, double r,
 // Kinds whose body is not the common oval draw it whole here.
 bool MonsterStandIn::drawOwnBody(eng::DrawList& list, const Monster& m, double r, eng::Color skin,
                                  eng::Color dark) const {
-    const std::string& look = m.settings.look;
+    const std::string& look = m.settings().look;
     if (look == "blade") {
         // A saw: toothed disc, hub, no face.
         std::vector<eng::Vec2> pts;
@@ -125,7 +125,7 @@ bool MonsterStandIn::drawOwnBody(eng::DrawList& list, const Monster& m, double r
 
 // Marks over the body: a cultist's hood, a bloat's veins, a green sheen.
 void MonsterStandIn::drawOnTop(eng::DrawList& list, const Monster& m, double r, eng::Color dark) const {
-    const std::string& look = m.settings.look;
+    const std::string& look = m.settings().look;
     if (look == "cultist") {
         list.polygon({{-r * 0.8, -r * 0.2}, {0.0, -r * 1.2}, {r * 0.8, -r * 0.2}, {0.0, r * 0.3}}, dark);
     } else if (look == "bomb") {
@@ -152,16 +152,16 @@ void MonsterStandIn::drawOnTop(eng::DrawList& list, const Monster& m, double r, 
 MonsterStandIn::MonsterStandIn(Monster* owner) : eng::Node2D("standIn"), owner_(owner) {}
 
 void MonsterStandIn::drawEyes(eng::DrawList& list, const Monster& m, double r) const {
-    const MonsterSettings& s = m.settings;
+    const MonsterSettings& s = m.settings();
     const int n = s.eyes;
     if (n <= 0) {
         // The screamer's mouth: a black hole that gapes while it screams.
-        double open = m.screaming ? r * 0.5 : r * 0.22;
+        double open = m.chaser().screaming() ? r * 0.5 : r * 0.22;
         oval(list, {0.0, r * 0.45}, open, open * 0.8, {0.05f, 0.0f, 0.0f, 1.0f});
         return;
     }
-    const bool shut = m.sleeping;
-    const bool fallen = m.fallenTime > 0.0;
+    const bool shut = m.patroller().sleeping();
+    const bool fallen = m.hits().fallenTime() > 0.0;
     eng::Color eye = m.alerted() ? eng::Color{1.0f, 0.15f, 0.1f, 1.0f} : s.eye;
     double er = r * (m.alerted() ? 0.2 : 0.15);
     // The eyes look where its head looks.
@@ -186,7 +186,7 @@ bool MonsterStandIn::draw_extent(eng::Rect2& r, bool& /*global*/) const {
     if (!m) return false;
     // Every look stays within about three radii (antennae, legs) and its
     // wings beyond the body; the rest is lines' width and a safety edge.
-    const double reach = 3.5 * std::fabs(m->settings.bodyRadius) + 2.0 * std::fabs(m->settings.wings) + 16.0;
+    const double reach = 3.5 * std::fabs(m->settings().bodyRadius) + 2.0 * std::fabs(m->settings().wings) + 16.0;
     r = eng::Rect2{{}, {}}.grow(reach);
     return true;
 }
@@ -194,9 +194,9 @@ bool MonsterStandIn::draw_extent(eng::Rect2& r, bool& /*global*/) const {
 void MonsterStandIn::draw(eng::DrawList& list) {
     const Monster* m = owner_.get();
     if (!m) return;
-    const MonsterSettings& s = m->settings;
+    const MonsterSettings& s = m->settings();
     const double r = s.bodyRadius;
-    const eng::Color skin = times(s.skin, m->bodyTint);
+    const eng::Color skin = times(s.skin, m->bodyTint());
     const eng::Color dark{skin.r * 0.45f, skin.g * 0.45f, skin.b * 0.45f, 1.0f};
 
     if (m->dead()) {
@@ -205,7 +205,7 @@ void MonsterStandIn::draw(eng::DrawList& list) {
         drawEyes(list, *m, r * 0.8);
         return;
     }
-    const bool fallen = m->fallenTime > 0.0;
+    const bool fallen = m->hits().fallenTime() > 0.0;
     const double rx = r, ry = fallen ? r * 0.55 : r;
     oval(list, {0.0, 0.0}, rx + 2.0, ry + 2.0, {0.0f, 0.0f, 0.0f, 0.5f});
 
@@ -238,7 +238,7 @@ void MonsterStandIn::draw(eng::DrawList& list) {
     list.polygon({{-r * 0.35, r * 0.7}, {0.0, r * 1.25}, {r * 0.35, r * 0.7}}, skin);
     drawOnTop(list, *m, r, dark);
     drawEyes(list, *m, r);
-    if (m->hitting > 0.0) list.circle({0.0, 0.0}, r * 1.1, {1.0f, 0.1f, 0.1f, 0.18f}, 20);
+    if (m->hits().hitting() > 0.0) list.circle({0.0, 0.0}, r * 1.1, {1.0f, 0.1f, 0.1f, 0.18f}, 20);
 }
 
 }  // namespace monsters

@@ -9,10 +9,10 @@ namespace monsters {
 RaycastGooShot::RaycastGooShot(std::string name) : eng::Node2D(std::move(name)) {}
 
 void RaycastGooShot::shootGoo() {
-    if (eng::Node* o = owner.get())
+    if (eng::Node* o = owner_.get())
         for (const char* n : {"slimeAudio", "gasfartAudio"})
             if (auto* a = dynamic_cast<eng::AudioPlayer*>(o->get_node(n))) a->play();
-    gooing = true;
+    gooing_ = true;
     stopped_ = false;
     auto* aim = dynamic_cast<eng::Node2D*>(get_node("eggDestination"));
     const eng::Vec2 at = get_global_position();
@@ -26,16 +26,16 @@ void RaycastGooShot::shootGoo() {
     goo->set_name("item");
     goo->position = at;
     goo->z_index = 90;
-    goo->monster = owner.get();
+    goo->monster = owner_.get();
     goo_ = goo.get();
     parent->add_child(std::move(goo));
     flight = kFlight;
     // The goo has left: the owner may fire this emitter again.
-    gooing = false;
+    gooing_ = false;
 }
 
 void RaycastGooShot::reset() {
-    gooing = false;
+    gooing_ = false;
     stopped_ = true;
     if (eng::Node2D* g = goo_.get()) g->queue_free();
     goo_ = {};
@@ -48,7 +48,7 @@ void RaycastGooShot::_physics_process(double) {
     if (at.distance_to(destination) <= kLands) {
         g->set_global_position(destination);
         stopped_ = true;
-        if (!gooing) game::services().playSound("splat");
+        if (!gooing_) game::services().playSound("splat");
         return;
     }
     g->set_global_position(at + (destination - at) * flight);

@@ -17,6 +17,9 @@ public:
 
     explicit RaycastGooShot(std::string name = "hole");
     std::string get_class() const override { return "RaycastGooShot"; }
+    bool gooing() const override { return gooing_; }
+    eng::NodeRef<eng::Node> owner() const override { return owner_; }
+    void owner(eng::NodeRef<eng::Node> v) override { owner_ = v; }
 
     // The goo leaves at once, so the mark is already clear when this returns.
     void shootGoo() override;
@@ -31,6 +34,8 @@ public:
 private:
     eng::NodeRef<eng::Node2D> goo_;
     bool stopped_ = true;
+    bool gooing_ = false;
+    eng::NodeRef<eng::Node> owner_;
 };
 
 }  // namespace monsters

@@ -14,14 +14,14 @@ SlimeBlob::SlimeBlob() : eng::Sprite("slime") {
     a->set_owner(this);
     a->area_entered.connect([this](eng::Area2D* other) { entered(other); });
     a->area_exited.connect([this](eng::Area2D* other) {
-        if (visible && monster) blobLeft(monster.get(), other);
+        if (visible && monster_) blobLeft(monster_.get(), other);
     });
     area_ = a;
 }
 
 void SlimeBlob::entered(eng::Area2D* a) {
     if (!visible) return;
-    if (blobCatch(monster.get(), a, true)) ++catches;
+    if (blobCatch(monster_.get(), a, true)) ++catches;
 }
 
 void SlimeBlob::draw(eng::DrawList& list) {

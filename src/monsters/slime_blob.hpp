@@ -16,6 +16,7 @@ public:
 
     SlimeBlob();
     std::string get_class() const override { return "slime"; }
+    void monster(eng::NodeRef<eng::Node> v) override { monster_ = v; }
     void draw(eng::DrawList& list) override;
     eng::Area2D* area() const { return area_.get(); }
     int catches = 0;
@@ -23,6 +24,7 @@ public:
 private:
     void entered(eng::Area2D* a);
     eng::NodeRef<eng::Area2D> area_;
+    eng::NodeRef<eng::Node> monster_;
 };
 
 }  // namespace monsters

@@ -56,16 +56,16 @@ eng::Node* SlugHole::container() {
 }
 
 void SlugHole::playOwnerSounds() {
-    eng::Node* o = owner.get();
+    eng::Node* o = owner_.get();
     if (!o) return;
     for (const char* n : {"slimeAudio", "gasfartAudio"})
         if (auto* a = dynamic_cast<eng::AudioPlayer*>(o->get_node(n))) a->play();
 }
 
 void SlugHole::shootGoo() {
-    if (gooing) return;
+    if (gooing_) return;
     playOwnerSounds();
-    gooing = true;
+    gooing_ = true;
     modulate = {1.0f, 0.3f, 0.3f, 1.0f};
     if (shootInstantly) {
         spitDone();
@@ -80,7 +80,7 @@ void SlugHole::shootGoo() {
 
 void SlugHole::shootEgg() {
     playOwnerSounds();
-    gooing = false;
+    gooing_ = false;
     modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     if (eng::AnimatedSprite* s = sprite_.get()) {
         s->play("default");
@@ -94,7 +94,7 @@ void SlugHole::spitDone() {
     const eng::Vec2 target = aim ? aim->get_global_position() : at;
     eng::Node* parent = container();
     if (!parent) return;
-    if (!gooing) {
+    if (!gooing_) {
         auto egg = game::services().makeObject("Scenes/egg");
         auto* e2 = dynamic_cast<eng::Node2D*>(egg.get());
         if (!e2) return;
@@ -109,7 +109,7 @@ void SlugHole::spitDone() {
         return;
     }
     if (spitSound) game::services().playSound("spit");
-    gooing = false;
+    gooing_ = false;
     modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     destination = target + (target - at) * destinationMult;
     auto goo = std::make_unique<Goo>();
@@ -119,14 +119,14 @@ void SlugHole::spitDone() {
     if (!gooTexture.empty()) g->texture = gooTexture;
     g->position = at;
     g->z_index = 90;
-    g->monster = owner.get();
+    g->monster = owner_.get();
     g->soundOdds = soundOdds;
     g->soundFile = gooSound;
     if (initialScale != 1.0) g->scale = {initialScale, initialScale};
     g->rotation = (destination - at).angle() - eng::PI / 2.0;
     parent->add_child(std::move(goo));
     goos_.emplace_back(g);
-    if (auto* m = game::api<game::MonsterApi>(owner.get())) m->gooDone();
+    if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->gooDone();
     if (!overrideLerpSpeed) lerpSpeed = kGooShotFactor;
 }
 
@@ -142,7 +142,7 @@ void SlugHole::reset() {
     for (auto& g : goos_)
         if (eng::Node2D* n = g.get()) n->queue_free();
     goos_.clear();
-    gooing = false;
+    gooing_ = false;
 }
 
 void SlugHole::_physics_process(double delta) {
@@ -170,7 +170,7 @@ void SlugHole::_physics_process(double delta) {
         if (at.distance_to(eggDestination_) <= kEggLands) {
             e->set_global_position(eggDestination_);
             eggStopped_ = true;
-            if (!gooing) game::services().playSound("splat");
+            if (!gooing_) game::services().playSound("splat");
         } else {
             // A share of the way each step, whatever the frame time or a pause.
             e->set_global_position(at + (eggDestination_ - at) * lerpSpeed);

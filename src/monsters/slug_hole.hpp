@@ -17,6 +17,9 @@ class SlugHole : public eng::Node2D, public game::SpitHoleApi {
 public:
     explicit SlugHole(std::string name = "hole");
     std::string get_class() const override { return "slugHole"; }
+    bool gooing() const override { return gooing_; }
+    eng::NodeRef<eng::Node> owner() const override { return owner_; }
+    void owner(eng::NodeRef<eng::Node> v) override { owner_ = v; }
 
     // ---- settings -----------------------------------------------------------------------------
     bool shootInstantly = false;
@@ -62,6 +65,8 @@ private:
     eng::NodeRef<eng::Node2D> egg_;
     bool eggStopped_ = true;
     eng::Vec2 eggDestination_;
+    bool gooing_ = false;
+    eng::NodeRef<eng::Node> owner_;
 };
 
 }  // namespace monsters

@@ -38,7 +38,7 @@ Soul::Soul() : eng::Node2D("soul") {
     s->animation_finished.connect([this] { onAnimationFinished(); });
     sprite_ = s;
     visible = false;
-    playSound = true;
+    playSound_ = true;
 }
 
 void Soul::newLerpSpeed() {
@@ -52,8 +52,8 @@ void Soul::_ready() {
 
 void Soul::reset() {
     newLerpSpeed();
-    playSound = true;
-    dying = born = dead = started = false;
+    playSound_ = true;
+    dying = born = dead_ = started = false;
     hide();
     bornCountdown = kBornDelay;
     seeking.reset();
@@ -70,16 +70,16 @@ void Soul::onAnimationFinished() {
         eng::Vec2 off{double(r.randi_range(-200, 199)), double(r.randi_range(-200, 199))};
         startPoint = position + off;
     } else if (s->get_animation() == "die") {
-        dead = true;
+        dead_ = true;
         hide();
     }
 }
 
 void Soul::_physics_process(double delta) {
-    if (dead) return;
+    if (dead_) return;
     eng::AnimatedSprite* s = sprite_.get();
     if (visible && dying && s && !s->is_playing()) {
-        dead = true;
+        dead_ = true;
         hide();
         return;
     }
@@ -101,7 +101,7 @@ void Soul::_physics_process(double delta) {
     }
     if (!target) {
         // Nothing to fly to: it fades where it is.
-        dead = true;
+        dead_ = true;
         hide();
         return;
     }
@@ -109,7 +109,7 @@ void Soul::_physics_process(double delta) {
     double t = lerpSpeed != 0.0 ? std::min(1.0, bornCountdown / lerpSpeed) : 1.0;
     eng::Vec2 way = from.lerp(*target, std::max(0.0, t));
     if (get_global_position().distance_to(*target) < kReach) {
-        if (playSound) game::services().playSound("sigh", -15.0);
+        if (playSound_) game::services().playSound("sigh", -15.0);
         dying = true;
         if (s) s->play("die");
         if (!seeking) {

@@ -20,6 +20,10 @@ public:
 
     Soul();
     std::string get_class() const override { return "Soul"; }
+    bool dead() const override { return dead_; }
+    void dead(bool v) override { dead_ = v; }
+    bool playSound() const override { return playSound_; }
+    void playSound(bool v) override { playSound_ = v; }
 
     double bornCountdown = kBornDelay;
     double lerpSpeed = -0.5;
@@ -41,6 +45,8 @@ private:
     void newLerpSpeed();
     void onAnimationFinished();
     eng::NodeRef<eng::AnimatedSprite> sprite_;
+    bool dead_ = false;
+    bool playSound_ = false;
 };
 
 }  // namespace monsters

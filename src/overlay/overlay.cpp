@@ -69,7 +69,25 @@ Overlay::Overlay() : eng::CanvasLayer("static", 10) {
     build();
 }
 
+// The children in drawing order, then the animations that move them.
 void Overlay::build() {
+    buildDust();
+    buildPlayerControls();
+    buildTalkControls();
+    buildVoice();
+    buildSanityMeter();
+    buildTexts();
+    buildScreens();
+    buildEffects();
+    buildPause();
+    makeAnimationPlayers();
+    animatePause();
+    animateFlashesAndChoices();
+    animateTexts();
+    animatePortrait();
+}
+
+void Overlay::buildDust() {
     // The screen dust drifts behind the controls; a plain node stands in
     // where that kind is not registered (tests of the overlay alone).
     std::unique_ptr<eng::Node> dust;
@@ -77,6 +95,9 @@ void Overlay::build() {
     if (!dust) dust = std::make_unique<eng::Node2D>();
     dust->set_name("dust");
     add_child(std::move(dust));
+}
+
+void Overlay::buildPlayerControls() {
     // Player controls.
     auto* joy = make_child<ScreenRect>("Joystick", eng::Rect2{0, 0, 100, 100}, eng::Color{1, 1, 1, 0.12f});
     joy->frame = {1, 1, 1, 0.3f};
@@ -123,7 +144,9 @@ void Overlay::build() {
     knob->position.x = AIM_KNOB_REST_X;
     knob->down.connect([this] { aimerDown(); }, this);
     knob->up.connect([this] { aimerUp(); }, this);
+}
 
+void Overlay::buildTalkControls() {
     // Talk controls.
     auto* bubble = make_child<OverlayButton>("hello", eng::Rect2{0, 0, 56, 34}, ".", "label", 18);
     bubble->visible = false;
@@ -152,7 +175,9 @@ void Overlay::build() {
         c->visible = false;
         c->pressed.connect([this, i] { choicePressed(i); }, this);
     }
+}
 
+void Overlay::buildVoice() {
     // The overlay's own voice: the registered dialogue view when there is
     // one, else the plain remark box.
     std::unique_ptr<eng::Node> view = game::hasKind("Scenes/dialogue") ? game::makeKind("Scenes/dialogue") : nullptr;
@@ -163,7 +188,9 @@ void Overlay::build() {
         auto* box = make_child<RemarkBox>("dialogue");
         box->onDone = [this] { done = true; };
     }
+}
 
+void Overlay::buildSanityMeter() {
     // Sanity meter (the player sizes and fills it).
     // The frame is drawn; a texture the player gives it (corruption) shows over it.
     auto* outer = make_child<eng::Sprite>("sanityOuter", "");
@@ -179,7 +206,9 @@ void Overlay::build() {
     auto* eye = make_child<eng::Sprite>("eye", "Assets/UI/eye.png");
     eye->visible = false;
     makeLabel(eye, "label", "", {-20, 16}, {40, 16}, 12);
+}
 
+void Overlay::buildTexts() {
     // Texts.
     auto* msg = makeLabel(this, "msg", "", {0, 0}, {kW, 60}, 30, kGreen);
     msg->visible = false;
@@ -189,7 +218,9 @@ void Overlay::build() {
     combo->visible = false;
     auto* locked = makeLabel(this, "doorlocked", "LOCKED", {0, 0}, {120, 30}, 16, {1.0f, 0.3f, 0.3f, 1});
     locked->visible = false;
+}
 
+void Overlay::buildScreens() {
     // Screens.
     auto* death = make_child<ScreenRect>("deathScreen", eng::Rect2{0, 0, kW, kH}, eng::Color{0.35f, 0.0f, 0.02f, 0.55f});
     death->visible = false;
@@ -199,7 +230,9 @@ void Overlay::build() {
     victory->visible = false;
     victory->modulate.a = 0.0f;
     makeLabel(victory, "conquered", "CONQUERED", {0, kH * 0.45}, {kW, 50}, 36, kGreen)->visible = false;
+}
 
+void Overlay::buildEffects() {
     // Effects.
     flash_ = make_child<ScreenRect>("flash", eng::Rect2{0, 0, kW, kH}, kWhite);
     flash_->modulate.a = 0.0f;
@@ -213,7 +246,9 @@ void Overlay::build() {
     auto* fps = makeLabel(this, "fps", "60", {6, 0}, {60, 18}, 11);
     fps->set_align(eng::Label::Align::Left);
     fps->visible = false;
+}
 
+void Overlay::buildPause() {
     // Pause.
     auto* dim = make_child<ScreenRect>("dim", eng::Rect2{0, 0, kW, kH}, eng::Color{0, 0, 0, 0.6f});
     dim->visible = false;
@@ -257,8 +292,9 @@ void Overlay::build() {
     pause->make_child<eng::Sprite>("texture", "Assets/UI/pause.png")->visible = false;
 
     dots_ = make_child<DotWipe>("dots");
+}
 
-    // Animation players.
+void Overlay::makeAnimationPlayers() {
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
     pauseAnim_ = make_child<eng::AnimationPlayer>("PauseAnimationPlayer");
     portraitAnim_ = make_child<eng::AnimationPlayer>("PortraitAnimationPlayer");
@@ -268,7 +304,9 @@ void Overlay::build() {
     choiceAnim_ = make_child<eng::AnimationPlayer>("ChoiceAnimationPlayer");
     for (auto* a : {anim_, pauseAnim_, portraitAnim_, flashAnim_, choiceAnim_})
         a->process_callback = eng::ProcessCallback::Physics;
+}
 
+void Overlay::animatePause() {
     fadeTrack(pauseAnim_->add_animation("pause", 0.25), panel_, 0.0, 1.0, 0.25);
     fadeTrack(pauseAnim_->add_animation("unpause", 0.25), panel_, 1.0, 0.0, 0.25);
     pauseAnim_->animation_finished.connect([this](const std::string& name) {
@@ -276,7 +314,10 @@ void Overlay::build() {
         pauseFinished();
         panel_->scale = {0, 0};
     }, this);
+}
 
+void Overlay::animateFlashesAndChoices() {
+    eng::Node2D* msg2 = part2d("flash/msg2");
     fadeTrack(flashAnim_->add_animation("flash", 0.5), flash_, 0.9, 0.0, 0.5);
     {
         eng::Animation& a = flashAnim_->add_animation("instantflash", 1.6);
@@ -296,6 +337,10 @@ void Overlay::build() {
         choosing = false;
         if (auto* h = game::api<game::DialogueViewApi>(dialogueHandler_)) h->choose(name[6] - '1');
     }, this);
+}
+
+void Overlay::animateTexts() {
+    eng::Node2D* msg = part2d("msg");
     anim_->animation_finished.connect([this](const std::string& name) {
         if (name == "msgOut") {
             if (auto* m = dynamic_cast<eng::Label*>(part("msg"))) m->set_color(kGreen);
@@ -317,6 +362,10 @@ void Overlay::build() {
         eng::Node2D* s = part2d("sanityLabel");
         a.add_vec2_track([s](eng::Vec2 v) { s->scale = v; }, {{0.0, {1.4, 1.4}}, {0.6, {1, 1}}}, false, s);
     }
+}
+
+void Overlay::animatePortrait() {
+    eng::Node2D* portrait = part2d("portrait");
     {
         // The portrait's fades carry its slides, and the in-slide brings the
         // choice buttons out with it.
@@ -639,7 +688,7 @@ void Overlay::_physics_process(double delta) {
     stepCombo();
     stepControls();
     stepPortrait(1.0 / STEPS_PER_SECOND);
-    stepRemarks();
+    remarks_.step();
 }
 
 void registerKinds() {

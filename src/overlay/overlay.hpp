@@ -19,6 +19,7 @@
 #include "engine/node2d.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
+#include "overlay/remarks.hpp"
 #include "state/player_messages.hpp"
 
 namespace eng {
@@ -71,7 +72,6 @@ public:
     static constexpr double PORTRAIT_HIDDEN_X = -234.0, PORTRAIT_REST_X = -34.0;
     static constexpr double CHOICE_HIDDEN_X = -350.0, CHOICE_REST_X = 48.0, CHOICE_TUCKED_X = -152.0;
     static constexpr double AIM_KNOB_REST_X = 107.0;
-    static constexpr double PLAYER_SPEAK_FALLBACK_DELAY = 0.1;
     static constexpr double COUNTDOWN_EPSILON = 1e-9;
     static constexpr uint64_t GLITCH_PERIOD_MS = 2000, GLITCH_PHASE_MS = 100;
     double grain_bounce = 0.4;
@@ -154,12 +154,11 @@ public:
 
     // ---- remarks ----------------------------------------------------------------------------------
     void emitEvent(const std::string& event, const state::EventKey& key = {},
-                   const state::EventKey& key2 = {}) override;
-    void playerSpeak(const std::string& line, double delay) override;
-    std::optional<state::PlayerMessage> queuedMsg;
-    int remarkStepsLeft() const { return remarkSteps_; }
-    // The last line the overlay's voice box was given.
-    const std::string& lastVoiced() const { return lastVoiced_; }
+                   const state::EventKey& key2 = {}) override {
+        remarks_.emitEvent(event, key, key2);
+    }
+    void playerSpeak(const std::string& line, double delay) override { remarks_.playerSpeak(line, delay); }
+    const Remarks& remarks() const { return remarks_; }
 
     // ---- what others show, hide and ask -------------------------------------------------------
     bool dotsShowing() const override { return dotsShowing_; }
@@ -184,12 +183,11 @@ public:
     void setJoystickShown(bool on) override { setShown("Joystick", on); }
     void setActionLineShown(bool on) override { setShown("actionButtonLine", on); }
     game::DustLayerApi* dustLayer() override;
-    void preventPlayerDialogue(bool on) override { preventPlayerDialogue_ = on; }
+    void preventPlayerDialogue(bool on) override { remarks_.preventPlayerDialogue(on); }
     game::DialogueViewApi* remarksView() override;
     // The character the talk bubble offers, and the one it offered before.
     eng::Node* currentNPC() const { return currentNPC_.get(); }
     eng::Node* lastCurrentNPC() const { return lastCurrentNPC_.get(); }
-    bool playerDialoguePrevented() const { return preventPlayerDialogue_; }
 
     eng::Node2D* levelPart(game::LevelPart p) override { return part2d(game::levelPartPath(p)); }
 
@@ -208,6 +206,21 @@ public:
 private:
     bool aimBtnDown_ = false;
     void build();
+    // build()'s steps, in their order.
+    void buildDust();
+    void buildPlayerControls();
+    void buildTalkControls();
+    void buildVoice();
+    void buildSanityMeter();
+    void buildTexts();
+    void buildScreens();
+    void buildEffects();
+    void buildPause();
+    void makeAnimationPlayers();
+    void animatePause();
+    void animateFlashesAndChoices();
+    void animateTexts();
+    void animatePortrait();
     void applyLayout();
     void setCaption(const std::string& path, const std::string& text);
     void save();
@@ -222,7 +235,6 @@ private:
     void stepPortrait(double dt);
     void stepEffects(double delta);
     void stepCombo();
-    void stepRemarks();
     void stepFps();
     eng::Node* root() const;
     // Shows or hides a part when it is there (the player swaps in its own joystick).
@@ -232,7 +244,6 @@ private:
     bool dotsHiding_ = false;
     eng::NodeRef<eng::Node> dialogueHandler_;
     eng::NodeRef<eng::Node> currentNPC_, lastCurrentNPC_;
-    bool preventPlayerDialogue_ = false;
 
     eng::AnimationPlayer* anim_ = nullptr;
     eng::AnimationPlayer* pauseAnim_ = nullptr;
@@ -255,17 +266,15 @@ private:
     int helloSteps_ = 0;
     int talkInSteps_ = 0, talkOutSteps_ = 0;
     int faceSteps_ = 0;
-    int remarkSteps_ = -1;         // remark countdown; -1 idle
-    int remarkLength_ = 0;         // the last countdown's length in steps (0: none yet)
     double grainClock_ = 0.0;
     uint64_t lastMsec_ = 0;
     bool clockStarted_ = false;
     uint64_t fpsSampleMsec_ = 0;
     int fpsSampleSteps_ = 0;
     bool pendingRestart_ = false;
-    std::string lastVoiced_;
     eng::Vec2 laidOutFor_{-1, -1};
     bool laidOutRight_ = true;
+    Remarks remarks_{[this] { return part2d("portrait")->visible; }, [this] { return remarksView(); }};
 };
 
 // Registers the overlay under the kind "Scenes/static".

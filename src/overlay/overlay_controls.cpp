@@ -420,9 +420,7 @@ void Overlay::stepControls() {
 // ---- restart ---------------------------------------------------------------------------------------------
 
 void Overlay::reset() {
-    preventPlayerDialogue_ = false;
-    queuedMsg.reset();
-    remarkSteps_ = -1;
+    remarks_.reset();
     for (const char* n : {"aimer", "actionButton", "hello", "talk"}) part2d(n)->visible = false;
     comboSteps_ = -1;
     hideComboIn = -1.0;

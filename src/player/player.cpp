@@ -1,20 +1,18 @@
-// The player: children, start-up, restart, tile probes and the order of the
-// per-frame work.
+// The player: his parts wired together, start-up, restart, death and the
+// order of the per-frame work.
 #include "player/player.hpp"
 
 #include <cmath>
 
 #include "engine/animated_sprite.hpp"
+#include "engine/animation_player.hpp"
 #include "engine/area.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/camera.hpp"
-#include "engine/collision_shape.hpp"
 #include "engine/input.hpp"
-#include "engine/label.hpp"
 #include "engine/log.hpp"
 #include "engine/particles.hpp"
 #include "engine/polygon_node.hpp"
-#include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "engine/tile_map.hpp"
@@ -27,709 +25,511 @@
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
-#include "sight/player_cones.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
 #include "player/player_stand_in.hpp"
 #include "player/reach.hpp"
+#include "player/sanity_pts.hpp"
 #include "player/trail_glow.hpp"
+#include "sight/vision.hpp"
 
 namespace player {
 
 namespace {
-
-// The body's animations: frames, frames a second, looping.
-struct AnimDef {
-    const char* name;
-    int frames;
-    double fps;
-    bool loop;
-};
-constexpr AnimDef kBodyAnims[] = {
-    {"default", 1, 5, true},   {"walk", 8, 12, true},      {"idleNoArm", 1, 5, true}, {"aim", 4, 15, false},
-    {"aimIdle", 1, 5, true},   {"throw", 10, 30, false},   {"execute", 10, 20, false}, {"spectral", 8, 15, false},
-    {"burn", 10, 12, false},   {"explode", 8, 15, false},  {"saw", 8, 15, false},     {"predie", 6, 12, false},
-    {"die", 3, 6, false},
-};
-
-std::shared_ptr<eng::SpriteFrames> bodyFrames() {
-    static std::shared_ptr<eng::SpriteFrames> frames = [] {
-        auto f = std::make_shared<eng::SpriteFrames>();
-        for (const auto& a : kBodyAnims) {
-            auto& anim = f->add_animation(a.name, a.fps, a.loop);
-            (void)anim;
-            f->add_strip(a.name, std::string("Assets/Player/") + a.name + ".png", a.frames, {64.0, 64.0}, a.frames);
-        }
-        return f;
-    }();
-    return frames;
-}
-
-std::shared_ptr<eng::SpriteFrames> oneAnim(const std::string& name, const std::string& texture, int count,
-                                           double fps, bool loop) {
-    auto f = std::make_shared<eng::SpriteFrames>();
-    f->add_animation(name, fps, loop);
-    f->add_strip(name, texture, count, {64.0, 64.0}, count);
-    return f;
-}
-
-eng::Node2D* addMarker(eng::Node* parent, const std::string& name, eng::Vec2 pos) {
-    auto* m = parent->make_child<eng::Node2D>(name);
-    m->position = pos;
-    return m;
-}
-
+// What giving input shows and hiding the interface hides, in this order.
+constexpr game::PlayerPart kMeterParts[] = {game::PlayerPart::PauseButton, game::PlayerPart::SanityFrame,
+                                            game::PlayerPart::SanityLagBar, game::PlayerPart::SanityBar,
+                                            game::PlayerPart::SanityLabel, game::PlayerPart::Hourglass};
 }  // namespace
 
-Player::Player() : eng::KinematicBody2D("Player") { build(); }
+Player::Player()
+    : eng::KinematicBody2D("Player"),
+      rig_(*this),
+      sanity_(*this, rig_, ghost_,
+              [this] {
+                  if (!shield_.up()) return false;
+                  shield_.takeCatch();
+                  return true;
+              }),
+      shield_(rig_, sanity_),
+      ghost_(*this, rig_),
+      walker_(*this, rig_, ghost_, input_, dash_),
+      dash_(*this, rig_, walker_, ghost_, slowTime_, input_),
+      slowTime_(*this, rig_),
+      aim_(*this, rig_, ghost_, walker_),
+      input_(*this, rig_, dash_, slowTime_, aim_, ghost_),
+      look_(*this, rig_, ghost_),
+      death_(*this, rig_, sanity_, shield_, ghost_, dash_, slowTime_) {}
 
 Player::~Player() = default;
 
-void Player::build() {
-    // Nothing to collide with outside ghost form: the dash and the walk are
-    // steered by the tile probes, not by the body.
-    set_collision_layer(1u);
-    set_collision_mask(1u);
-    z_index = 3;
-
-    spriteContainer_ = make_child<eng::Node2D>("SpriteContainer");
-    body_ = spriteContainer_->make_child<eng::AnimatedSprite>("body");
-    body_->frames = bodyFrames();
-    body_->material = std::make_shared<eng::Material>();
-    body_->material->shader = "player";
-    body_->material->set("intensity", 1.0);
-    body_->material->set("enabled", 0.0);
-    body_->material->set("corrupt", 0.0);
-    body_->material->set("blood", 0.0);
-    body_->offset = {-22.0, 0.0};
-    body_->rotation = eng::PI / 2.0;
-    body_->play("default");
-    head_ = spriteContainer_->make_child<eng::Sprite>("head", "Assets/Player/head.png");
-    head_->position = {-26.0, 0.0};
-    head_->material = std::make_shared<eng::Material>();
-    head_->material->set("intensity", 1.0);
-    standIn_ = spriteContainer_->add_child(std::make_unique<PlayerStandIn>(body_, head_));
-    spriteTrail_ = spriteContainer_->make_child<DupTrail>("trail");
-    dashSprite_ = spriteContainer_->make_child<eng::Sprite>("dash", "Assets/Player/dash.png");
-    dashSprite_->rotation = eng::PI / 2.0;
-    dashSprite_->visible = false;
-    willHit_ = dashSprite_->make_child<eng::Area2D>("willHit");
-    willHit_->add_shape(eng::Shape2D::rectangle({60.0, 14.0}), eng::Transform2D::make({0.0, -60.0}, 0.0));
-    willHitShort_ = dashSprite_->make_child<eng::Area2D>("willHitShort");
-    willHitShort_->add_shape(eng::Shape2D::rectangle({20.0, 14.0}), eng::Transform2D::make({0.0, -20.0}, 0.0));
-    lines_ = spriteContainer_->make_child<eng::Sprite>("lines", "Assets/Player/lines.png");
-    lines_->rotation = eng::PI / 2.0;
-    lines_->visible = false;
-    effect_ = spriteContainer_->make_child<eng::Particles2D>("effect");
-    effect_->emitting = false;
-    effect_->visible = false;
-    hitFlash_ = spriteContainer_->make_child<eng::Sprite>("hit", "Assets/Player/hit.png");
-    hitFlash_->visible = false;
-    walkEffect_ = spriteContainer_->make_child<eng::Particles2D>("walkEffect");
-    walkEffect_->emitting = false;
-    shadow_ = spriteContainer_->make_child<eng::Sprite>("shadow", "Assets/Player/shadow.png");
-    shadow_->z_index = -1;
-    dust_ = spriteContainer_->make_child<eng::AnimatedSprite>("dust");
-    dust_->frames = oneAnim("default", "Assets/Player/dust.png", 6, 20, false);
-    dustEffect_ = dust_->make_child<eng::Particles2D>("effect");
-    dustEffect_->emitting = false;
-    dustEffect_->one_shot = true;
-    pulse_ = spriteContainer_->make_child<eng::AnimatedSprite>("pulse");
-    pulse_->frames = oneAnim("pulse", "Assets/Player/pulse.png", 6, 20, false);
-    arm_ = addMarker(spriteContainer_, "arm", {6.0, -12.0});
-    bladePointer_ = addMarker(spriteContainer_, "bladePointer", {0.0, 16.0});
-    bladePos_ = addMarker(spriteContainer_, "bladePos", {-10.0, 14.0});
-
-    spectralContainer_ = make_child<eng::Node2D>("spectralContainer");
-    spectralContainer_->visible = false;
-    ghostSprite_ = spectralContainer_->make_child<eng::Sprite>("ghostSprite", "Assets/Player/ghost.png");
-
-    vision_ = static_cast<sight::Vision*>(add_child(sight::makePlayerLight()));
-    aimVision_ = static_cast<sight::Vision*>(add_child(sight::makeAimCone()));
-    // Both cast at their first step, not at a random later one.
-    vision_->toggle = 0;
-    aimVision_->toggle = 0;
-
-    camera_ = make_child<LevelCamera>("camera");
-    trail_ = make_child<AimRay>("trail", 0);
-
-    tick_ = make_child<eng::AudioPlayer>("tick");
-    tick_->set_stream("tictoc");
-    tick_->set_loop(true);
-    audio_ = make_child<eng::AudioPlayer>("audio");
-    audio_->set_stream("footsteps");
-    audio_->set_loop(true);
-    warp_ = make_child<eng::AudioPlayer>("warp");
-    warp_->set_stream("warp");
-    corruptSound_ = make_child<eng::AudioPlayer>("corrupt");
-    corruptSound_->set_stream("corrupt");
-
-    aim_ = make_child<eng::Sprite>("aim", "Assets/UI/aim.png");
-    aim_->visible = false;
-    aim_->z_index = 10;
-    line_ = make_child<LineHarness>("line");
-    line_->visible = false;
-    aimLine_ = make_child<LineTrail>("aimLine");
-    aimLine_->width = 3.0;
-    aimLine_->default_color = {1.0f, 1.0f, 1.0f, 0.5f};
-    aimLineBeyond_ = make_child<LineTrail>("aimLineBeyond");
-    aimLineBeyond_->width = 6.0;
-    aimLineBeyond_->default_color = {1.0f, 1.0f, 1.0f, 0.2f};
-
-    // Markers in the player's frame: +x points into the wall.
-    pointer_ = addMarker(this, "pointer", {0.0, 16.0});
-    bodyPointer_ = addMarker(this, "bodyPointer", {-16.0, 0.0});
-    inWallPos_ = addMarker(this, "inWallPos", {16.0, 0.0});
-    scentPointer_ = addMarker(this, "scentPointer", {-40.0, 0.0});
-    itemPointer_ = addMarker(this, "itemPointer", {-30.0, 0.0});
-    itemPointer2_ = addMarker(this, "itemPointer2", {-30.0, 10.0});
-    itemDropPointer_ = addMarker(this, "itemDropPointer", {-20.0, 0.0});
-    aimLine_->targetPath = bodyPointer_;
-    aimLineBeyond_->targetPath = bodyPointer_;
-
-    squirt1_ = make_child<eng::AnimatedSprite>("squirt1");
-    squirt2_ = make_child<eng::AnimatedSprite>("squirt2");
-    for (auto* s : {squirt1_, squirt2_}) {
-        auto f = std::make_shared<eng::SpriteFrames>();
-        for (int i = 0; i < 4; ++i) {
-            std::string n = "squirt" + std::to_string(i);
-            f->add_animation(n, 20, false);
-            f->add_strip(n, "Assets/Effects/" + n + ".png", 8, {64.0, 64.0}, 8);
-        }
-        s->frames = f;
-        s->visible = false;
-    }
-    squirt1_->scale = {1.0, 1.0};
-    shieldParticle_ = make_child<eng::Particles2D>("shieldParticle");
-    shieldParticle_->emitting = false;
-    shieldParticle_->one_shot = true;
-
-    strikeArea_ = make_child<eng::Area2D>("strikeArea");
-    strikeArea_->add_shape(eng::Shape2D::circle(22.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
-    strikeArea_->set_collision_layer(0);
-    strikeArea_->set_collision_mask(0);
-    strikeArea_->set_owner(this);
-    willHit_->set_owner(this);
-    willHitShort_->set_owner(this);
-    willHit_->set_collision_layer(0);
-    willHit_->set_collision_mask(0);
-    willHitShort_->set_collision_layer(0);
-    willHitShort_->set_collision_mask(0);
-    detectable_ = make_child<eng::Area2D>("detectable");
-    detectable_->add_shape(eng::Shape2D::circle(12.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
-    detectable_->set_owner(this);
-    detectable_->set_monitoring(false);
-    // Cones of sight and spikes find him on layer 1.
-    detectable_->set_collision_layer(1u);
-    detectable_->set_monitorable(true);
-    bodyShape_ = make_child<eng::CollisionShape2D>("bodyShape", eng::Shape2D::circle(12.0));
-    bodyShape_->set_disabled(true);
-
-    throwTimer_ = make_child<eng::Timer>("timer");
-    throwTimer_->one_shot = true;
-    throwTimer_->wait_time = THROW_DELAY;
-}
-
 eng::Node2D* Player::marker(const std::string& name) const { return dynamic_cast<eng::Node2D*>(get_node(name)); }
 
-game::LevelApi* Player::level() const {
-    if (level_ && levelNode_.get()) return level_;
-    game::LevelApi* lv = reach::level(this);
-    auto* self = const_cast<Player*>(this);
-    self->level_ = lv;
-    self->levelNode_ = eng::NodeRef<eng::Node>(reach::levelNode(lv));
-    return lv;
-}
-
-eng::TileMap* Player::wallMap() const {
-    if (eng::TileMap* m = wallMap_.get()) return m;
-    game::LevelApi* lv = level();
-    if (!lv) return nullptr;
-    auto* m = lv->walls();
-    const_cast<Player*>(this)->wallMap_ = m;
-    return m;
-}
-
-eng::Node2D* Player::ui(game::PlayerPart part) const {
-    game::OverlayApi* o = reach::overlay(level());
-    return o ? o->playerPart(part) : nullptr;
-}
-
-void Player::showUi(game::PlayerPart part, bool on) const {
-    if (eng::Node2D* n = ui(part)) n->visible = on;
-}
-
-void Player::showSpectralButton(bool on) const {
-    if (on && reach::storyBefore8()) on = false;
-    showUi(game::PlayerPart::SpectralButton, on);
-}
-
-bool Player::playerLightOn() const { return game::services().game().playerLight; }
-
 eng::Vec2 Player::bodyPoint() const {
-    return bodyPointer_ ? bodyPointer_->get_global_position() : get_global_position();
+    return rig_.bodyPointer ? PlayerRig::at(rig_.bodyPointer) : get_global_position();
 }
 
 void Player::arenaLight(double reach, double colourMult) {
-    if (!vision_) return;
-    if (eng::Polygon2D* poly = vision_->polygon(); poly && poly->material)
+    sight::Vision* vision = rig_.vision;
+    if (!vision) return;
+    if (eng::Polygon2D* poly = vision->polygon(); poly && poly->material)
         for (const char* k : {"rmult", "gmult", "bmult"}) poly->material->set(k, colourMult);
-    vision_->maxDistance = reach;
-    vision_->baseReach = reach;
-    vision_->scaleVision();
+    vision->maxDistance = reach;
+    vision->baseReach = reach;
+    vision->scaleVision();
 }
 
-void Player::scaleVision(double zoom) {
-    (void)zoom;  // the cone reads the camera's zoom itself
-    if (vision_) vision_->scaleVision();
-}
-
-void Player::takeLevelRefs() {
-    level_ = nullptr;
-    levelNode_.reset();
-    wallMap_.reset();
-    game::LevelApi* lv = level();
-    if (!lv) return;
-    wallMap();
-    floorMap_ = lv->floor();
-    eng::Node* overlay = dynamic_cast<eng::Node*>(lv->overlay());
-    eng::Node* found = overlay ? overlay->get_node("Joystick") : nullptr;
-    if (auto* j = dynamic_cast<Joystick*>(found)) {
-        joystick = j;
-    } else if (overlay && !joystick) {
-        // An overlay with only a drawn stand-in gets the real joystick in
-        // its place, at the stand-in's spot.
-        eng::Vec2 at{300.0, 638.0};
-        int slot = -1;
-        if (auto* stand = dynamic_cast<eng::Node2D*>(found)) {
-            stand->set_name("JoystickStandIn");
-            stand->hide();
-            slot = stand->get_index();
-        }
-        auto j = std::make_unique<Joystick>("Joystick");
-        j->position = at;
-        joystick = j.get();
-        overlay->add_child(std::move(j));
-        // In the stand-in's place among the overlay's children, so the
-        // pause menu and the dialogue are drawn over it.
-        if (slot >= 0) overlay->move_child(joystick.get(), slot + 1);
-    }
-    if (Joystick* j = joystick.get()) j->router = this;
+// The cone reads the camera's zoom itself.
+void Player::scaleVision(double) {
+    if (rig_.vision) rig_.vision->scaleVision();
 }
 
 void Player::_ready() {
-    beforeMovePos = position;
+    beforeMovePos_ = position;
     if (PlayerStandIn::needed())
-        if (auto* s = dynamic_cast<PlayerStandIn*>(standIn_)) s->takeOver({shadow_, dust_, pulse_});
-    spriteTrail_->setOriginal(dashSprite_);
-    aimVision_->deactivate();
-    if (reach::storyBefore8()) hasSpectralSkill = false;
-    if (playerLightOn()) {
-        switchOn(vision_);
+        if (auto* s = dynamic_cast<PlayerStandIn*>(rig_.standIn)) s->takeOver({rig_.shadow, rig_.dust, rig_.pulse});
+    rig_.spriteTrail->setOriginal(rig_.dashSprite);
+    rig_.aimVision->deactivate();
+    if (reach::storyBefore8()) ghost_.loseSkill();
+    if (PlayerRig::playerLightOn()) {
+        PlayerRig::switchOn(rig_.vision);
     } else {
-        vision_->deactivate();
+        rig_.vision->deactivate();
     }
-    takeLevelRefs();
+    rig_.takeLevelRefs(this);
     freezeInput();
-    body_->animation_finished.connect([this] { _on_body_animation_finished(); }, this);
-    body_->frame_changed.connect([this] { _on_body_frame_changed(); }, this);
-    throwTimer_->timeout.connect([this] { _on_timer_timeout(); }, this);
+    rig_.body->animation_finished.connect([this] { _on_body_animation_finished(); }, this);
+    rig_.body->frame_changed.connect([this] { _on_body_frame_changed(); }, this);
+    rig_.throwTimer->timeout.connect([this] { aim_.throwNow(); }, this);
 }
 
-void Player::switchOn(sight::Vision* cone) {
-    cone->activate();
-    cone->toggle = 0;
-}
-
-void Player::turnOnLight() { switchOn(vision_); }
-void Player::turnOffLight() { vision_->deactivate(); }
+void Player::turnOnLight() { PlayerRig::switchOn(rig_.vision); }
+void Player::turnOffLight() { rig_.vision->deactivate(); }
 
 void Player::turnOffAfterimages() {
     if (DupTrail* t = spriteTrail()) t->turnOff();
 }
 
 void Player::resetJoystick() {
-    if (Joystick* j = joystick.get()) {
+    if (Joystick* j = rig_.joystick()) {
         j->enabled = true;
         j->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         j->show();
     }
-    showSpectralButton(!spectral && hasSpectralSkill);
+    rig_.showSpectralButton(ghost_.offersChange());
 }
 
-void Player::flip(double dir) { spriteContainer_->scale.y *= dir; }
+// ---- restart ----------------------------------------------------------------------
 
 void Player::reset() {
     eng::log_line("PLAYER RESET");
     game::services().game().addDashReset();
-    exitSpectralMode();
-    showSpectralButton(!spectral && hasSpectralSkill);
-    tbdExecuted.clear();
-    said30sanity = said20sanity = said10sanity = false;
-    invisibilityCounter = 0.0;
+    ghost_.exit();
+    rig_.showSpectralButton(ghost_.offersChange());
+    tbdExecuted_.clear();
     if (game::NodeList* pool = level() ? level()->poolByName("trailGlowPool") : nullptr) {
         for (auto& ref : *pool) {
             if (auto* g = dynamic_cast<TrailGlow*>(ref.get())) g->deactivate();
         }
     }
-    trailGlow.reset();
-    aliveFor = 0.0;
+    aliveFor_ = 0.0;
     scents_.clear();
-    inSmokeCount = 0;
-    inGasCount = 0;
-    camera_->smoothing_enabled = false;
-    if (started) game::services().playBoom();
-    if (Joystick* j = joystick.get()) {
+    rig_.camera->smoothing_enabled = false;
+    if (started_) game::services().playBoom();
+    if (Joystick* j = rig_.joystick()) {
         j->kill();
         j->show();
     }
-    if (eng::Node2D* s = splatter_.get()) s->hide();
-
-    body_->material->set("blood", game::services().rng(game::Stream::Cosmetic).randf());
-    body_->material->set("intensity", 1.0);
-    head_->material->set("intensity", 1.0);
-    sanityDrainMultiplier = 1.0;
-    spriteTrail_->turnOff();
-    resetSpeed();
-    head_->show();
-    body_->material->set("enabled", 0.0);
-    hitFlash_->hide();
-
-    shielded = false;
-    shieldCountDown = 0.0;
-    slowTime = 0.0;
-    slowTimeUp = false;
-    timeSlowed = false;
-    sanityBoost_ = false;
-    spectralDoor_.reset();
-    dashHash_ = 0;
-    tick_->stop();
-    tickPlaying_ = false;
+    death_.hideSplatter();
+    look_.freshBlood();
+    rig_.spriteTrail->turnOff();
+    slowTime_.resetSpeed();
+    rig_.head->show();
+    rig_.hitFlash->hide();
+    shield_.drop();
+    slowTime_.resetLife();
+    sanity_.resetLife();
+    ghost_.resetLife();
     eng::log_line("SLOW1");
-    slowDrainSanity_ = false;
-    ogSlowDrainsSanity = false;
     timeAlive_ = 0.0;
     z_index = 3;
     animating_ = false;
-    stuckTo_.reset();
-    afterDashPoint = POINTING::None;
+    dash_.resetLife();
+    walker_.resetLife();
+    input_.resetLife();
+    look_.resetLife();
 
-    DASH_MAX = 20.0;
-    rotation_mult = 5.0;
-    dash_mult = 15.0;
-    swipe_timer = 10.0;
-    head_rot_cooldown = HEAD_GLANCE_EVERY;
-    walkVelocity = {};
-    dashTarget_ = eng::Vec2{};
-    originalDashTarget = {};
-    dashStart_ = {};
-    final_rot = 0.0;
-    rotation_dir = 0.0;
-    rotation_time = 0.0;
-    dash_time = 0.0;
-    flying_ = false;
-    setStrikeLayers(false);
-    timeSinceLastRotate = 0.0;
-    timeSinceLastHit_ = 0.0;
-    dashRecursion = 0;
-    head_rot_start = head_rot = head_rot_time = 0.0;
-    inside = outside = CORNER::None;
-    target = position;
-    preDash = false;
-    moved = didMove = false;
-    invisible = false;
-    transparant = false;
-    pointing.clear();
-    current_orientation = ORIENTATION::None;
-    primaryDirection = POINTING::None;
-    initial_pos.reset();
-    current_pos.reset();
+    rig_.camera->resetCam();
+    beforeMovePos_ = position;
+    death_.revive();
+    restoreWalls();
+}
 
-    sanity_ = maxSanity_;
-    inSight_ = false;
-    inSightFrames = 0.0;
-    sanityCatchUp = false;
-    playedTicToc = false;
-    combo = 0;
-    boxCombo = 0;
-
-    camera_->resetCam();
-    beforeMovePos = position;
-    dead = false;
-
-    if (corrupted) {
+// A corrupted player stays corrupted; else the walls and his body lose the red.
+void Player::restoreWalls() {
+    if (corrupted_) {
         corrupt();
-    } else {
-        if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 0.0);
-        if (game::LevelApi* lv = level()) {
-            if (auto* wall = dynamic_cast<eng::Node2D*>(reach::levelNode(lv)->get_node("beginning/wall")); wall && wall->material)
-                wall->material->set("corrupt", 0.0);
-        }
-        body_->material->set("corrupt", 0.0);
+        return;
     }
+    if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 0.0);
+    if (game::LevelApi* lv = level()) {
+        if (auto* wall = dynamic_cast<eng::Node2D*>(reach::levelNode(lv)->get_node("beginning/wall")); wall && wall->material)
+            wall->material->set("corrupt", 0.0);
+    }
+    rig_.body->material->set("corrupt", 0.0);
 }
 
 void Player::corrupt() {
-    corruptSound_->play();
+    rig_.corruptSound->play();
     if (game::LevelApi* lv = level()) {
         if (auto* o = reach::overlay(lv)) o->redflash();
     }
-    if (auto* s = dynamic_cast<eng::Sprite*>(ui(game::PlayerPart::SanityFrame)))
+    if (auto* s = dynamic_cast<eng::Sprite*>(rig_.ui(game::PlayerPart::SanityFrame)))
         s->texture = "Assets/UI/corrupted_stuff/bg_sanity_corrupted.png";
-    if (auto* s = dynamic_cast<eng::Sprite*>(ui(game::PlayerPart::Eye))) s->texture = "Assets/UI/corrupted_stuff/eye_corrupted.png";
-    if (eng::Node2D* h = ui(game::PlayerPart::Hourglass)) h->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
-    for (LineTrail* l : {aimLine_, aimLineBeyond_}) {
+    if (auto* s = dynamic_cast<eng::Sprite*>(rig_.ui(game::PlayerPart::Eye)))
+        s->texture = "Assets/UI/corrupted_stuff/eye_corrupted.png";
+    if (eng::Node2D* h = rig_.ui(game::PlayerPart::Hourglass)) h->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    for (LineTrail* l : {rig_.aimLine, rig_.aimLineBeyond}) {
         l->default_color = {1.0f, 0.0f, 0.0f, 1.0f};
         l->gradient = eng::Gradient({1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.67f});
     }
-    corrupted = true;
+    corrupted_ = true;
     if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 1.0);
-    body_->material->set("corrupt", 1.0);
-    head_->texture = "Assets/UI/corrupted_stuff/head_corrupted.png";
-    lines_->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
-    dashSprite_->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
-    effect_->modulate = {10.0f, 0.0f, 0.0f, 1.0f};
-    spriteTrail_->corrupt = true;
+    rig_.body->material->set("corrupt", 1.0);
+    rig_.head->texture = "Assets/UI/corrupted_stuff/head_corrupted.png";
+    rig_.lines->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    rig_.dashSprite->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    rig_.effect->modulate = {10.0f, 0.0f, 0.0f, 1.0f};
+    rig_.spriteTrail->corrupt = true;
 }
 
-// ---- tile probes ------------------------------------------------------------
+// ---- kills --------------------------------------------------------------------------
 
-int Player::cellIdAt(eng::Vec2 pos, uint8_t* flags) const {
-    eng::TileMap* m = wallMap();
-    if (!m) return -1;
-    eng::Vec2i c = m->global_to_map(pos);
-    if (flags) *flags = m->get_cell_flags(c.x, c.y);
-    return m->get_cell(c.x, c.y);
-}
+void Player::killed(eng::Node* monster) {
+    auto* mh = dynamic_cast<game::MonsterApi*>(monster);
+    if (doNothingOnKill_ || (mh && mh->doNothingOnKill())) return;
+    bool dashing = is_dashing();
+    int combo = dashing ? dash_.countKill() : dash_.combo();
+    if (dashing && combo > 1 && !rig_.warp->is_playing()) rig_.warp->play();
+    int gain = sanity_.gainFor(mh, dashing ? combo : 0);
+    sanity_.gain(gain);
 
-bool Player::tile_at_pos(eng::Vec2 pos) const {
     game::LevelApi* lv = level();
-    if (!lv) return false;
-    int id = cellIdAt(pos);
-    return id >= 0 && id != lv->getTheme().BLACK;
-}
-
-bool Player::any_tile_at_pos(eng::Vec2 pos) const { return cellIdAt(pos) >= 0; }
-
-bool Player::tiletest(double x, double y) const {
-    return tile_at_pos(inWallPos_->get_global_position() + eng::Vec2{x, y});
-}
-
-bool Player::bodytiletest(double x, double y) const {
-    return tile_at_pos(bodyPointer_->get_global_position() + eng::Vec2{x, y});
-}
-
-eng::Vec2 Player::mouseWorld() const {
-    return eng::view_to_world(get_tree(), eng::Input::get().get_mouse_position());
-}
-
-void Player::setStrikeLayers(bool on) {
-    for (eng::Area2D* a : {strikeArea_, willHit_, willHitShort_}) {
-        a->set_collision_layer(on ? 4u : 0u);
-        a->set_collision_mask(on ? 2u : 0u);
+    if (auto* m2 = dynamic_cast<eng::Node2D*>(monster)) {
+        if (mh) mh->spawnSouls(gain);
+        if (lv) {
+            if (auto* pts = dynamic_cast<SanityPts*>(reach::createPooled("createSanityPts", reach::levelNode(lv)))) {
+                pts->reset();
+                pts->show();
+                pts->set_name("sanity");
+                pts->set_global_position(m2->get_global_position());
+                pts->queue(gain, true);
+            }
+        }
+        if (dashing) look_.dimForCombo(combo);
+    }
+    if (combo > 1 && reach::showComboText()) {
+        if (auto* o = reach::overlay(lv)) o->incCombo(combo);
+    }
+    reach::emitEvent("combo", std::to_string(dashing ? combo : 0));
+    sanity_.clampToMax();
+    if (lv) {
+        bool anyAlert = false;
+        for (auto& ref : lv->getMonsters()) {
+            auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
+            if (m && m->active() && m->alerted() && !m->dead()) {
+                anyAlert = true;
+                break;
+            }
+        }
+        if (!anyAlert) lv->resetMusic();
     }
 }
 
-void Player::setPlayerTint(eng::Color c) {
-    tint = c;
-    modulate = c;
+void Player::execute(eng::Node* monster) {
+    auto* mh = dynamic_cast<game::MonsterApi*>(monster);
+    if (is_dead() || dash_.attached() || ghost_.spectral()) return;
+    if (mh && mh->ogHP() > 1) return;
+    tbdExecuted_.push_back(monster);
+    eng::AnimatedSprite* body = rig_.body;
+    const std::string& a = body->get_animation();
+    if ((a != "walk" && a != "execute") || (a == "execute" && body->get_frame() > 5)) {
+        rig_.audio->stop();
+        body->play("execute");
+        body->set_frame(0);
+    }
+}
+
+// The blade lands on the execution's sixth frame.
+void Player::_on_body_frame_changed() {
+    if (rig_.body->get_animation() != "execute" || rig_.body->get_frame() != 5) return;
+    if (is_dead() || dash_.attached() || ghost_.spectral()) return;
+    game::services().playSound("sword1");
+    hit();
+    eng::Vec2 here = get_global_position();
+    auto victims = tbdExecuted_;
+    tbdExecuted_.clear();
+    for (auto& ref : victims) {
+        auto* n = dynamic_cast<eng::Node2D*>(ref.get());
+        auto* m = dynamic_cast<game::MonsterApi*>(ref.get());
+        if (n && m && n->get_global_position().distance_to(here) <= 90.0) m->die(game::Kill::by(this));
+    }
+}
+
+void Player::_on_body_animation_finished() {
+    const std::string& a = rig_.body->get_animation();
+    if (a == "aim") {
+        rig_.body->play("aimIdle");
+    } else if (a == "predie") {
+        rig_.body->play("die");
+    } else if (a == "spectral") {
+        ghost_.finish();
+    }
+}
+
+// ---- freezing and hit feedback --------------------------------------------------------------
+
+void Player::freezeInput(bool hide, bool affectSanity) {
+    if (freeze_) return;
+    freeze_ = true;
+    sanity_.holdDrain(affectSanity);
+    rig_.trail->hide();
+    input_.forget();
+    if (hide) hideUI(true);
+}
+
+void Player::unfreezeInput(bool force, bool affectSanity) {
+    if (neverUnfreeze_) return;
+    game::LevelApi* lv = level();
+    if (force && freeze_ && !started_) {
+        if (dashBack_ && lv) {
+            if (eng::AnimationPlayer* ap = reach::startGateAnimation(lv)) ap->play("start2");
+        }
+        forceUnfreeze_ = true;
+        started_ = true;
+        if (dashBack_) return;
+    }
+    if (!forceUnfreeze_ && lv && lv->startFrozen()) return;
+    if (freeze_ && (forceUnfreeze_ || !reach::levelFreezes(this))) {
+        sanity_.releaseDrain(affectSanity);
+        freeze_ = false;
+        started_ = true;
+        resetJoystick();
+        for (game::PlayerPart p : kMeterParts) rig_.showUi(p, true);
+    }
+}
+
+void Player::hideUI(bool hideJoystick) {
+    if (Joystick* j = rig_.joystick()) {
+        j->enabled = false;
+        j->modulate = {1.0f, 0.5f, 0.6f, hideJoystick ? 0.0f : 0.5f};
+    }
+    for (game::PlayerPart p : kMeterParts) rig_.showUi(p, false);
+    rig_.showUi(game::PlayerPart::ItemButton, false);
+    rig_.showUi(game::PlayerPart::SpectralButton, false);
+    rig_.trail->hide();
+}
+
+void Player::showHitMark() {
+    // On his own spot: the level's hit-stop hides it again.
+    hitPosition_.reset();
+    rig_.hitFlash->show();
+}
+
+void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
+    hitPosition_.reset();
+    if (allowSlowtimeAgain) slowTime_.allowAgain();
+    rig_.hitFlash->show();
+    game::LevelApi* lv = level();
+    if (lv) lv->slightPause(slow);
+    dash_.resetTimeSinceLastHit();
+    if (slow) {
+        rig_.camera->shake(0.2, 20, 20);
+    } else {
+        rig_.camera->shake(0.2, 40, 30);
+    }
+    if (auto* o = reach::overlay(lv)) o->showGlitch();
+    if (hitPos) {
+        hitPosition_ = hitPos;
+        rig_.hitFlash->set_global_position(*hitPos);
+    }
 }
 
 // ---- the frame ------------------------------------------------------------------
 
 void Player::_physics_process(double delta) {
-    if (freeze && !is_dashing()) {
+    if (freeze_ && !is_dashing()) {
         process2(delta);
         return;
     }
     double real = reach::realDelta(this, delta);
-    swipe_timer += real;
-    if (timeSlowed) {
-        stepSlowTime(real);
-        if (eng::timeUp(rotation_time) && dash_time <= -0.016) get_input(delta);
+    input_.tick(real);
+    if (slowTime_.slowed()) {
+        slowTime_.step(real);
+        if (!walker_.turning() && dash_.settled()) walker_.get_input(delta);
     }
     process2(delta);
 }
 
+void Player::_input(const eng::InputEvent& event) {
+    // The joystick sees every event first: the press tests below rely on it.
+    if (Joystick* j = rig_.joystick()) j->handle_event(event);
+    if (freeze_) {
+        input_.handleFrozen(event);
+    } else {
+        input_.handle(event);
+    }
+}
+
+void Player::process2(double delta) {
+    // Upkeep that runs even while frozen
+    rig_.vision->z_index = -6;
+    keepButtons();
+    walker_.checkFooting();
+    aliveFor_ += delta;
+    // Walking on a grate is heard by the whole container, on a steady beat.
+    if (grateSteps_.step(is_walking() && onGrate_ > 0)) game::alertContainer(rig_.levelNode());
+    stepParallax();
+    stepHitFlash();
+    ghost_.step(delta);
+    game::services().game().timeSinceRimLightUpdate += delta;
+    look_.stepKillGlow(delta);
+    stepNoise();
+    stepLightCone();
+    if (standFrozen()) return;
+
+    stepLife(delta);
+    // Walking input
+    if (!slowTime_.slowed() && !walker_.turning() && dash_.settled()) walker_.get_input(delta);
+    stepMovement(delta);
+    leaveScent();
+    look_.stepAnimations(delta);
+    walker_.recordFooting();
+}
+
+// The ghost button hides while he rides; the item button shows while he holds one.
+void Player::keepButtons() {
+    game::LevelApi* lv = level();
+    if (dash_.stuckTo()) {
+        if (Joystick* j = rig_.joystick()) j->hide();
+        rig_.showUi(game::PlayerPart::SpectralButton, false);
+    } else if (lv) {
+        eng::Node2D* item = lv->getCurrentItem();
+        Joystick* j = rig_.joystick();
+        bool show = item && is_instance_valid(item) && !(j && j->aimMode) && !freeze_ && !is_dead() &&
+                    !ghost_.spectral() && !is_dashing();
+        if (show) rig_.showUi(game::PlayerPart::ItemButton, true);
+    }
+    if (reach::storyBefore8()) rig_.showUi(game::PlayerPart::SpectralButton, false);
+}
+
+// A stretched wall map moves with the camera, and the monsters and torches on it.
 void Player::stepParallax() {
     eng::TileMap* m = wallMap();
     if (!m || m->scale.y <= 1.0) return;
     double s = m->scale.y - 1.0;
     double before = m->position.y;
-    m->position.y = -s * camera_->get_camera_screen_center().y;
+    m->position.y = -s * rig_.camera->get_camera_screen_center().y;
     double change = m->position.y - before;
-    if (game::LevelApi* lv = level()) {
-        for (auto& ref : lv->getMonsters()) {
-            auto* mon = dynamic_cast<game::MonsterApi*>(ref.get());
-            auto* n = dynamic_cast<eng::Node2D*>(ref.get());
-            if (mon && n && mon->moveWithParallax() && !mon->dead() && mon->active()) n->position.y += change;
-        }
-        if (auto* tc = lv->torchContainer()) {
-            if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;
-            tc->position.y = m->position.y;
-        }
+    game::LevelApi* lv = level();
+    if (!lv) return;
+    for (auto& ref : lv->getMonsters()) {
+        auto* mon = dynamic_cast<game::MonsterApi*>(ref.get());
+        auto* n = dynamic_cast<eng::Node2D*>(ref.get());
+        if (mon && n && mon->moveWithParallax() && !mon->dead() && mon->active()) n->position.y += change;
+    }
+    if (auto* tc = lv->torchContainer()) {
+        if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;
+        tc->position.y = m->position.y;
     }
 }
 
-void Player::process2(double delta) {
+// The hit flash stays where the strike landed.
+void Player::stepHitFlash() {
+    if (!rig_.hitFlash->visible) return;
+    if (hitPosition_) {
+        rig_.hitFlash->set_global_position(*hitPosition_);
+    } else {
+        rig_.hitFlash->position = {-47.784, -5.219};
+    }
+}
+
+// The static's second layer swells while slow time holds a flight.
+void Player::stepNoise() {
     game::LevelApi* lv = level();
-    // Upkeep that runs even while frozen
-    vision_->z_index = -6;
-    if (stuckTo_) {
-        if (Joystick* j = joystick.get()) j->hide();
-        showUi(game::PlayerPart::SpectralButton, false);
-    } else if (lv) {
-        eng::Node2D* item = lv->getCurrentItem();
-        Joystick* j = joystick.get();
-        bool show = item && is_instance_valid(item) && !(j && j->aimMode) && !freeze && !dead && !spectral &&
-                    !is_dashing();
-        if (show) showUi(game::PlayerPart::ItemButton, true);
+    auto* n2 = lv ? lv->staticNoise2() : nullptr;
+    if (!n2) return;
+    double v = n2->get_volume_db();
+    if (slowTime_.slowed() && is_dashing()) {
+        n2->set_volume_db(v + (-15.0 - v) * 0.1);
+    } else if (v > -29.5) {
+        n2->set_volume_db(v + (-30.0 - v) * 0.1);
     }
-    if (reach::storyBefore8()) showUi(game::PlayerPart::SpectralButton, false);
-    // A door that opened or shut under him since the last frame.
-    checkFooting();
-    aliveFor += delta;
-    // Walking on a grate is heard by the whole container, on a steady beat.
-    if (grateSteps_.step(is_walking() && onGrate > 0)) game::alertContainer(levelNode_.get());
+}
 
-    // Parallax of a stretched wall map
-    stepParallax();
+// The light cone's shader follows the player on the view, but not in the
+// frame a dash begins.
+void Player::stepLightCone() {
+    if (dash_.takeDashFrame()) return;
+    auto* mat = rig_.vision->polygon()->material.get();
+    if (!mat) return;
+    LevelCamera* cam = rig_.camera;
+    eng::Vec2 canvas = eng::world_to_view(get_tree(), get_global_position());
+    double zx = cam->baseZoom.x != 0.0 ? cam->baseZoom.x : 1.0;
+    canvas.y += (2.0 / zx) * (cam->get_camera_screen_center().y - get_global_position().y);
+    mat->set("player_position", canvas);
+}
 
-    // The hit flash stays where the strike landed
-    if (hitFlash_->visible) {
-        if (hitPosition_) {
-            hitFlash_->set_global_position(*hitPosition_);
-        } else {
-            hitFlash_->position = {-47.784, -5.219};
-        }
-    }
+// Frozen and standing: he only stands; true when the frame ends here.
+bool Player::standFrozen() {
+    if (!freeze_ || is_dashing()) return false;
+    if (rig_.body->get_animation() != "default" || !rig_.body->is_playing()) rig_.body->play("default");
+    walker_.recordFooting();
+    return true;
+}
 
-    // Invisibility and the eye
-    invisibilityCounter -= delta;
-    if (eng::Node2D* eye = ui(game::PlayerPart::Eye)) {
-        bool bodyShown = spriteContainer_->visible || spectralContainer_->visible;
-        eye->visible = !dead && (invisible || corrupted) && bodyShown;
-        if (auto* l = dynamic_cast<eng::Label*>(ui(game::PlayerPart::EyeLabel))) {
-            // The seconds left, raised to the next whole one: 5 for 4.0 left plus drift is 4.
-            l->visible = !eng::timeUp(invisibilityCounter);
-            if (l->visible) l->set_text(std::to_string(int(std::ceil(invisibilityCounter - eng::kTimeTolerance))));
-        }
-    }
-
-    // The rim-light clock
-    game::services().game().timeSinceRimLightUpdate += delta;
-
-    // Kill glow recovery; slow-time noise
-    stepKillGlow(delta);
-    if (lv) {
-        if (auto* n2 = lv->staticNoise2()) {
-            double v = n2->get_volume_db();
-            if (timeSlowed && is_dashing()) {
-                n2->set_volume_db(v + (-15.0 - v) * 0.1);
-            } else if (v > -29.5) {
-                n2->set_volume_db(v + (-30.0 - v) * 0.1);
-            }
-        }
-    }
-
-    // The light cone's shader follows the player on the view
-    if (dashFrame) {
-        dashFrame = false;
-    } else if (auto* mat = vision_->polygon()->material.get()) {
-        eng::Vec2 canvas = eng::world_to_view(get_tree(), get_global_position());
-        double zx = camera_->baseZoom.x != 0.0 ? camera_->baseZoom.x : 1.0;
-        canvas.y += (2.0 / zx) * (camera_->get_camera_screen_center().y - get_global_position().y);
-        mat->set("player_position", canvas);
-    }
-
-    // Frozen and standing: nothing more
-    if (freeze && !is_dashing()) {
-        if (body_->get_animation() != "default" || !body_->is_playing()) body_->play("default");
-        recordFooting();
-        return;
-    }
-
-    // Slow time's look, squirts, the shield and the aim trail.
-    stepSlowTimeLook(delta);
-    stepSquirts();
-    stepShield(delta);
+// Slow time's look, squirts, the shield, sanity, the flight clock and the meter.
+void Player::stepLife(double delta) {
+    slowTime_.stepLook(delta);
+    look_.stepSquirts();
+    shield_.step(delta);
     timeAlive_ += delta;
-    trail_->visible = preDash && !dead;
+    rig_.trail->visible = input_.preDash() && !is_dead();
+    sanity_.drain(delta);
+    dash_.countDown(delta);
+    sanity_.draw(delta);
+    death_.stepThud();
+    stepAimMarker();
+    sanity_.calmWhenIdle();
+    dash_.tick(delta);
+    look_.stepHead(delta);
+}
 
-    // Sanity drains; the dash clock runs and a spent flight lands.
-    sanityDrain(delta);
-    dash_time -= delta;
-    if (flying_ && eng::timeUp(dash_time) && !dead) {
-        // A flight that ran out of time still lands, so it never hangs in
-        // mid-room with its strike areas on.
-        foundBumpers.clear();
-        land();
-    }
-    updateMeter(delta);
-    if (dead) {
-        bool f2 = body_->get_frame() == 2;
-        if (f2 && !lastBodyFrame2_) game::services().playSound("thud");
-        lastBodyFrame2_ = f2;
-    }
-
-    // The aim marker pulses
-    if (aim_->visible) {
-        double s = 1.0 + std::sin(double(reach::ticksMsec(this)) / 200.0) / 10.0;
-        aim_->scale = {s, s};
-    }
-
-    // No drain running: the red tint and the low-sanity tick stop.
-    bool drainRunning = spectral || slowDrainSanity_ || sanityDrainMultiplier > 1.0;
-    if (!drainRunning) {
-        unMakeRed(1.0);
-        tick_->stop();
-        tickPlaying_ = false;
-    }
-    timeSinceLastHit_ += delta;
-    stepHead(delta);
-
-    // Walking input
-    if (!timeSlowed && eng::timeUp(rotation_time) && dash_time <= -0.016) get_input(delta);
-
-    // Movement
-    stepMovement(delta);
-
-    // Scent trail
-    if (get_global_position().distance_to(beforeMovePos) > 32.0) {
-        beforeMovePos = get_global_position();
-        scents_.push_back(scentPointer_->get_global_position());
-        if (scents_.size() > 15) scents_.erase(scents_.begin());
-    }
-
-    // Body animations and footsteps
-    stepAnimations(delta);
-    recordFooting();
+void Player::stepAimMarker() {
+    if (!rig_.aim->visible) return;
+    double s = 1.0 + std::sin(double(reach::ticksMsec(this)) / 200.0) / 10.0;
+    rig_.aim->scale = {s, s};
 }
 
 void Player::stepMovement(double delta) {
-    if (dead) return;
-    if (!eng::timeUp(rotation_time)) {
-        stepTurn(delta);
-    } else if (!eng::timeUp(dash_time)) {
-        stepFlight(delta);
-    } else if (stuckTo_) {
-        stepRide();
-    } else if (moved) {
-        if (!noMovement_) {
-            walkVelocity = move_and_slide(walkVelocity, {}, 4, delta);
-            timeSinceLastRotate += 0.1;
-        }
+    if (is_dead()) return;
+    if (walker_.turning()) {
+        walker_.stepTurn(delta);
+    } else if (dash_.inFlight()) {
+        dash_.stepFlight(delta);
+    } else if (dash_.stuckTo()) {
+        dash_.stepRide();
+    } else {
+        walker_.walk(delta);
     }
 }
 
-void Player::_input(const eng::InputEvent& event) {
-    // The joystick sees every event first: the press tests below rely on it.
-    if (Joystick* j = joystick.get()) j->handle_event(event);
-    if (freeze) {
-        handleFrozenInput(event);
-    } else {
-        handleInput(event);
-    }
+// Monsters follow the last fifteen places he passed, 32 px apart.
+void Player::leaveScent() {
+    if (get_global_position().distance_to(beforeMovePos_) <= 32.0) return;
+    beforeMovePos_ = get_global_position();
+    scents_.push_back(PlayerRig::at(rig_.scentPointer));
+    if (scents_.size() > 15) scents_.erase(scents_.begin());
 }
 
 }  // namespace player

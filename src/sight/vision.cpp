@@ -164,7 +164,8 @@ void Vision::activate() {
     active = true;
     show();
     set_physics_process(true);
-    if (collides) setCatchEnabled(true);
+    // A telegraphed cone catches nothing until its outline-only phase ends.
+    if (collides) setCatchEnabled(!showLineOnly);
 }
 
 void Vision::deactivate() {
@@ -306,7 +307,7 @@ void Vision::lightHit(eng::RayCast2D* ray) {
 
 void Vision::killAlong(eng::RayCast2D* ray) {
     auto* blast = game::api<game::ExplosionApi>(owner_.get());
-    double zone = (blast ? blast->radius : 200.0) * killZoneFactor(blast ? blast->frame : 0);
+    double zone = (blast ? blast->radius() : 200.0) * killZoneFactor(blast ? blast->frame() : 0);
     for (int guard = 0; guard < 16 && ray->is_colliding(); ++guard) {
         eng::Node* hit = ray->get_collider();
         eng::Node* o = ownerOf(hit);

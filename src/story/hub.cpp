@@ -187,7 +187,7 @@ void Hub::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soulSc
         soul->scale = soulScale;
         if (auto* api = game::api<game::SoulApi>(soul)) {
             api->reset();
-            api->playSound = false;
+            api->playSound(false);
             api->seek(mother);
         }
     }

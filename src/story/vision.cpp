@@ -47,8 +47,8 @@ void Vision::enter() {
         if (auto* who = sprite(n)) who->play("default");
     if (auto* rain = game::api<game::RainApi>(get_node("rain"))) {
         // It rains for the whole memory.
-        rain->time_to_be_active = RAIN_SECONDS;
-        rain->time_to_be_inactive = 0.0;
+        rain->time_to_be_active(RAIN_SECONDS);
+        rain->time_to_be_inactive(0.0);
         rain->start();
         rain->activate();
     }

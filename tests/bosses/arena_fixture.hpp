@@ -26,6 +26,10 @@ namespace bossfix {
 struct Hole : eng::Node2D, game::SpitHoleApi {
     explicit Hole(std::string n) : eng::Node2D(std::move(n)) {}
     int eggs = 0, goo = 0;
+    eng::NodeRef<eng::Node> owner_;
+    bool gooing() const override { return false; }
+    eng::NodeRef<eng::Node> owner() const override { return owner_; }
+    void owner(eng::NodeRef<eng::Node> o) override { owner_ = o; }
     void shootGoo() override { ++goo; }
     void shootEgg() override { ++eggs; }
 };

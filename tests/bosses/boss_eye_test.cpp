@@ -54,11 +54,28 @@ TEST_F(EyeTest, CloseAndOpenInOneFrameRestartsTheTelegraph) {
     EXPECT_EQ(telegraphSteps(), 36);
 }
 
+TEST_F(EyeTest, TheConeCatchesNothingUntilTheTelegraphEnds) {
+    // The player stands inside the cone's reach before the eye opens.
+    eye->open();
+    EXPECT_FALSE(eye->vision()->catchEnabled()) << "outline only from the first frame";
+    steps(20);
+    EXPECT_FALSE(eye->vision()->catchEnabled());
+    ASSERT_GT(telegraphSteps(), 0);
+    steps(1);
+    EXPECT_TRUE(eye->vision()->catchEnabled());
+    eye->close();
+    eye->open();
+    EXPECT_FALSE(eye->vision()->catchEnabled()) << "reopened in one frame: the telegraph again";
+}
+
 TEST_F(EyeTest, OpeningACatchingEyeGoesBackToOutlineOnly) {
     eye->open();
     ASSERT_EQ(telegraphSteps(), 36);
+    steps(1);
+    ASSERT_TRUE(eye->vision()->catchEnabled());
     eye->open();
     EXPECT_TRUE(eye->telegraphing());
+    EXPECT_FALSE(eye->vision()->catchEnabled());
     EXPECT_EQ(telegraphSteps(), 36);
 }
 

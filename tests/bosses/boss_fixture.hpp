@@ -48,6 +48,10 @@ struct Tentacle : StubMonster {
     void rebirth() override { ++rebirths; dead_ = false; }
     void die(const game::Kill&) override { ++deaths; dead_ = true; }
     const eng::Node* hitArea() const override { return area_; }
+    void hitAreaOn(bool on) override {
+        area_->set_collision_layer(on ? 2 : 0);
+        area_->set_collision_mask(on ? 4 : 0);
+    }
     eng::Area2D* area_ = nullptr;
 };
 

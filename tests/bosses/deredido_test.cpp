@@ -4,6 +4,9 @@
 #include "boss_fixture.hpp"
 
 #include "bosses/eye_turns.hpp"
+#include "bosses/roar_wave.hpp"
+#include "engine/animated_sprite.hpp"
+#include "game/effect_api.hpp"
 
 namespace bosstest {
 namespace {
@@ -20,6 +23,12 @@ TEST_F(ArenaTest, EnteringHoldsTheRoomAndClosesEveryEye) {
     EXPECT_TRUE(boss->spikesDeadly());
     EXPECT_FALSE(boss->hitboxOn());
     EXPECT_DOUBLE_EQ(player->sanity(), 100.0);
+    // The arena's bright light, and no slow drain for the whole fight.
+    EXPECT_DOUBLE_EQ(player->lightReach, 600.0);
+    EXPECT_DOUBLE_EQ(player->lightBoost, 4.0);
+    EXPECT_EQ(player->slowDrainStops, 1);
+    boss->doneSpeaking();
+    EXPECT_EQ(player->slowDrainStops, 2) << "the end of the talk stops it again";
 }
 
 TEST_F(ArenaTest, EveryMonsterDeathCostsAPointAndFiveStartTheWindow) {
@@ -47,8 +56,13 @@ TEST_F(ArenaTest, SpikesBreakASecondAfterTheLastDeathAndGrowBackAfterFive) {
     EXPECT_EQ(stepsUntil([&] { return boss->spikesGone(); }), 61);
     EXPECT_FALSE(boss->spikesDeadly());
     EXPECT_TRUE(boss->hitboxOn());
+    // The crown is seen to crumble, not only to stop killing.
+    auto* thorns = boss->get_node_as<eng::Node2D>("spikes/thorns");
+    ASSERT_NE(thorns, nullptr);
+    steps(60);
+    EXPECT_LT(thorns->modulate.a, 0.5f);
     // Past 5 s the tentacles are reborn, areas off until the roar ends.
-    EXPECT_EQ(stepsUntil([&] { return boss->resetting(); }), 240);
+    EXPECT_EQ(stepsUntil([&] { return boss->resetting(); }), 180);
     for (auto* t : boss->tentacles()) {
         EXPECT_EQ(static_cast<Tentacle*>(t)->rebirths, 1);
         EXPECT_EQ(static_cast<Tentacle*>(t)->area_->collision_layer(), 0u);
@@ -60,6 +74,7 @@ TEST_F(ArenaTest, SpikesBreakASecondAfterTheLastDeathAndGrowBackAfterFive) {
     for (auto* t : boss->tentacles()) EXPECT_EQ(static_cast<Tentacle*>(t)->area_->collision_layer(), 2u);
     EXPECT_GT(stepsUntil([&] { return boss->spikesDeadly(); }), 0);
     EXPECT_FALSE(boss->hitboxOn());
+    EXPECT_FLOAT_EQ(thorns->modulate.a, 1.0f) << "grown back whole";
     // A reborn tentacle killed again counts again.
     killTentacles();
     EXPECT_DOUBLE_EQ(boss->hp(), 120.0);
@@ -84,6 +99,45 @@ TEST_F(ArenaTest, EveryPlayerAreaEnteringTheHitboxCostsTen) {
     hitbox->area_entered.emit(detect);
     hitbox->area_entered.emit(stranger);
     EXPECT_DOUBLE_EQ(boss->hp(), before - 20.0);
+    EXPECT_EQ(player->hitMarks, 2);
+}
+
+// The arena's roar wave: the sprite and a ring that counts its starts.
+struct Ring : eng::Node2D, game::ShockWaveApi {
+    Ring() : eng::Node2D("wave") {}
+    std::vector<eng::Node2D*> sources;
+    void activate(eng::Node2D* source) override { sources.push_back(source); }
+};
+
+TEST_F(ArenaTest, EveryRoarSendsTheArenasShockWaveFromTheBoss) {
+    auto* sprite = level->make_child<eng::AnimatedSprite>("shockwave");
+    auto frames = std::make_shared<eng::SpriteFrames>();
+    frames->add_animation("default", 30.0, false);
+    for (int i = 0; i < 16; ++i) frames->add_frame("default", "");
+    sprite->frames = frames;
+    sprite->set_animation("default");
+    auto* ring = sprite->make_child<Ring>();
+    addBoss();
+    sprite->set_frame(15);  // at rest after the arena's opening wave
+    steps(30);
+    EXPECT_TRUE(ring->sources.empty()) << "a sprite at rest sends nothing";
+    killTentacles();
+    // A second later the spikes break with a roar: the sprite starts over and
+    // the ring is sent at once, then on every step of its first frames.
+    steps(60);
+    EXPECT_TRUE(ring->sources.empty());
+    steps(1);
+    ASSERT_TRUE(boss->spikesGone());
+    EXPECT_EQ(sprite->get_frame(), 0);
+    ASSERT_GE(ring->sources.size(), 1u);
+    EXPECT_EQ(ring->sources.front(), boss);
+    const size_t afterRoar = ring->sources.size();
+    steps(30);
+    EXPECT_GT(ring->sources.size(), afterRoar);
+    EXPECT_GE(sprite->get_frame(), bosses::roar_wave::SEND_FRAMES);
+    const size_t settled = ring->sources.size();
+    steps(30);
+    EXPECT_EQ(ring->sources.size(), settled) << "past its first frames the sprite sends no more";
 }
 
 TEST_F(ArenaTest, TheSpikesKillThePlayerWithTheExplosionDeath) {

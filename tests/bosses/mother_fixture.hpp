@@ -36,6 +36,10 @@ struct Hole : eng::Node2D, game::SpitHoleApi {
     Hole() : eng::Node2D("hole") {}
     int shots = 0, pauses = 0, unpauses = 0;
     std::vector<double> shotTimes;  // the Mother's timeAlive at each shot
+    eng::NodeRef<eng::Node> owner_;
+    bool gooing() const override { return false; }
+    eng::NodeRef<eng::Node> owner() const override { return owner_; }
+    void owner(eng::NodeRef<eng::Node> o) override { owner_ = o; }
     void shootGoo() override { ++shots; }
     void pause() override { ++pauses; }
     void unpause() override { ++unpauses; }
@@ -78,6 +82,7 @@ struct Laser : eng::Node2D, game::TrapApi {
     void activate() override {}
     void unactivate() override {}
     void reset() override {}
+    bool active() const override { return false; }
     void addException(eng::Node* n) override { spared.push_back(n); }
 };
 

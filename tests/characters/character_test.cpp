@@ -298,7 +298,7 @@ TEST_F(ShopTest, PurchaseAtTheEdgeOfAffordability) {
     ASSERT_EQ(level->picked.size(), 1u);
     auto* bought = game::api<game::PickupApi>(level->picked[0]);
     ASSERT_NE(bought, nullptr);
-    EXPECT_EQ(bought->itemId, id);
+    EXPECT_EQ(bought->itemId(), id);
     EXPECT_TRUE(shop->slotShown(1));
     EXPECT_FALSE(shop->slotShown(0));
     EXPECT_FALSE(shop->slotShown(2));

@@ -40,12 +40,12 @@ struct Player : viewtest::FakePlayer {
 };
 
 struct Item : eng::Node2D, game::PickupApi {
-    explicit Item(int id) : eng::Node2D("item") {
-        itemId = id;
-        itemName = "ITEM " + std::to_string(id);
-        desc = "does thing " + std::to_string(id);
-        itemTex = "Assets/items/" + std::to_string(id) + ".png";
-    }
+    explicit Item(int id) : eng::Node2D("item"), id_(id) {}
+    int id_;
+    int itemId() const override { return id_; }
+    std::string itemName() const override { return "ITEM " + std::to_string(id_); }
+    std::string desc() const override { return "does thing " + std::to_string(id_); }
+    std::string itemTex() const override { return "Assets/items/" + std::to_string(id_) + ".png"; }
     void pickup() override {}
 };
 

@@ -48,7 +48,7 @@ private:
     eng::AnimationPlayer* flicker_ = nullptr;
 };
 
-bool isIdle(double v) { return v == lvl::Level::IDLE; }
+bool isIdle(double v) { return v == lvl::Countdowns::IDLE; }
 
 const ClockCase kClocks[] = {
     // The end countdown leaves on the step after it reaches 0.
@@ -70,19 +70,19 @@ const ClockCase kClocks[] = {
     {"victory_opaque_3_5s", [](LevelClock& t) { t.lv()->victory(); },
      [](LevelClock& t) { return t.lv()->overlayPart(lvl::Part::VictoryScreen)->modulate.a >= 1.0f; }, 210},
     {"victory_ends_7s", [](LevelClock& t) { t.lv()->victory(); },
-     [](LevelClock& t) { return !isIdle(t.lv()->winScreen); }, 421},
+     [](LevelClock& t) { return !isIdle(t.lv()->countdowns().winScreen()); }, 421},
     // The boss death's last step calls victory.
     {"boss_death_5s",
      [](LevelClock& t) {
          t.lv()->make_child<eng::Node2D>("boss");
          t.lv()->bossDefeated();
      },
-     [](LevelClock& t) { return !isIdle(t.lv()->victoryScreen); }, 300},
+     [](LevelClock& t) { return !isIdle(t.lv()->countdowns().victoryScreen()); }, 300},
     // The hit-stop counts a quarter second of real time, slowed or not.
     {"hit_stop_slowed_0_25s", [](LevelClock& t) { t.lv()->slightPause(true); },
-     [](LevelClock& t) { return isIdle(t.lv()->pausedTime); }, 15},
+     [](LevelClock& t) { return isIdle(t.lv()->countdowns().pausedTime()); }, 15},
     {"hit_stop_0_25s", [](LevelClock& t) { t.lv()->slightPause(false); },
-     [](LevelClock& t) { return isIdle(t.lv()->pausedTime); }, 15},
+     [](LevelClock& t) { return isIdle(t.lv()->countdowns().pausedTime()); }, 15},
     // The chase track: in over 1 s, out over 2 s (stopped at the end).
     {"chase_in_1s", [](LevelClock& t) { t.lv()->fadeInStealth = 1.0; },
      [](LevelClock& t) { return t.lv()->fadeInStealth == 0.0; }, 60},
@@ -99,16 +99,16 @@ const ClockCase kClocks[] = {
          lvl::EffectRecord e;
          e.time = 1.0;
          e.effect = "invisibility";
-         t.lv()->effects.push_back(e);
+         t.lv()->addEffect(e);
      },
      [](LevelClock& t) { return !t.pl()->invisible; }, 60},
     {"effect_dropped_4s_later",
      [](LevelClock& t) {
          lvl::EffectRecord e;
          e.time = 1.0;
-         t.lv()->effects.push_back(e);
+         t.lv()->addEffect(e);
      },
-     [](LevelClock& t) { return t.lv()->effects.empty(); }, 300},
+     [](LevelClock& t) { return t.lv()->timedEffects().empty(); }, 300},
     // The lights flicker once the wait has passed (10 s drawn as the least).
     {"flicker_after_10s",
      [](LevelClock& t) {
@@ -120,12 +120,12 @@ const ClockCase kClocks[] = {
      [](LevelClock& t) { return t.flicker()->is_playing(); }, 601},
     // Doors: the unlock a second after the room's last monster died, and a
     // dashing player's report 0.2 s after he came into the lock area.
-    {"door_unlock_1s", [](LevelClock& t) { t.killedBy(t.dr()); }, [](LevelClock& t) { return !t.dr()->locked; },
+    {"door_unlock_1s", [](LevelClock& t) { t.killedBy(t.dr()); }, [](LevelClock& t) { return !t.dr()->locked(); },
      60},
     {"door_dash_report_0_2s", [](LevelClock& t) { t.dr()->enteredInDashCount = 0.2; },
      [](LevelClock& t) { return t.dr()->inLockArea; }, 12},
     // The exit gate opens 1 s after it is asked to.
-    {"exit_gate_opens_1s", [](LevelClock& t) { t.gate()->open(false); }, [](LevelClock& t) { return t.gate()->isOpen; },
+    {"exit_gate_opens_1s", [](LevelClock& t) { t.gate()->open(false); }, [](LevelClock& t) { return t.gate()->isOpen(); },
      60},
 };
 
@@ -153,11 +153,11 @@ TEST_F(Clocks, TrailFadesInAQuarterSecond) {
     lvl::ThrownRecord rec;
     rec.item = item;
     rec.destination = {100, 5000};
-    level->thrown.push_back(rec);
+    level->heldItems().launch(rec);
     steps(1);
-    ASSERT_EQ(level->trails.size(), 1u);
-    level->thrown.clear();
-    int n = stepsUntil([&] { return level->trails.empty(); });
+    ASSERT_EQ(level->heldItems().trails().size(), 1u);
+    item->position = rec.destination;  // it lands: no more trails
+    int n = stepsUntil([&] { return level->heldItems().trails().empty(); });
     EXPECT_EQ(n + 1, 15);
 }
 
@@ -169,7 +169,7 @@ TEST_F(Clocks, VisionDepartureLeavesPastThreeSeconds) {
     });
     steps(2);
     gate->bladebackIntro = 0.0;
-    int n = stepsUntil([&] { return level->winScreen != lvl::Level::IDLE; });
+    int n = stepsUntil([&] { return level->countdowns().winScreen() != lvl::Countdowns::IDLE; });
     EXPECT_EQ(n, 181);
     EXPECT_EQ(gate->bladebackIntro, 99.0);
 }

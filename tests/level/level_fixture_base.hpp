@@ -14,6 +14,7 @@
 #include "engine/tile_map.hpp"
 #include "game/kinds.hpp"
 #include "game/monster_api.hpp"
+#include "support/stub_monster.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/item_api.hpp"
@@ -28,8 +29,8 @@
 
 namespace lvltest {
 
-struct FakeMonster : eng::Node2D, game::MonsterApi {
-    FakeMonster() : eng::Node2D("monster") {}
+struct FakeMonster : StubMonster {
+    FakeMonster() : StubMonster("monster") {}
     std::string get_class() const override { return "Monster"; }
     int resets = 0, alerts = 0, activations = 0;
     lvl::Level* level() const {
@@ -65,7 +66,12 @@ struct FakeMonster : eng::Node2D, game::MonsterApi {
 };
 
 struct FakePickup : eng::Node2D, game::PickupApi {
-    explicit FakePickup(int id) : eng::Node2D("item") { itemId = id; }
+    explicit FakePickup(int id) : eng::Node2D("item"), id_(id) {}
+    int id_;
+    int count_ = 1;
+    int itemId() const override { return id_; }
+    int count() const override { return count_; }
+    void count(int uses) override { count_ = uses; }
     bool picked = false;
     void pickup() override {
         picked = true;
@@ -82,6 +88,16 @@ struct FakeThrowable : eng::Node2D, game::ThrowableApi {
         queue_free();
     }
     void setTexture(const std::string&) override {}
+    bool makeSound() const override { return makeSound_; }
+    void makeSound(bool on) override { makeSound_ = on; }
+    bool hitWalls() const override { return hitWalls_; }
+    void hitWalls(bool on) override { hitWalls_ = on; }
+    bool rotating() const override { return rotating_; }
+    void rotating(bool on) override { rotating_ = on; }
+    double rotationTime() const override { return rotationTime_; }
+    void rotationTime(double t) override { rotationTime_ = t; }
+    bool makeSound_ = false, hitWalls_ = false, rotating_ = false;
+    double rotationTime_ = 0.0;
 };
 
 // Every pickup id gets a fake pickup scene; the thrown copy a fake too.
@@ -148,7 +164,7 @@ protected:
         d->roomNumber = 1;
         door = d.get();
         level->get_node("torchcontainer")->add_child(std::move(d));
-        level->doors.emplace_back(door);
+        level->registry().doors().emplace_back(door);
 
         player = dynamic_cast<PlayerT*>(level->get_node("Player"));
         EXPECT_NE(player, nullptr) << "no player kind registered";
@@ -169,16 +185,15 @@ protected:
         m->position = at;
         FakeMonster* raw = m.get();
         level->get_node("container")->add_child(std::move(m));
-        level->monsters.emplace_back(raw);
+        level->registry().monsters().emplace_back(raw);
         if (out) {
             out->addMonster();
             raw->door(out);
         } else {
             level->addMonster();
-            level->ogCurrentRoomMonsters = level->currentRoomMonsters;
-            level->ogTotalLevelMonsters = level->totalLeveLMonsters;
+            level->registry().keepCounts();
         }
-        if (in) in->hiddenMonsters.emplace_back(raw);
+        if (in) in->addHiddenMonster(raw);
         return raw;
     }
 

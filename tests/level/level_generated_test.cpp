@@ -48,7 +48,7 @@ TEST_F(Generated, BuildsRoomsDoorsGatesAndTheFirstReset) {
     // Moves hit walls on bit 1, cones and lines of sight on the wall bit.
     EXPECT_EQ(walls->collision_layer, 1u | game::layer::WALLS);
     EXPECT_EQ(game::services().game().arcadeLevel, 1);
-    EXPECT_FALSE(level->doors.empty());
+    EXPECT_FALSE(level->registry().doors().empty());
     EXPECT_NE(level->startGate(), nullptr);
     EXPECT_EQ(level->resetCount, 1);
     EXPECT_EQ(player->position, level->state.player_pos);
@@ -57,7 +57,7 @@ TEST_F(Generated, BuildsRoomsDoorsGatesAndTheFirstReset) {
     EXPECT_EQ(seedLine.rfind("Seed: ", 0), 0u) << seedLine;
     EXPECT_GT(seedLine.size(), 6u);
     // Every door stands on its three threshold cells, locked only if its room counts monsters.
-    for (auto& r : level->doors) {
+    for (auto& r : level->registry().doors()) {
         auto* d = dynamic_cast<lvl::RoomDoor*>(r.get());
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->mIndex, level->theme.DOOR_TRANS) << "door " << d->roomNumber;
@@ -92,8 +92,8 @@ TEST_F(Generated, OpeningADoorClearsItsGapAndAResetCoversItAgain) {
     buildGenerated(entry);
     tree.step();
     lvl::RoomDoor* d = nullptr;
-    for (auto& r : level->doors)
-        if (auto* x = dynamic_cast<lvl::RoomDoor*>(r.get()); x && !x->locked) d = x;
+    for (auto& r : level->registry().doors())
+        if (auto* x = dynamic_cast<lvl::RoomDoor*>(r.get()); x && !x->locked()) d = x;
     if (!d) GTEST_SKIP() << "every door of this level is held by monsters";
     d->open();
     EXPECT_EQ(walls->get_cellv(d->mPos), -1);

@@ -67,7 +67,12 @@ TEST_F(WithGlobal, SoulsComeFromTheLevelsPoolAtMostTenAtATime) {
 // Stands in for a soul: like the real one, its reset turns the sigh back on.
 struct SighingSoul : eng::Node2D, game::SoulApi {
     SighingSoul() : eng::Node2D("soul") {}
-    void reset() override { playSound = true; }
+    void reset() override { playSound_ = true; }
+    bool dead() const override { return dead_; }
+    void dead(bool on) override { dead_ = on; }
+    bool playSound() const override { return playSound_; }
+    void playSound(bool on) override { playSound_ = on; }
+    bool dead_ = false, playSound_ = false;
 };
 
 TEST_F(WithGlobal, OnlyTheFirstTwoSoulsOfABatchSigh) {
@@ -79,7 +84,7 @@ TEST_F(WithGlobal, OnlyTheFirstTwoSoulsOfABatchSigh) {
     ASSERT_EQ(level->souls.size(), 5u);
     int sighing = 0;
     for (auto& s : level->souls)
-        if (auto* so = dynamic_cast<game::SoulApi*>(s.get())) sighing += so->playSound;
+        if (auto* so = dynamic_cast<game::SoulApi*>(s.get())) sighing += so->playSound();
     EXPECT_EQ(sighing, 2);
 }
 

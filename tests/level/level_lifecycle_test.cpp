@@ -14,12 +14,12 @@ using Lifecycle = LevelFixture;
 TEST_F(Lifecycle, CountdownsHoldIdleUntilStarted) {
     build();
     steps(30);
-    EXPECT_EQ(level->winScreen, lvl::Level::IDLE);
-    EXPECT_EQ(level->victoryScreen, lvl::Level::IDLE);
-    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
-    EXPECT_EQ(level->pausedTime, lvl::Level::IDLE);
-    EXPECT_EQ(level->untripTime, lvl::Level::IDLE);
-    EXPECT_EQ(level->bossDeath, 0.0);
+    EXPECT_EQ(level->countdowns().winScreen(), lvl::Countdowns::IDLE);
+    EXPECT_EQ(level->countdowns().victoryScreen(), lvl::Countdowns::IDLE);
+    EXPECT_EQ(level->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
+    EXPECT_EQ(level->countdowns().pausedTime(), lvl::Countdowns::IDLE);
+    EXPECT_EQ(level->countdowns().untripTime(), lvl::Countdowns::IDLE);
+    EXPECT_EQ(level->countdowns().bossDeath(), 0.0);
 }
 
 // A tap in the first half second of the death screen does nothing, nor one
@@ -38,7 +38,7 @@ TEST_P(DeathTap, TapRules) {
     build();
     steps(5);
     level->playerCaught();
-    ASSERT_EQ(level->gameoverScreen, lvl::Level::DEATH_TIME);
+    ASSERT_EQ(level->countdowns().gameoverScreen(), lvl::Countdowns::DEATH_TIME);
     EXPECT_TRUE(shown(lvl::Part::DeathScreen));
     int resetAt = -1;
     for (int i = 1; i <= stepsFor(6.0); ++i) {
@@ -50,8 +50,8 @@ TEST_P(DeathTap, TapRules) {
         }
     }
     ASSERT_GT(resetAt, 0) << c.name;
-    EXPECT_EQ(resetAt, c.resetsAtTap ? c.tapStep : stepsFor(lvl::Level::DEATH_TIME) + 1) << c.name;
-    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_EQ(resetAt, c.resetsAtTap ? c.tapStep : stepsFor(lvl::Countdowns::DEATH_TIME) + 1) << c.name;
+    EXPECT_EQ(level->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
     EXPECT_FALSE(shown(lvl::Part::DeathScreen));
     EXPECT_FALSE(player->dead);
 }
@@ -124,13 +124,17 @@ TEST_F(Lifecycle, SecondCatchDoesNotRestartTheScreen) {
     steps(2);
     level->playerCaught();
     steps(30);
-    double left = level->gameoverScreen;
+    double left = level->countdowns().gameoverScreen();
     level->playerCaught();
-    EXPECT_EQ(level->gameoverScreen, left);
-    level->bossDeath = 1.0;  // and nothing during a boss death
-    level->gameoverScreen = lvl::Level::IDLE;
+    EXPECT_EQ(level->countdowns().gameoverScreen(), left);
+}
+
+TEST_F(Lifecycle, NoCatchDuringABossDeath) {
+    build();
+    steps(2);
+    level->bossDefeated();
     level->playerCaught();
-    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_EQ(level->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
 }
 
 TEST_F(Lifecycle, DeathScreenTextsAndBoundedTint) {
@@ -143,7 +147,7 @@ TEST_F(Lifecycle, DeathScreenTextsAndBoundedTint) {
     EXPECT_EQ(voz, stepsFor(3.0) + 1);
     EXPECT_EQ(voz + zav, stepsFor(4.0) + 1);
     // Up to the last step the player's compensating tint stays finite.
-    while (level->gameoverScreen != lvl::Level::IDLE && level->gameoverScreen > 0.0) {
+    while (level->countdowns().gameoverScreen() != lvl::Countdowns::IDLE && level->countdowns().gameoverScreen() > 0.0) {
         tree.step();
         EXPECT_TRUE(std::isfinite(player->modulate.g));
         EXPECT_LE(player->modulate.g, 20.0f + 1e-3f);
@@ -180,7 +184,7 @@ TEST_F(Lifecycle, EndCountdownLeavesForTheNextStoryEntry) {
     level->end();
     int left = stepsUntil([&] { return hasLeft(); });
     // Counted down to 0, it leaves on the next step.
-    EXPECT_EQ(left, stepsFor(lvl::Level::WIN_TIME) + 1);
+    EXPECT_EQ(left, stepsFor(lvl::Countdowns::WIN_TIME) + 1);
     EXPECT_EQ(g.scriptPointer, 4);
     // No loading scene beside the level: the level counter stays.
     EXPECT_EQ(g.currentLevel.value_or(-1), 2);
@@ -250,16 +254,16 @@ TEST_F(Lifecycle, VictoryScreenFadesInAndEnds) {
     build();
     steps(2);
     level->victory();
-    double first = level->victoryScreen;
+    double first = level->countdowns().victoryScreen();
     level->victory();
-    EXPECT_EQ(level->victoryScreen, first);
+    EXPECT_EQ(level->countdowns().victoryScreen(), first);
     int conquered = stepsUntil([&] { return shown(lvl::Part::Conquered); });
     EXPECT_EQ(conquered, stepsFor(1.0) + 1);  // more than 1 s
     int opaque = stepsUntil([&] { return level->overlayPart(lvl::Part::VictoryScreen)->modulate.a >= 1.0f; });
     EXPECT_EQ(conquered + opaque, stepsFor(3.5));
-    int ended = stepsUntil([&] { return level->winScreen != lvl::Level::IDLE; });
-    EXPECT_EQ(conquered + opaque + ended, stepsFor(lvl::Level::VICTORY_TIME) + 1);
-    EXPECT_EQ(level->victoryScreen, lvl::Level::IDLE);
+    int ended = stepsUntil([&] { return level->countdowns().winScreen() != lvl::Countdowns::IDLE; });
+    EXPECT_EQ(conquered + opaque + ended, stepsFor(lvl::Countdowns::VICTORY_TIME) + 1);
+    EXPECT_EQ(level->countdowns().victoryScreen(), lvl::Countdowns::IDLE);
 }
 
 TEST_F(Lifecycle, AlertWakesOnlyAlertableActiveMonsters) {
@@ -286,16 +290,25 @@ namespace {
 struct FakeTrap : eng::Node2D, lvl::TrapApi {
     FakeTrap() : eng::Node2D("trap") {}
     std::string get_class() const override { return "Trap"; }
-    void activate() override { active = true; }
-    void unactivate() override { active = false; }
-    void reset() override { active = false; }
+    void activate() override { on_ = true; }
+    void unactivate() override { on_ = false; }
+    void reset() override { on_ = false; }
+    bool active() const override { return on_; }
+    bool untrips() const override { return untrips_; }
+    int trapID() const override { return trapID_; }
+    bool on_ = false, untrips_ = false;
+    int trapID_ = kNoTrapId;
 };
 
 struct FakeSwitch : eng::Node2D, lvl::SwitchApi {
     FakeSwitch() : eng::Node2D("switch") {}
-    void activate() override { active = true; }
-    void unactivate() override { active = false; }
-    void reset() override { active = false; }
+    void activate() override { on_ = true; }
+    void unactivate() override { on_ = false; }
+    void reset() override { on_ = false; }
+    bool active() const override { return on_; }
+    int trapID() const override { return trapID_; }
+    bool on_ = false;
+    int trapID_ = lvl::TrapApi::kNoTrapId;
 };
 
 TEST_F(LevelFixture, StoryEndThroughTheLoaderCountsTheLevel) {
@@ -315,39 +328,39 @@ TEST_F(LevelFixture, StoryEndThroughTheLoaderCountsTheLevel) {
 TEST_F(LevelFixture, SelfResettingTrapGoesOffASecondLater) {
     build();
     auto* trap = level->make_child<FakeTrap>();
-    trap->untrips = true;
-    trap->trapID = 7;
+    trap->untrips_ = true;
+    trap->trapID_ = 7;
     auto* other = level->make_child<FakeTrap>();
-    other->trapID = 8;
+    other->trapID_ = 8;
     auto* sw = level->make_child<FakeSwitch>();
-    sw->trapID = 7;  // no list of its own: works the level's traps of its id
+    sw->trapID_ = 7;  // no list of its own: works the level's traps of its id
     steps(2);
     level->byTrapSwitch(sw);
     EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "ACTIVATE");
     level->actionButton();
-    EXPECT_TRUE(sw->active);
-    EXPECT_TRUE(trap->active);
-    EXPECT_FALSE(other->active);
+    EXPECT_TRUE(sw->active());
+    EXPECT_TRUE(trap->active());
+    EXPECT_FALSE(other->active());
     EXPECT_EQ(lvl::calls::getText(level->overlayPart(lvl::Part::ActionLabel)), "DEACTIVATE");
     level->leftSwitch();  // walked away: his switch stays on, the trap goes off
-    int n = stepsUntil([&] { return !trap->active; });
+    int n = stepsUntil([&] { return !trap->active(); });
     EXPECT_EQ(n, 60);
-    EXPECT_TRUE(sw->active);
+    EXPECT_TRUE(sw->active());
 }
 
 TEST_F(LevelFixture, ALeverWithNoTrapIdDrivesNoTrapWithoutOne) {
     build();
     auto* crusher = level->make_child<FakeTrap>();  // a crusher or plate: no id of its own
     auto* grate = level->make_child<FakeTrap>();
-    grate->trapID = 0;
+    grate->trapID_ = 0;
     auto* sw = level->make_child<FakeSwitch>();
-    sw->trapID = lvl::TrapApi::kNoTrapId;
+    sw->trapID_ = lvl::TrapApi::kNoTrapId;
     steps(2);
     level->byTrapSwitch(sw);
     level->actionButton();
-    EXPECT_TRUE(sw->active);
-    EXPECT_FALSE(crusher->active);
-    EXPECT_FALSE(grate->active);
+    EXPECT_TRUE(sw->active());
+    EXPECT_FALSE(crusher->active());
+    EXPECT_FALSE(grate->active());
 }
 
 TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
@@ -359,8 +372,8 @@ TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     level->bossDefeated();
     EXPECT_TRUE(player->noMovement_);
     level->playerCaught();
-    EXPECT_EQ(level->gameoverScreen, lvl::Level::IDLE);
-    int n = stepsUntil([&] { return level->victoryScreen != lvl::Level::IDLE; });
+    EXPECT_EQ(level->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
+    int n = stepsUntil([&] { return level->countdowns().victoryScreen() != lvl::Countdowns::IDLE; });
     EXPECT_EQ(n, 300);
     EXPECT_FALSE(level->get_node_as<eng::Node2D>("boss")->visible);
 }

@@ -16,14 +16,14 @@ TEST_F(Rooms, LastMonsterOfARoomFlashesAtOnceAndUnlocksASecondLater) {
     build();
     FakeMonster* a = addMonster(door, nullptr, {100, 100});
     FakeMonster* b = addMonster(door, nullptr, {140, 100});
-    EXPECT_TRUE(door->locked);
+    EXPECT_TRUE(door->locked());
     steps(2);
     a->die();
     EXPECT_EQ(overlay->flashes, 0);
     b->die();
     EXPECT_EQ(overlay->flashes, 1);
-    EXPECT_TRUE(door->locked);
-    int n = stepsUntil([&] { return !door->locked; });
+    EXPECT_TRUE(door->locked());
+    int n = stepsUntil([&] { return !door->locked(); });
     EXPECT_EQ(n, stepsFor(1.0));
 }
 
@@ -41,7 +41,7 @@ TEST_F(Rooms, LockedDoorDeniesAndUnlockedCoveredDoorOpensByItself) {
     m->die();
     // Standing there, the unlock reports him; the covered room opens and wakes.
     stepsUntil([&] { return door->opening; });
-    EXPECT_FALSE(door->locked);
+    EXPECT_FALSE(door->locked());
     EXPECT_EQ(walls->get_cell(4, 11), -1);
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(walls->get_cell(6, 11), -1);
@@ -105,15 +105,15 @@ TEST_F(Rooms, ExitRoomClearedOpensTheEndGateAndLeaves) {
     FakeMonster* m = addMonster(nullptr, nullptr, {100, 600});
     steps(2);
     m->die();
-    EXPECT_EQ(level->currentRoomMonsters, 0);
+    EXPECT_EQ(level->registry().currentRoomMonsters(), 0);
     EXPECT_EQ(overlay->flashes, 1);
     bool green = game::services().propBool(state::Key::useGreenClearScreen).value_or(false);
     EXPECT_EQ(overlay->lastFlashText, green ? "CLEARED" : "");
-    int n = stepsUntil([&] { return gate->isOpen; });
+    int n = stepsUntil([&] { return gate->isOpen(); });
     EXPECT_EQ(n, stepsFor(1.0));
     gate->onPlayerAreaEntered(player);
     EXPECT_TRUE(gate->ending);
-    EXPECT_NEAR(level->winScreen, 2.25, 1e-9);
+    EXPECT_NEAR(level->countdowns().winScreen(), 2.25, 1e-9);
     n = stepsUntil([&] { return hasLeft(); });
     EXPECT_EQ(n, stepsFor(2.25) + 1);
     EXPECT_EQ(g.scriptPointer, 6);
@@ -123,11 +123,11 @@ TEST_F(Rooms, BossCountHoldsTheExitShut) {
     build();
     lvl::EndGate* gate = addEndGate();
     FakeMonster* m = addMonster(nullptr, nullptr, {100, 600});
-    level->currentRoomMonsters = 99999;
+    level->bossHoldsRoom();
     steps(2);
     m->die();
     steps(stepsFor(1.5));
-    EXPECT_FALSE(gate->isOpen);
+    EXPECT_FALSE(gate->isOpen());
     EXPECT_EQ(overlay->flashes, 0);
 }
 
@@ -138,15 +138,15 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     });
     FakeMonster* m = addMonster(door, nullptr, {100, 100});
     level->resetDeferred();  // as a generated level does once it is built
-    ASSERT_EQ(level->items.size(), 2u);
+    ASSERT_EQ(level->registry().items().size(), 2u);
     steps(2);
     m->die();
     steps(stepsFor(1.2));
-    ASSERT_FALSE(door->locked);
+    ASSERT_FALSE(door->locked());
     door->open();
     stepsUntil([&] { return door->opened; });
     // A pickup taken and another dropped.
-    eng::Node* firstItem = level->items[0].get();
+    eng::Node* firstItem = level->registry().items()[0].get();
     firstItem->queue_free();
     level->genItem(4, {300, 300});
     steps(1);
@@ -155,16 +155,16 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     stepsUntil([&] { return level->resetCount == 2; });
     steps(1);
     EXPECT_FALSE(m->dead());
-    EXPECT_TRUE(door->locked);
+    EXPECT_TRUE(door->locked());
     EXPECT_TRUE(door->coverShown());
     EXPECT_FALSE(door->opened);
     EXPECT_EQ(walls->get_cell(5, 11), kThreshold);
-    ASSERT_EQ(level->items.size(), 2u);
-    auto* p0 = dynamic_cast<FakePickup*>(level->items[0].get());
-    auto* p1 = dynamic_cast<FakePickup*>(level->items[1].get());
+    ASSERT_EQ(level->registry().items().size(), 2u);
+    auto* p0 = dynamic_cast<FakePickup*>(level->registry().items()[0].get());
+    auto* p1 = dynamic_cast<FakePickup*>(level->registry().items()[1].get());
     ASSERT_TRUE(p0 && p1);
-    EXPECT_EQ(p0->itemId, 0);
-    EXPECT_EQ(p1->itemId, 5);
+    EXPECT_EQ(p0->itemId(), 0);
+    EXPECT_EQ(p1->itemId(), 5);
     EXPECT_EQ(p1->position, (eng::Vec2{220, 500}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     EXPECT_TRUE(m->dead());
     EXPECT_FALSE(later->dead());  // died after the snapshot
     EXPECT_TRUE(door->opened);
-    EXPECT_FALSE(door->locked);
+    EXPECT_FALSE(door->locked());
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(player->get_global_position(), tub->get_global_position());
     EXPECT_TRUE(level->inSaveSpot);
@@ -208,17 +208,17 @@ TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
     steps(2);
     auto* held = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     ASSERT_TRUE(held);
-    held->count = 3;
+    held->count(3);
     level->pickedUpItem(held);
-    EXPECT_EQ(level->currentItem.get(), held);
+    EXPECT_EQ(level->getCurrentItem(), held);
     EXPECT_TRUE(held->picked);
     level->dropItem();
-    EXPECT_EQ(level->currentItem.get(), nullptr);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
     steps(1);
-    auto* dropped = dynamic_cast<FakePickup*>(level->items.back().get());
+    auto* dropped = dynamic_cast<FakePickup*>(level->registry().items().back().get());
     ASSERT_TRUE(dropped);
-    EXPECT_EQ(dropped->itemId, 0);
-    EXPECT_EQ(dropped->count, 3);
+    EXPECT_EQ(dropped->itemId(), 0);
+    EXPECT_EQ(dropped->count(), 3);
 }
 
 TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
@@ -229,16 +229,16 @@ TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
     ASSERT_TRUE(dagger && rock);
     level->pickedUpItem(dagger);
     level->useItem();
-    EXPECT_EQ(level->currentItem.get(), nullptr);
-    ASSERT_EQ(level->thrown.size(), 1u);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
+    ASSERT_EQ(level->heldItems().inFlight().size(), 1u);
     level->pickedUpItem(rock);
-    size_t explosionsBefore = level->explosions.size();
+    size_t explosionsBefore = level->registry().explosions().size();
     // Send the copy home at once.
-    level->thrown[0].destination = level->thrown[0].item->position;
+    level->heldItems().inFlight()[0].item->position = level->heldItems().inFlight()[0].destination;
     steps(1);
-    EXPECT_TRUE(level->thrown.empty());
-    EXPECT_EQ(level->currentItem.get(), rock);  // the rock stays held
-    EXPECT_EQ(level->explosions.size(), explosionsBefore);
+    EXPECT_TRUE(level->heldItems().inFlight().empty());
+    EXPECT_EQ(level->getCurrentItem(), rock);  // the rock stays held
+    EXPECT_EQ(level->registry().explosions().size(), explosionsBefore);
 }
 
 TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
@@ -246,20 +246,20 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
     steps(2);
     auto* bomb = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     auto* next = dynamic_cast<FakePickup*>(level->genItem(5, {120, 100}));
-    bomb->count = 3;
+    bomb->count(3);
     level->pickedUpItem(bomb);
     level->pickedUpItem(next);  // hands full: buffered
-    EXPECT_EQ(level->bufferedItem.get(), next);
+    EXPECT_EQ(level->getBufferedItem(), next);
     level->useItem();
-    EXPECT_TRUE(level->aimMode);
+    EXPECT_TRUE(level->isAimMode());
     for (int i = 0; i < 3; ++i) level->throwItem();
-    EXPECT_FALSE(level->aimMode);
-    EXPECT_EQ(level->thrown.size(), 3u);
-    EXPECT_EQ(level->currentItem.get(), bomb);
-    for (auto& t : level->thrown) t.destination = t.item->position;
+    EXPECT_FALSE(level->isAimMode());
+    EXPECT_EQ(level->heldItems().inFlight().size(), 3u);
+    EXPECT_EQ(level->getCurrentItem(), bomb);
+    for (const auto& t : level->heldItems().inFlight()) t.item->position = t.destination;
     steps(1);
-    EXPECT_TRUE(level->thrown.empty());
-    EXPECT_EQ(level->currentItem.get(), next);
+    EXPECT_TRUE(level->heldItems().inFlight().empty());
+    EXPECT_EQ(level->getCurrentItem(), next);
 }
 
 TEST_F(Rooms, PillsGiveFullSanity) {
@@ -270,7 +270,7 @@ TEST_F(Rooms, PillsGiveFullSanity) {
     level->pickedUpItem(pills);
     level->useItem();
     EXPECT_EQ(player->sanity_, player->maxSanity_);
-    EXPECT_EQ(level->currentItem.get(), nullptr);
+    EXPECT_EQ(level->getCurrentItem(), nullptr);
 }
 
 }  // namespace

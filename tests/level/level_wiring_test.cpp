@@ -30,6 +30,9 @@ struct FakeTurret : eng::Node2D, game::TurretApi {
     FakeTurret() : eng::Node2D("beams") {}
     void activate() override { active = true; }
     void unactivate() override { active = false; }
+    void door(eng::NodeRef<eng::Node> d) override { door_ = d; }
+    bool active = false;
+    eng::NodeRef<eng::Node> door_;
 };
 
 struct FakeCloud : eng::Node2D, game::CloudApi {
@@ -38,13 +41,18 @@ struct FakeCloud : eng::Node2D, game::CloudApi {
     void start() override { ++starts; }
     void stop() override { ++stops; }
     uint64_t startToken() const override { return uint64_t(starts); }
+    void player(eng::NodeRef<eng::Node> p) override { player_ = p; }
+    eng::NodeRef<eng::Node> player_;
 };
 
 struct FakeRipple : eng::Node2D, game::FlashRippleApi, game::StartableApi {
     FakeRipple() : eng::Node2D("ripple") {}
     int starts = 0;
     void start() override { ++starts; }
-    void stop() override { active = false; }
+    void stop() override { on_ = false; }
+    bool active() const override { return on_; }
+    void active(bool on) override { on_ = on; }
+    bool on_ = false;
 };
 
 using Wiring = LevelFixture;
@@ -58,21 +66,21 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     auto* smoke = dynamic_cast<FakePickup*>(level->genItem(0, {100, 100}));
     ASSERT_NE(smoke, nullptr);
     level->pickedUpItem(smoke);
-    smoke->count = 0;  // its last one thrown: the slot empties as it lands
-    level->throwItemFinished();
-    ASSERT_FALSE(level->effects.empty());
-    auto* cloud = dynamic_cast<FakeCloud*>(level->effects.back().shader.get());
+    smoke->count(0);  // its last one thrown: the slot empties as it lands
+    level->heldItems().throwItemFinished();
+    ASSERT_FALSE(level->timedEffects().empty());
+    auto* cloud = dynamic_cast<FakeCloud*>(level->timedEffects().back().shader.get());
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->starts, 1);
-    EXPECT_EQ(cloud->player.get(), player);
-    EXPECT_EQ(level->effects.back().token, cloud->startToken());
+    EXPECT_EQ(cloud->player_.get(), player);
+    EXPECT_EQ(level->timedEffects().back().token, cloud->startToken());
 
     auto* flash = level->get_node("container")->make_child<FakePickup>(1);
     level->pickedUpItem(flash);
-    level->throwItemFinished();
-    auto* ripple = dynamic_cast<FakeRipple*>(level->effects.back().particle.get());
+    level->heldItems().throwItemFinished();
+    auto* ripple = dynamic_cast<FakeRipple*>(level->timedEffects().back().particle.get());
     ASSERT_NE(ripple, nullptr);
-    EXPECT_TRUE(ripple->active);
+    EXPECT_TRUE(ripple->active());
     EXPECT_EQ(ripple->starts, 0);
 
     state::registerPoolFactory(state::PoolKind::Smoke, {});
@@ -82,7 +90,7 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
 TEST_F(Wiring, ADoorWakesAndResetsItsNote) {
     build();
     auto* note = level->get_node("container")->make_child<FakeNote>();
-    door->note = note;
+    door->note(note);
     steps(2);
     door->open();
     EXPECT_EQ(note->activations, 1);
@@ -119,16 +127,16 @@ TEST_F(Wiring, APlacedTurretGetsItsDoorAndCrittersHoldNoRoomShut) {
     g.doors = {dp};
     level->applyGenerated(g);
 
-    auto* placedDoor = dynamic_cast<lvl::RoomDoor*>(level->doors.back().get());
+    auto* placedDoor = dynamic_cast<lvl::RoomDoor*>(level->registry().doors().back().get());
     ASSERT_NE(placedDoor, nullptr);
     auto* turret = level->get_node_as<FakeTurret>("abovecontainer/beams");
     ASSERT_NE(turret, nullptr);
-    EXPECT_EQ(turret->door.get(), placedDoor);
-    ASSERT_EQ(level->rats.size(), 1u);
-    auto* rat = dynamic_cast<FakeMonster*>(level->rats[0].get());
+    EXPECT_EQ(turret->door_.get(), placedDoor);
+    ASSERT_EQ(level->registry().rats().size(), 1u);
+    auto* rat = dynamic_cast<FakeMonster*>(level->registry().rats()[0].get());
     ASSERT_NE(rat, nullptr);
     EXPECT_FALSE(rat->callRemoveMonster());
-    EXPECT_EQ(level->currentRoomMonsters, 0);
+    EXPECT_EQ(level->registry().currentRoomMonsters(), 0);
     EXPECT_EQ(placedDoor->monsterCount, 0);
 }
 
@@ -157,7 +165,7 @@ TEST_F(Wiring, PremiumItemZeroIsTheShield) {
         auto item = level->getPremiumItemFromRand(0);
         auto* pk = game::api<game::PickupApi>(item.get());
         ASSERT_NE(pk, nullptr);
-        EXPECT_EQ(pk->itemId, 7);
+        EXPECT_EQ(pk->itemId(), 7);
     }
 }
 

@@ -16,13 +16,13 @@ TEST(MonsterChase, SightStartsAChaseThatEndsFiveSecondsAfterTheLastSight) {
     auto* m = r.place(mfix::kChaser, room::Room::cell(6, 4));
     r.player->position = room::Room::cell(6, 12);
     r.player->invisible = true;  // its cones leave him be; its own eyes do not
-    int seen = r.stepUntil(200, [&] { return monsters::Monster::running(m->chasing); });
+    int seen = r.stepUntil(200, [&] { return monsters::Monster::running(m->chaser().chasing()); });
     ASSERT_GT(seen, 0);
-    EXPECT_TRUE(m->patrolRotating);
+    EXPECT_TRUE(m->patroller().patrolRotating());
     // Out of its sight for good: behind the wall, no trail to follow.
     r.player->position = {-200.0, -200.0};
     r.step();
-    int gaveUp = r.stepUntil(400, [&] { return !monsters::Monster::running(m->chasing); });
+    int gaveUp = r.stepUntil(400, [&] { return !monsters::Monster::running(m->chaser().chasing()); });
     EXPECT_EQ(gaveUp, 299);  // 5 s after the last sight, counted from the step that saw him
     EXPECT_EQ(r.fake.events.back(), "detected");
 }
@@ -34,19 +34,19 @@ TEST(MonsterChase, NoSightBeyondSixHundredPixels) {
     r.player->position = room::Room::cell(6, 0) + eng::Vec2{0.0, 610.0};
     MonsterRoom::holdSpeed(m, 0.0);
     r.steps(120);
-    EXPECT_FALSE(monsters::Monster::running(m->chasing));
+    EXPECT_FALSE(monsters::Monster::running(m->chaser().chasing()));
 }
 
 TEST(MonsterChase, FollowsTheOldestScentItCanSeeAndForgetsReachedOnes) {
     MonsterRoom r;
     auto* m = r.place(mfix::kChaser, room::Room::cell(6, 4));
-    m->chasing = 5.0;
-    m->time_since_last_rot = 2.0;
+    m->chaser().chasing(5.0);
+    m->patroller().sinceTurn(2.0);
     r.player->position = {-300.0, -300.0};
     r.player->scents_ = {m->position + eng::Vec2{10.0, 10.0}, room::Room::cell(10, 10)};
     r.step();
-    ASSERT_EQ(m->reachedScents.size(), 1u);  // within 63 px: reached, never a target again
-    EXPECT_DOUBLE_EQ(m->time_since_last_rot, 10.0);
+    ASSERT_EQ(m->chaser().reachedScents().size(), 1u);  // within 63 px: reached, never a target again
+    EXPECT_DOUBLE_EQ(m->patroller().sinceTurn(), 10.0);
     double before = m->position.distance_to(room::Room::cell(10, 10));
     r.steps(60);
     EXPECT_LT(m->position.distance_to(room::Room::cell(10, 10)), before - 30.0);
@@ -57,7 +57,7 @@ TEST(MonsterChase, ScreamerHoldsAPlayerCloseByAndScreamsOnASecond) {
     auto* m = r.place(mfix::kScreamer, room::Room::cell(6, 6));
     r.player->position = m->position + eng::Vec2{100.0, 0.0};
     r.step();
-    EXPECT_TRUE(m->screaming);
+    EXPECT_TRUE(m->chaser().screaming());
     EXPECT_TRUE(r.player->inSight_);
     double y = m->position.y;
     r.steps(10);
@@ -65,7 +65,7 @@ TEST(MonsterChase, ScreamerHoldsAPlayerCloseByAndScreamsOnASecond) {
     ASSERT_NE(m->loop(), nullptr);
     EXPECT_TRUE(m->loop()->has_stream());
     r.player->position = {-300.0, -300.0};
-    int quiet = r.stepUntil(120, [&] { return !m->screaming; });
+    int quiet = r.stepUntil(120, [&] { return !m->chaser().screaming(); });
     EXPECT_EQ(quiet, 60);  // a second of steps after the last one that saw him
 }
 
@@ -109,8 +109,8 @@ TEST(MonsterChase, ACaughtPlayerIsFacedTheLongWay) {
     r.player->position = m->position + eng::Vec2{0.0, -100.0};  // straight behind it
     m->rotation = 0.0;
     m->facePlayer();
-    EXPECT_FALSE(m->patrol);
-    int steps = r.stepUntil(200, [&] { return !m->faceplayer; });
+    EXPECT_FALSE(m->patroller().patrol());
+    int steps = r.stepUntil(200, [&] { return !m->chaser().facingPlayer(); });
     EXPECT_GT(steps, 0);
     EXPECT_NEAR(std::remainder(m->rotation - eng::PI, eng::TAU), 0.0, 0.15);
 }
@@ -218,6 +218,10 @@ class Hole : public eng::Node2D, public game::SpitHoleApi {
 public:
     explicit Hole(const char* name) : eng::Node2D(name) {}
     int shots = 0;
+    eng::NodeRef<eng::Node> owner_;
+    bool gooing() const override { return false; }
+    eng::NodeRef<eng::Node> owner() const override { return owner_; }
+    void owner(eng::NodeRef<eng::Node> o) override { owner_ = o; }
     void shootGoo() override { ++shots; }
 };
 
@@ -245,7 +249,7 @@ TEST(MonsterChase, SpitsAtAPlayerItsAimRayMeets) {
         // "shoot1"; the next waits a second from the first.
         r.steps(70);
         EXPECT_EQ(hole->shots, c.shots) << c.name;
-        EXPECT_EQ(hole->owner.get(), c.invisible ? nullptr : raw) << c.name;
+        EXPECT_EQ(hole->owner().get(), c.invisible ? nullptr : raw) << c.name;
     }
 }
 

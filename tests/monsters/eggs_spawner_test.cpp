@@ -46,9 +46,9 @@ TEST(Egg, HatchesOnlyWhileActiveAtItsHatchTime) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->get_parent(), r.level->container);
     EXPECT_TRUE(s->active());
-    EXPECT_TRUE(s->patrol);
-    EXPECT_TRUE(s->settings.disappearCorpse);
-    EXPECT_EQ(s->settings.itemSpawnOnDeath, monsters::Egg::kCorpseItem);
+    EXPECT_TRUE(s->patroller().patrol());
+    EXPECT_TRUE(s->settings().disappearCorpse);
+    EXPECT_EQ(s->settings().itemSpawnOnDeath, monsters::Egg::kCorpseItem);
     EXPECT_EQ(r.level->destroyOnReset.size(), 1u);
     EXPECT_EQ(s->door().get(), r.door);
 }
@@ -59,12 +59,12 @@ TEST(Egg, ItsDoorUnlocksWhenTheSnailDies) {
     e->activate();
     r.steps(70);
     ASSERT_TRUE(e->broken);
-    EXPECT_TRUE(r.door->locked);
+    EXPECT_TRUE(r.door->locked());
     EXPECT_EQ(r.door->count, 1);
     r.steps(30);  // past the grace of a newcomer
     r.snail(e)->die(game::Kill{true});
     EXPECT_EQ(r.door->count, 0);
-    EXPECT_FALSE(r.door->locked);
+    EXPECT_FALSE(r.door->locked());
     EXPECT_EQ(r.level->removed, 0);  // the door's count, not the level's
 }
 
@@ -77,7 +77,7 @@ TEST(Egg, EachResetHatchesLaterAndTheBuildResetKeepsItsItem) {
     e->activate();
     r.steps(430);
     ASSERT_TRUE(e->broken);
-    EXPECT_EQ(r.snail(e)->settings.itemSpawnOnDeath, monsters::Egg::kCorpseItem);
+    EXPECT_EQ(r.snail(e)->settings().itemSpawnOnDeath, monsters::Egg::kCorpseItem);
     // A restart after a death: the snail goes, the egg waits longer and its snail drops nothing.
     e->reset();
     r.step();
@@ -90,7 +90,7 @@ TEST(Egg, EachResetHatchesLaterAndTheBuildResetKeepsItsItem) {
     EXPECT_GE(e->hatchTime, before);
     e->activate();
     ASSERT_GT(r.stepUntil(1200, [&] { return e->broken; }), 0);
-    EXPECT_EQ(r.snail(e)->settings.itemSpawnOnDeath, -1);
+    EXPECT_EQ(r.snail(e)->settings().itemSpawnOnDeath, -1);
 }
 
 // A monster of the room behind `door` (or of none) with two waves dies.
@@ -112,11 +112,11 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     m->die(game::Kill{true});
     auto* sp = dynamic_cast<monsters::EnemySpawner*>(r.level->container->get_node("spawner"));
     ASSERT_NE(sp, nullptr) << c.what;
-    EXPECT_EQ(sp->position, m->ogpos);
+    EXPECT_EQ(sp->position, m->ogpos());
     if (c.withDoor) {
         // The door keeps its count: locked until the wave is dead too.
         EXPECT_EQ(r.door->count, 1) << c.what;
-        EXPECT_TRUE(r.door->locked) << c.what;
+        EXPECT_TRUE(r.door->locked()) << c.what;
         EXPECT_EQ(r.level->currentRoomMonsters, levelCount) << c.what;
     } else {
         EXPECT_EQ(r.level->currentRoomMonsters, levelCount) << c.what;
@@ -132,14 +132,14 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     EXPECT_TRUE(next->active());
     EXPECT_EQ(next->waves(), 1);
     // Handed the dead one's speed, it jitters it again on entering.
-    EXPECT_NEAR(next->speed, m->speed, int(m->speed * 0.125) + 1);
+    EXPECT_NEAR(next->speed(), m->speed(), int(m->speed() * 0.125) + 1);
     EXPECT_EQ(next->door().get(), door);
     r.steps(30);
     next->die(game::Kill{true});
     EXPECT_EQ(r.level->container->get_node("spawner"), sp);  // no wave after the last
     if (c.withDoor) {
         EXPECT_EQ(r.door->count, 0) << c.what;
-        EXPECT_FALSE(r.door->locked) << c.what;
+        EXPECT_FALSE(r.door->locked()) << c.what;
     } else {
         EXPECT_EQ(r.level->currentRoomMonsters, levelCount - 1) << c.what;
     }

@@ -45,14 +45,14 @@ TEST(MonsterHits, TwoHitMonsterIsStunnedThenKilledByALaterDash) {
     MonsterRoom::holdSpeed(m, 0.0);
     r.steps(30);
     dashAcross(r, 30.0);
-    EXPECT_EQ(m->hp, 1);
+    EXPECT_EQ(m->hits().hp(), 1);
     EXPECT_FALSE(m->dead());
-    EXPECT_TRUE(monsters::Monster::running(m->hitting));
+    EXPECT_TRUE(monsters::Monster::running(m->hits().hitting()));
     // Straight back through it inside the stun: nothing.
     dashAcross(r, 30.0, false);
-    EXPECT_EQ(m->hp, 1);
+    EXPECT_EQ(m->hits().hp(), 1);
     // The stun lasts exactly a second of frame steps from the blow.
-    int left = r.stepUntil(120, [&] { return !monsters::Monster::running(m->hitting); });
+    int left = r.stepUntil(120, [&] { return !monsters::Monster::running(m->hits().hitting()); });
     EXPECT_GT(left, 0);
     dashAcross(r, 30.0);
     EXPECT_TRUE(m->dead());
@@ -65,8 +65,8 @@ TEST(MonsterHits, StunCountsWholeSteps) {
     auto* m = r.place(mfix::kTwoHit, room::Room::cell(6, 6));
     r.steps(30);
     m->die(game::Kill::by(nullptr));
-    ASSERT_EQ(m->hp, 1);
-    int steps = r.stepUntil(100, [&] { return !monsters::Monster::running(m->hitting); });
+    ASSERT_EQ(m->hits().hp(), 1);
+    int steps = r.stepUntil(100, [&] { return !monsters::Monster::running(m->hits().hitting()); });
     EXPECT_EQ(steps, 60);
 }
 
@@ -75,10 +75,10 @@ TEST(MonsterHits, BlowsInsideTheGraceCostNothing) {
     auto* m = r.place(mfix::kTwoHit, room::Room::cell(6, 6));
     r.steps(18);  // 0.3 s exactly: not yet past the grace
     m->die(game::Kill::by(nullptr));
-    EXPECT_EQ(m->hp, 2);
+    EXPECT_EQ(m->hits().hp(), 2);
     r.step();
     m->die(game::Kill::by(nullptr));
-    EXPECT_EQ(m->hp, 1);
+    EXPECT_EQ(m->hits().hp(), 1);
 }
 
 TEST(MonsterHits, RoomCounts) {
@@ -106,7 +106,7 @@ TEST(MonsterHits, RoomCounts) {
         EXPECT_EQ(r.level->died, 1) << c.name;
         EXPECT_EQ(r.player->kills, c.doNothingOnKill ? 0 : 1) << c.name;
         if (c.door) {
-            EXPECT_EQ(door->locked, c.doNothingOnKill) << c.name;
+            EXPECT_EQ(door->locked(), c.doNothingOnKill) << c.name;
         }
     }
 }
@@ -154,7 +154,7 @@ TEST(MonsterHits, KnockbackStopsShortOfAWall) {
     eng::Vec2 body = m->body()->get_global_position();
     EXPECT_GE(body.y, 0.0);                      // never into the wall row
     EXPECT_LT(body.y, room::Room::cell(6, 3).y);  // but it did slide back
-    EXPECT_FALSE(monsters::Monster::running(m->knockBackTime));
+    EXPECT_FALSE(monsters::Monster::running(m->hits().knockBackTime()));
 }
 
 TEST(MonsterHits, GunBulletsStunThenKill) {
@@ -164,7 +164,7 @@ TEST(MonsterHits, GunBulletsStunThenKill) {
     m->gunShot({});
     m->gunShot({});
     EXPECT_FALSE(m->dead());
-    EXPECT_TRUE(monsters::Monster::running(m->hitting));
+    EXPECT_TRUE(monsters::Monster::running(m->hits().hitting()));
     m->gunShot({});
     EXPECT_TRUE(m->dead());
 }
@@ -172,10 +172,10 @@ TEST(MonsterHits, GunBulletsStunThenKill) {
 TEST(MonsterHits, HitClocksRunOffScreen) {
     MonsterRoom r;
     auto* m = r.place(mfix::kTwoHit, room::Room::cell(6, 6));
-    m->onScreen = false;  // its frame step stops, its hit clocks do not
+    m->onScreen(false);  // its frame step stops, its hit clocks do not
     r.steps(30);
     m->die(game::Kill::by(nullptr));
-    EXPECT_EQ(m->hp, 1);
+    EXPECT_EQ(m->hits().hp(), 1);
     r.steps(80);
     m->die(game::Kill::by(nullptr));
     EXPECT_TRUE(m->dead());
@@ -283,10 +283,10 @@ TEST(MonsterHits, OffScreenOnlyTheHitClocksRun) {
     auto* far = r.place(mfix::kPlain, room::Room::cell(6, 10) + eng::Vec2{0.0, 2000.0});
     eng::Vec2 farAt = far->position;
     r.steps(30);
-    EXPECT_TRUE(near->onScreen);
-    EXPECT_FALSE(far->onScreen);
+    EXPECT_TRUE(near->onScreen());
+    EXPECT_FALSE(far->onScreen());
     EXPECT_EQ(far->position, farAt);
-    EXPECT_GT(far->timeSinceLastHit, 0.4);
+    EXPECT_GT(far->hits().timeSinceLastHit(), 0.4);
 }
 
 }  // namespace

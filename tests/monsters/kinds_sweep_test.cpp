@@ -69,4 +69,18 @@ TEST(MonsterKinds, EveryKindRunsTenSecondsAndResets) {
     }
 }
 
+// A flash ripple freezes what its kind calls shockable and alerts the rest,
+// so the monster must answer for its kind, not for the interface's default.
+TEST(MonsterKinds, EveryKindAnswersItsOwnShockAndAlert) {
+    int shockable = 0;
+    for (const monsters::MonsterSettings& s : monsters::builtKinds()) {
+        mfix::MonsterRoom r(12, 16);
+        monsters::Monster* m = r.place(s, room::Room::cell(6, 8));
+        EXPECT_EQ(m->shockable(), s.shockable) << s.scene;
+        EXPECT_EQ(m->alertable(), s.alertable) << s.scene;
+        shockable += s.shockable;
+    }
+    EXPECT_GT(shockable, 0);
+}
+
 }  // namespace

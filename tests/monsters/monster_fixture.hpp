@@ -51,8 +51,8 @@ struct MonsterRoom : room::Room {
     }
     // Holds a monster's speed exactly (the jitter drawn at placement aside).
     static void holdSpeed(monsters::Monster* m, double speed) {
-        m->speed = speed;
-        if (speed > 0.0) m->timeUntilSwitchTurn = 280.0 / speed;
+        m->speed(speed);
+        if (speed > 0.0) m->patroller().timeUntilSwitchTurn(280.0 / speed);
     }
 };
 

@@ -18,9 +18,9 @@ TEST(MonsterPatrol, PlacementReadsTheGeneratorsDrawsAndDrawsNothing) {
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
     r.steps(2);
     EXPECT_EQ(r.fake.gameplayRng.draws() + r.fake.generation.draws(), before);
-    EXPECT_GE(m->speed, 35.0);
-    EXPECT_LE(m->speed, 44.0);
-    EXPECT_DOUBLE_EQ(m->timeUntilSwitchTurn, 280.0 / m->speed);
+    EXPECT_GE(m->speed(), 35.0);
+    EXPECT_LE(m->speed(), 44.0);
+    EXPECT_DOUBLE_EQ(m->patroller().timeUntilSwitchTurn(), 280.0 / m->speed());
     EXPECT_GE(m->vision(0)->toggle, 0);
     EXPECT_EQ(m->get_class(), "Monster");
 }
@@ -58,7 +58,7 @@ TEST(MonsterPatrol, AsleepUntilWoken) {
 // Steps until the monster turns at the wall ahead; answers the side turned.
 int turnAtWall(MonsterRoom& r, monsters::Monster* m) {
     double before = m->rotation;
-    r.stepUntil(400, [&] { return m->patrolRotating; });
+    r.stepUntil(400, [&] { return m->patroller().patrolRotating(); });
     r.step();
     return m->rotation < before ? -1 : 1;
 }
@@ -80,13 +80,13 @@ TEST(MonsterPatrol, KeepsTurningOneWayAndSwitchesAfterLongWalks) {
         // Pressed on, it keeps turning to the same side.
         double mid = m->rotation;
         r.steps(5);
-        if (m->patrolRotating) {
+        if (m->patroller().patrolRotating()) {
             EXPECT_EQ(m->rotation < mid ? -1 : 1, first) << c.name;
         }
         // Turn it back at the wall with the clock as the case says.
-        r.stepUntil(200, [&] { return !m->patrolRotating; });
+        r.stepUntil(200, [&] { return !m->patroller().patrolRotating(); });
         m->rotation = 0.0;
-        m->time_since_last_rot = c.clockAtBump;
+        m->patroller().sinceTurn(c.clockAtBump);
         int second = turnAtWall(r, m);
         EXPECT_EQ(second != first, c.switches) << c.name;
     }
@@ -102,7 +102,7 @@ TEST(MonsterPatrol, ASpectralPlayerDoesNotHideAWall) {
     body->add_shape(eng::Shape2D::circle(8.0));
     body->set_owner(r.player);
     r.player->position = m->position + eng::Vec2{0.0, 20.0};
-    int steps = r.stepUntil(60, [&] { return m->patrolRotating; });
+    int steps = r.stepUntil(60, [&] { return m->patroller().patrolRotating(); });
     EXPECT_GT(steps, 0);
 }
 
@@ -112,11 +112,11 @@ TEST(MonsterPatrol, SleepersSleepAndWakeOnTheirStep) {
     s.sleeps = true;
     s.sleepFor = 5.0;
     auto* m = r.place(s, room::Room::cell(6, 6));
-    m->sleepTime = 0.0;
-    int asleep = r.stepUntil(400, [&] { return m->sleeping; });
+    m->patroller().sleepTime(0.0);
+    int asleep = r.stepUntil(400, [&] { return m->patroller().sleeping(); });
     EXPECT_EQ(asleep, 301);  // past 5 s of whole steps
     EXPECT_FALSE(m->vision(0)->active);
-    int awake = r.stepUntil(400, [&] { return !m->sleeping; });
+    int awake = r.stepUntil(400, [&] { return !m->patroller().sleeping(); });
     EXPECT_EQ(awake, 301);
     EXPECT_TRUE(m->vision(0)->active);
 }
@@ -146,7 +146,7 @@ TEST(MonsterPatrol, ResetPutsItBackAsPlaced) {
     EXPECT_FALSE(m->alerted());
     EXPECT_FALSE(m->active());
     EXPECT_EQ(m->position, at);
-    EXPECT_EQ(m->hp, m->ogHP());
+    EXPECT_EQ(m->hits().hp(), m->ogHP());
     EXPECT_EQ(m->hitArea()->collision_layer(), 2u);
 }
 
@@ -179,7 +179,7 @@ TEST(MonsterPatrol, StunnedItStandsButStillTurnsAtAWall) {
     r.steps(30);
     for (auto* m : {open, atWall}) {
         m->die(game::Kill::by(nullptr));
-        ASSERT_TRUE(monsters::Monster::running(m->hitting));
+        ASSERT_TRUE(monsters::Monster::running(m->hits().hitting()));
     }
     eng::Vec2 at = open->position;
     double rot = atWall->rotation;
@@ -194,8 +194,8 @@ TEST(MonsterPatrol, PlacedTintIsItsOwn) {
     gen::PlacedObject o;
     o.set("selfModulate", eng::Color{0.35f, 0.35f, 0.35f, 1.0f});
     m->applyPlacement(o);
-    EXPECT_EQ(m->bodyTint.r, 0.35f);
-    EXPECT_EQ(m->settings.selfModulate.g, 0.35f);
+    EXPECT_EQ(m->bodyTint().r, 0.35f);
+    EXPECT_EQ(m->settings().selfModulate.g, 0.35f);
 }
 
 }  // namespace
@@ -205,6 +205,8 @@ namespace {
 class Blob : public eng::Node2D, public game::SlimeBlobApi {
 public:
     Blob() : eng::Node2D("blob") {}
+    void monster(eng::NodeRef<eng::Node> m) override { monster_ = m; }
+    eng::NodeRef<eng::Node> monster_;
 };
 
 TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
@@ -228,7 +230,7 @@ TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
         r.fake.scale = c.timeScale;
         double slimeClock = m->timeSinceSlime();
         r.steps(c.steps);
-        EXPECT_EQ(m->slimeTrailLength(), c.trail) << c.name;
+        EXPECT_EQ(m->slimeTrail().length(), c.trail) << c.name;
         if (c.timeScale != 1.0) {
             EXPECT_EQ(m->timeSinceSlime(), slimeClock) << c.name;
         }
@@ -236,7 +238,7 @@ TEST(MonsterPatrol, SlimeTrailEveryEleventhStepAtMostTwentyFourShown) {
         for (const auto& n : r.level->children())
             if (auto* b = dynamic_cast<Blob*>(n.get()); b && b->visible) {
                 ++shown;
-                EXPECT_EQ(b->monster.get(), m);
+                EXPECT_EQ(b->monster_.get(), m);
             }
         EXPECT_EQ(shown, c.trail) << c.name;
     }
@@ -291,10 +293,10 @@ TEST(MonsterPatrol, FootstepsFallOnTheirWalkFrames) {
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 2));
     MonsterRoom::holdSpeed(m, 40.0);
     r.steps(60);  // "walk": 4 frames at 8 a second, steps on 2 of them
-    EXPECT_EQ(m->footstepCount, 4);
+    EXPECT_EQ(m->footstepCount(), 4);
     auto* asleep = r.place(mfix::kPlain, room::Room::cell(2, 10), 0.0, nullptr, false);
     r.steps(60);
-    EXPECT_EQ(asleep->footstepCount, 0);
+    EXPECT_EQ(asleep->footstepCount(), 0);
 }
 
 }  // namespace

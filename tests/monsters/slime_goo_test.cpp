@@ -51,7 +51,7 @@ TEST_P(BlobTouch, CatchesThroughTheMakersCone) {
         r.add(std::move(g));
     } else {
         auto b = std::make_unique<monsters::SlimeBlob>();
-        b->monster = r.maker;
+        b->monster(r.maker);
         b->position = at;
         r.add(std::move(b), r.level);
     }
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(SlimeAndGoo, BlobTouch,
 TEST(Slime, NeverTwiceWithinASecondNorUnderItsMaker) {
     SlimeRoom r;
     auto b = std::make_unique<monsters::SlimeBlob>();
-    b->monster = r.maker;
+    b->monster(r.maker);
     b->position = room::Room::cell(6, 10);
     monsters::SlimeBlob* blob = r.add(std::move(b), r.level);
     r.stepOn(room::Room::cell(6, 10));
@@ -92,13 +92,13 @@ TEST(Goo, StopsAtTheFirstWallAndCatchesNoOneAfter) {
     SlimeRoom r;
     auto h = std::make_unique<monsters::SlugHole>();
     h->shootInstantly = true;
-    h->owner = r.maker;
+    h->owner(r.maker);
     h->position = room::Room::cell(6, 8);
     h->make_child<eng::Node2D>("eggDestination")->position = {-40.0, 0.0};  // toward the left wall
     monsters::SlugHole* hole = r.add(std::move(h));
     r.step();
     hole->shootGoo();
-    EXPECT_FALSE(hole->gooing);  // it left in the same call
+    EXPECT_FALSE(hole->gooing());  // it left in the same call
     ASSERT_EQ(hole->goosInFlight(), 1);
     hole->shootGoo();
     EXPECT_EQ(hole->goosInFlight(), 2);
@@ -162,13 +162,13 @@ namespace {
 TEST(RaycastGooShot, EachShotSendsOneGooAndLeavesTheEarlierWhereItIs) {
     SlimeRoom r;
     auto e = std::make_unique<monsters::RaycastGooShot>();
-    e->owner = r.maker;
+    e->owner(r.maker);
     e->position = room::Room::cell(6, 8);
     e->make_child<eng::Node2D>("eggDestination")->position = {0.0, 5.0};
     monsters::RaycastGooShot* shot = r.add(std::move(e));
     r.step();
     shot->shootGoo();
-    EXPECT_FALSE(shot->gooing);
+    EXPECT_FALSE(shot->gooing());
     eng::Node2D* first = shot->gooInFlight();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(shot->destination, (room::Room::cell(6, 8) + eng::Vec2{0.0, 105.0}));

@@ -41,7 +41,7 @@ TEST(Souls, AKillsSoulsFlyToThePlayer) {
     EXPECT_FALSE(all[0]->visible);
     r.steps(1);
     EXPECT_TRUE(all[0]->visible);
-    int absorbed = r.stepUntil(240, [&] { return all[0]->dead; });
+    int absorbed = r.stepUntil(240, [&] { return all[0]->dead(); });
     EXPECT_GT(absorbed, 0);
     EXPECT_EQ(r.player->pulses, 1);
     EXPECT_EQ(std::count(r.fake.sounds.begin(), r.fake.sounds.end(), "sigh"), 1);
@@ -61,9 +61,9 @@ TEST(Souls, ABigBatchIsCappedAndOnlyTheFirstTwoSigh) {
 TEST(Souls, ASeekingSoulIsAbsorbedSilentlyAtItsPoint) {
     MonsterRoom r;
     monsters::Soul* soul = placedSoul(r);
-    soul->playSound = false;
+    soul->playSound(false);
     soul->seeking = room::Room::cell(10, 15);
-    int done = r.stepUntil(300, [&] { return soul->dead; });
+    int done = r.stepUntil(300, [&] { return soul->dead(); });
     EXPECT_GT(done, 0);
     EXPECT_EQ(r.player->pulses, 0);
     EXPECT_TRUE(r.fake.sounds.empty());
@@ -91,7 +91,7 @@ TEST(Souls, WithNoPlayerToFlyToItFadesWhereItIs) {
     monsters::Soul* soul = s.get();
     r.add(std::move(s));
     soul->reset();
-    int done = r.stepUntil(120, [&] { return soul->dead; });
+    int done = r.stepUntil(120, [&] { return soul->dead(); });
     EXPECT_GT(done, 0);
     EXPECT_FALSE(soul->visible);
 }

@@ -23,16 +23,16 @@ TEST(WallSearch, FindsTheWallAndRestsItsAnchorOnIt) {
     mfix::MonsterRoom r(12, 16);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0, nullptr, false);
     m->findWall();
-    ASSERT_TRUE(m->foundWall);
+    ASSERT_TRUE(m->wallWalker().foundWall());
     // Its +x faces away from the wall (the wall's normal, +x here) and its side rests on x = 0.
     EXPECT_NEAR(m->rotation, 0.0, 1e-6);
-    EXPECT_NEAR(m->position.x, m->settings.bodyRadius, 1e-6);
+    EXPECT_NEAR(m->position.x, m->settings().bodyRadius, 1e-6);
     EXPECT_NEAR(m->position.y, room::Room::cell(5, 8).y, 1e-6);
     // The reset goes back to the wall spot, not the first placement.
-    EXPECT_EQ(m->ogpos, m->position);
+    EXPECT_EQ(m->ogpos(), m->position);
     m->position = room::Room::cell(6, 3);
     m->reset();
-    EXPECT_NEAR(m->position.x, m->settings.bodyRadius, 1e-6);
+    EXPECT_NEAR(m->position.x, m->settings().bodyRadius, 1e-6);
 }
 
 TEST(WallSearch, RefusesCornersDoorsAndBlackCells) {
@@ -62,13 +62,13 @@ TEST(WallSearch, RefusesCornersDoorsAndBlackCells) {
         m->findWall();
         // Turning 20 degrees a try, it finds regular wall elsewhere or nothing,
         // but never this spot.
-        if (m->foundWall) {
+        if (m->wallWalker().foundWall()) {
             EXPECT_FALSE(std::fabs(m->position.y - room::Room::cell(5, 8).y) < 40.0 && m->position.x < 40.0)
                 << c.what << " at " << m->position.x << "," << m->position.y;
         }
         auto* probe = dynamic_cast<eng::RayCast2D*>(m->get_node("ray4"));
         ASSERT_NE(probe, nullptr);
-        if (!m->foundWall) {
+        if (!m->wallWalker().foundWall()) {
             EXPECT_NEAR(m->rotation, 0.0, 1e-9) << c.what;
         }
     }
@@ -90,20 +90,20 @@ TEST(WallSearch, NoWallAlongTheProbeKeepsItsStartingRotation) {
     monsters::Monster* m = r.place(kSpider, room::Room::cell(5, 8), 0.0, nullptr, false);
     m->applyPlacement(o);
     m->findWall();
-    EXPECT_FALSE(m->foundWall);
+    EXPECT_FALSE(m->wallWalker().foundWall());
     EXPECT_DOUBLE_EQ(m->rotation, 1.25);  // the placed draw, not a new one
 }
 
 TEST(WallWalk, WalksAlongTheWallAndStepsItsLegs) {
     mfix::MonsterRoom r(12, 16);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0);
-    ASSERT_TRUE(m->foundWall);
+    ASSERT_TRUE(m->wallWalker().foundWall());
     r.player->position = room::Room::cell(10, 8);
     const eng::Vec2 start = m->position;
     r.steps(60);
     EXPECT_GT(m->position.distance_to(start), 20.0);
-    EXPECT_NEAR(m->position.x, m->settings.bodyRadius, 2.0);  // still on the wall
-    EXPECT_GE(m->legSteps, monsters::Monster::kFreshSteps);
+    EXPECT_NEAR(m->position.x, m->settings().bodyRadius, 2.0);  // still on the wall
+    EXPECT_GE(m->wallWalker().legSteps(), monsters::MonsterWallWalk::kFreshSteps);
     // The legs reach the wall: every front hand is near the wall surface.
     auto* front = m->get_node("FrontLegs");
     ASSERT_NE(front, nullptr);
@@ -119,19 +119,17 @@ TEST(WallWalk, ReversesAtADoorButNotTwiceWithinThreeSeconds) {
     // A long door in the left wall below the spider, down to the room's floor.
     for (int y = 10; y <= 15; ++y) r.wall(-1, y, 12);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 6), 0.0);
-    ASSERT_TRUE(m->foundWall);
+    ASSERT_TRUE(m->wallWalker().foundWall());
     r.player->position = room::Room::cell(10, 8);
-    m->timeSpentWalkOnWallModeMax = 100.0;
+    m->wallWalker().timeSpentWalkOnWallModeMax(100.0);
     r.step();  // the fresh start draws its speed
-    m->walkingSouth = true;  // toward the door (+y)
-    m->walkOnWalkSpeedMult = 0.8;
-    const int reversedAt = r.stepUntil(600, [&] { return !m->walkingSouth; });
+    m->wallWalker().pace(true, 0.8);  // toward the door (+y)
+    const int reversedAt = r.stepUntil(600, [&] { return !m->wallWalker().walkingSouth(); });
     ASSERT_GT(reversedAt, 0);
     EXPECT_GT(m->position.y, room::Room::cell(0, 9).y);
     // Sent straight back at the door, it keeps going for 3 s before it may turn again.
-    m->walkingSouth = true;
-    m->walkOnWalkSpeedMult = 0.8;
-    const int again = r.stepUntil(400, [&] { return !m->walkingSouth; });
+    m->wallWalker().pace(true, 0.8);
+    const int again = r.stepUntil(400, [&] { return !m->wallWalker().walkingSouth(); });
     EXPECT_EQ(again, 181);  // the first step past 3 s, still on the door
 }
 
@@ -142,10 +140,10 @@ TEST(WallWalk, FreezesUnderSlowTimeWhileItsDirectionClockRuns) {
     r.steps(5);
     r.fake.scale = 0.5;
     const eng::Vec2 at = m->position;
-    const double clock = m->timeSpentWalkOnWallMode;
+    const double clock = m->wallWalker().timeSpentWalkOnWallMode();
     r.steps(30);
     EXPECT_EQ(m->position, at);
-    EXPECT_GT(m->timeSpentWalkOnWallMode, clock);
+    EXPECT_GT(m->wallWalker().timeSpentWalkOnWallMode(), clock);
 }
 
 TEST(WallWalk, SpittingPausesTheWalkUntilGooDone) {
@@ -153,7 +151,7 @@ TEST(WallWalk, SpittingPausesTheWalkUntilGooDone) {
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0);
     r.player->position = room::Room::cell(10, 8);
     r.steps(5);
-    m->walkingOnWallActive = false;
+    m->wallWalker().walkingOnWallActive(false);
     const eng::Vec2 at = m->position;
     r.steps(20);
     EXPECT_EQ(m->position, at);
@@ -170,7 +168,7 @@ TEST(WallWalk, LegsWithoutAFootholdSkipOneTurnThenReachIntoTheAir) {
     mfix::MonsterRoom r(12, 16);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0, nullptr, false);
     m->findWall();
-    ASSERT_TRUE(m->foundWall);
+    ASSERT_TRUE(m->wallWalker().foundWall());
     // Off the wall: the foothold rays meet nothing.
     m->position = room::Room::cell(6, 8);
     r.step();
@@ -179,15 +177,15 @@ TEST(WallWalk, LegsWithoutAFootholdSkipOneTurnThenReachIntoTheAir) {
             ray->force_raycast_update();
             ASSERT_FALSE(ray->is_colliding()) << c;
         }
-    const int legs = 2 * m->settings.legsPerGroup;
+    const int legs = 2 * m->settings().legsPerGroup;
     // A forced step without a foothold makes no step.
-    for (int i = 0; i < legs; ++i) m->stepLeg(true);
-    EXPECT_EQ(m->legSteps, 0);
+    for (int i = 0; i < legs; ++i) m->wallWalker().stepLeg(true);
+    EXPECT_EQ(m->wallWalker().legSteps(), 0);
     // Each leg skips its first turn, then steps to a point in the air.
-    for (int i = 0; i < legs; ++i) m->stepLeg(false);
-    EXPECT_EQ(m->legSteps, 0);
-    for (int i = 0; i < legs; ++i) m->stepLeg(false);
-    EXPECT_EQ(m->legSteps, legs);
+    for (int i = 0; i < legs; ++i) m->wallWalker().stepLeg(false);
+    EXPECT_EQ(m->wallWalker().legSteps(), 0);
+    for (int i = 0; i < legs; ++i) m->wallWalker().stepLeg(false);
+    EXPECT_EQ(m->wallWalker().legSteps(), legs);
 }
 
 }  // namespace

@@ -231,8 +231,8 @@ TEST_F(OverlayTest, ResetClearsTheTransientState) {
     for (const char* n : {"aimer", "actionButton", "hello", "talk", "portrait", "combo", "comboLbl", "flash/msg2"})
         EXPECT_FALSE(visible(n)) << n;
     EXPECT_EQ(ov->hideComboIn, -1.0);
-    EXPECT_FALSE(ov->queuedMsg);
-    EXPECT_FALSE(ov->playerDialoguePrevented());
+    EXPECT_FALSE(ov->remarks().queued());
+    EXPECT_FALSE(ov->remarks().playerDialoguePrevented());
     EXPECT_EQ(ov->faceFade, 0.0);
     EXPECT_EQ(ov->part2d("flash")->self_modulate, (eng::Color{1, 1, 1, 0}));
 }

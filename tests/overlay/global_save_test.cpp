@@ -94,13 +94,13 @@ TEST_F(WithGlobal, RemarksArriveThroughTheGlobalRelay) {
     global->tables.playerMessages = {m};
     step();
     game::services().emitEvent("detected");
-    EXPECT_EQ(ov->lastVoiced(), "It smells me. It smells what I was.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "It smells me. It smells what I was.");
     game::services().playerSpeak("Hush.", 0.5);
     step(30);
-    EXPECT_EQ(ov->lastVoiced(), "Hush.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Hush.");
     global->game.mode = state::Mode::Arcade;
     game::services().emitEvent("detected");
-    EXPECT_EQ(ov->lastVoiced(), "Hush.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Hush.");
 }
 
 TEST_F(WithGlobal, TheCoveringRunsWhileTheTreeIsPaused) {

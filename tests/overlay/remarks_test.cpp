@@ -38,14 +38,14 @@ TEST_F(RemarkTest, ArcadeModeSaysNothing) {
     fake.state.mode = state::Mode::Arcade;
     step();
     ov->emitEvent("saw", std::string("TurtleMonster"));
-    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
     EXPECT_TRUE(fake.state.seenPlayerMessages.empty());
 }
 
 TEST_F(RemarkTest, OnceOnlyRemarkStaysSilentAfterSaveAndLoad) {
     step();
     ov->emitEvent("saw", std::string("TurtleMonster"));
-    EXPECT_EQ(ov->lastVoiced(), "That shell moves like a held breath.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "That shell moves like a held breath.");
     EXPECT_TRUE(box()->boxVisible());
     ASSERT_TRUE(fake.save());
     // A new start of the game reads the record back.
@@ -57,7 +57,7 @@ TEST_F(RemarkTest, OnceOnlyRemarkStaysSilentAfterSaveAndLoad) {
     buildRoot(std::make_unique<FakeLevel>());
     step();
     ov->emitEvent("saw", std::string("TurtleMonster"));
-    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
     EXPECT_EQ(fake.state.seenPlayerMessages, (std::vector<int>{0}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(RemarkTest, EachSeenIndexIsKeptOnce) {
     for (int i = 0; i < 5; ++i) ov->emitEvent("cleared");
     // The first "cleared" record loses every draw; the second speaks each time.
     EXPECT_EQ(fake.state.seenPlayerMessages, (std::vector<int>{4}));
-    EXPECT_EQ(ov->lastVoiced(), "Quiet now.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Quiet now.");
 }
 
 TEST_F(RemarkTest, KeysMustMatchExactly) {
@@ -74,8 +74,8 @@ TEST_F(RemarkTest, KeysMustMatchExactly) {
     ov->emitEvent("saw");  // no key: the keyed record does not answer
     ov->emitEvent("saw", std::string("Spider"));
     ov->emitEvent("restart", 3LL);  // a number never equals the text "3"
-    EXPECT_TRUE(ov->lastVoiced().empty());
-    EXPECT_FALSE(ov->queuedMsg);
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
+    EXPECT_FALSE(ov->remarks().queued());
 }
 
 TEST_F(RemarkTest, DelayedRemarkIsReplacedByALaterOne) {
@@ -85,10 +85,10 @@ TEST_F(RemarkTest, DelayedRemarkIsReplacedByALaterOne) {
     ov->emitEvent("restart", std::string("4"));
     EXPECT_EQ(fake.state.seenPlayerMessages, (std::vector<int>{1, 2}));
     step(59);
-    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
     step(1);  // exactly 1 s after the second
-    EXPECT_EQ(ov->lastVoiced(), "The dark keeps count.");
-    EXPECT_FALSE(ov->queuedMsg);
+    EXPECT_EQ(ov->remarks().lastVoiced(), "The dark keeps count.");
+    EXPECT_FALSE(ov->remarks().queued());
 }
 
 TEST_F(RemarkTest, ConversationSilencesButTheDrawIsStillMade) {
@@ -97,15 +97,15 @@ TEST_F(RemarkTest, ConversationSilencesButTheDrawIsStillMade) {
     uint64_t draws = fake.gameplayRng.draws();
     ov->emitEvent("saw", std::string("TurtleMonster"));
     EXPECT_GT(fake.gameplayRng.draws(), draws);
-    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
     EXPECT_TRUE(fake.state.seenPlayerMessages.empty());
     // A remark queued before the conversation is dropped when it comes due.
     ov->preventPlayerDialogue(false);
     ov->playerSpeak("Not now.", 0.5);
     ov->preventPlayerDialogue(true);
     step(30);
-    EXPECT_TRUE(ov->lastVoiced().empty());
-    EXPECT_FALSE(ov->queuedMsg);
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
+    EXPECT_FALSE(ov->remarks().queued());
 }
 
 TEST_F(RemarkTest, ChoosingDropsEventsButFinishedTalking) {
@@ -113,26 +113,26 @@ TEST_F(RemarkTest, ChoosingDropsEventsButFinishedTalking) {
     step();
     ov->part2d("portrait")->visible = true;
     ov->emitEvent("saw", std::string("TurtleMonster"));
-    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
     ov->emitEvent("finishedTalking", std::string("blade"));
-    EXPECT_EQ(ov->lastVoiced(), "It hums.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "It hums.");
 }
 
 TEST_F(RemarkTest, PlayerSpeakWithoutDelayUsesTheLastLengthOrATenth) {
     step();
     ov->playerSpeak("Breathe.", 0.0);  // no countdown before: 0.1 s
     step(5);
-    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
     step(1);
-    EXPECT_EQ(ov->lastVoiced(), "Breathe.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Breathe.");
     ov->playerSpeak("Slowly.", 0.5);
     step(30);
-    EXPECT_EQ(ov->lastVoiced(), "Slowly.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Slowly.");
     ov->playerSpeak("Again.", -1.0);  // the last length, 0.5 s
     step(29);
-    EXPECT_EQ(ov->lastVoiced(), "Slowly.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Slowly.");
     step(1);
-    EXPECT_EQ(ov->lastVoiced(), "Again.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Again.");
 }
 
 TEST_F(RemarkTest, TheVoiceBoxClosesByItselfAndHidesTheBubble) {
@@ -158,12 +158,12 @@ TEST_F(RemarkTest, RemarkHeldBackByTheChoiceWaitsForTheNextCountdown) {
     ov->playerSpeak("Choose, then.", 0.5);
     ov->part2d("portrait")->visible = true;
     step(30);
-    EXPECT_TRUE(ov->lastVoiced().empty());
-    EXPECT_TRUE(ov->queuedMsg);  // still queued, its countdown over
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().queued());  // still queued, its countdown over
     ov->part2d("portrait")->visible = false;
     step(60);
-    EXPECT_TRUE(ov->lastVoiced().empty());
+    EXPECT_TRUE(ov->remarks().lastVoiced().empty());
     ov->playerSpeak("Now.", 0.5);
     step(30);
-    EXPECT_EQ(ov->lastVoiced(), "Now.");
+    EXPECT_EQ(ov->remarks().lastVoiced(), "Now.");
 }

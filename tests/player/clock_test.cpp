@@ -60,25 +60,25 @@ TEST_P(Countdowns, EndOnTheirExactStep) {
         // A flight that cannot arrive (the boss-paused hang of slow time)
         // stops when DASH_MAX runs out.
         player->adjustPhysicsSpeed(true);
-        player->DASH_MAX = c.seconds;
+        player->dasher().setMaxFlight(c.seconds);
         player->dash({383.0, 400.0});
         ASSERT_TRUE(player->is_dashing());
         eng::Input::get().inject_touch(0, {200.0, 200.0}, true);
         ASSERT_TRUE(player->is_slowTime());
         ended = [this] { return !player->is_dashing(); };
     } else if (name == "head glance wait") {
-        player->head_rot_cooldown = c.seconds;
-        ended = [this] { return player->head_rot_time > 0.0; };
+        player->look().glanceIn(c.seconds);
+        ended = [this] { return player->look().glanceTimeLeft() > 0.0; };
     } else if (name == "head glance") {
-        player->head_rot_cooldown = fixture::kStep;
+        player->look().glanceIn(fixture::kStep);
         steps(1);
-        ASSERT_DOUBLE_EQ(player->head_rot_time, 0.5 - fixture::kStep);  // it turns on its first step
-        ended = [this] { return eng::timeUp(player->head_rot_time); };
+        ASSERT_DOUBLE_EQ(player->look().glanceTimeLeft(), 0.5 - fixture::kStep);  // it turns on its first step
+        ended = [this] { return eng::timeUp(player->look().glanceTimeLeft()); };
         EXPECT_EQ(endingStep(ended) + 1, c.step) << name;
         return;
     } else if (name == "floor brightening") {
         player->resetSpeed();
-        ended = [this] { return eng::timeUp(player->fadeOutSlowTimeBlack); };
+        ended = [this] { return eng::timeUp(player->slowTime().fadeOutLeft()); };
     } else {
         FAIL() << "no such clock " << name;
     }
@@ -129,11 +129,11 @@ TEST_P(Windows, NoLongerHoldOnTheStepThatFillsThem) {
         eng::Input::get().inject_touch(0, {200.0, 300.0}, true);
         steps(n);
         eng::Input::get().inject_drag(0, {200.0, 300.0 + 400.0});
-        holds = player->preDash;
+        holds = player->touch().preDash();
     } else if (name == "quick retry") {
         // A swipe into his own wall is refused; one younger than the window is
         // tried again along its larger axis, down the wall: a dash.
-        player->swipe_timer = 0.0;
+        player->touch().forget();
         steps(n);
         player->dash(player->bodyPoint() + eng::Vec2{-40.0, 60.0});
         holds = player->is_dashing();
@@ -145,10 +145,9 @@ TEST_P(Windows, NoLongerHoldOnTheStepThatFillsThem) {
         holds = player->sanity() > 0.0;
     } else if (name == "turn back") {
         // A turn the other way waits while he stands.
-        player->lastDir = 1.0;
-        player->timeSinceLastRotate = 0.0;
+        player->walker().turnedLately(1.0, 0.0);
         steps(n);
-        player->set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
+        player->walker().set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
         holds = !player->is_turning();
     } else {
         FAIL() << "no such window " << name;

@@ -30,7 +30,7 @@ TEST_F(Dash, SwipeAcrossTheRoomLandsOnTheOppositeWall) {
     EXPECT_FALSE(player->strikeArea()->collision_mask());
     // Walking resumes about a frame after the landing.
     steps(1);
-    EXPECT_LE(player->dash_time, -0.016);
+    EXPECT_TRUE(player->dasher().settled());
 }
 
 TEST_F(Dash, SwipeUpLandsBelowTheTopWall) {
@@ -43,7 +43,7 @@ TEST_F(Dash, SwipeUpLandsBelowTheTopWall) {
     // It lands at (383, 0) and the corner correction moves it a cell down.
     EXPECT_NEAR(player->position.x, 383.0, 1e-6);
     EXPECT_NEAR(player->position.y, 32.0, 1e-6);
-    EXPECT_EQ(player->afterDashPoint, player::POINTING::Down);
+    EXPECT_EQ(player->dasher().landing().afterDashPoint(), player::POINTING::Down);
     EXPECT_TRUE(player->tile_at_pos(player->marker("inWallPos")->get_global_position()));
     EXPECT_FALSE(player->any_tile_at_pos(player->marker("bodyPointer")->get_global_position()));
 }
@@ -70,10 +70,10 @@ TEST_F(Dash, ShortDashFliesInGhostForm) {
 TEST_F(Dash, NoDashWhileTheJoystickIsHeld) {
     giveInput();
     pushJoystick({0.0, -1.0});
-    player->preDash = true;
+    player->touch().recognise();
     player->dash({383.0, 400.0});
     EXPECT_FALSE(player->is_dashing());
-    EXPECT_FALSE(player->preDash);
+    EXPECT_FALSE(player->touch().preDash());
 }
 
 TEST_F(Dash, NoMovementAllowsOnlySlowTimeDashes) {
@@ -81,7 +81,7 @@ TEST_F(Dash, NoMovementAllowsOnlySlowTimeDashes) {
     player->noMovement(true);
     player->dash({383.0, 400.0});
     EXPECT_FALSE(player->is_dashing());
-    player->timeSlowed = true;
+    player->slowTime().begin();
     player->dash({383.0, 400.0});
     EXPECT_TRUE(player->is_dashing());
     EXPECT_TRUE(game::services().game().usedTimeSlow);
@@ -104,13 +104,15 @@ TEST_P(SwipeThresholds, DistanceOverTimeAgainst50PxPerSecond) {
     eng::Input::get().inject_touch(0, from, true);
     steps(c.frames);
     if (c.release) {
-        player->current_pos = from + eng::Vec2{c.dist, 0.0};
+        // A drag this early is no swipe yet; it leaves the finger where it is released.
+        eng::Input::get().inject_drag(0, from + eng::Vec2{c.dist, 0.0});
+        ASSERT_FALSE(player->touch().preDash());
         eng::Input::get().inject_touch(0, from + eng::Vec2{c.dist, 0.0}, false);
         steps(1);
         EXPECT_EQ(player->is_dashing(), c.recognised);
     } else {
         eng::Input::get().inject_drag(0, from + eng::Vec2{c.dist, 0.0});
-        EXPECT_EQ(player->preDash, c.recognised);
+        EXPECT_EQ(player->touch().preDash(), c.recognised);
         EXPECT_EQ(player->trail()->visible, c.recognised);
     }
 }
@@ -144,8 +146,8 @@ TEST_F(Dash, TheJoystickFingerNeverSwipes) {
     eng::Input::get().inject_touch(1, c, true);
     steps(6);
     eng::Input::get().inject_drag(1, c + eng::Vec2{25.0, 0.0});
-    EXPECT_FALSE(player->preDash);
-    EXPECT_FALSE(player->initial_pos.has_value());
+    EXPECT_FALSE(player->touch().preDash());
+    EXPECT_FALSE(player->touch().initialPos().has_value());
 }
 
 TEST_F(Dash, InvertedControlsDashTheOtherWay) {
@@ -193,7 +195,7 @@ TEST_F(Dash, FlightRampsTo2400PxPerSecond) {
 
 TEST_F(Dash, FlightThatRunsOutOfTimeStillLands) {
     giveInput();
-    player->DASH_MAX = 0.05;
+    player->dasher().setMaxFlight(0.05);
     player->dash({383.0, 400.0});
     ASSERT_TRUE(player->is_dashing());
     steps(5);
@@ -218,11 +220,10 @@ TEST_F(Dash, ConvexCornerHitLandsOnTheFaceOfTheHalfHit) {
 
 TEST_F(Dash, ConcaveCornerTileLandsOnTheWallBeside) {
     // INSIDE_UP_RIGHT at (12, -1) leads to the top wall cell on its left.
-    player->dashRecursion = 0;
-    auto p = player->get_player_pos_from_tile_pos({384.0, -32.0});
+    auto p = player->dasher().landing().landingOn({384.0, -32.0});
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(*p, (eng::Vec2{352.0, 1.0}));
-    EXPECT_DOUBLE_EQ(player->final_rot, -eng::PI / 2.0);
+    EXPECT_DOUBLE_EQ(player->dasher().landing().finalRot(), -eng::PI / 2.0);
 }
 
 TEST_F(Dash, CornerStepsAreBoundedOnThickCornerBlocks) {
@@ -232,11 +233,10 @@ TEST_F(Dash, CornerStepsAreBoundedOnThickCornerBlocks) {
     walls->set_cell(4, 10, th.OUTSIDE_UP_LEFT);
     walls->set_cell(4, 11, th.OUTSIDE_DOWN_LEFT);
     walls->set_cell(5, 11, th.OUTSIDE_DOWN_RIGHT);
-    player->dashRecursion = 0;
-    player->lastCheckedTile = eng::Vec2{5 * 32.0 + 2.0, 10 * 32.0 + 2.0};
-    auto r = player->get_player_pos_from_tile_pos({5 * 32.0, 10 * 32.0});
+    player->dasher().landing().lastChecked(eng::Vec2{5 * 32.0 + 2.0, 10 * 32.0 + 2.0});
+    auto r = player->dasher().landing().landingOn({5 * 32.0, 10 * 32.0});
     EXPECT_FALSE(r.has_value());
-    EXPECT_LE(player->dashRecursion, 4);
+    EXPECT_LE(player->dasher().landing().cornerSteps(), 4);
 }
 
 TEST_F(Dash, RidingAMonsterFollowsIt) {
@@ -252,7 +252,7 @@ TEST_F(Dash, RidingAMonsterFollowsIt) {
     steps(1);
     player->dash({383.0, 400.0});
     ASSERT_TRUE(player->is_dashing());
-    EXPECT_TRUE(player->futureStuckTo == m);
+    EXPECT_TRUE(player->dasher().futureStuckTo() == m);
     land();
     EXPECT_TRUE(player->stuckTo() == m);
     EXPECT_GE(m->sticks, 2);

@@ -22,6 +22,7 @@
 #include "engine/tile_map.hpp"
 #include "engine/tile_set.hpp"
 #include "game/monster_api.hpp"
+#include "support/stub_monster.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
@@ -78,9 +79,9 @@ public:
 };
 
 // A one-hit monster that dies when the dash's strike area touches it.
-class FakeMonster : public eng::Node2D, public game::MonsterApi {
+class FakeMonster : public StubMonster {
 public:
-    explicit FakeMonster(std::string name = "monster") : eng::Node2D(std::move(name)) {
+    explicit FakeMonster(std::string name = "monster") : StubMonster(std::move(name)) {
         area = make_child<eng::Area2D>("area");
         area->add_shape(eng::Shape2D::circle(16.0));
         area->set_collision_layer(2u);
@@ -115,10 +116,6 @@ public:
     void stick() override { ++sticks; }
     void unstuck() override { ++unsticks; }
     void facePlayer() override { ++faced; }
-
-    // Tests set what a real monster keeps for itself.
-    using game::MonsterApi::alerted_;
-    using game::MonsterApi::sanityBoost_;
 };
 
 template <class LevelT>

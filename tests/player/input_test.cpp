@@ -24,7 +24,7 @@ TEST_F(Input, FirstForcedUnfreezeWithDashBackOnlyStartsTheEntrance) {
     player->dashBack(true);
     player->unfreezeInput(true);
     EXPECT_TRUE(player->is_frozen());
-    EXPECT_TRUE(player->started);
+    EXPECT_TRUE(player->started());
     // Forced once, unfreezing passes the level's freeze rules.
     level->freezeStart = true;
     player->unfreezeInput(false);
@@ -57,6 +57,17 @@ TEST_F(Input, SecondFreezeKeepsTheDrainFlagOfTheFirst) {
     EXPECT_TRUE(player->slowDrainSanity());
 }
 
+TEST_F(Input, AStoppedDrainStaysOffWhenTheFreezeThatHeldItEnds) {
+    giveInput();
+    player->slowDrainSanity(true);
+    player->freezeInput();
+    // A boss fight opening while he is held: no slow drain in it.
+    player->stopSlowDrain();
+    player->unfreezeInput(true);
+    EXPECT_FALSE(player->is_frozen());
+    EXPECT_FALSE(player->slowDrainSanity());
+}
+
 TEST_F(Input, FrozenPlayerIgnoresSwipes) {
     swipe({150.0, 0.0});
     steps(2);
@@ -69,15 +80,15 @@ TEST_F(Input, ThrowTapsAreSpacedAndAimedWithinRange) {
     level->aimMode = true;
     steps(15);  // the clock starts at 0, as the last throw's time does
     eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
-    EXPECT_TRUE(player->throwing);
+    EXPECT_TRUE(player->itemAim().throwing());
     EXPECT_EQ(player->body()->get_animation(), "throw");
     eng::Input::get().inject_touch(0, {100.0, 300.0}, false);
-    eng::Vec2 first = player->throwEventPos;
+    eng::Vec2 first = player->itemAim().throwPos();
     EXPECT_EQ(first, eng::view_to_world(&tree, {100.0, 300.0}));
     eng::Input::get().inject_touch(0, {120.0, 300.0}, true);  // during the delay: ignored
-    EXPECT_EQ(player->throwEventPos, first);
+    EXPECT_EQ(player->itemAim().throwPos(), first);
     steps(13);
-    EXPECT_FALSE(player->throwing);
+    EXPECT_FALSE(player->itemAim().throwing());
     auto* aim = dynamic_cast<eng::Sprite*>(player->get_node("aim"));
     ASSERT_NE(aim, nullptr);
     EXPECT_TRUE(aim->visible);
@@ -85,7 +96,7 @@ TEST_F(Input, ThrowTapsAreSpacedAndAimedWithinRange) {
     // Within 200 ms of that throw a tap is ignored.
     eng::Input::get().inject_touch(0, {100.0, 300.0}, false);
     eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
-    EXPECT_FALSE(player->throwing);
+    EXPECT_FALSE(player->itemAim().throwing());
     steps(13);
     // Far away: the marker turns red and nothing is thrown.
     player->position = {1.0, 400.0};
@@ -125,7 +136,7 @@ TEST_F(Input, AimerSliderTurnsThePlacedTurret) {
     overlay->aimBtnHeld = true;
     eng::Input::get().inject_touch(0, {200.0, 700.0}, true);  // sets the drag's start
     EXPECT_NEAR(t->value, (107.0 + 4.5) / 222.5, 1e-12);
-    EXPECT_FALSE(player->initial_pos.has_value());
+    EXPECT_FALSE(player->touch().initialPos().has_value());
     eng::Input::get().inject_drag(0, {50.0, 700.0});  // far left: the stop at -4.5
     EXPECT_NEAR(t->value, 0.0, 1e-12);
     eng::Input::get().inject_drag(0, {500.0, 700.0});  // far right: the stop at 218
@@ -142,12 +153,12 @@ TEST_F(Input, ThreeBoxesInOneComboAreTheTutorialCombo) {
 }
 
 TEST_F(Input, RestartBeforeAnyInputPlaysNoBoomAndRestoresTuning) {
-    player->DASH_MAX = 1.0;
-    player->swipe_timer = 0.0;
+    player->dasher().setMaxFlight(1.0);
+    player->touch().forget();
     player->reset();
-    EXPECT_FALSE(player->started);
-    EXPECT_DOUBLE_EQ(player->DASH_MAX, 20.0);
-    EXPECT_DOUBLE_EQ(player->swipe_timer, 10.0);
+    EXPECT_FALSE(player->started());
+    EXPECT_DOUBLE_EQ(player->dasher().maxFlight(), 20.0);
+    EXPECT_DOUBLE_EQ(player->touch().swipeTimer(), 10.0);
     EXPECT_DOUBLE_EQ(player->sanity(), player->maxSanity());
     EXPECT_FALSE(player->is_dead());
 }

@@ -25,13 +25,14 @@ TEST_F(Sanity, OneDashThroughThreeMonstersPaysTheCombo) {
     EXPECT_EQ(b->souls, 6);
     EXPECT_EQ(c->souls, 12);
     EXPECT_EQ(game::services().game().comboCount, 3);
-    EXPECT_EQ(player->combo, 0);
+    EXPECT_EQ(player->dasher().combo(), 0);
     EXPECT_EQ(overlay->combos, 2);  // from the second kill on
     EXPECT_EQ(a->dashDones, 1);
 }
 
 TEST_F(Sanity, ComboGainsFollowTheWorkedValues) {
-    player->dash_time = 5.0;  // a flight in progress
+    player->dash({383.0, 400.0});  // a flight in progress
+    ASSERT_TRUE(player->is_dashing());
     player->resetSanity(1000.0);
     setSanity(0.0);
     const double expected[] = {1, 6, 12, 24, 36, 54};
@@ -50,7 +51,8 @@ TEST_F(Sanity, BoostedKillPaysTenOnlyAsTheFirstOfADash) {
     m.sanityBoost_ = true;
     player->killed(&m);
     EXPECT_DOUBLE_EQ(player->sanity(), 10.0);
-    player->dash_time = 5.0;
+    player->dash({383.0, 400.0});
+    ASSERT_TRUE(player->is_dashing());
     player->killed(&m);  // first of the dash
     EXPECT_DOUBLE_EQ(player->sanity(), 20.0);
     player->killed(&m);  // second: the combo gain replaces the boost
@@ -111,14 +113,14 @@ TEST_F(Sanity, GasAndSmokeAreCountedUntilTheLastLetsGo) {
     player->inGas();
     player->inGas();
     player->outGas();
-    EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 40.0);
+    EXPECT_DOUBLE_EQ(player->sanityMeter().drainMultiplier(), 40.0);
     player->outGas();
-    EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 1.0);
+    EXPECT_DOUBLE_EQ(player->sanityMeter().drainMultiplier(), 1.0);
     player->outGas();
     player->inGas();
-    EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 40.0);
+    EXPECT_DOUBLE_EQ(player->sanityMeter().drainMultiplier(), 40.0);
     player->outGas();
-    EXPECT_DOUBLE_EQ(player->sanityDrainMultiplier, 1.0);
+    EXPECT_DOUBLE_EQ(player->sanityMeter().drainMultiplier(), 1.0);
     player->inSmoke();
     player->inSmoke();
     player->outSmoke();
@@ -146,10 +148,10 @@ TEST_F(Sanity, CatchesThatDoNothing) {
     player->drainSanity();
     EXPECT_GT(player->sanity(), 0.0);
     level->bossDeath = 0.0;
-    player->aliveFor = 0.2;
+    player->liveFor(0.2);
     player->drainSanity();
     EXPECT_GT(player->sanity(), 0.0);
-    player->aliveFor = 1.0;
+    player->liveFor(1.0);
     player->corrupt();
     player->drainSanity();
     EXPECT_GT(player->sanity(), 0.0);
@@ -168,7 +170,7 @@ TEST_F(Sanity, ShieldAbsorbsACatchAndTheNextSecondsCatches) {
     player->shieldUp();
     player->drainSanity();
     EXPECT_GT(player->sanity(), 0.0);
-    EXPECT_DOUBLE_EQ(player->shieldCountDown, 1.0);
+    EXPECT_DOUBLE_EQ(player->shield().countDown(), 1.0);
     // Catches inside the last second are absorbed too; the highlight blinks off twice.
     int offRuns = 0;
     bool wasOn = true;
@@ -196,9 +198,9 @@ TEST_F(Sanity, StayingInSightCatchesEveryTenthOfASecond) {
     player->shieldUp();
     player->heldInSight();
     steps(7);  // 0.1 s gathered: not more yet
-    EXPECT_DOUBLE_EQ(player->shieldCountDown, 0.0);
+    EXPECT_DOUBLE_EQ(player->shield().countDown(), 0.0);
     steps(1);
-    EXPECT_DOUBLE_EQ(player->shieldCountDown, 1.0);  // set after this step's countdown ran
+    EXPECT_DOUBLE_EQ(player->shield().countDown(), 1.0);  // set after this step's countdown ran
     EXPECT_FALSE(player->inSight());  // the absorbed catch clears it
     EXPECT_GT(player->sanity(), 90.0);  // nothing drains while seen
 }
@@ -208,15 +210,15 @@ TEST_F(Sanity, GhostDrainsAndCannotDieByDie) {
     steps(40);
     player->enterSpectralMode();
     player->finishSpectralMode();
-    player->die(true, false, nullptr, true);
+    player->die(game::Kill{true, false, nullptr, true});
     EXPECT_FALSE(player->is_dead());
 }
 
 TEST_F(Sanity, BurnNeverBecomesAnExplosion) {
     giveInput();
     steps(40);
-    player->explodeOnSanityDeath = true;
-    player->die(true, false, nullptr, true);
+    player->explodeOnSanityDeath(true);
+    player->die(game::Kill{true, false, nullptr, true});
     EXPECT_TRUE(player->is_dead());
     EXPECT_EQ(player->body()->get_animation(), "burn");
 }
@@ -238,7 +240,7 @@ TEST_F(Sanity, DeathDuringADashRecordsTheSegment) {
     player->dash({383.0, 400.0});
     steps(5);
     ASSERT_TRUE(player->is_dashing());
-    player->die(false, false, nullptr, true);
+    player->die(game::Kill{false, false, nullptr, true});
     EXPECT_FALSE(player->is_dashing());
     ASSERT_FALSE(game::services().game().dashHistory.empty());
     EXPECT_EQ(game::services().game().dashHistory.back().size(), 1u);
@@ -250,11 +252,10 @@ TEST_F(Sanity, RemarksComeOncePerLife) {
     giveInput();
     setSanity(30.0);
     steps(1);
-    EXPECT_TRUE(player->said30sanity);
+    EXPECT_TRUE(player->sanityMeter().saidBelow30());
     setSanity(30.0);
-    player->said30sanity = true;
     player->reset();
-    EXPECT_FALSE(player->said30sanity);
+    EXPECT_FALSE(player->sanityMeter().saidBelow30());
 }
 
 TEST_F(Sanity, RestartOfACorruptedPlayerFlashesAgain) {

@@ -31,7 +31,7 @@ TEST_F(SlowTime, EndsAfterTwoSecondsOfRealTime) {
     steps(1);  // the 120th step fills the two seconds
     EXPECT_FALSE(player->is_slowTime());
     EXPECT_DOUBLE_EQ(scale(), 1.0);
-    EXPECT_TRUE(player->slowTimeUp);
+    EXPECT_TRUE(player->slowTime().spent());
     // Used up for this dash: another press does nothing.
     eng::Input::get().inject_touch(0, {200.0, 200.0}, false);
     eng::Input::get().inject_touch(0, {200.0, 200.0}, true);
@@ -45,7 +45,7 @@ TEST_F(SlowTime, ATapsReleaseEndsIt) {
     eng::Input::get().inject_touch(0, {200.0, 200.0}, false);
     EXPECT_FALSE(player->is_slowTime());
     EXPECT_DOUBLE_EQ(scale(), 1.0);
-    EXPECT_TRUE(player->slowTimeUp);
+    EXPECT_TRUE(player->slowTime().spent());
     EXPECT_TRUE(player->is_dashing());
 }
 
@@ -55,27 +55,27 @@ TEST_F(SlowTime, ADragReAimsAndTheReleaseDashesThere) {
     eng::Input::get().inject_touch(0, {200.0, 300.0}, true);
     steps(2);
     eng::Input::get().inject_drag(0, {200.0, 250.0});  // up
-    EXPECT_TRUE(player->preDash);
+    EXPECT_TRUE(player->touch().preDash());
     eng::Input::get().inject_touch(0, {200.0, 250.0}, false);
     EXPECT_FALSE(player->is_slowTime());
     EXPECT_DOUBLE_EQ(scale(), 1.0);
-    EXPECT_TRUE(player->slowTimeUp);
+    EXPECT_TRUE(player->slowTime().spent());
     EXPECT_TRUE(game::services().game().usedTimeSlow);
     // A dash begun in slow time keeps the first dash's hash.
     EXPECT_EQ(player->dashHash(), hash);
     EXPECT_NE(player->currentDashHash(), hash);
     stepUntil([&] { return !player->is_dashing(); }, 240);
     EXPECT_NEAR(player->position.y, 32.0, 33.0);  // landed on or near the top wall
-    EXPECT_FALSE(player->slowTimeUp);
+    EXPECT_FALSE(player->slowTime().spent());
 }
 
 TEST_F(SlowTime, AHitReArmsIt) {
     startDash();
     eng::Input::get().inject_touch(0, {200.0, 200.0}, true);
     eng::Input::get().inject_touch(0, {200.0, 200.0}, false);
-    EXPECT_TRUE(player->slowTimeUp);
+    EXPECT_TRUE(player->slowTime().spent());
     player->hit(false, true);
-    EXPECT_FALSE(player->slowTimeUp);
+    EXPECT_FALSE(player->slowTime().spent());
     eng::Input::get().inject_touch(0, {200.0, 200.0}, true);
     EXPECT_TRUE(player->is_slowTime());
 }

@@ -50,13 +50,13 @@ TEST_F(Trails, BounceChainOfOneBumperGivesTwoGlowsAndTwoRecords) {
     eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
     steps(6);
     eng::Input::get().inject_drag(0, {200.0, 300.0});  // a swipe to the right
-    ASSERT_TRUE(player->preDash);
+    ASSERT_TRUE(player->touch().preDash());
     steps(2);  // the aim ray meets the bumper and makes the chained ray
     ASSERT_TRUE(player->trail()->foundBumper);
     ASSERT_TRUE(player->trail()->trail);
     eng::Input::get().inject_touch(0, {200.0, 300.0}, false);
     ASSERT_TRUE(player->is_dashing());
-    EXPECT_EQ(player->foundBumpers.size(), 1u);
+    EXPECT_EQ(player->dasher().bouncesAhead(), 1u);
     stepUntil([&] { return !player->is_dashing(); }, 240);
     // Back on the left wall after the bounce.
     EXPECT_NEAR(player->position.x, 1.0, 1e-6);

@@ -32,7 +32,7 @@ TEST_F(Walk, DiagonalPushBeforeAnyDirectionDoesNothing) {
     pushJoystick(eng::Vec2{1.0, -1.0}, 0.6);
     steps(20);
     EXPECT_NEAR(player->position.y, 400.0, 1e-9);
-    EXPECT_EQ(player->primaryDirection, player::POINTING::None);
+    EXPECT_EQ(player->walker().primaryDirection(), player::POINTING::None);
 }
 
 TEST_F(Walk, ItemAimModeStopsWalking) {
@@ -50,7 +50,7 @@ TEST_F(Walk, InnerCornerTurnEndsOnTheTopWall) {
     ASSERT_TRUE(player->is_turning());
     // The first life turns at rate 7: a quarter turn takes pi/14 s (the
     // frame that starts it also runs its first step).
-    EXPECT_NEAR(player->rotation_time, eng::PI / 14.0 - fixture::kStep, 1e-9);
+    EXPECT_NEAR(player->walker().turnTimeLeft(), eng::PI / 14.0 - fixture::kStep, 1e-9);
     int frames = 1;
     while (player->is_turning() && frames < 60) {
         steps(1);
@@ -61,14 +61,14 @@ TEST_F(Walk, InnerCornerTurnEndsOnTheTopWall) {
     EXPECT_NEAR(player->position.x, 44.0, 1e-6);
     EXPECT_NEAR(player->position.y, 1.0, 1e-6);
     EXPECT_LT(angleDiff(player->rotation, -eng::PI / 2.0), 1e-6);
-    EXPECT_EQ(player->current_orientation, player::ORIENTATION::South);
+    EXPECT_EQ(player->walker().orientation(), player::ORIENTATION::South);
 }
 
 TEST_F(Walk, OuterCornerTurnEndsOnTheTopOfAPillar) {
     addPillar(5, 10);  // x 160..256, y 320..416
     player->position = {159.0, 400.0};
     player->rotation = 0.0;  // wall to the east: the pillar's left face
-    player->timeSinceLastRotate = 2.0;
+    player->walker().turnedLately(0.0, 2.0);  // no turn for two seconds
     giveInput();
     pushJoystick({0.0, -1.0});
     stepUntil([&] { return player->is_turning(); }, 120);
@@ -81,21 +81,20 @@ TEST_F(Walk, OuterCornerTurnEndsOnTheTopOfAPillar) {
 
 TEST_F(Walk, TurnAfterARestartTakesLonger) {
     player->reset();
-    EXPECT_DOUBLE_EQ(player->rotation_mult, 5.0);
+    EXPECT_DOUBLE_EQ(player->walker().rotationMult(), 5.0);
     giveInput();
     pushJoystick({0.0, -1.0});
     stepUntil([&] { return player->is_turning(); }, 400);
     ASSERT_TRUE(player->is_turning());
-    EXPECT_NEAR(player->rotation_time, eng::PI / 10.0 - fixture::kStep, 1e-9);
+    EXPECT_NEAR(player->walker().turnTimeLeft(), eng::PI / 10.0 - fixture::kStep, 1e-9);
 }
 
 TEST_F(Walk, TurnBackIsRefusedUntilASecondHasGathered) {
-    player->lastDir = 1.0;
-    player->timeSinceLastRotate = 0.5;
-    player->set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
+    player->walker().turnedLately(1.0, 0.5);
+    player->walker().set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
     EXPECT_FALSE(player->is_turning());
-    player->timeSinceLastRotate = 1.0;
-    player->set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
+    player->walker().turnedLately(1.0, 1.0);
+    player->walker().set_rot(1, 1, -1, player::ORIENTATION::North, player::POINTING::Right);
     EXPECT_TRUE(player->is_turning());
 }
 

@@ -111,7 +111,7 @@ TEST_F(GrateRoom, WalkingOnAGrateAlertsTheContainerOnEachBeat) {
     auto* m = container->make_child<FakeMonster>("guard");
     m->position = {300.0, 100.0};
     giveInput();
-    player->onGrate = 1;
+    player->enterGrate();
     pushJoystick({0.0, 1.0});
     int n = 0;
     while (!m->alerted() && n < 200) {
@@ -127,7 +127,7 @@ TEST_F(GrateRoom, WalkingOnAGrateAlertsTheContainerOnEachBeat) {
     }
     EXPECT_EQ(beat, game::GrateSteps::kBeatSteps);
     // Off the grate, no beat.
-    player->onGrate = 0;
+    player->exitGrate();
     m->alerted_ = false;
     steps(100);
     EXPECT_FALSE(m->alerted());

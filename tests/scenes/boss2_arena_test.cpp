@@ -2,11 +2,12 @@
 // hits, minions and rampages, and how the arena ends and restarts.
 #include <gtest/gtest.h>
 
+#include "arena_scene_fixture.hpp"
+
 #include "bosses/bohl.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/exact_clock.hpp"
-#include "level/level.hpp"
-#include "story_fixture.hpp"
+#include "monsters/monster.hpp"
 
 namespace storytest {
 namespace {
@@ -14,25 +15,11 @@ namespace {
 using bosses::Bohl;
 using namespace bosses::bohl;
 
-class Boss2ArenaTest : public StoryTest {
+class Boss2ArenaTest : public ArenaSceneTest<Bohl> {
 protected:
-    lvl::Level* level() const {
-        for (const auto& c : game->tree->root()->children())
-            if (auto* l = dynamic_cast<lvl::Level*>(c.get()); l && !l->is_queued_for_deletion()) return l;
-        return nullptr;
-    }
-    Bohl* boss() const { return level() ? dynamic_cast<Bohl*>(level()->get_node("boss")) : nullptr; }
-    eng::Node2D* playerNode() const { return level() ? level()->get_node_as<eng::Node2D>("Player") : nullptr; }
-
-    // Opens the arena; `seen` skips the intro as a second meeting does. The
-    // grates go, so that no pattern burns the player mid-test.
+    // The grates go, so that no pattern burns the player mid-test.
     Bohl* openArena(bool seen) {
-        entry = entryOf(tables(), "boss2arena");
-        at(entry);
-        game->game().firstDeath = true;
-        game->game().sawBohl = seen;
-        game->open("boss2arena");
-        EXPECT_GT(game->stepsUntil([&] { return boss() != nullptr; }, framesFor(5.0)), 0);
+        ArenaSceneTest::openArena("boss2arena", &state::GameState::sawBohl, seen);
         for (const char* row : {"leftTrap", "rightTrap", "topTraps", "bottomTrap"})
             if (eng::Node* r = level()->get_node(row)) r->queue_free();
         game->steps(1);
@@ -42,7 +29,6 @@ protected:
     int stepsUntilHiding(Bohl* b, int limit) {
         return game->stepsUntil([&] { return b->mainPlayer()->current_animation() == "hide"; }, limit);
     }
-    int entry = -1;
 };
 
 TEST_F(Boss2ArenaTest, AFirstMeetingPlaysTheIntroAndOnlyTheDialogueStartsTheFight) {
@@ -107,6 +93,14 @@ TEST_F(Boss2ArenaTest, TheFirstHitSendsItFleeingAndAMinionRisesAtAnotherHole) {
     ASSERT_TRUE(at.has_value());
     EXPECT_EQ(holes[size_t(*at)], flyer->get_global_position());
     EXPECT_NE(*at, *nearestHole(holes, b->get_global_position())) << "never the hole the boss sits at";
+    // It hunts at random, climbing out of the hole small and growing to full size.
+    auto* m = dynamic_cast<monsters::Monster*>(flyer);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->patroller().patrol());
+    EXPECT_TRUE(m->settings().turnRandomly);
+    EXPECT_LT(flyer->scale.x, 1.0);
+    game->steps(framesFor(0.5));
+    EXPECT_DOUBLE_EQ(flyer->scale.x, 1.0);
     game->steps(framesFor(2.0));
     EXPECT_EQ(b->monsterCount(), 1) << "one alive is all 11 hit points allow";
     // Its death restarts the wait and frees a place.

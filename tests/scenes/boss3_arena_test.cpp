@@ -2,7 +2,7 @@
 // with its holes, feelers, rider and intro, and the arena around it.
 #include <gtest/gtest.h>
 
-#include "level_scene_fixture.hpp"
+#include "arena_scene_fixture.hpp"
 
 #include "app/game_setup.hpp"
 #include "bosses/zivhos.hpp"
@@ -35,27 +35,19 @@ TEST(Boss3Arena, TheBossFileBuildsEveryPartItsFightUses) {
     EXPECT_TRUE(second->has_animation("intro"));
 }
 
-constexpr int kArenaEntry = 49;
-
-class Boss3ArenaTest : public AllKindsLevelTest {
+class Boss3ArenaTest : public storytest::ArenaSceneTest<bosses::Zivhos> {
 protected:
     void SetUp() override {
-        AllKindsLevelTest::SetUp();
-        global->game.scriptPointer = kArenaEntry;
-        global->game.sawZivhos = true;  // straight into the fight
-        ASSERT_TRUE(tree.change_scene("boss3arena"));
-        steps(2);
-        ASSERT_NE(boss(), nullptr);
-    }
-    bosses::Zivhos* boss() const {
-        return level() ? dynamic_cast<bosses::Zivhos*>(level()->get_node("boss")) : nullptr;
+        ArenaSceneTest::SetUp();
+        // Straight into the fight.
+        ASSERT_NE(openArena("boss3arena", &state::GameState::sawZivhos, true), nullptr);
     }
     eng::Node* rider() const { return boss() ? boss()->get_node("bodySprites/Monster") : nullptr; }
 };
 
 TEST_F(Boss3ArenaTest, TheArenaHoldsItsReEntryPointsAndNeverCountsAsCleared) {
     for (int i = 0; i < 10; ++i) EXPECT_NE(level()->get_node("respawn" + std::to_string(i)), nullptr) << i;
-    EXPECT_EQ(level()->currentRoomMonsters, 99999);
+    EXPECT_EQ(level()->registry().currentRoomMonsters(), 99999);
     EXPECT_TRUE(level()->hardReload);
 }
 
@@ -65,19 +57,19 @@ TEST_F(Boss3ArenaTest, ADeathReloadsTheArenaWhole) {
     ASSERT_EQ(boss()->hp(), 20.0);
     auto* p = game::api<game::PlayerApi>(first->playerNode());
     ASSERT_NE(p, nullptr);
-    steps(60);  // past the grace of a new life
+    game->steps(60);  // past the grace of a new life
     p->die(game::Kill::by(first).exploding());
     ASSERT_TRUE(p->is_dead());
-    ASSERT_GT(stepsUntil([&] { return boss() && boss()->hp() == 30.0; }, 1200), 0);
-    EXPECT_EQ(global->game.scriptPointer, kArenaEntry);
+    ASSERT_GT(game->stepsUntil([&] { return boss() && boss()->hp() == 30.0; }, 1200), 0);
+    EXPECT_EQ(game->game().scriptPointer, entry);
 }
 
 TEST_F(Boss3ArenaTest, ThreeRiderKillsLeadToTheNextStoryEntry) {
     for (int i = 0; i < 3; ++i) boss()->childDied(rider());
-    steps(1);
+    game->steps(1);
     ASSERT_TRUE(boss()->dead());
     EXPECT_TRUE(level()->bossDying());
-    ASSERT_GT(stepsUntil([&] { return global->game.scriptPointer == kArenaEntry + 1; }, 1800), 0);
+    ASSERT_GT(game->stepsUntil([&] { return game->game().scriptPointer == entry + 1; }, 1800), 0);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(Boss4ArenaTest, HerArmsWalkUnderHerAndTheArenaNeverCountsAsCleared) {
     game::MotherArmControllerApi* arms = level()->armController();
     ASSERT_NE(arms, nullptr);
     EXPECT_EQ(arms->armCount(), 5);
-    EXPECT_EQ(level()->currentRoomMonsters, 99999);
+    EXPECT_EQ(level()->registry().currentRoomMonsters(), 99999);
     EXPECT_TRUE(level()->hardReload);
     steps(1);
     for (int i = 0; i < 5; ++i)
@@ -150,14 +150,14 @@ protected:
 };
 
 TEST_F(MotherInALevel, SheTakesThePlacedDrawsAndLeavesTheLevelsRoomsToCount) {
-    const int roomCount = level()->currentRoomMonsters;
+    const int roomCount = level()->registry().currentRoomMonsters();
     level()->applyGenerated(placed);
     steps(1);
     bosses::Mother* m = mother();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->inGame());
     EXPECT_EQ(m->collision_mask(), 32u);
-    EXPECT_EQ(level()->currentRoomMonsters, roomCount);
+    EXPECT_EQ(level()->registry().currentRoomMonsters(), roomCount);
     ASSERT_NE(level()->armController(), nullptr);
     EXPECT_EQ(level()->armController()->armCount(), 5);
     for (size_t i = 0; i < 5; ++i)

@@ -43,8 +43,8 @@ TEST_F(DoorButton, TheActionButtonClosesAndReopensARoomDoor) {
 
     // The first unlocked door: standing at it opens the room behind, uncovered at once.
     lvl::RoomDoor* door = nullptr;
-    for (auto& r : level()->doors)
-        if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && !d->locked) {
+    for (auto& r : level()->registry().doors())
+        if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && !d->locked()) {
             door = d;
             break;
         }

@@ -22,8 +22,8 @@ protected:
 
     // The first door that opens by itself: unlocked, its room still covered.
     lvl::RoomDoor* coveredDoor() const {
-        for (auto& r : level()->doors)
-            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && !d->locked && d->coverShown()) return d;
+        for (auto& r : level()->registry().doors())
+            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && !d->locked() && d->coverShown()) return d;
         return nullptr;
     }
     eng::Vec2 cellCentre(eng::Vec2i c) const { return walls()->map_to_global(c) + eng::Vec2{16.0, 16.0}; }

@@ -35,14 +35,14 @@ TEST_P(EveryKind, TenSecondsOfAGeneratedLevelReportNoProblem) {
     ASSERT_NE(level()->startGate(), nullptr);
     EXPECT_TRUE(level()->startGate()->ended) << "the intro never ended";
     // Built monsters were made and stand placed, sleeping until the player comes.
-    for (auto& r : level()->monsters) EXPECT_NE(game::api<game::MonsterApi>(r), nullptr);
+    for (auto& r : level()->registry().monsters()) EXPECT_NE(game::api<game::MonsterApi>(r), nullptr);
 
     // Woken, the built monsters set off on their rounds (the one placed in a
     // doorway stands its ground there).
     std::vector<eng::Vec2> before;
     std::vector<eng::Node2D*> mons;
-    for (auto& r : level()->monsters)
-        if (auto* n = dynamic_cast<monsters::Monster*>(r.get()); n && n->patrol && n->speed > 0.0 && n->get_name() != "door") {
+    for (auto& r : level()->registry().monsters())
+        if (auto* n = dynamic_cast<monsters::Monster*>(r.get()); n && n->patroller().patrol() && n->speed() > 0.0 && n->get_name() != "door") {
             mons.push_back(n);
             before.push_back(n->get_global_position());
         }

@@ -49,8 +49,8 @@ namespace {
 class FirstPlayDoors : public FirstPlay {
 protected:
     lvl::RoomDoor* sideDoor() const {
-        for (auto& r : level()->doors)
-            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked) return d;
+        for (auto& r : level()->registry().doors())
+            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked()) return d;
         return nullptr;
     }
     player::LevelCamera* camera() const { return dynamic_cast<player::LevelCamera*>(level()->camera.get()); }
@@ -196,8 +196,8 @@ TEST_P(SideDoorRestart, FramesTheLevelAsItsFirstStartDid) {
 
     const int resets = level()->resetCount;
     if (GetParam() == Death::Caught) {
-        ASSERT_FALSE(level()->monsters.empty());
-        p->caughtBy(level()->monsters.front().get());
+        ASSERT_FALSE(level()->registry().monsters().empty());
+        p->caughtBy(level()->registry().monsters().front().get());
     } else {
         p->changeSanity(-1000.0, game::SanityCause::Spent);
     }
@@ -256,18 +256,18 @@ TEST_F(FirstPlay, AThrownDaggerIsSeenAllAlongItsFlight) {
     ASSERT_NE(dagger, nullptr);
     level()->pickedUpItem(dagger);
     level()->useItem();
-    ASSERT_TRUE(level()->aimMode);
+    ASSERT_TRUE(level()->isAimMode());
     auto* aim = p->get_node_as<eng::Node2D>("aim");
     ASSERT_NE(aim, nullptr);
     aim->set_global_position(p->get_global_position() + eng::Vec2{0.0, -300.0});
     level()->throwItem();
-    ASSERT_EQ(level()->thrown.size(), 1u);
-    eng::Node2D* copy = level()->thrown[0].item.get();
+    ASSERT_EQ(level()->heldItems().inFlight().size(), 1u);
+    eng::Node2D* copy = level()->heldItems().inFlight()[0].item.get();
     ASSERT_NE(copy, nullptr);
     int flying = 0;
-    for (int i = 0; i < 60 && !level()->thrown.empty(); ++i) {
+    for (int i = 0; i < 60 && !level()->heldItems().inFlight().empty(); ++i) {
         tree.step();
-        if (level()->thrown.empty()) break;
+        if (level()->heldItems().inFlight().empty()) break;
         ++flying;
         auto* spr = copy->get_node_as<eng::Sprite>("Sprite");
         ASSERT_NE(spr, nullptr) << "the flying copy has no picture";
@@ -275,8 +275,8 @@ TEST_F(FirstPlay, AThrownDaggerIsSeenAllAlongItsFlight) {
         EXPECT_TRUE(spr->is_visible_in_tree());
     }
     EXPECT_GT(flying, 3);
-    ASSERT_FALSE(level()->trails.empty());
-    for (auto& t : level()->trails) {
+    ASSERT_FALSE(level()->heldItems().trails().empty());
+    for (auto& t : level()->heldItems().trails()) {
         auto* copyOnPath = dynamic_cast<eng::Sprite*>(t.get());
         ASSERT_NE(copyOnPath, nullptr);
         EXPECT_EQ(copyOnPath->texture, "Assets/Items/dagger_thrown.png") << "a copy on the path shows nothing";

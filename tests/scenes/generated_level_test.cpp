@@ -153,7 +153,7 @@ TEST_F(GeneratedScene, InputMovesThePlayerOnTheNextStep) {
         steps(6);
         eng::Input::get().inject_drag(0, from + away);
         steps(1);
-        ASSERT_TRUE(p->preDash) << "the swipe was not recognised";
+        ASSERT_TRUE(p->touch().preDash()) << "the swipe was not recognised";
         start = p->position;
         eng::Input::get().inject_touch(0, from + away, false);
         tree.step();

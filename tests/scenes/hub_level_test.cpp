@@ -107,7 +107,7 @@ TEST_F(HubLevel, TheIntroHandsOverAndTheWalkerWalks) {
     lvl::Level* l = level();
     EXPECT_TRUE(w->visible);
     EXPECT_TRUE(w->body()->visible);
-    EXPECT_FALSE(l->startGate()->syncPlayer);
+    EXPECT_FALSE(l->startGate()->syncPlayer());
     EXPECT_FALSE(l->startGate()->get_node_as<eng::Node2D>("player")->visible) << "the gate's figure still shows";
     // The walker stands in front of the gate, in the room.
     double gateY = l->startGate()->get_global_position().y;
@@ -141,7 +141,7 @@ TEST_F(HubLevel, DoorsAnswerTheWalker) {
     lvl::Level* l = level();
     player::HubPlayer* w = walker();
     lvl::RoomDoor* door = nullptr;
-    for (auto& r : l->doors)
+    for (auto& r : l->registry().doors())
         if ((door = dynamic_cast<lvl::RoomDoor*>(r.get()))) break;
     ASSERT_NE(door, nullptr);
     w->set_global_position(door->get_global_transform().xform({48.0, 16.0}));
@@ -162,10 +162,10 @@ TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
     player::HubPlayer* w = walker();
     w->position += eng::Vec2{20.0, -40.0};
     l->playerCaught();
-    steps(int(lvl::Level::DEATH_TIME * 60) + 30);
+    steps(int(lvl::Countdowns::DEATH_TIME * 60) + 30);
     ASSERT_EQ(level(), l);
     ASSERT_EQ(walker(), w);
-    EXPECT_EQ(l->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_EQ(l->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
     EXPECT_EQ(w->position, l->state.player_pos) << "the reset left the walker where he was";
     EXPECT_EQ(global->getPlayer(), w);
     l->reset();

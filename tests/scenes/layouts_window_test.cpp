@@ -97,22 +97,22 @@ TEST_P(LayoutsInAWindow, ALevelWithAMonsterInSightAndItsPauseMenu) {
     auto* cam = dynamic_cast<player::LevelCamera*>(level()->camera.get());
     ASSERT_NE(cam, nullptr);
     lvl::RoomDoor* door = nullptr;
-    for (auto& r : level()->doors)
-        if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked && !door) door = d;
+    for (auto& r : level()->registry().doors())
+        if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked() && !door) door = d;
     ASSERT_NE(door, nullptr);
     door->open();
     ASSERT_TRUE(support::runFramesUntil(*app, [&] { return door->opened && !p->is_frozen(); }, 10.0));
     p->set_global_position({-129.0, 84.0});
     p->set_global_rotation(0.0);
     cam->setVertical(-1.0);
-    for (auto& r : level()->monsters)
+    for (auto& r : level()->registry().monsters())
         if (auto* m = game::api<game::MonsterApi>(r.get())) m->activate();
     frames(2);
     cam->align();
     frames(40);
     EXPECT_TRUE(inView(p->get_global_position())) << "the player is off the view";
     bool seen = false;
-    for (auto& r : level()->monsters)
+    for (auto& r : level()->registry().monsters())
         if (auto* m = dynamic_cast<eng::Node2D*>(r.get())) seen = seen || inView(m->get_global_position());
     EXPECT_TRUE(seen) << "no monster in sight";
     shoot("monster_in_sight");

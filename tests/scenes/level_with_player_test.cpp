@@ -52,20 +52,20 @@ TEST_F(Lifecycle, HitStopRunsInRealTimeAndRespectsSlowTime) {
     steps(2);
     level->slightPause(true);
     EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
-    int n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    int n = stepsUntil([&] { return level->countdowns().pausedTime() == lvl::Countdowns::IDLE; });
     EXPECT_EQ(n, stepsFor(0.25));
     EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
 
     // Started without slow time, it runs a quarter second of frame time.
     level->slightPause(false);
     EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
-    n = stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    n = stepsUntil([&] { return level->countdowns().pausedTime() == lvl::Countdowns::IDLE; });
     EXPECT_EQ(n, stepsFor(0.25));
 
     // Ending while the player's slow time is on leaves the slow scale.
     level->slightPause(true);
-    player->timeSlowed = true;
-    stepsUntil([&] { return level->pausedTime == lvl::Level::IDLE; });
+    player->slowTime().begin();
+    stepsUntil([&] { return level->countdowns().pausedTime() == lvl::Countdowns::IDLE; });
     EXPECT_DOUBLE_EQ(tree.time_scale(), 0.01);
 }
 

@@ -15,11 +15,11 @@ TEST_F(Input, DeadPlayersTapAsksTheLevelToReload) {
     setSanity(0.0);
     steps(1);
     ASSERT_TRUE(player->is_dead());
-    double before = level->gameoverScreen;
+    double before = level->countdowns().gameoverScreen();
     steps(40);  // past half a second of the death screen
     eng::Input::get().inject_touch(0, {100.0, 100.0}, true);
     steps(2);
-    EXPECT_TRUE(level->gameoverScreen == lvl::Level::IDLE || level->gameoverScreen > before - 1.0);
+    EXPECT_TRUE(level->countdowns().gameoverScreen() == lvl::Countdowns::IDLE || level->countdowns().gameoverScreen() > before - 1.0);
 }
 
 TEST_F(Sanity, ZeroSanityCatchesOnce) {
@@ -29,7 +29,7 @@ TEST_F(Sanity, ZeroSanityCatchesOnce) {
     setSanity(0.0);
     steps(1);
     EXPECT_TRUE(player->is_dead());
-    EXPECT_LT(level->gameoverScreen, lvl::Level::IDLE);
+    EXPECT_LT(level->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
 }
 
 TEST_F(Input, HitGivesFeedbackAndRampsTheDashAgain) {

@@ -53,7 +53,7 @@ protected:
         for (int i = 0; i < 240 && (player()->is_dashing() || player()->is_frozen()); ++i) tree.step();
     }
     lvl::RoomDoor* topDoor() const {
-        for (auto& r : level()->doors)
+        for (auto& r : level()->registry().doors())
             if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->roomNumber == 1) return d;
         return nullptr;
     }

@@ -25,7 +25,7 @@ protected:
         m->rotation = eng::PI / 2.0;  // its back to the player on the left wall
         turtle = m.get();
         level->add_child(std::move(m));
-        level->monsters.emplace_back(turtle);
+        level->registry().monsters().emplace_back(turtle);
         level->addMonster();
         turtle->deactivate();  // stays where it is put
         steps(30);  // past the grace a fresh monster has against blows

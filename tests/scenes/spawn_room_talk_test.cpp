@@ -98,7 +98,7 @@ protected:
         eng::Input::get().inject_touch(0, at, false);
         tree.step();
     }
-    bool levelEnding() const { return level() && level()->winScreen != lvl::Level::IDLE; }
+    bool levelEnding() const { return level() && level()->countdowns().winScreen() != lvl::Countdowns::IDLE; }
 
     // Opens the level of the story entry and plays its intro out.
     void open(const Found& f) {
@@ -170,8 +170,8 @@ public:
         bought_ = true;
         auto* item = game::api<game::PickupApi>(shop->shopPanel()->get_node("slot0/item"));
         EXPECT_NE(item, nullptr) << "the first slot holds no item";
-        boughtId_ = item ? item->itemId : -1;
-        cost_ = item ? item->cost : 0;
+        boughtId_ = item ? item->itemId() : -1;
+        cost_ = item ? item->cost() : 0;
         sanityBefore_ = player()->sanity();
         EXPECT_EQ(shop->sanityCaption(), "SANITY REMAINING: 100");
         const eng::Rect2 slot = shop->shopButtonRect("slot0");
@@ -236,9 +236,9 @@ public:
         ASSERT_TRUE(bought_) << "the shop never opened its panel";
         EXPECT_GT(cost_, 0);
         EXPECT_DOUBLE_EQ(player()->sanity(), sanityBefore_ - cost_);
-        auto* held = game::api<game::PickupApi>(level()->currentItem.get());
+        auto* held = game::api<game::PickupApi>(level()->getCurrentItem());
         ASSERT_NE(held, nullptr) << "the bought item is not held";
-        EXPECT_EQ(held->itemId, boughtId_);
+        EXPECT_EQ(held->itemId(), boughtId_);
         EXPECT_TRUE(tappable("item")) << "the item slot shows what was bought";
         steps(characters::Character::SHOP_FADE_OUT_STEPS);
         EXPECT_FALSE(shop->shopShown());
@@ -268,8 +268,8 @@ public:
     void noteBehindItsDoor(characters::SpeakerBase* who) {
         auto* note = static_cast<characters::Note*>(who);
         lvl::RoomDoor* door = nullptr;
-        for (auto& r : level()->doors)
-            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->note.get() == note) door = d;
+        for (auto& r : level()->registry().doors())
+            if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->note() == note) door = d;
         ASSERT_NE(door, nullptr) << "the note is bound to no door";
         const eng::Vec2 home = player()->get_global_position();
         player()->set_global_position(note->get_global_position());

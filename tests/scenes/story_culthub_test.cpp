@@ -41,8 +41,8 @@ protected:
 TEST_F(CultHubTest, BeforeTheSlaughterTheFirstGateStandsOpenAndLeadsOnWhileTheSecondStaysShut) {
     story::CultHub* hub = openAt("beforeslaughter");
     eng::NodeRef<story::CultHub> ref(hub);
-    ASSERT_TRUE(gate(hub, "container/end")->open) << "open at once, not after the gate's delay";
-    EXPECT_FALSE(gate(hub, "container/end2")->open);
+    ASSERT_TRUE(gate(hub, "container/end")->isOpen()) << "open at once, not after the gate's delay";
+    EXPECT_FALSE(gate(hub, "container/end2")->isOpen());
     EXPECT_FALSE(hub->get_node_as<eng::Node2D>("npc")->visible);
     game->tree->step();
     for (const char* freed : {"merchant1", "merchant6", "grandmother", "storykid2", "container/shopper"})

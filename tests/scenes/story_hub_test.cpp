@@ -247,7 +247,7 @@ TEST_F(HubTest, PresentingTheArtifactSendsFiftySoulsToTheMotherAndTheTransformat
     for (const auto& ref : souls) {
         auto* soul = dynamic_cast<monsters::Soul*>(ref.get());
         ASSERT_NE(soul, nullptr);
-        EXPECT_FALSE(soul->playSound);
+        EXPECT_FALSE(soul->playSound());
         ASSERT_TRUE(soul->seeking);
         EXPECT_EQ(*soul->seeking, mother);
     }

@@ -16,6 +16,11 @@ namespace {
 class Blast : public eng::Node2D, public game::ExplosionApi {
 public:
     Blast() : eng::Node2D("explosion") {}
+    double radius() const override { return radius_; }
+    void radius(double r) override { radius_ = r; }
+    int frame() const override { return frame_; }
+    double radius_ = 200.0;
+    int frame_ = 0;
     void rescale() override {}
     void trigger() override {}
     void kill() override {}
@@ -88,7 +93,7 @@ TEST(CornerSearch, KillingRaysBurnWithinTheZoneAndReachPast) {
         room::Room r(14, 20);
         auto owner = std::make_unique<Blast>();
         owner->position = room::Room::cell(6, 3);
-        owner->frame = c.frame;
+        owner->frame_ = c.frame;
         auto* v = cornerCone(owner.get(), false);
         v->explosionKill = true;
         r.add(std::move(owner));

@@ -10,6 +10,8 @@ struct FakePlayer : StubPlayer {
     explicit FakePlayer(std::string name = "Player") : StubPlayer(std::move(name)) {}
 
     int deaths = 0, hits = 0, freezes = 0, unfreezes = 0, kills = 0, resets = 0, afterimagesOff = 0;
+    int hitMarks = 0, slowDrainStops = 0;
+    double lightReach = 0.0, lightBoost = 0.0;
     game::Kill lastKill;
     bool dashing = false;
 
@@ -30,6 +32,15 @@ struct FakePlayer : StubPlayer {
         freeze = false;
     }
     void turnOffAfterimages() override { ++afterimagesOff; }
+    void showHitMark() override { ++hitMarks; }
+    void stopSlowDrain() override {
+        ++slowDrainStops;
+        slowDrainSanity_ = false;
+    }
+    void arenaLight(double reach, double boost) override {
+        lightReach = reach;
+        lightBoost = boost;
+    }
     void reset() override {
         ++resets;
         dead = false;

@@ -64,7 +64,7 @@ public:
             }
             if (auto* s = game::api<game::SoulApi>(node.get())) {
                 s->reset();
-                s->playSound = i < 2;
+                s->playSound(i < 2);
             }
             add_child(std::move(node));
         }
@@ -85,12 +85,14 @@ public:
     FakeDoor() : eng::Node2D("door") {}
     std::string get_class() const override { return "Door"; }
     int count = 0, removed = 0;
-    void addMonster() override { ++count; locked = true; }
+    void addMonster() override { ++count; locked_ = true; }
     void removeMonster() override {
         ++removed;
-        if (--count <= 0) locked = false;
+        if (--count <= 0) locked_ = false;
     }
     bool isOpen() const override { return false; }
+    bool locked() const override { return locked_; }
+    bool locked_ = false;
 };
 
 // The player, scripted: stands where put, dashes in straight lines when told.

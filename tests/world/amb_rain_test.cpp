@@ -30,35 +30,35 @@ protected:
 
 TEST_F(RainTest, NothingBeforeStart) {
     steps(120);
-    EXPECT_FALSE(rain->active);
+    EXPECT_FALSE(rain->active());
     EXPECT_DOUBLE_EQ(rain->inactive_for, 0.0);
 }
 
 TEST_F(RainTest, TheFirstDrySpellIsTheGeneratorsThenThirtySecondsOfRain) {
     rain->setFirstDrySpell(45);
     rain->start();
-    EXPECT_DOUBLE_EQ(rain->time_to_be_inactive, 45.0);
+    EXPECT_DOUBLE_EQ(rain->time_to_be_inactive(), 45.0);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(rain->sheet(i)->visible);
     steps(45 * 60);
-    EXPECT_FALSE(rain->active);
+    EXPECT_FALSE(rain->active());
     steps(1);  // past 45 s
-    EXPECT_TRUE(rain->active);
+    EXPECT_TRUE(rain->active());
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(rain->sheet(i)->visible);
     steps(30 * 60);
-    EXPECT_TRUE(rain->active);
+    EXPECT_TRUE(rain->active());
     steps(1);  // past 30 s
-    EXPECT_FALSE(rain->active);
+    EXPECT_FALSE(rain->active());
     // The next dry spell is drawn: 30 to 59 s.
-    EXPECT_GE(rain->time_to_be_inactive, 30.0);
-    EXPECT_LE(rain->time_to_be_inactive, 59.0);
-    EXPECT_EQ(rain->time_to_be_inactive, std::floor(rain->time_to_be_inactive));
+    EXPECT_GE(rain->time_to_be_inactive(), 30.0);
+    EXPECT_LE(rain->time_to_be_inactive(), 59.0);
+    EXPECT_EQ(rain->time_to_be_inactive(), std::floor(rain->time_to_be_inactive()));
 }
 
 TEST_F(RainTest, DrawnDrySpellsStayInRange) {
     for (int i = 0; i < 200; ++i) {
         rain->deactivate();
-        EXPECT_GE(rain->time_to_be_inactive, 30.0);
-        EXPECT_LE(rain->time_to_be_inactive, 59.0);
+        EXPECT_GE(rain->time_to_be_inactive(), 30.0);
+        EXPECT_LE(rain->time_to_be_inactive(), 59.0);
     }
 }
 
@@ -129,12 +129,12 @@ TEST_F(RainTest, WithoutAWallMapDropsAreNeverPlayed) {
 }
 
 TEST_F(RainTest, TheArenaRainLastsAsLongAsAsked) {
-    rain->time_to_be_active = 30000;
-    rain->time_to_be_inactive = 0;
+    rain->time_to_be_active(30000);
+    rain->time_to_be_inactive(0);
     rain->start();
     rain->activate();
     steps(60 * 60);
-    EXPECT_TRUE(rain->active);
+    EXPECT_TRUE(rain->active());
 }
 
 TEST(RainDrop, ASplashPlaysItsRingOnce) {

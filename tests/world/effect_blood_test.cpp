@@ -37,7 +37,7 @@ TEST_F(Blood, BurstThrowsItsSpritesAtTheSpeedsPace) {
     };
     for (Case c : {Case{4.0, 12, 3}, Case{1.0, 3, 11}}) {
         auto* s = splat({150, 300});
-        s->speed = c.speed;
+        s->speed(c.speed);
         s->recalcSpeeds();
         EXPECT_EQ(s->splattersPerLoop, c.perStep);
         s->splatter(false);

@@ -108,7 +108,7 @@ TEST_F(Clouds, GasDrainsWhileInsideAndReleasesOnEveryEnd) {
     enum class End { Animation, Stop };
     for (End e : {End::Animation, End::Stop}) {
         auto* g = cloud<world::GasCloud>("Scenes/items/gas", {200, 300});
-        g->player = player;
+        g->player(player);
         g->start();
         moveTo(player, {200, 300}, 2);
         EXPECT_EQ(player->gas, 1);
@@ -125,7 +125,7 @@ TEST_F(Clouds, GasDrainsWhileInsideAndReleasesOnEveryEnd) {
 
 TEST_F(Clouds, GasGivenToAPlayerWhoLeftDoesNotCountHimOutTwice) {
     auto* g = cloud<world::GasCloud>("Scenes/items/gas", {200, 300});
-    g->player = player;
+    g->player(player);
     g->start();
     moveTo(player, {200, 300}, 2);
     moveTo(player, {40, 600}, 2);

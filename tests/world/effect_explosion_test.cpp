@@ -14,7 +14,7 @@ namespace {
 struct Blasts : Room {
     world::PooledExplosion* fire(eng::Vec2 at, double radius = 200) {
         auto* e = dynamic_cast<world::PooledExplosion*>(fake.createPooled(state::PoolKind::Explosion, level));
-        e->radius = radius;
+        e->radius(radius);
         e->rescale();
         e->set_global_position(at);
         e->trigger();
@@ -48,6 +48,17 @@ TEST_F(Blasts, KillZoneGrowsWithTheFrame) {
         m->queue_free();
         steps(80);
     }
+}
+
+// Cones owned by a blast read its frame and radius through the interface:
+// they must be the blast's own, not a copy that stays at frame 0.
+TEST_F(Blasts, TheInterfaceAnswersTheBlastsOwnFrameAndRadius) {
+    world::PooledExplosion* e = fire({100, 100}, 150);
+    const game::ExplosionApi& api = *e;
+    EXPECT_DOUBLE_EQ(api.radius(), 150.0);
+    EXPECT_EQ(api.frame(), 0);
+    steps(3 * 5 - 1);
+    EXPECT_EQ(api.frame(), 5);
 }
 
 TEST_F(Blasts, WallStopsTheBlast) {
@@ -104,7 +115,7 @@ TEST_F(Blasts, TriggerAlertsShakesAndRescaleSizesTheTexture) {
     ASSERT_FALSE(camera->shakes.empty());
     EXPECT_DOUBLE_EQ(camera->shakes.back().d, 1.5);
     EXPECT_DOUBLE_EQ(e->textureScale.x, 2.2);
-    e->radius = 200;
+    e->radius(200);
     e->rescale();
     EXPECT_DOUBLE_EQ(e->textureScale.x, 1.1);
     EXPECT_EQ(e->textureOffset, (eng::Vec2{200, 200}));

@@ -22,7 +22,7 @@ struct Effects : Room {
     world::FlashRipple* ripple(eng::Vec2 at) {
         auto* r = dynamic_cast<world::FlashRipple*>(fake.createPooled(state::PoolKind::Flashbang, level));
         r->position = at;
-        r->active = true;
+        r->active(true);
         r->visible = true;
         return r;
     }
@@ -69,7 +69,7 @@ TEST_F(Effects, ShockWaveIsVisibleInItsWindow) {
     auto* r = ripple({192, 320});
     world::ShockWave* w = r->wave();
     ASSERT_NE(w, nullptr);
-    r->active = false;  // one wave, started by hand
+    r->active(false);  // one wave, started by hand
     w->activate(r);
     for (int s = 1; s <= 40; ++s) {
         steps(1);

@@ -32,11 +32,11 @@ TEST_F(Items, EveryIdHasItsSceneAndRecord) {
         std::unique_ptr<eng::Node> n = game::makeKind(FakeLevel::sceneOf(id));
         auto* pk = game::api<game::PickupApi>(n.get());
         ASSERT_NE(pk, nullptr) << id;
-        EXPECT_EQ(pk->itemId, id);
-        EXPECT_FALSE(pk->itemName.empty());
-        EXPECT_FALSE(pk->desc.empty());
-        EXPECT_EQ(pk->endLevelItem, id == 98);
-        EXPECT_EQ(pk->throwInPlace, id == 9 || id == 12);
+        EXPECT_EQ(pk->itemId(), id);
+        EXPECT_FALSE(pk->itemName().empty());
+        EXPECT_FALSE(pk->desc().empty());
+        EXPECT_EQ(pk->endLevelItem(), id == 98);
+        EXPECT_EQ(pk->throwInPlace(), id == 9 || id == 12);
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(Items, ThrownItemStrikesEveryEnemyOnItsWayOnce) {
     EXPECT_EQ(player->hits, 2);
     ASSERT_EQ(player->hitPoints.size(), 2u);
     EXPECT_EQ(player->hitPoints[0], a->position);
-    EXPECT_FALSE(t->makeSound);
+    EXPECT_FALSE(t->makeSound());
     EXPECT_TRUE(a->lastKill.force);
 }
 

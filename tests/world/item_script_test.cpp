@@ -35,10 +35,10 @@ struct ItemScript : Room {
     // from the player across the room to the aim point.
     world::ThrownItem* throwHeld(game::PickupApi& pk, eng::Vec2 from, eng::Vec2 to) {
         auto* t = make<world::ThrownItem>("Scenes/items/throwable", from);
-        t->makeSound = pk.makeSound;
-        t->hitWalls = pk.dontStop;
-        t->setTexture(pk.throwTex);
-        if (pk.collidable) t->makeCollidable();
+        t->makeSound(pk.makeSound());
+        t->hitWalls(pk.dontStop());
+        t->setTexture(pk.throwTex());
+        if (pk.collidable()) t->makeCollidable();
         for (int i = 1; i <= 20; ++i) moveTo(t, from.lerp(to, i / 20.0));
         return t;
     }
@@ -66,7 +66,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
         }
         ASSERT_EQ(level->held.get(), pickup);
         auto* pk = game::api<game::PickupApi>(pickup);
-        EXPECT_EQ(pk->throwInPlace, row.use == Use::SetDown);
+        EXPECT_EQ(pk->throwInPlace(), row.use == Use::SetDown);
         if (row.use != Use::Aim) {
             if (row.id == 11) {
                 game::api<game::DroneApi>(drone)->activate();
@@ -81,13 +81,13 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
         steps(1);
         const eng::Vec2 aim{200, 350};
         throwHeld(*pk, {200, 580}, aim);
-        const bool strikes = pk->collidable;
+        const bool strikes = pk->collidable();
         EXPECT_EQ(target->strikes, strikes ? 1 : 0);
         // The arrival, as the level's throwItemFinished has it.
         switch (row.id) {
             case 0: {
                 auto* s = dynamic_cast<world::SmokeCloud*>(fake.createPooled(state::PoolKind::Smoke, level));
-                s->player = player;
+                s->player(player);
                 s->position = aim;
                 s->start();
                 moveTo(player, aim, 2);
@@ -99,7 +99,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
             case 1: {
                 auto* r = dynamic_cast<world::FlashRipple*>(fake.createPooled(state::PoolKind::Flashbang, level));
                 r->position = aim;
-                r->active = true;
+                r->active(true);
                 r->visible = true;
                 steps(2);
                 EXPECT_TRUE(target->inFlash());
@@ -118,7 +118,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
                 eng::Node* raw = level->container->add_child(std::move(corpse));
                 auto* sp = game::api<game::SplatterApi>(raw->get_node("splatter"));
                 ASSERT_NE(sp, nullptr);
-                sp->noDirection = true;
+                sp->noDirection(true);
                 sp->splatter();
                 steps(4);
                 EXPECT_EQ(static_cast<world::Splatter*>(sp)->c, 32);

@@ -128,7 +128,7 @@ TEST_F(Props, SmokeBarrelCloudStopsAfterTwentySeconds) {
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->name(), "smoke");
     EXPECT_TRUE(cloud->active);
-    EXPECT_EQ(cloud->player.get(), player);
+    EXPECT_EQ(cloud->player(), player);
     steps(20 * 60);
     EXPECT_TRUE(cloud->active);
     steps(1);
@@ -156,7 +156,7 @@ TEST_F(Props, ChestGivesItsPremiumItem) {
     };
     for (Case c : {Case{98, 98, 98}, Case{0, 0, 7}, Case{-1, std::nullopt, 9}}) {
         auto* chest = make<world::Chest>("Scenes/chest", {200, 300});
-        chest->itemID = c.itemID;
+        chest->itemID(c.itemID);
         level->premiumAsked.clear();
         size_t before = level->items.size();
         dashInto(chest);
@@ -167,7 +167,7 @@ TEST_F(Props, ChestGivesItsPremiumItem) {
         ASSERT_EQ(level->items.size(), before + 1);
         auto* item = game::api<game::PickupApi>(level->items.back());
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->itemId, c.expectId);
+        EXPECT_EQ(item->itemId(), c.expectId);
         player->dashing = false;
         moveTo(player, {40, 600});
         chest->queue_free();

@@ -198,7 +198,7 @@ struct FakeLevel : StubLevel {
         eng::Node2D* e = game::services().createPooled(state::PoolKind::Explosion, this);
         auto* x = game::api<game::ExplosionApi>(e);
         if (!x) return;
-        x->radius = 200;
+        x->radius(200);
         x->rescale();
         e->set_global_position(at);
         e->set_name("explosion");

@@ -28,6 +28,8 @@ struct FakeDoor : eng::Node2D, game::DoorApi {
     void addMonster() override {}
     void removeMonster() override {}
     bool isOpen() const override { return false; }
+    bool locked() const override { return locked_; }
+    bool locked_ = false;
 };
 
 // A vertical beam from the top wall down the room's middle (x 192).
@@ -91,7 +93,7 @@ TEST_F(Beams, ALaserBurnsFlyersAndThePlayer) {
 TEST_F(Beams, ALaserRestartsFiringAndIgnoresItsExceptions) {
     auto* laser = add<world::Laser>({192, 0});
     laser->reset();
-    EXPECT_TRUE(laser->active);
+    EXPECT_TRUE(laser->active());
     auto* crate = add<FakeBox>({192, 300});
     laser->addException(crate->get_node("area"));
     step(2);
@@ -114,16 +116,16 @@ TEST_F(Beams, StandingOnThePlateForHalfASecondFiresItsLaser) {
     p->activate();
     step();
     player->position = {4, 300};
-    const int fired = stepsUntil([&] { return p->laser()->active; });
+    const int fired = stepsUntil([&] { return p->laser()->active(); });
     EXPECT_EQ(fired, 31) << "the count starts on the step he arrives: 0.5 s after it";
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "lever"), 1);
     step(50);
-    EXPECT_TRUE(p->laser()->active) << "stays on while he stays";
+    EXPECT_TRUE(p->laser()->active()) << "stays on while he stays";
     player->position = {20, 300};
     step();
-    EXPECT_FALSE(p->laser()->active) << "off at once";
+    EXPECT_FALSE(p->laser()->active()) << "off at once";
     player->position = {4, 300};
-    EXPECT_EQ(stepsUntil([&] { return p->laser()->active; }), 31);
+    EXPECT_EQ(stepsUntil([&] { return p->laser()->active(); }), 31);
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "lever"), 2);
 }
 
@@ -133,13 +135,13 @@ TEST_F(Beams, ADashOverThePlateDoesNotFireIt) {
     player->dashing = true;
     player->position = {4, 300};
     step(60);
-    EXPECT_FALSE(p->laser()->active);
+    EXPECT_FALSE(p->laser()->active());
     // Landing and dashing on within the half second.
     player->dashing = false;
     step(10);
     player->dashing = true;
     step(40);
-    EXPECT_FALSE(p->laser()->active);
+    EXPECT_FALSE(p->laser()->active());
 }
 
 // A reset in the middle of a count or a firing leaves the plate able to fire again.
@@ -151,11 +153,11 @@ TEST_F(Beams, APlateResetClearsItsCountAndFiring) {
         player->position = {4, 300};
         step(firing ? 40 : 10);
         p->reset();
-        EXPECT_FALSE(p->laser()->active);
+        EXPECT_FALSE(p->laser()->active());
         EXPECT_DOUBLE_EQ(p->countdown, world::PressurePlate::kIdle);
         EXPECT_FALSE(p->lasersActive);
         p->activate();
-        EXPECT_EQ(stepsUntil([&] { return p->laser()->active; }), 31);
+        EXPECT_EQ(stepsUntil([&] { return p->laser()->active(); }), 31);
         p->queue_free();
         player->position = {-1000, -1000};
         step();
@@ -181,7 +183,7 @@ TEST_F(Beams, ALevelBeamTurretTurnsOnceIn30SecondsOrPansBetweenItsLimits) {
     step(1800);
     EXPECT_NEAR(t->angle, 360.0, 1e-6);
     auto* p = add<world::BeamTurret>({100, 320});
-    p->rotates = false;
+    p->rotates(false);
     p->activate();
     double lo = 0, hi = 0;
     for (int s = 0; s < 1200; ++s) {
@@ -215,7 +217,8 @@ struct FakeBoss : FakeMonster, game::BossApi {
 
 TEST_F(Beams, TheBeamNeverHarmsTheMotherBoss) {
     auto* t = add<world::BeamTurret>({192, 320});
-    t->rotates = t->pans = false;
+    t->rotates(false);
+    t->pans(false);
     t->angle = 90.0;
     auto* boss = add<FakeBoss>({192, 450});
     t->activate();
@@ -231,21 +234,21 @@ TEST_F(Beams, AGunPlacementIsAPlayerTurretWithItsBodyHidden) {
     o.set("pans", false);
     o.set("spriteHidden", true);
     g->applyPlacement(o);
-    EXPECT_TRUE(g->playerActivated);
-    EXPECT_FALSE(g->rotates);
-    EXPECT_FALSE(g->pans);
+    EXPECT_TRUE(g->playerActivated());
+    EXPECT_FALSE(g->rotates());
+    EXPECT_FALSE(g->pans());
     EXPECT_FALSE(g->bodyShown);
 }
 
 TEST_F(Beams, ATurretStopsTheStepAfterItsRoomsDoorUnlocks) {
     auto* d = add<FakeDoor>({0, 0});
-    d->locked = true;
+    d->locked_ = true;
     auto* t = add<world::BeamTurret>({192, 320});
-    t->door = d;
+    t->door(d);
     t->activate();
     step(10);
     EXPECT_TRUE(t->on());
-    d->locked = false;
+    d->locked_ = false;
     step();
     EXPECT_FALSE(t->on());
     EXPECT_DOUBLE_EQ(t->angle, 0.0);
@@ -261,8 +264,9 @@ TEST_F(Beams, TheAimBarAimsAHundredDegreesEitherWay) {
         auto* b = add<world::BeamTurret>({192, 320});
         auto* g = add<world::GatlingTurret>({100, 320});
         for (world::Turret* t : {static_cast<world::Turret*>(b), static_cast<world::Turret*>(g)}) {
-            t->playerActivated = true;
-            t->rotates = t->pans = false;
+            t->playerActivated(true);
+            t->rotates(false);
+            t->pans(false);
             t->activate();
         }
         b->aim(c.pos);
@@ -285,7 +289,7 @@ TEST_F(Beams, TheAimBarAimsAHundredDegreesEitherWay) {
 
 TEST_F(Beams, APlacedTurretPutsTheLevelInAimerModeWhileThePlayerIsBesideIt) {
     auto* t = add<world::GatlingTurret>({192, 320});
-    t->playerActivated = true;
+    t->playerActivated(true);
     step();
     player->position = {192, 340};
     step(2);
@@ -299,7 +303,8 @@ TEST_F(Beams, APlacedTurretPutsTheLevelInAimerModeWhileThePlayerIsBesideIt) {
 
 TEST_F(Beams, AGatlingTurretFiresOnEvery11thStepAndAlertsTheLevel) {
     auto* t = add<world::GatlingTurret>({192, 320});
-    t->rotates = t->pans = false;
+    t->rotates(false);
+    t->pans(false);
     t->angle = 90.0;  // down the room
     FakeMonster* m = monster({192, 500});
     t->activate();

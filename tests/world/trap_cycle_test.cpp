@@ -152,7 +152,7 @@ TEST_F(Cycles, ResetOpensTheWallsAndStopsTheCycle) {
     c->activate();
     step(150);
     c->reset();
-    EXPECT_FALSE(c->active);
+    EXPECT_FALSE(c->active());
     EXPECT_DOUBLE_EQ(c->leftWall()->position.x, -273.0);
     EXPECT_EQ(c->glowAlpha, 0.0f);
     const double x = c->leftWall()->position.x;
@@ -204,9 +204,9 @@ TEST_F(Cycles, AFlameThrowerBurstsEveryThreeSeconds) {
     bool was = true;
     for (int s = 1; s <= 600; ++s) {
         step();
-        if (f->active && !was) starts.push_back(s);
-        if (!f->active && was) ends.push_back(s);
-        was = f->active;
+        if (f->active() && !was) starts.push_back(s);
+        if (!f->active() && was) ends.push_back(s);
+        was = f->active();
     }
     EXPECT_EQ(starts, (std::vector<int>{0, 180, 360, 540}));
     EXPECT_EQ(ends, (std::vector<int>{90, 270, 450}));

@@ -14,6 +14,10 @@ namespace {
 struct FakeExplosion : eng::Node2D, game::ExplosionApi {
     FakeExplosion() : eng::Node2D("pooled") {}
     int triggers = 0, rescales = 0;
+    double radius_ = 200.0;
+    double radius() const override { return radius_; }
+    void radius(double r) override { radius_ = r; }
+    int frame() const override { return 0; }
     void rescale() override { ++rescales; }
     void trigger() override { ++triggers; }
     void kill() override {}
@@ -53,7 +57,7 @@ TEST_F(Flames, ARocketMarksAfterThreeSecondsAndExplodesOnTheMarkedSpot) {
     EXPECT_LT(flight, 60);
     FakeExplosion* e = explosion(0);
     ASSERT_NE(e, nullptr);
-    EXPECT_DOUBLE_EQ(e->radius, 100.0);
+    EXPECT_DOUBLE_EQ(e->radius(), 100.0);
     EXPECT_EQ(e->triggers, 1);
     EXPECT_EQ(e->rescales, 1);
     EXPECT_EQ(e->name(), "explosion");
@@ -112,9 +116,9 @@ world::RotatingFlame* thrower(Flames& r, eng::Vec2 at) {
 
 TEST_F(Flames, TheFlameThrowerLightsAfterItsDropAndBurnsOutTenSecondsAfterPlacing) {
     world::RotatingFlame* t = thrower(*this, {192, 320});
-    EXPECT_EQ(stepsUntil([&] { return t->active; }), 30);
+    EXPECT_EQ(stepsUntil([&] { return t->active(); }), 30);
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "ignite"), 1);
-    const int off = stepsUntil([&] { return !t->active; });
+    const int off = stepsUntil([&] { return !t->active(); });
     EXPECT_EQ(off + 30, 601) << "10 s counted from entering the scene";
     step(240);
     for (auto& f : fake.pooled[state::PoolKind::SmallFlame]) EXPECT_FALSE(f->visible) << "flames play out";
@@ -123,7 +127,7 @@ TEST_F(Flames, TheFlameThrowerLightsAfterItsDropAndBurnsOutTenSecondsAfterPlacin
 
 TEST_F(Flames, OneFlameInHalfASecondCarriesAKillCircleAndTheSecondIsSlowAndHarmless) {
     world::RotatingFlame* t = thrower(*this, {192, 320});
-    stepsUntil([&] { return t->active; });
+    stepsUntil([&] { return t->active(); });
     step();
     ASSERT_GE(t->flames().size(), 1u);
     step();

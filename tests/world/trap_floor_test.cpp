@@ -139,8 +139,8 @@ TEST_F(FloorTraps, PrimeAndActivateCountsItsShutOffFromTheCall) {
         int on = -1, off = -1;
         for (int s = 1; s <= 500; ++s) {
             step();
-            if (on < 0 && trap->active) on = s;
-            if (on > 0 && off < 0 && !trap->active) off = s;
+            if (on < 0 && trap->active()) on = s;
+            if (on > 0 && off < 0 && !trap->active()) off = s;
         }
         EXPECT_EQ(on, c.onAt);
         EXPECT_EQ(off, c.offAt);
@@ -155,7 +155,7 @@ TEST_F(FloorTraps, WithoutAPrimingAnimationItNeverComesOn) {
     trap->hasPrime = false;
     trap->primeAndActivate(6.0);
     step(100);
-    EXPECT_FALSE(trap->active);
+    EXPECT_FALSE(trap->active());
 }
 
 TEST_F(FloorTraps, ResetTurnsItOffSilentAndKeepsItsLook) {
@@ -164,7 +164,7 @@ TEST_F(FloorTraps, ResetTurnsItOffSilentAndKeepsItsLook) {
     trap->activate();
     step();
     trap->reset();
-    EXPECT_FALSE(trap->active);
+    EXPECT_FALSE(trap->active());
     EXPECT_FALSE(trap->glowVisible);
     EXPECT_EQ(trap->mode, "right");
     EXPECT_EQ(trap->killArea()->collision_layer(), 0u);
@@ -275,23 +275,23 @@ TEST_F(FloorTraps, ThePlatformIsHarmlessAndCarriesARideBody) {
 TEST_F(FloorTraps, AFireRowLightsEveryPieceAndRelightsOnesTurnedOff) {
     auto* row = add<world::TrapRow>({-32, 320});
     row->setGap(416, 0);
-    ASSERT_EQ(row->traps.size(), 6u);
+    ASSERT_EQ(row->traps().size(), 6u);
     for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(row->piece(i)->position.x, 64.0 * i + 64.0);
     EXPECT_EQ(row->piece(0)->avoidArea()->collision_layer(), 1025u);
     row->activate();
     step();
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE(row->piece(i)->active);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(row->piece(i)->active());
     row->piece(2)->unactivate();
     step();
-    EXPECT_TRUE(row->piece(2)->active);
+    EXPECT_TRUE(row->piece(2)->active());
     row->reset();
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(row->piece(i)->active);
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(row->piece(i)->active());
 }
 
 TEST_F(FloorTraps, ASawTrackGlidesItsSawBetweenTheRailEnds) {
     auto* row = add<world::TrapRow>({-32, 320});
     row->setGap(416, 1);
-    ASSERT_EQ(row->traps.size(), 7u);
+    ASSERT_EQ(row->traps().size(), 7u);
     EXPECT_EQ(row->piece(0)->mode, "left");
     EXPECT_EQ(row->piece(5)->mode, "right");
     EXPECT_TRUE(row->piece(3)->stretchedTop);
@@ -308,8 +308,8 @@ TEST_F(FloorTraps, ASawTrackGlidesItsSawBetweenTheRailEnds) {
         if (turns > 0) minX = std::min(minX, g->position.x);
         if (row->glidingRight != right) ++turns, right = row->glidingRight;
     }
-    EXPECT_TRUE(g->active);
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(row->piece(i)->active) << "rails stay scenery";
+    EXPECT_TRUE(g->active());
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(row->piece(i)->active()) << "rails stay scenery";
     EXPECT_GE(maxX, 381.0);
     EXPECT_LT(maxX, 382.0);
     EXPECT_LE(minX, 67.0);
@@ -354,13 +354,13 @@ TEST_F(FloorTraps, APlacedRowTakesInThePiecesTheLevelMadeGliderLast) {
         made.push_back(static_cast<world::FloorTrap*>(row->add_child(std::move(t))));
     }
     row->activate();
-    ASSERT_EQ(row->traps.size(), 5u);
+    ASSERT_EQ(row->traps().size(), 5u);
     EXPECT_EQ(row->glider(), made[0]);
-    EXPECT_EQ(row->traps.back().get(), made[0]);
+    EXPECT_EQ(row->traps().back().get(), made[0]);
     EXPECT_EQ(made[1]->mode, "left");
     EXPECT_EQ(made[4]->mode, "right");
     step();
-    EXPECT_TRUE(made[0]->active);
+    EXPECT_TRUE(made[0]->active());
 }
 
 // ---- levers ------------------------------------------------------------------------------------
@@ -376,12 +376,12 @@ TEST_F(FloorTraps, ALeverCallsTheLevelWhenThePlayerComesAndGoes) {
     EXPECT_EQ(level->calls[0], "byTrapSwitch");
     EXPECT_EQ(level->calls[1], "leftSwitch");
     sw->activate();
-    EXPECT_TRUE(sw->active);
+    EXPECT_TRUE(sw->active());
     EXPECT_EQ(sw->animation, "active");
     ASSERT_EQ(camera->shakes.size(), 1u);
     EXPECT_DOUBLE_EQ(camera->shakes[0].d, 0.15);
     sw->reset();
-    EXPECT_FALSE(sw->active) << "back to its placed state";
+    EXPECT_FALSE(sw->active()) << "back to its placed state";
 }
 
 TEST_F(FloorTraps, AMonsterAtALeverDoesNotWorkIt) {

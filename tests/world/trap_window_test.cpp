@@ -141,7 +141,7 @@ TEST_F(TrapRoomsInAWindow, ARoomOfEachTrapKind) {
              auto* b = r.add<world::BeamTurret>({192, 200});
              b->activate();
              auto* g = r.add<world::GatlingTurret>({192, 480});
-             g->rotates = false;
+             g->rotates(false);
              g->activate();
              r.monster({250, 560});
          },

@@ -55,20 +55,20 @@ void Rain::activate() {
     sound_->set_volume_db(SILENT_DB);
     sound_->play();
     for (RainSheet* s : sheets_) s->visible = true;
-    active = true;
+    active_ = true;
 }
 
 void Rain::deactivate() {
     inactive_for = 0.0;
     if (firstDry_ >= 0) {
         // The generator drew the first dry spell with the level.
-        time_to_be_inactive = firstDry_;
+        time_to_be_inactive_ = firstDry_;
         firstDry_ = -1;
     } else {
-        time_to_be_inactive = DRY_BASE + double(amb::gameplay().randi_below(DRY_EXTRA));
+        time_to_be_inactive_ = DRY_BASE + double(amb::gameplay().randi_below(DRY_EXTRA));
     }
     for (RainSheet* s : sheets_) s->visible = false;
-    active = false;
+    active_ = false;
 }
 
 eng::Node* Rain::level() {
@@ -105,12 +105,12 @@ void Rain::dropOne(eng::Node* lv) {
 void Rain::_physics_process(double delta) {
     if (!started) return;
     eng::Node* lv = level();
-    if (active) {
+    if (active_) {
         if (!lv) return;
         const double v = sound_->get_volume_db();
         sound_->set_volume_db(v < -0.5 ? v + (0.0 - v) / 5.0 : 0.0);
         active_for += delta;
-        if (active_for > time_to_be_active + kSlack) {
+        if (active_for > time_to_be_active_ + kSlack) {
             deactivate();
             return;
         }
@@ -122,7 +122,7 @@ void Rain::_physics_process(double delta) {
         return;
     }
     inactive_for += delta;
-    if (inactive_for > time_to_be_inactive + kSlack) {
+    if (inactive_for > time_to_be_inactive_ + kSlack) {
         activate();
         return;
     }

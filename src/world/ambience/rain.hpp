@@ -31,6 +31,11 @@ class Rain : public eng::Node2D, public game::RainApi {
 public:
     Rain();
     std::string get_class() const override { return "rain"; }
+    double time_to_be_active() const { return time_to_be_active_; }
+    void time_to_be_active(double v) override { time_to_be_active_ = v; }
+    double time_to_be_inactive() const { return time_to_be_inactive_; }
+    void time_to_be_inactive(double v) override { time_to_be_inactive_ = v; }
+    bool active() const override { return active_; }
 
     // ---- tunables ----
     double time_between_drops = 0.02;
@@ -65,6 +70,9 @@ private:
     eng::AudioPlayer* sound_ = nullptr;
     eng::NodeRef<eng::Node> level_;
     int firstDry_ = -1;
+    double time_to_be_active_ = 30.0;
+    double time_to_be_inactive_ = 30.0;
+    bool active_ = false;
 };
 
 }  // namespace world

@@ -9,7 +9,7 @@ namespace world {
 
 Chest::Chest() : BreakableProp("chest") { anim_.play("closed", 1, 1, true); }
 
-void Chest::applyPlacement(const gen::PlacedObject& o) { itemID = int(o.num("itemID", -1)); }
+void Chest::applyPlacement(const gen::PlacedObject& o) { itemID_ = int(o.num("itemID", -1)); }
 
 void Chest::_ready() { anim_.play("closed", 1, 1, true); }
 
@@ -29,7 +29,7 @@ void Chest::giveItem() {
     if (!lvl) return;
     // Only a negative id draws at random: premium index 0 is the shield.
     std::optional<int> id;
-    if (itemID >= 0) id = itemID;
+    if (itemID_ >= 0) id = itemID_;
     std::unique_ptr<eng::Node> item = lvl->getPremiumItemFromRand(id);
     auto* n2 = dynamic_cast<eng::Node2D*>(item.get());
     if (!n2) return;

@@ -18,6 +18,9 @@ public:
     Chest();
     std::string get_class() const override { return "Box"; }
 
+    // The premium item it gives (-1: a random one).
+    void itemID(int id) { itemID_ = id; }
+
     bool hit = false;
     bool lightsShown = false;
     bool particlesEmitting = false;
@@ -38,6 +41,7 @@ private:
     void giveItem();
     StepAnim anim_;
     int lastFrame_ = -1;
+    int itemID_ = -1;
 };
 
 }  // namespace world

@@ -12,7 +12,7 @@
 namespace world {
 
 FlashRipple::FlashRipple() : eng::Node2D("ripple") {
-    active = true;
+    active_ = true;
     area_ = addArea(this, "area", eng::Shape2D::circle(kRadius), 0, kMask, this);
     area_->area_entered.connect([this](eng::Area2D* a) { entered(a); }, this);
     area_->area_exited.connect([this](eng::Area2D* a) { left(a); }, this);
@@ -29,11 +29,11 @@ void FlashRipple::stop() {
     for (eng::Node* n : touched_.takeAll())
         if (auto* m = game::api<game::MonsterApi>(n)) m->inFlash(false);
     visible = false;
-    active = false;
+    active_ = false;
 }
 
 void FlashRipple::entered(eng::Area2D* a) {
-    if (!active || !a) return;
+    if (!active_ || !a) return;
     eng::Node* owner = a->get_owner();
     if (!owner || owner->get_class() != game::kind::Monster) return;
     auto* m = game::api<game::MonsterApi>(owner);
@@ -48,7 +48,7 @@ void FlashRipple::entered(eng::Area2D* a) {
 }
 
 void FlashRipple::left(eng::Area2D* a) {
-    if (!active || !a) return;
+    if (!active_ || !a) return;
     eng::Node* owner = a->get_owner();
     if (!owner || owner->get_class() != game::kind::Monster) return;
     if (!touched_.leave(owner)) return;
@@ -56,13 +56,13 @@ void FlashRipple::left(eng::Area2D* a) {
 }
 
 void FlashRipple::_physics_process(double delta) {
-    if (!active) return;
+    if (!active_) return;
     ticks_ += ticksOf(delta);
     if (ShockWave* w = wave()) w->activate(this);
 }
 
 void FlashRipple::draw(eng::DrawList& list) {
-    if (!active) return;
+    if (!active_) return;
     double t = std::fmod(ticks_, 40.0) / 40.0;
     for (int k = 0; k < 2; ++k) {
         double r = kRadius * std::fmod(t + 0.5 * k, 1.0);

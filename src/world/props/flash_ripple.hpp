@@ -18,6 +18,8 @@ public:
     static constexpr uint32_t kMask = 2;  // monsters' hit areas
 
     FlashRipple();
+    bool active() const override { return active_; }
+    void active(bool v) override { active_ = v; }
 
     bool soundPlaying = false;
 
@@ -35,6 +37,7 @@ private:
     eng::Area2D* area_ = nullptr;
     AreaOccupants touched_;
     double ticks_ = 0.0;
+    bool active_ = false;
 };
 
 }  // namespace world

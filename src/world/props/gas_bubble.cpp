@@ -25,7 +25,7 @@ void GasBubble::release() {
     popped = true;
     eng::Node2D* c = game::services().createPooled(state::PoolKind::Gas, this);
     if (auto* api = game::api<game::CloudApi>(c)) {
-        api->player = game::services().getPlayer();
+        api->player(game::services().getPlayer());
         c->set_name("gas");
         c->position = {};
         api->start();
@@ -39,7 +39,7 @@ void GasBubble::release() {
 }
 
 void GasBubble::activate() {
-    active = true;
+    active_ = true;
     hit = false;
     popped = false;
     resetArea();

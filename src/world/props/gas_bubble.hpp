@@ -18,6 +18,7 @@ public:
     static constexpr int kGasFrame = 12;
 
     GasBubble();
+    bool active() const override { return active_; }
 
     bool hit = false;
     bool popped = false;
@@ -39,6 +40,7 @@ protected:
 private:
     void release();
     StepAnim anim_;
+    bool active_ = false;
 };
 
 }  // namespace world

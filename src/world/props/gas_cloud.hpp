@@ -21,6 +21,7 @@ public:
 
     GasCloud();
     std::string get_class() const override { return "Smoke"; }
+    void player(eng::NodeRef<eng::Node> v) override { player_ = v; }
 
     bool active = true;
 
@@ -40,6 +41,7 @@ private:
     AreaOccupants inside_;
     StepAnim anim_;
     uint64_t token_ = 0;
+    eng::NodeRef<eng::Node> player_;
 };
 
 }  // namespace world

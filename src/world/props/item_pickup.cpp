@@ -11,21 +11,7 @@
 
 namespace world {
 
-ItemPickup::ItemPickup(const ItemRecord& r) : eng::Node2D("item") {
-    itemId = r.itemId;
-    itemName = r.itemName;
-    desc = r.desc;
-    itemTex = r.itemTex;
-    throwTex = r.throwTex;
-    cost = r.cost;
-    count = r.count;
-    collidable = r.collidable;
-    homing = r.homing;
-    makeSound = r.makeSound;
-    soundEffect = r.soundEffect;
-    throwInPlace = r.throwInPlace;
-    dontStop = r.dontStop;
-    endLevelItem = r.endLevelItem;
+ItemPickup::ItemPickup(const ItemRecord& r) : eng::Node2D("item"), record_(r), count_(r.count) {
     colour_ = r.colour;
     eng::Area2D* a = addArea(this, "area", eng::Shape2D::circle(kTouchRadius), 0, kMask, this);
     a->area_entered.connect([this](eng::Area2D* o) { entered(o); }, this);
@@ -35,7 +21,7 @@ ItemPickup::ItemPickup(const ItemRecord& r) : eng::Node2D("item") {
 }
 
 void ItemPickup::applyPlacement(const gen::PlacedObject& o) {
-    if (o.param("count")) count = int(o.num("count", count));
+    if (o.param("count")) count_ = int(o.num("count", count_));
 }
 
 void ItemPickup::ensureBackground() {
@@ -56,7 +42,7 @@ void ItemPickup::entered(eng::Area2D* a) {
     if (!owner || owner->get_class() != game::kind::Player) return;
     if (!players_.enter(owner)) return;
     game::LevelApi* lvl = level();
-    if (endLevelItem) {
+    if (record_.endLevelItem) {
         if (ended_) return;
         ended_ = true;
         game::services().playSound("item");
@@ -113,12 +99,12 @@ void ItemPickup::draw(eng::DrawList& list) {
     eng::Color c = withAlpha(colour_, a);
     eng::Color dark{0.1f, 0.08f, 0.08f, a};
     // Each kind has its own outline so that it reads at a glance.
-    switch (itemId) {
+    switch (record_.itemId) {
         case 5: case 6: case 8:  // blades
             list.polygon({o + eng::Vec2{0, -16}, o + eng::Vec2{4, 6}, o + eng::Vec2{-4, 6}}, c);
             list.rect({o + eng::Vec2{-6, 6}, {12, 3}}, dark);
             list.rect({o + eng::Vec2{-2, 9}, {4, 7}}, dark);
-            if (itemId == 5) list.polygon({o + eng::Vec2{8, -12}, o + eng::Vec2{11, 6}, o + eng::Vec2{5, 6}}, c);
+            if (record_.itemId == 5) list.polygon({o + eng::Vec2{8, -12}, o + eng::Vec2{11, 6}, o + eng::Vec2{5, 6}}, c);
             break;
         case 3:  // pills
             list.rect({o + eng::Vec2{-8, -4}, {16, 8}}, c);

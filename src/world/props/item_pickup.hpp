@@ -25,6 +25,22 @@ public:
     explicit ItemPickup(const ItemRecord& r);
     std::string get_class() const override { return "Item"; }
 
+    int itemId() const override { return record_.itemId; }
+    std::string itemName() const override { return record_.itemName; }
+    std::string desc() const override { return record_.desc; }
+    std::string itemTex() const override { return record_.itemTex; }
+    std::string throwTex() const override { return record_.throwTex; }
+    int count() const override { return count_; }
+    void count(int uses) override { count_ = uses; }
+    int cost() const override { return record_.cost; }
+    bool collidable() const override { return record_.collidable; }
+    bool homing() const override { return record_.homing; }
+    std::string soundEffect() const override { return record_.soundEffect; }
+    bool makeSound() const override { return record_.makeSound; }
+    bool throwInPlace() const override { return record_.throwInPlace; }
+    bool dontStop() const override { return record_.dontStop; }
+    bool endLevelItem() const override { return record_.endLevelItem; }
+
     // Steps since it was taken; -1 while it lies there.
     double dieIn = -1.0;
     double bobOffset = 0.0;
@@ -44,6 +60,8 @@ private:
     void entered(eng::Area2D* a);
     void left(eng::Area2D* a);
     void ensureBackground();
+    ItemRecord record_;
+    int count_ = 1;
     eng::NodeRef<eng::Area2D> area_;
     eng::Color colour_;
     bool ended_ = false;

@@ -29,9 +29,9 @@ PooledExplosion::PooledExplosion() : eng::Node2D("explosion") {
 double PooledExplosion::glow(int f) { return f < 1 ? 0.0 : std::min(0.5, 0.03 * double(24 / f)); }
 
 void PooledExplosion::rescale() {
-    maxDistance = radius;
-    textureScale = {kTextureSide / (2.0 * radius), kTextureSide / (2.0 * radius)};
-    textureOffset = {radius, radius};
+    maxDistance = radius_;
+    textureScale = {kTextureSide / (2.0 * radius_), kTextureSide / (2.0 * radius_)};
+    textureOffset = {radius_, radius_};
 }
 
 void PooledExplosion::trigger() {
@@ -39,7 +39,7 @@ void PooledExplosion::trigger() {
     game::services().playSound("explosion");
     alertLevel();
     timer_ = 0.0;
-    frame = 0;
+    frame_ = 0;
     lastFrame_ = -1;
     polygon.clear();
     exclusions_.clear();
@@ -67,14 +67,14 @@ void PooledExplosion::blastStep(double delta) {
         explosionKill = false;
         return;
     }
-    frame = wholeTicks(timer_) / kStepsPerFrame;
-    if (frame == lastFrame_) return;
-    lastFrame_ = frame;
-    explosionKill = frame >= kKillFirst && frame <= kKillLast;
+    frame_ = wholeTicks(timer_) / kStepsPerFrame;
+    if (frame_ == lastFrame_) return;
+    lastFrame_ = frame_;
+    explosionKill = frame_ >= kKillFirst && frame_ <= kKillLast;
     visible = true;
     castBlastRays(explosionKill);
-    if (frame >= 1) {
-        float g = float(glow(frame));
+    if (frame_ >= 1) {
+        float g = float(glow(frame_));
         tint = {1 + g, 1 + g, 1 + g, 1};
     }
 }
@@ -87,7 +87,7 @@ void PooledExplosion::castBlastRays(bool burn) {
         for (int i = 0; i < kRays; ++i) polygon.push_back(eng::Vec2::from_angle(i * eng::TAU / kRays) * maxDistance);
         return;
     }
-    const double zone = radius * sight::killZoneFactor(frame);
+    const double zone = radius_ * sight::killZoneFactor(frame_);
     std::vector<eng::Node*> burned;
     for (int i = 0; i < kRays; ++i) {
         eng::Vec2 to = c + eng::Vec2::from_angle(i * eng::TAU / kRays) * maxDistance;
@@ -144,7 +144,7 @@ void PooledExplosion::castBlastRays(bool burn) {
 void PooledExplosion::draw(eng::DrawList& list) {
     if (polygon.size() < 3) return;
     // Hot core, orange body, the edge where walls cut it.
-    float fade = float(1.0 - double(frame) / kFrames);
+    float fade = float(1.0 - double(frame_) / kFrames);
     std::vector<eng::Vec2> pts{{0, 0}};
     pts.insert(pts.end(), polygon.begin(), polygon.end());
     pts.push_back(polygon.front());

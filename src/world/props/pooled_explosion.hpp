@@ -29,7 +29,9 @@ public:
 
     PooledExplosion();
 
-    int frame = 0;
+    double radius() const override { return radius_; }
+    void radius(double r) override { radius_ = r; }
+    int frame() const override { return frame_; }
     bool dead = false;  // read by its vision as its owner's liveness
     bool explosionKill = false;
     std::vector<eng::Vec2> polygon;  // local blast shape of the current frame
@@ -57,6 +59,8 @@ private:
     double timer_ = 0.0;
     int lastFrame_ = -1;
     std::vector<eng::NodeRef<eng::Node>> exclusions_;
+    double radius_ = 200.0;
+    int frame_ = 0;
 };
 
 }  // namespace world

@@ -12,6 +12,7 @@
 #include "world/traps/small_flame.hpp"
 #include "world/props/flame_burst.hpp"
 #include "world/props/flash_ripple.hpp"
+#include "world/props/shock_wave.hpp"
 #include "world/props/gas_bubble.hpp"
 #include "world/props/gas_cloud.hpp"
 #include "world/props/gore_chunk.hpp"
@@ -73,6 +74,7 @@ void registerPropKinds() {
     game::registerKind("Scenes/newExplosion", make<PooledExplosion>());
     game::registerKind("Scenes/flameexplode", make<Flame>());
     game::registerKind("Scenes/items/flashbangripple", make<FlashRipple>());
+    game::registerKind("Scenes/impactwave", make<ShockWave>());
     game::registerKind("Scenes/items/gas", make<GasCloud>());
     game::registerKind("Scenes/items/smoke", make<SmokeCloud>());
     game::registerKind("Scenes/items/sound", make<NoiseMarker>());

@@ -3,11 +3,12 @@
 // from a point on screen; visible from 0.075 s to 0.575 s after it starts.
 #include "engine/node2d.hpp"
 #include "engine/view_scaler.hpp"
+#include "game/effect_api.hpp"
 #include "world/props/props_common.hpp"
 
 namespace world {
 
-class ShockWave : public eng::Node2D {
+class ShockWave : public eng::Node2D, public game::ShockWaveApi {
 public:
     static constexpr double kDelay = 0.15;
     static constexpr double kEnd = 1.15;
@@ -21,7 +22,7 @@ public:
     double size = 0.0;  // the ring's radius parameter
     bool copying = false;
 
-    void activate(eng::Node2D* source);
+    void activate(eng::Node2D* source) override;
     void deactivate();
 
     void _physics_process(double delta) override;

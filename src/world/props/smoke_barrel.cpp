@@ -30,7 +30,7 @@ void SmokeBarrel::destroy() {
     eng::Node2D* c = game::services().createPooled(state::PoolKind::Smoke, this);
     auto* api = game::api<game::CloudApi>(c);
     if (!api) return;
-    api->player = game::services().getPlayer();
+    api->player(game::services().getPlayer());
     c->set_name("smoke");
     c->position = {};
     api->start();

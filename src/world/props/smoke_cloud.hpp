@@ -20,6 +20,8 @@ public:
 
     SmokeCloud();
     std::string get_class() const override { return "Smoke"; }
+    eng::Node* player() const { return player_.get(); }
+    void player(eng::NodeRef<eng::Node> v) override { player_ = v; }
 
     bool active = false;
 
@@ -41,6 +43,7 @@ private:
     AreaOccupants inside_;
     StepAnim anim_;
     uint64_t token_ = 0;
+    eng::NodeRef<eng::Node> player_;
 };
 
 }  // namespace world

@@ -12,10 +12,10 @@
 namespace world {
 
 Splatter::Splatter() : eng::Node2D("splatter") {
-    speed = 4.0;
-    splatterDistance = 140.0;
-    splatterMin = 0.0;
-    splatterFile = "blood";
+    speed_ = 4.0;
+    splatterDistance_ = 140.0;
+    splatterMin_ = 0.0;
+    splatterFile_ = "blood";
     for (int i = 1; i <= kBloodCount; ++i)
         add_child(std::make_unique<BloodDrop>("blood" + std::to_string(i), BloodDrop::Kind::Blood));
     for (int i = 1; i <= kGutCount; ++i)
@@ -29,10 +29,10 @@ Splatter::Splatter() : eng::Node2D("splatter") {
 }
 
 void Splatter::recalcSpeeds() {
-    splatterTimeMax = 0.5 / speed;
+    splatterTimeMax = 0.5 / speed_;
     splatterTime = splatterTimeMax;
-    gutTime = 0.1 / speed;
-    splattersPerLoop = int(std::lround(speed * 3.0));
+    gutTime = 0.1 / speed_;
+    splattersPerLoop = int(std::lround(speed_ * 3.0));
 }
 
 void Splatter::_ready() {
@@ -164,7 +164,7 @@ void Splatter::_physics_process(double delta) {
         if (std::lround(squirtTime * 100.0) % 3 == 0)
             if (BloodDrop* d = takeDroplet()) {
                 if (d->texture.empty())
-                    d->texture = "Assets/Effects/" + splatterFile + "_0" + std::to_string(1 + r.randi_below(4)) + ".png";
+                    d->texture = "Assets/Effects/" + splatterFile_ + "_0" + std::to_string(1 + r.randi_below(4)) + ".png";
                 d->scale = squirtScale;
                 d->rotation = r.randf_range(-eng::PI, eng::PI);
                 d->z_index = -1;
@@ -229,14 +229,14 @@ void Splatter::throwOne(eng::Rng& r, int spread) {
         s->frame = int(r.randi_below(16));
     }
     double x, y;
-    if (!noDirection) {
+    if (!noDirection_) {
         x = 14.0 * (blood ? c : c - kBloodCount);
         x = std::min(maxX, x) + double(r.randi_range(-20, 19));
         y = -32.0 + double(r.randi_below(std::max(1, spread))) - double(spread / 2);
     } else {
-        int d = std::max(1, int(splatterDistance));
-        x = double(r.randi_below(d)) - double(d / 2) + splatterMin;
-        y = double(r.randi_below(d)) - double(d / 2) + splatterMin;
+        int d = std::max(1, int(splatterDistance_));
+        x = double(r.randi_below(d)) - double(d / 2) + splatterMin_;
+        y = double(r.randi_below(d)) - double(d / 2) + splatterMin_;
     }
     s->scale = {0.1, 0.1};
     monitored_.emplace_back(s);

@@ -28,6 +28,12 @@ public:
 
     Splatter();
 
+    void speed(double v) override { speed_ = v; }
+    void splatterDistance(double v) override { splatterDistance_ = v; }
+    void splatterMin(double v) override { splatterMin_ = v; }
+    void noDirection(bool v) override { noDirection_ = v; }
+    void splatterFile(const std::string& v) override { splatterFile_ = v; }
+
     // Settings.
     bool hasGuts = true;
     eng::Color bloodColor;
@@ -85,6 +91,11 @@ private:
     std::vector<eng::NodeRef<BloodDrop>> monitored_;
     std::vector<Squirt> squirts_;
     state::Pool squirtPool_;
+    double speed_ = 1.0;
+    double splatterDistance_ = 300.0;
+    double splatterMin_ = 0.0;
+    bool noDirection_ = false;
+    std::string splatterFile_;
 };
 
 }  // namespace world

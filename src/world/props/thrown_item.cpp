@@ -44,7 +44,7 @@ void ThrownItem::entered(eng::Area2D* a) {
         auto* m = game::api<game::MonsterApi>(owner);
         if (!m || !m->isEnemy() || !isMonsterHitArea(*m, a)) return;
         m->die(game::Kill::by(this));
-        makeSound = false;
+        makeSound_ = false;
         if (game::PlayerApi* p = player()) {
             auto* mn = dynamic_cast<eng::Node2D*>(owner);
             p->hit(true, true, mn ? std::optional<eng::Vec2>(mn->get_global_position()) : std::nullopt);

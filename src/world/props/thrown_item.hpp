@@ -21,9 +21,15 @@ public:
     static constexpr int kImpactSteps = stepsOf(0.5);  // the timer after a wall impact
 
     ThrownItem();
+    bool makeSound() const override { return makeSound_; }
+    void makeSound(bool v) override { makeSound_ = v; }
+    bool hitWalls() const override { return hitWalls_; }
+    void hitWalls(bool v) override { hitWalls_ = v; }
+    bool rotating() const override { return rotating_; }
+    void rotating(bool v) override { rotating_ = v; }
+    double rotationTime() const override { return rotationTime_; }
+    void rotationTime(double v) override { rotationTime_ = v; }
 
-    bool rotating = false;
-    double rotationTime = 100.0;
     bool spriteVisible = true;
     bool sparking = false;
 
@@ -45,6 +51,10 @@ private:
     eng::Sprite* sprite_ = nullptr;
     std::vector<eng::NodeRef<eng::Node>> hit_;
     double timer_ = -1.0;
+    bool makeSound_ = false;
+    bool hitWalls_ = false;
+    bool rotating_ = false;
+    double rotationTime_ = 0.0;
 };
 
 }  // namespace world

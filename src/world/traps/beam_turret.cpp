@@ -51,7 +51,7 @@ void BeamTurret::fire(double) {
         drawnLength = (wall.point - get_global_position()).length();
         audioAt = drawnLength;
     }
-    if (playerActivated) audioAt = 0.0;
+    if (playerActivated()) audioAt = 0.0;
 }
 
 void BeamTurret::draw(eng::DrawList& dl) {

@@ -20,7 +20,7 @@ void FlameThrower::activate() {
     smokeOn = true;
     smokeLeft = 0.0;
     cycle = true;
-    active = true;
+    active_ = true;
     animation = "flame";
     flameLeft = flameTime;
     ++bursts;
@@ -45,7 +45,7 @@ void FlameThrower::reset() {
     effectOn = false;
     smokeLeft = smokeWait;
     cycle = false;
-    active = false;
+    active_ = false;
     watch_.clear();
     animation = "stop";
     flameLeft = 0.0;
@@ -56,7 +56,7 @@ void FlameThrower::reset() {
 void FlameThrower::contact(eng::Node* area) {
     Victim v = victimOf(area);
     if (!v) return;
-    if (active) {
+    if (active_) {
         if (!v.flyingMonster()) kill(v, game::Kill::by(this).burning());
         return;
     }
@@ -73,24 +73,24 @@ void FlameThrower::_physics_process(double delta) {
     }
     if (smokeLeft > 0.0 && runDown(smokeLeft, delta)) {
         smokeLeft = 0.0;
-        if (!active) smokeOn = false;
+        if (!active_) smokeOn = false;
     }
     if (!cycle) return;
     if (glowVisible) glow.step(delta);
     cycleClock += delta;
     if (cycleClock >= cycleTimeMax - kTimeEps) {
         cycleClock = 0.0;
-        if (!active) activate();
+        if (!active_) activate();
     }
 }
 
 void FlameThrower::draw(eng::DrawList& dl) {
     drawBlock(dl, {{-16, -14}, {28, 28}}, {0.25f, 0.2f, 0.18f, 1.0f},
-              active ? eng::Color{1.0f, 0.4f, 0.1f, 1.0f}
+              active_ ? eng::Color{1.0f, 0.4f, 0.1f, 1.0f}
               : cycle ? eng::Color{0.7f, 0.5f, 0.2f, 1.0f}
                       : eng::Color{0.4f, 0.4f, 0.4f, 1.0f});
     dl.rect({{-24, -6}, {8, 12}}, {0.35f, 0.32f, 0.3f, 1.0f});
-    if (active) {
+    if (active_) {
         const float a = glow.alpha;
         dl.polygon({{-24, -8}, {-24, 8}, {-156, 18}, {-156, -18}}, {1.0f, 0.5f, 0.05f, 0.75f * a});
         dl.polygon({{-24, -4}, {-24, 4}, {-120, 8}, {-120, -8}}, {1.0f, 0.9f, 0.4f, 0.8f * a});

@@ -11,6 +11,7 @@ namespace world {
 class FlameThrower : public eng::Node2D, public game::TrapApi {
 public:
     FlameThrower();
+    bool active() const override { return active_; }
     double cycleTimeMax = 3.0;
     double flameTime = 1.5;   // the "flame" animation
     double smokeWait = 1.0;   // the smoke timer
@@ -42,6 +43,7 @@ private:
     KillArea* kill_ = nullptr;
     LoopSound* audio_ = nullptr;
     std::vector<eng::NodeRef<eng::Node>> watch_;
+    bool active_ = false;
 };
 
 }  // namespace world

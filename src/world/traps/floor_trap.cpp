@@ -26,7 +26,7 @@ const char* soundOf(FloorTrap::Look l) {
 }  // namespace
 
 FloorTrap::FloorTrap(Look look) : eng::Node2D("trap"), look_(look) {
-    trapID = 0;
+    trapID_ = 0;
     switch (look) {
         case Look::Fire: burn = true; halfSize_ = {28, 28}; break;
         case Look::Spikes: saw = true; halfSize_ = {28, 28}; break;
@@ -103,7 +103,7 @@ game::Kill FloorTrap::killCall() {
 }
 
 void FloorTrap::activate() {
-    active = true;
+    active_ = true;
     glowVisible = true;
     effectOn = playEffect;
     kill_->arm(kArmedLayer, kArmedMask);
@@ -131,7 +131,7 @@ void FloorTrap::activate() {
 
 void FloorTrap::unactivate() {
     watch_.clear();
-    active = false;
+    active_ = false;
     glowVisible = false;
     effectOn = false;
     kill_->disarm();
@@ -145,7 +145,7 @@ void FloorTrap::unactivate() {
 }
 
 void FloorTrap::reset() {
-    active = false;
+    active_ = false;
     watch_.clear();
     audio_->halt();
     glowVisible = false;
@@ -171,14 +171,14 @@ void FloorTrap::unstuck() { eng::log_line("UNSTUCK"); }
 
 void FloorTrap::contact(eng::Node* area) {
     eng::Node* owner = ownerOf(area);
-    if (active && owner && owner->get_class() == game::kind::Door) {
+    if (active_ && owner && owner->get_class() == game::kind::Door) {
         if (auto* d = dynamic_cast<eng::Node2D*>(owner))
             movingUp = d->get_global_position().y > get_global_position().y;
     }
     if (!lethal) return;
     Victim v = victimOf(area);
     if (!v) return;
-    if (active) {
+    if (active_) {
         if (v.monster && (!affectsMonsters || v.monster->flying())) return;
         if (v.monster && level())
             if (auto* p = player()) p->sanityBoost(true);
@@ -195,7 +195,7 @@ void FloorTrap::_physics_process(double delta) {
     if (audio_->on())
         if (eng::Node2D* p = playerNode())
             audio_->setDb(baseDb_ - (p->get_global_position() - get_global_position()).length() * kDbPerPx);
-    if (active) {
+    if (active_) {
         spriteRunning = true;
         const bool turned = rotation != 0.0;
         spriteBackwards = movingUp != turned;
@@ -210,7 +210,7 @@ void FloorTrap::_physics_process(double delta) {
         unactivate();
     }
     if (glowVisible) glow.step(delta);
-    if (active && moves && level()) glide(delta);
+    if (active_ && moves && level()) glide(delta);
 }
 
 void FloorTrap::glide(double delta) {
@@ -244,7 +244,7 @@ void FloorTrap::glide(double delta) {
 void FloorTrap::draw(eng::DrawList& dl) {
     const eng::Rect2 body{-halfSize_, halfSize_ * 2.0};
     const float a = glowVisible ? glow.alpha : 1.0f;
-    const eng::Color edge = active ? eng::Color{1.0f, 0.3f, 0.1f, 1.0f}
+    const eng::Color edge = active_ ? eng::Color{1.0f, 0.3f, 0.1f, 1.0f}
                           : priming() ? eng::Color{1.0f, 0.8f, 0.1f, 1.0f}
                                       : eng::Color{0.35f, 0.35f, 0.4f, 1.0f};
     switch (look_) {
@@ -252,12 +252,12 @@ void FloorTrap::draw(eng::DrawList& dl) {
             drawBlock(dl, body, {0.12f, 0.1f, 0.1f, 1.0f}, edge);
             for (int i = -2; i <= 2; ++i)
                 dl.line({i * 10.0, -halfSize_.y + 4}, {i * 10.0, halfSize_.y - 4}, {0.3f, 0.3f, 0.3f, 1.0f}, 2.0);
-            if (active) dl.circle({0, 0}, halfSize_.x * 0.8, {1.0f, 0.45f, 0.05f, 0.6f * a});
+            if (active_) dl.circle({0, 0}, halfSize_.x * 0.8, {1.0f, 0.45f, 0.05f, 0.6f * a});
             break;
         }
         case Look::Spikes: {
             drawBlock(dl, body, {0.15f, 0.15f, 0.17f, 1.0f}, edge);
-            const double h = active ? 10.0 : 3.0;
+            const double h = active_ ? 10.0 : 3.0;
             for (int i = -2; i <= 2; ++i)
                 for (int j = -2; j <= 2; ++j)
                     dl.polygon({{i * 10.0 - 3, j * 10.0 + 3}, {i * 10.0 + 3, j * 10.0 + 3}, {i * 10.0, j * 10.0 + 3 - h}},
@@ -273,13 +273,13 @@ void FloorTrap::draw(eng::DrawList& dl) {
                 const double len = stretchedTop ? 1.4 * 32.0 : 32.0;
                 dl.rect({{-3, -len}, {6, 2 * len}}, rail);
             }
-            if (glider || active) {
+            if (glider || active_) {
                 dl.circle({0, 0}, 22.0, {0.7f, 0.7f, 0.75f, 1.0f});
                 for (int i = 0; i < 6; ++i) {
                     const double a = i * eng::PI / 3 + position.x / 11.0;
                     dl.line({0, 0}, eng::Vec2{std::cos(a), std::sin(a)} * 22.0, {0.45f, 0.45f, 0.5f, 1.0f}, 2.0);
                 }
-                dl.circle({0, 0}, 6.0, active ? edge : eng::Color{0.2f, 0.2f, 0.2f, 1.0f});
+                dl.circle({0, 0}, 6.0, active_ ? edge : eng::Color{0.2f, 0.2f, 0.2f, 1.0f});
             }
             break;
         }
@@ -290,7 +290,7 @@ void FloorTrap::draw(eng::DrawList& dl) {
                            {0.8f, 0.8f, 0.85f, 1.0f});
             break;
         case Look::Platform:
-            drawBlock(dl, body, {0.3f, 0.25f, 0.15f, 1.0f}, active ? eng::Color{0.9f, 0.8f, 0.4f, 1.0f} : edge);
+            drawBlock(dl, body, {0.3f, 0.25f, 0.15f, 1.0f}, active_ ? eng::Color{0.9f, 0.8f, 0.4f, 1.0f} : edge);
             break;
     }
 }

@@ -18,6 +18,8 @@ public:
     enum class Look { Fire, Spikes, Saw, Tank, Platform };
     explicit FloorTrap(Look look = Look::Fire);
     std::string get_class() const override { return game::kind::Trap; }
+    bool active() const override { return active_; }
+    int trapID() const override { return trapID_; }
 
     // ---- settings (per scene) ----
     bool playSoundOnEnd = false;
@@ -93,6 +95,8 @@ private:
     LoopSound* audio_ = nullptr;
     std::vector<eng::NodeRef<eng::Node>> watch_;
     eng::Vec2 halfSize_;
+    bool active_ = false;
+    int trapID_ = kNoTrapId;
 };
 
 }  // namespace world

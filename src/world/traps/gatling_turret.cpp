@@ -86,7 +86,7 @@ void GatlingTurret::shoot() {
     }
     if (hit) drawnLength = (kill.point - from).length();
     else if (wall) drawnLength = (wall.point - from).length();
-    audioAt = playerActivated ? 0.0 : drawnLength;
+    audioAt = playerActivated() ? 0.0 : drawnLength;
 }
 
 void GatlingTurret::draw(eng::DrawList& dl) {

@@ -8,19 +8,19 @@
 namespace world {
 
 Laser::Laser() : eng::Node2D("laser") {
-    trapID = 3;
+    trapID_ = 3;
     audio_ = make_child<LoopSound>("audio", "laser");
 }
 
 void Laser::activate() {
-    active = true;
+    active_ = true;
     beamVisible = true;
     animation = "active";
     audio_->start();
 }
 
 void Laser::unactivate() {
-    active = false;
+    active_ = false;
     beamVisible = false;
     animation = "default";
     audio_->halt();
@@ -40,7 +40,7 @@ double Laser::axisDistance(eng::Vec2 hit) const {
 }
 
 void Laser::_physics_process(double delta) {
-    if (!active) return;
+    if (!active_) return;
     if (eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(this)) {
         eng::RayQuery q;
         q.from = get_global_position();
@@ -73,7 +73,7 @@ void Laser::_physics_process(double delta) {
 
 void Laser::draw(eng::DrawList& dl) {
     dl.rect({{-8, -6}, {16, 12}}, {0.25f, 0.25f, 0.3f, 1.0f});
-    dl.circle({0, 4}, 4.0, active ? eng::Color{1.0f, 0.1f, 0.1f, 1.0f} : eng::Color{0.3f, 0.1f, 0.1f, 1.0f});
+    dl.circle({0, 4}, 4.0, active_ ? eng::Color{1.0f, 0.1f, 0.1f, 1.0f} : eng::Color{0.3f, 0.1f, 0.1f, 1.0f});
     if (beamVisible && beamLength > 0.0) {
         dl.line({0, 0}, {0, beamLength}, {1.0f, 0.1f, 0.15f, flicker.alpha}, 3.0);
         dl.line({0, 0}, {0, beamLength}, {1.0f, 0.7f, 0.7f, flicker.alpha}, 1.0);

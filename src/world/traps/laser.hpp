@@ -13,6 +13,8 @@ class Laser : public eng::Node2D, public game::TrapApi {
 public:
     Laser();
     std::string get_class() const override { return game::kind::Trap; }
+    bool active() const override { return active_; }
+    int trapID() const override { return trapID_; }
     static constexpr double kRayLength = 900.0;
     // Traps' kill areas and the player's, monsters, props, walls, smoke.
     static constexpr uint32_t kRayMask = game::layer::KILL | game::layer::MONSTER_HIT | game::layer::PLAYER_BODY |
@@ -38,6 +40,8 @@ private:
     double axisDistance(eng::Vec2 hit) const;
     std::vector<eng::NodeRef<eng::Node>> exceptions_;
     LoopSound* audio_ = nullptr;
+    bool active_ = false;
+    int trapID_ = kNoTrapId;
 };
 
 }  // namespace world

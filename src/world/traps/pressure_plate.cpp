@@ -28,7 +28,7 @@ void PressurePlate::_ready() {
 void PressurePlate::setGap(double gap, std::optional<int>) { laser_->position.x = gap + kLaserInset; }
 
 void PressurePlate::activate() {
-    active = true;
+    active_ = true;
     throbbing = true;
     if (exceptionsGathered) return;
     exceptionsGathered = true;
@@ -38,7 +38,7 @@ void PressurePlate::activate() {
 }
 
 void PressurePlate::reset() {
-    active = false;
+    active_ = false;
     laser_->unactivate();
     plateX = 0.0;
     throbbing = false;
@@ -49,13 +49,13 @@ void PressurePlate::reset() {
 }
 
 void PressurePlate::stop() {
-    active = false;
+    active_ = false;
     throbbing = false;
     if (auto* a = laser_->get_node_as<LoopSound>("audio")) a->halt();
 }
 
 void PressurePlate::_physics_process(double delta) {
-    if (!active) return;
+    if (!active_) return;
     if (countdown != kIdle) countdown -= delta;
     game::PlayerApi* p = player();
     eng::Node2D* pn = playerNode();
@@ -87,7 +87,7 @@ void PressurePlate::_physics_process(double delta) {
 void PressurePlate::draw(eng::DrawList& dl) {
     const eng::Color c = lasersActive ? eng::Color{1.0f, 0.2f, 0.1f, 1.0f}
                        : countdown != kIdle ? eng::Color{1.0f, 0.8f, 0.2f, 1.0f}
-                       : active ? eng::Color{0.5f, 0.6f, 0.5f, 1.0f}
+                       : active_ ? eng::Color{0.5f, 0.6f, 0.5f, 1.0f}
                                 : eng::Color{0.3f, 0.3f, 0.3f, 1.0f};
     drawBlock(dl, {{plateX, -14}, {6, 28}}, {0.2f, 0.2f, 0.22f, 1.0f}, c);
 }

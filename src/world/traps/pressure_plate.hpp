@@ -12,6 +12,7 @@ class PressurePlate : public eng::Node2D, public game::TrapApi, public game::Gap
 public:
     PressurePlate();
     std::string get_class() const override { return game::kind::Trap; }
+    bool active() const override { return active_; }
     static constexpr double kIdle = 100.0;
     static constexpr double kDelay = 0.5;
     static constexpr double kReach = 10.0;
@@ -41,6 +42,7 @@ public:
 
 private:
     Laser* laser_ = nullptr;
+    bool active_ = false;
 };
 
 }  // namespace world

@@ -64,18 +64,18 @@ void RockCrusher::setTextures(const std::vector<std::string>& paths) {
 }
 
 void RockCrusher::activate() {
-    active = true;
+    active_ = true;
     kill_->arm(kArmedLayer, kArmedMask);
 }
 
 void RockCrusher::stop() {
-    active = false;
+    active_ = false;
     kill_->disarm();
     scrape_->halt();
 }
 
 void RockCrusher::reset() {
-    active = false;
+    active_ = false;
     kill_->disarm();
     left_->position.x = restLeft;
     right_->position.x = restRight;
@@ -85,7 +85,7 @@ void RockCrusher::reset() {
 }
 
 void RockCrusher::contact(eng::Node* area) {
-    if (!active) return;
+    if (!active_) return;
     if (Victim v = victimOf(area)) {
         if (v.flyingMonster()) return;
         kill(v, game::Kill::by(this).sawing());
@@ -96,7 +96,7 @@ void RockCrusher::contact(eng::Node* area) {
 
 void RockCrusher::_physics_process(double delta) {
     emitting = false;
-    if (!active) return;
+    if (!active_) return;
     const double d = wallDistance();
     switch (state) {
         case STATE::RetractStill:
@@ -145,7 +145,7 @@ void RockCrusher::_physics_process(double delta) {
 void RockCrusher::draw(eng::DrawList& dl) {
     const double half = kWallWidth / 2, hh = kWallHeight / 2;
     const eng::Color stone{0.32f, 0.3f, 0.28f, 1.0f};
-    const eng::Color edge = !active ? eng::Color{0.45f, 0.45f, 0.45f, 1.0f}
+    const eng::Color edge = !active_ ? eng::Color{0.45f, 0.45f, 0.45f, 1.0f}
                           : state == STATE::Smashing ? eng::Color{1.0f, 0.25f, 0.1f, 1.0f}
                           : state == STATE::SmashStill ? eng::Color{1.0f, 0.6f, 0.1f, 1.0f}
                                                        : eng::Color{0.6f, 0.6f, 0.3f, 1.0f};

@@ -20,6 +20,7 @@ class RockCrusher : public eng::Node2D,
 public:
     RockCrusher();
     std::string get_class() const override { return game::kind::Trap; }
+    bool active() const override { return active_; }
 
     enum class STATE { Smashing, Retracting, SmashStill, RetractStill };
     double SMASH_STILL_TIME = 1.0;
@@ -67,6 +68,7 @@ private:
     eng::Node2D* right_ = nullptr;
     KillArea* kill_ = nullptr;
     LoopSound* scrape_ = nullptr;
+    bool active_ = false;
 };
 
 }  // namespace world

@@ -92,7 +92,7 @@ void RocketLauncher::explode() {
         eng::log_once("rocket:noexplosion", "--- ROCKET: NO EXPLOSION TO FIRE ---");
         return;
     }
-    ex->radius = kRadius;
+    ex->radius(kRadius);
     ex->rescale();
     e->set_name("explosion");
     e->set_global_position(*homeTarget);

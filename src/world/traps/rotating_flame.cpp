@@ -14,7 +14,7 @@ RotatingFlame::RotatingFlame() : eng::Node2D("beams") {
     tip_ = head_->make_child<eng::Node2D>("flameTip");
     tip_->position = {0.0, kTipY};
     fire_ = make_child<LoopSound>("fire", "fire");
-    traps.emplace_back(this);
+    traps_.emplace_back(this);
 }
 
 void RotatingFlame::start() {
@@ -24,12 +24,12 @@ void RotatingFlame::start() {
 
 void RotatingFlame::activate() {
     sound("ignite");
-    active = true;
+    active_ = true;
 }
 
 void RotatingFlame::reset() {
     fire_->halt();
-    active = false;
+    active_ = false;
 }
 
 void RotatingFlame::burn(eng::Node* area) {
@@ -83,13 +83,13 @@ void RotatingFlame::_physics_process(double delta) {
         activate();
     }
     totalLife -= delta;
-    if (totalLife < -kTimeEps && active) {
+    if (totalLife < -kTimeEps && active_) {
         unactivate();
         return;
     }
     killClock += delta;
-    if (active) head_->rotation += kSpin * delta;
-    if (active && flames_.size() < size_t(kMaxFlames)) spawn();
+    if (active_) head_->rotation += kSpin * delta;
+    if (active_ && flames_.size() < size_t(kMaxFlames)) spawn();
     game::LevelApi* l = level();
     const uint64_t ms = game::services().ticksMsec();
     std::vector<FlameRecord> kept;
@@ -153,7 +153,7 @@ void RotatingFlame::draw(eng::DrawList& dl) {
         return;
     }
     const eng::Vec2 d = eng::Vec2{0.0, -1.0}.rotated(head_->rotation);
-    dl.line({0, 0}, d * 30.0, active ? eng::Color{1.0f, 0.5f, 0.1f, 1.0f} : eng::Color{0.4f, 0.4f, 0.4f, 1.0f}, 6.0);
+    dl.line({0, 0}, d * 30.0, active_ ? eng::Color{1.0f, 0.5f, 0.1f, 1.0f} : eng::Color{0.4f, 0.4f, 0.4f, 1.0f}, 6.0);
 }
 
 }  // namespace world

@@ -16,6 +16,8 @@ namespace world {
 class RotatingFlame : public eng::Node2D, public game::TrapApi, public game::StartableApi {
 public:
     RotatingFlame();
+    bool active() const override { return active_; }
+    const NodeList& traps() const override { return traps_; }
     static constexpr int kMaxFlames = 200;
     static constexpr double kSpin = 1.6;         // rad/s of the head
     static constexpr double kCircleEvery = 0.5;  // s between kill circles
@@ -60,6 +62,8 @@ private:
     LoopSound* fire_ = nullptr;
     double dropLeft_ = 0.0;
     std::vector<FlameRecord> flames_;
+    bool active_ = false;
+    NodeList traps_;  // itself, for whoever gathers a trap's parts
 };
 
 }  // namespace world

@@ -30,21 +30,21 @@ void SpinningBlade::showBlade(const char* stock) {
 }
 
 void SpinningBlade::activate() {
-    active = true;
+    active_ = true;
     audio_->start();
     showBlade(kSpinTexture);
     kill_->arm(kArmedLayer, kArmedMask);
 }
 
 void SpinningBlade::reset() {
-    active = false;
+    active_ = false;
     audio_->halt();
     showBlade(kStillTexture);
     kill_->disarm();
 }
 
 void SpinningBlade::contact(eng::Node* area) {
-    if (!active) return;
+    if (!active_) return;
     if (Victim v = victimOf(area)) {
         if (v.flyingMonster()) return;
         kill(v, game::Kill::by(this).sawing());
@@ -54,12 +54,12 @@ void SpinningBlade::contact(eng::Node* area) {
 }
 
 void SpinningBlade::_physics_process(double delta) {
-    if (active) spin += kSpin * delta;
+    if (active_) spin += kSpin * delta;
 }
 
 void SpinningBlade::draw(eng::DrawList& dl) {
     drawBlock(dl, {{-96, -96}, {192, 192}}, {0.14f, 0.13f, 0.13f, 1.0f}, {0.3f, 0.3f, 0.3f, 1.0f});
-    const eng::Color steel = active ? eng::Color{0.85f, 0.85f, 0.9f, 1.0f} : eng::Color{0.5f, 0.5f, 0.55f, 1.0f};
+    const eng::Color steel = active_ ? eng::Color{0.85f, 0.85f, 0.9f, 1.0f} : eng::Color{0.5f, 0.5f, 0.55f, 1.0f};
     dl.circle({0, 0}, kRadius - 10, steel);
     for (int i = 0; i < 8; ++i) {
         const double a = spin + i * eng::PI / 4;
@@ -67,7 +67,7 @@ void SpinningBlade::draw(eng::DrawList& dl) {
         const eng::Vec2 n{-d.y, d.x};
         dl.polygon({d * (kRadius - 12) + n * 8.0, d * (kRadius - 12) - n * 8.0, d * kRadius + n * 10.0}, steel);
     }
-    dl.circle({0, 0}, 10.0, active ? eng::Color{1.0f, 0.2f, 0.1f, 1.0f} : eng::Color{0.2f, 0.2f, 0.2f, 1.0f});
+    dl.circle({0, 0}, 10.0, active_ ? eng::Color{1.0f, 0.2f, 0.1f, 1.0f} : eng::Color{0.2f, 0.2f, 0.2f, 1.0f});
 }
 
 }  // namespace world

@@ -14,6 +14,7 @@ namespace world {
 class SpinningBlade : public eng::Node2D, public game::TrapApi, public game::TexturedApi, public game::PlacedApi {
 public:
     SpinningBlade();
+    bool active() const override { return active_; }
     static constexpr const char* kSpinTexture = "Assets/Traps/blade_trap/blade_single_both_sides_design_2_movement.png";
     static constexpr const char* kStillTexture = "Assets/Traps/blade_trap/blade_single_both_sides_design_2.png";
     static constexpr double kRadius = 80.0;
@@ -40,6 +41,7 @@ private:
     std::string biomeBlade_;
     KillArea* kill_ = nullptr;
     LoopSound* audio_ = nullptr;
+    bool active_ = false;
 };
 
 }  // namespace world

@@ -112,7 +112,7 @@ void gatherTrapExceptions(std::vector<const eng::Node*>& out) {
         eng::Node* t = ref.get();
         add(t);
         if (auto* ta = game::api<game::TrapApi>(t))
-            for (const auto& m : ta->traps)
+            for (const auto& m : ta->traps())
                 if (m.get() != t) add(m.get());
     }
 }

@@ -16,7 +16,7 @@ void TrapRow::applyPlacement(const gen::PlacedObject& o) {
 
 void TrapRow::setUpPiece(FloorTrap* t) {
     if (eng::Area2D* a = t->avoidArea()) a->set_collision_layer(FloorTrap::kAvoidLayer);
-    traps.emplace_back(t);
+    traps_.emplace_back(t);
 }
 
 void TrapRow::setGap(double gap, std::optional<int> kind) {
@@ -67,40 +67,40 @@ void TrapRow::adoptPieces() {
 }
 
 FloorTrap* TrapRow::piece(int i) const {
-    if (i < 0 || size_t(i) >= traps.size()) return nullptr;
-    return dynamic_cast<FloorTrap*>(traps[size_t(i)].get());
+    if (i < 0 || size_t(i) >= traps_.size()) return nullptr;
+    return dynamic_cast<FloorTrap*>(traps_[size_t(i)].get());
 }
 
 void TrapRow::activate() {
     adoptPieces();
-    active = true;
+    active_ = true;
 }
 
 void TrapRow::stop() {
     adoptPieces();
-    active = false;
-    for (auto& t : traps)
+    active_ = false;
+    for (auto& t : traps_)
         if (auto* f = dynamic_cast<FloorTrap*>(t.get())) f->stop();
 }
 
 void TrapRow::reset() {
     adoptPieces();
-    active = false;
-    for (auto& t : traps)
+    active_ = false;
+    for (auto& t : traps_)
         if (auto* f = dynamic_cast<FloorTrap*>(t.get())) f->unactivate();
 }
 
 void TrapRow::_physics_process(double delta) {
     adoptPieces();
-    if (!active || traps.empty()) return;
+    if (!active_ || traps_.empty()) return;
     if (type == 0) {
-        for (auto& t : traps)
-            if (auto* f = dynamic_cast<FloorTrap*>(t.get()); f && !f->active) f->activate();
+        for (auto& t : traps_)
+            if (auto* f = dynamic_cast<FloorTrap*>(t.get()); f && !f->active()) f->activate();
         return;
     }
     FloorTrap* g = glider_.get();
     if (!g) return;
-    if (!g->active) g->activate();
+    if (!g->active()) g->activate();
     if (glidingRight) {
         if (g->position.x >= count * kPieceSpacing - kRightEndInset) {
             g->rotation += eng::PI;

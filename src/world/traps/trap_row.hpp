@@ -13,6 +13,9 @@ namespace world {
 class TrapRow : public eng::Node2D, public game::TrapApi, public game::GapApi, public game::PlacedApi {
 public:
     TrapRow();
+    bool active() const override { return active_; }
+    // The row's floor traps, in order.
+    const NodeList& traps() const override { return traps_; }
     static constexpr double kPieceSpacing = 64.0;
     static constexpr double kGlideSpeed = 60.0;
     static constexpr double kLeftEnd = 67.0;
@@ -41,6 +44,8 @@ private:
     void setUpPiece(FloorTrap* t);
     eng::NodeRef<FloorTrap> glider_;
     bool built_ = false;
+    bool active_ = false;
+    NodeList traps_;
 };
 
 }  // namespace world

@@ -11,6 +11,8 @@ namespace world {
 class TrapSwitch : public eng::Node2D, public game::SwitchApi, public game::PlacedApi {
 public:
     TrapSwitch();
+    bool active() const override { return active_; }
+    int trapID() const override { return trapID_; }
     static constexpr double kShakeTime = 0.15, kShakeFreq = 20.0, kShakeAmp = 5.0;
     bool ogActive = false;
     std::string animation = "default";
@@ -24,6 +26,8 @@ public:
 private:
     void touched(eng::Area2D* a, bool entered);
     eng::Area2D* area_ = nullptr;
+    bool active_ = false;
+    int trapID_ = game::TrapApi::kNoTrapId;
 };
 
 }  // namespace world

@@ -21,25 +21,24 @@ Turret::Turret(std::string name, double easing) : eng::Node2D(std::move(name)), 
 void Turret::applyPlacement(const gen::PlacedObject& o) {
     // A "gun" placement: a turret the player aims. The generator names a level
     // turret's door by index; the level hands over the node (`door`).
-    playerActivated = o.flag("playerActivated", playerActivated);
-    rotates = o.flag("rotates", rotates);
-    pans = o.flag("pans", pans);
+    playerActivated_ = o.flag("playerActivated", playerActivated_);
+    rotates_ = o.flag("rotates", rotates_);
+    pans_ = o.flag("pans", pans_);
     if (o.flag("spriteHidden")) hideBody();
 }
 
 void Turret::_ready() {
-    traps.clear();
-    traps.emplace_back(this);
+    traps_.clear();
+    traps_.emplace_back(this);
     shake(0.4, 30, 20);
 }
 
 void Turret::setOn(bool v) {
-    TrapApi::active = v;
-    TurretApi::active = v;
+    active_ = v;
 }
 
 void Turret::touched(eng::Area2D* a, bool entered) {
-    if (!playerActivated) return;
+    if (!playerActivated_) return;
     eng::Node* o = ownerOf(a);
     if (!o || o->get_class() != game::kind::Player) return;
     game::LevelApi* l = level();
@@ -49,7 +48,7 @@ void Turret::touched(eng::Area2D* a, bool entered) {
 }
 
 void Turret::activate() {
-    if (playerActivated) shake(0.15, 20, 5);
+    if (playerActivated_) shake(0.15, 20, 5);
     setOn(true);
     effectOn = true;
     audio_->start();
@@ -98,7 +97,7 @@ eng::RayHit Turret::castWall() {
 
 void Turret::_physics_process(double delta) {
     if (on())
-        if (auto* d = game::api<game::DoorApi>(door); d && !d->locked) reset();
+        if (auto* d = game::api<game::DoorApi>(door_); d && !d->locked()) reset();
     if (!on()) {
         idle(delta);
         return;
@@ -107,9 +106,9 @@ void Turret::_physics_process(double delta) {
         angle += (*aimTarget - angle) * easing_;
         if (std::abs(*aimTarget - angle) < kAimDone) aimTarget.reset();
     }
-    if (rotates) {
+    if (rotates_) {
         angle += kRotateSpeed * delta;
-    } else if (pans) {
+    } else if (pans_) {
         angle += (panRight ? kPanSpeed : -kPanSpeed) * delta;
         if (angle > kPanLimit) panRight = false;
         if (angle < -kPanLimit) panRight = true;

@@ -34,7 +34,16 @@ public:
     bool effectOn = false;
     std::string top = "default";
 
-    bool on() const { return TrapApi::active; }
+    bool on() const { return active_; }
+    bool active() const override { return active_; }
+    const NodeList& traps() const override { return traps_; }
+    bool playerActivated() const { return playerActivated_; }
+    void playerActivated(bool on) override { playerActivated_ = on; }
+    bool rotates() const { return rotates_; }
+    void rotates(bool on) override { rotates_ = on; }
+    bool pans() const { return pans_; }
+    void pans(bool on) override { pans_ = on; }
+    void door(eng::NodeRef<eng::Node> d) override { door_ = d; }
     void activate() override;
     void unactivate() override { reset(); }
     void reset() override;
@@ -61,6 +70,12 @@ protected:
 
 private:
     void touched(eng::Area2D* a, bool entered);
+    bool active_ = false;
+    NodeList traps_;  // itself, for whoever gathers a trap's parts
+    bool playerActivated_ = false;
+    bool rotates_ = true;
+    bool pans_ = true;
+    eng::NodeRef<eng::Node> door_;
 };
 
 }  // namespace world

@@ -1,6 +1,5 @@
-// Wall walking: finding a stretch of regular wall, pacing it back and forth
-// with the body's side to it, turning at inner corners, reversing at doors,
-// and the legs stepping from foothold to foothold.
+#include "monsters/monster_wall_walk.hpp"
+
 #include <cmath>
 
 #include "engine/tile_map.hpp"
@@ -8,6 +7,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "legs/spider_arm.hpp"
+#include "levelgen/generated_level.hpp"
 #include "monsters/monster.hpp"
 
 namespace monsters {
@@ -25,9 +25,34 @@ constexpr double kDeg = eng::PI / 180.0;
 
 }  // namespace
 
+MonsterWallWalk::MonsterWallWalk(Monster& m) : m_(m) {}
+
+void MonsterWallWalk::applyPlacement(const gen::PlacedObject& o) {
+    if (o.param("randomRot")) randomRot_ = o.num("randomRot");
+    timeSpentWalkOnWallModeMax_ = o.num("wallModeMax", timeSpentWalkOnWallModeMax_);
+}
+
+void MonsterWallWalk::reset() {
+    walkingOnWallActive_ = true;
+    walkOnWalkSpeedMult_ = 0.0;
+    showLegs(true);
+}
+
+void MonsterWallWalk::tintLegs(const eng::Color& c) {
+    for (eng::Node2D* g : {frontLegs_.get(), backLegs_.get()})
+        if (g) g->modulate = c;
+}
+
+void MonsterWallWalk::showLegs(bool on) {
+    for (eng::Node2D* g : {frontLegs_.get(), backLegs_.get()})
+        if (g) g->visible = on;
+}
+
+double MonsterWallWalk::legScale() const { return m_.settings_.bodyRadius / 40.0; }
+
 // Casts now and answers the wall tile met, passing through other monsters'
 // occluders and anything else that is not the wall layer.
-const eng::RayHit* Monster::castWall(eng::RayCast2D* r) {
+const eng::RayHit* MonsterWallWalk::castWall(eng::RayCast2D* r) {
     if (!r) return nullptr;
     std::vector<const eng::Node*> passed;
     r->force_raycast_update();
@@ -40,14 +65,14 @@ const eng::RayHit* Monster::castWall(eng::RayCast2D* r) {
     return r->is_colliding() && r->is_tile_hit() ? &r->result() : nullptr;
 }
 
-int Monster::wallIdAt(eng::Node2D* point) {
-    game::LevelApi* lv = level();
+int MonsterWallWalk::wallIdAt(eng::Node2D* point) {
+    game::LevelApi* lv = m_.level();
     auto* walls = lv ? lv->walls() : nullptr;
     return walls && point ? walls->get_cell_at_global(point->get_global_position()) : -1;
 }
 
-bool Monster::goodWallSpot() {
-    game::LevelApi* lv = level();
+bool MonsterWallWalk::goodWallSpot() {
+    game::LevelApi* lv = m_.level();
     if (!lv) return false;
     for (eng::Node2D* p : {wallAnchor2_.get(), inWallCheck1_.get(), inWallCheck2_.get()})
         if (!p || !lv->isRegularWall(wallIdAt(p))) return false;
@@ -55,108 +80,108 @@ bool Monster::goodWallSpot() {
     return out && !lv->any_tile_at_pos(out->get_global_position());
 }
 
-void Monster::findWall() {
-    if (foundWall || !settings.walksOnWalls) return;
+void MonsterWallWalk::findWall() {
+    if (foundWall_ || !m_.settings_.walksOnWalls) return;
     eng::RayCast2D* probe = ray4_.get();
     eng::Node2D* anchor = wallAnchor_.get();
-    if (!probe || !anchor || !level()) return;
-    if (settings.findRandomWall && !randomRot)
-        randomRot = game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU);
-    if (randomRot) rotation = *randomRot;
+    if (!probe || !anchor || !m_.level()) return;
+    if (m_.settings_.findRandomWall && !randomRot_)
+        randomRot_ = game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU);
+    if (randomRot_) m_.rotation = *randomRot_;
     for (int i = 0; i < kWallTries; ++i) {
-        const eng::Vec2 wasAt = position;
-        const double wasRot = rotation;
+        const eng::Vec2 wasAt = m_.position;
+        const double wasRot = m_.rotation;
         const eng::RayHit* hit = castWall(probe);
         if (!hit) return;
         const eng::Vec2 point = hit->point;
-        set_global_rotation(hit->normal.angle());
-        set_global_position(get_global_position() + (point - anchor->get_global_position()));
+        m_.set_global_rotation(hit->normal.angle());
+        m_.set_global_position(m_.get_global_position() + (point - anchor->get_global_position()));
         if (goodWallSpot()) {
             probe->rotation = -270.0 * kDeg;
             probe->cast_to = {0.0, kProbeAfterFound};
-            trueogrot = rotation;
-            ogpos = position;
-            foundWall = true;
+            m_.trueogrot_ = m_.rotation;
+            m_.ogpos_ = m_.position;
+            foundWall_ = true;
             return;
         }
-        position = wasAt;
-        rotation = wasRot;
+        m_.position = wasAt;
+        m_.rotation = wasRot;
         probe->rotation += kWallTryTurn;
     }
 }
 
-void Monster::setWalkOnWallSpeed() {
+void MonsterWallWalk::setWalkOnWallSpeed() {
     double f = game::services().rng(game::Stream::Gameplay).randf_range(0.8, 1.7);
-    walkOnWalkSpeedMult = walkingSouth ? f : -f;
+    walkOnWalkSpeedMult_ = walkingSouth_ ? f : -f;
 }
 
-void Monster::placeFootholdRays() {
+void MonsterWallWalk::placeFootholdRays() {
     const double k = legScale();
     eng::RayCast2D* f = frontCheck_.get();
     eng::RayCast2D* b = backCheck_.get();
-    if (b) b->position.y = (walkingSouth ? -40.0 : -120.0) * k;
-    if (f) f->position.y = (walkingSouth ? 120.0 : 30.0) * k;
+    if (b) b->position.y = (walkingSouth_ ? -40.0 : -120.0) * k;
+    if (f) f->position.y = (walkingSouth_ ? 120.0 : 30.0) * k;
 }
 
-void Monster::walkOnWall(double delta) {
-    eng::RayCast2D* ahead = walkingSouth ? ray2_.get() : ray3_.get();
+void MonsterWallWalk::walkOnWall(double delta) {
+    eng::RayCast2D* ahead = walkingSouth_ ? ray2_.get() : ray3_.get();
     const eng::RayHit* cornerAhead = castWall(ahead);
-    const bool fresh = walkOnWalkSpeedMult == 0.0;
-    if (timeSpentWalkOnWallModeMax < 0.0)
-        timeSpentWalkOnWallModeMax = game::services().rng(game::Stream::Gameplay).randf_range(6.0, 10.0);
+    const bool fresh = walkOnWalkSpeedMult_ == 0.0;
+    if (timeSpentWalkOnWallModeMax_ < 0.0)
+        timeSpentWalkOnWallModeMax_ = game::services().rng(game::Stream::Gameplay).randf_range(6.0, 10.0);
     if (fresh) {
-        timeSinceDoorSwitch = 10.0;
+        timeSinceDoorSwitch_ = 10.0;
         setWalkOnWallSpeed();
     }
-    timeSpentWalkOnWallMode += delta;
-    timeSinceDoorSwitch += delta;
-    if (past(timeSpentWalkOnWallMode, timeSpentWalkOnWallModeMax) && past(timeSinceDoorSwitch, kDoorPause)) {
-        walkingSouth = !walkingSouth;
-        timeSpentWalkOnWallModeMax = game::services().rng(game::Stream::Gameplay).randf_range(10.0, 30.0);
-        timeSpentWalkOnWallMode = 0.0;
+    timeSpentWalkOnWallMode_ += delta;
+    timeSinceDoorSwitch_ += delta;
+    if (Monster::past(timeSpentWalkOnWallMode_, timeSpentWalkOnWallModeMax_) && Monster::past(timeSinceDoorSwitch_, kDoorPause)) {
+        walkingSouth_ = !walkingSouth_;
+        timeSpentWalkOnWallModeMax_ = game::services().rng(game::Stream::Gameplay).randf_range(10.0, 30.0);
+        timeSpentWalkOnWallMode_ = 0.0;
         setWalkOnWallSpeed();
     }
-    if (!walkingOnWallActive || game::services().timeScale() < 0.9) return;
+    if (!walkingOnWallActive_ || game::services().timeScale() < 0.9) return;
     placeFootholdRays();
 
-    const double rotBefore = rotation;
-    const eng::Vec2 posBefore = get_global_position();
+    const double rotBefore = m_.rotation;
+    const eng::Vec2 posBefore = m_.get_global_position();
     if (cornerAhead) {
         // An inner corner: turn on the spot onto the wall ahead.
-        double turn = eng::PI / 100.0 * settings.rotation_speed * 10.0 * std::fabs(walkOnWalkSpeedMult * 1.5) * delta;
-        rotation += walkingSouth ? -turn : turn;
+        double turn = eng::PI / 100.0 * m_.settings_.rotation_speed * 10.0 * std::fabs(walkOnWalkSpeedMult_ * 1.5) * delta;
+        m_.rotation += walkingSouth_ ? -turn : turn;
     } else if (const eng::RayHit* wall = castWall(ray4_.get())) {
         const eng::Vec2 point = wall->point;
         const double normal = wall->normal.angle();
-        rotation += shortestTurn(rotation, normal) * std::min(1.0, 3.0 * delta);
+        m_.rotation += shortestTurn(m_.rotation, normal) * std::min(1.0, 3.0 * delta);
         if (eng::Node2D* anchor = wallAnchor_.get()) {
-            eng::Vec2 onWall = get_global_position() + (point - anchor->get_global_position());
-            set_global_position(get_global_position() + (onWall - get_global_position()) * std::min(1.0, delta));
+            eng::Vec2 onWall = m_.get_global_position() + (point - anchor->get_global_position());
+            m_.set_global_position(m_.get_global_position() + (onWall - m_.get_global_position()) * std::min(1.0, delta));
         }
-        game::LevelApi* lv = level();
+        game::LevelApi* lv = m_.level();
         eng::Node2D* inWall = wallAnchor2_.get();
         if (lv && inWall && lv->door_tile_at_pos(inWall->get_global_position()) &&
-            past(timeSinceDoorSwitch, kDoorPause)) {
-            timeSinceDoorSwitch = 0.0;
-            timeSpentWalkOnWallMode = 0.0;
-            walkingSouth = !walkingSouth;
+            Monster::past(timeSinceDoorSwitch_, kDoorPause)) {
+            timeSinceDoorSwitch_ = 0.0;
+            timeSpentWalkOnWallMode_ = 0.0;
+            walkingSouth_ = !walkingSouth_;
             setWalkOnWallSpeed();
-        } else if (eng::Node2D* r = ray_.get()) {
-            eng::Vec2 dir = (r->get_global_position() - get_global_position()).normalized();
-            velocity = move_and_slide(dir * speed * walkOnWalkSpeedMult);
+        } else if (eng::Node2D* r = m_.ray_.get()) {
+            eng::Vec2 dir = (r->get_global_position() - m_.get_global_position()).normalized();
+            m_.velocity_ = m_.move_and_slide(dir * m_.speed_ * walkOnWalkSpeedMult_);
         }
     }
     if (fresh)
         for (int i = 0; i < kFreshSteps; ++i) stepLeg(true);
-    step_distance += 8.0 * std::fabs(rotation - rotBefore) + get_global_position().distance_to(posBefore);
-    if (step_distance + 1e-9 >= kStepEvery) {
+    step_distance_ += 8.0 * std::fabs(m_.rotation - rotBefore) + m_.get_global_position().distance_to(posBefore);
+    if (step_distance_ + 1e-9 >= kStepEvery) {
         stepLeg(false);
-        step_distance -= kStepEvery;
+        step_distance_ -= kStepEvery;
     }
 }
 
-void Monster::stepLeg(bool force) {
-    if (!settings.walksOnWalls) return;
+void MonsterWallWalk::stepLeg(bool force) {
+    if (!m_.settings_.walksOnWalls) return;
     if (!legsTaken_) {
         legsTaken_ = true;
         for (auto [group, list] : {std::pair{frontLegs_.get(), &frontLegList_}, std::pair{backLegs_.get(), &backLegList_}})
@@ -164,11 +189,11 @@ void Monster::stepLeg(bool force) {
                 for (const auto& c : group->children())
                     if (dynamic_cast<legs::SpiderArm*>(c.get())) list->emplace_back(c.get());
     }
-    const bool front = use_front;
-    use_front = !use_front;
+    const bool front = use_front_;
+    use_front_ = !use_front_;
     auto& list = front ? frontLegList_ : backLegList_;
     if (list.empty()) return;
-    int& cur = front ? cur_f_leg : cur_b_leg;
+    int& cur = front ? cur_f_leg_ : cur_b_leg_;
     auto* leg = dynamic_cast<legs::SpiderArm*>(list[size_t(cur) % list.size()].get());
     cur = (cur + 1) % int(list.size());
     eng::RayCast2D* ray = front ? frontCheck_.get() : backCheck_.get();
@@ -192,7 +217,7 @@ void Monster::stepLeg(bool force) {
         foothold = marker->get_global_position();
     }
     leg->step(foothold, force);
-    ++legSteps;
+    ++legSteps_;
     if (eng::AudioPlayer* t = tap_.get()) t->play();
 }
 

@@ -1,23 +1,20 @@
-// The player's remarks: events matched against the remark table, said at
-// once or after a delay, silenced while a conversation talks, never in
-// arcade mode.
+#include "overlay/remarks.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 #include "game/dialogue_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
-#include "overlay/overlay.hpp"
-#include "state/tables.hpp"
 
 namespace overlay {
 
 namespace {
 eng::Rng& odds() { return game::services().rng(game::Stream::Gameplay); }
-int steps(double seconds) { return int(std::lround(seconds * Overlay::STEPS_PER_SECOND)); }
+int steps(double seconds) { return int(std::lround(seconds * Remarks::STEPS_PER_SECOND)); }
 }  // namespace
 
-void Overlay::emitEvent(const std::string& event, const state::EventKey& key, const state::EventKey& key2) {
+void Remarks::emitEvent(const std::string& event, const state::EventKey& key, const state::EventKey& key2) {
     game::Services& s = game::services();
     state::GameState& g = s.game();
     state::MatchInput in;
@@ -26,7 +23,7 @@ void Overlay::emitEvent(const std::string& event, const state::EventKey& key, co
     in.key2 = key2;
     in.scriptPointer = g.scriptPointer;
     in.arcade = g.mode == state::Mode::Arcade;
-    in.portraitOnScreen = part2d("portrait")->visible;
+    in.portraitOnScreen = portraitShown_();
     in.heldBack = preventPlayerDialogue_;
     const auto& records = s.tables().playerMessages;
     std::vector<int>& seen = g.seenPlayerMessages;
@@ -39,7 +36,7 @@ void Overlay::emitEvent(const std::string& event, const state::EventKey& key, co
     if (seen.size() > before && std::find(seen.begin(), seen.begin() + long(before), m.index) != seen.begin() + long(before))
         seen.pop_back();
     if (m.delay > 0.0) {
-        queuedMsg = records[size_t(m.index)];
+        queuedMsg_ = records[size_t(m.index)];
         remarkLength_ = steps(m.delay);
         remarkSteps_ = remarkLength_;
     } else {
@@ -47,34 +44,40 @@ void Overlay::emitEvent(const std::string& event, const state::EventKey& key, co
     }
 }
 
-void Overlay::playerSpeak(const std::string& line, double delay) {
+void Remarks::playerSpeak(const std::string& line, double delay) {
     state::PlayerMessage r;
     r.action = "playerSpeak";
     r.messages = {line};
-    queuedMsg = r;
+    queuedMsg_ = r;
     if (delay > 0.0) remarkLength_ = steps(delay);
     // No earlier countdown to repeat: a short pause rather than none.
     else if (remarkLength_ <= 0) remarkLength_ = steps(PLAYER_SPEAK_FALLBACK_DELAY);
     remarkSteps_ = std::max(1, remarkLength_);
 }
 
-void Overlay::stepRemarks() {
+void Remarks::step() {
     if (remarkSteps_ < 0) return;
     if (--remarkSteps_ > 0) return;
     remarkSteps_ = -1;
-    if (!queuedMsg) return;
+    if (!queuedMsg_) return;
     // While the player chooses an answer the remark waits for a later countdown.
-    if (part2d("portrait")->visible) return;
-    if (!preventPlayerDialogue_ && !queuedMsg->messages.empty()) {
-        int n = int(queuedMsg->messages.size());
-        voice(queuedMsg->messages[size_t(std::clamp(int(odds().randi_below(n)), 0, n - 1))]);
+    if (portraitShown_()) return;
+    if (!preventPlayerDialogue_ && !queuedMsg_->messages.empty()) {
+        int n = int(queuedMsg_->messages.size());
+        voice(queuedMsg_->messages[size_t(std::clamp(int(odds().randi_below(n)), 0, n - 1))]);
     }
-    queuedMsg.reset();
+    queuedMsg_.reset();
 }
 
-void Overlay::voice(const std::string& line) {
+void Remarks::reset() {
+    preventPlayerDialogue_ = false;
+    queuedMsg_.reset();
+    remarkSteps_ = -1;
+}
+
+void Remarks::voice(const std::string& line) {
     lastVoiced_ = line;
-    auto* view = game::api<game::DialogueViewApi>(get_node("dialogue"));
+    game::DialogueViewApi* view = view_();
     if (!view) return;
     view->say(line, false);
     view->talk();

@@ -1,0 +1,95 @@
+#include "player/monster_ride.hpp"
+
+#include "engine/area.hpp"
+#include "engine/physics_world.hpp"
+#include "game/level_api.hpp"
+#include "game/monster_api.hpp"
+#include "player/player.hpp"
+#include "player/player_rig.hpp"
+
+namespace player {
+
+namespace {
+constexpr uint32_t RIDE_MASK = 262144u;
+
+// A monster's "stuckPos" marker, else the monster itself.
+eng::Vec2 ridePoint(eng::Node2D* mon) {
+    auto* sp = dynamic_cast<eng::Node2D*>(mon->get_node("stuckPos"));
+    return sp ? sp->get_global_position() : mon->get_global_position();
+}
+}  // namespace
+
+void MonsterRide::leave() {
+    futureStuckTo_.reset();
+    if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) m->unstuck();
+    unstickOnLandOrDash_.reset();
+    if (stuckTo_) {
+        unstickOnLandOrDash_ = stuckTo_;
+        stuckTo_.reset();
+    }
+}
+
+// The first thing on the path is a rideable monster's "stuck" area.
+std::optional<eng::Vec2> MonsterRide::aim(eng::Vec2 from, eng::Vec2 aimedAt) {
+    eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(&player_);
+    if (!w) return std::nullopt;
+    eng::RayQuery q;
+    q.from = from;
+    q.to = from + (aimedAt - from) * 3.0;
+    q.mask = RIDE_MASK;
+    q.exclude = {&player_, rig_.strikeArea, rig_.detectable, rig_.willHit, rig_.willHitShort};
+    q.collide_with_bodies = true;
+    q.collide_with_areas = true;
+    eng::RayHit hit = w->intersect_ray(q);
+    if (!hit || hit.is_tile || !hit.collider || hit.collider->name() != "stuck") return std::nullopt;
+    eng::Node* owner = hit.collider;
+    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(hit.collider); co && co->get_owner())
+        owner = co->get_owner();
+    else if (hit.collider->get_parent())
+        owner = hit.collider->get_parent();
+    auto* mon = dynamic_cast<eng::Node2D*>(owner);
+    if (!mon) return std::nullopt;
+    futureStuckTo_ = mon;
+    if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
+    rig_.showUi(game::PlayerPart::ItemButton, false);
+    return ridePoint(mon);
+}
+
+void MonsterRide::land() {
+    game::LevelApi* lv = rig_.level();
+    bool hasItem = lv && lv->getCurrentItem();
+    for (eng::NodeRef<eng::Node2D>* left : {&unstickOnLandOrDash_, &stuckTo_}) {
+        if (auto* m = dynamic_cast<game::MonsterApi*>(left->get())) {
+            m->unstuck();
+            if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, true);
+        }
+        left->reset();
+    }
+    if (eng::Node2D* next = futureStuckTo_.get()) {
+        stuckTo_ = next;
+        if (auto* m = dynamic_cast<game::MonsterApi*>(next)) m->stick();
+        futureStuckTo_.reset();
+        if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, false);
+    }
+}
+
+// He sits on its "stuckPos" and turns with its body.
+void MonsterRide::follow() {
+    eng::Node2D* m = stuckTo_.get();
+    if (!m) return;
+    player_.set_global_position(ridePoint(m));
+    if (auto* b = dynamic_cast<eng::Node2D*>(m->get_node("body"))) {
+        player_.rotation = m->rotation + eng::PI / 2.0 + b->rotation;
+    } else {
+        player_.rotation = m->rotation + eng::PI;
+    }
+}
+
+void MonsterRide::stampDash(uint64_t hash, bool freshRun) const {
+    if (freshRun) {
+        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) ridden->stuckDashHash(hash);
+    }
+    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo_.get())) next->stuckDashHash(hash);
+}
+
+}  // namespace player
