@@ -25,22 +25,27 @@ uint64_t structure_version = 0;
 using Callback = void (*)(Node*, double);
 Callback physics_callback(Node* n) { return reinterpret_cast<Callback>(n->*(&Node::_physics_process)); }
 Callback process_callback(Node* n) { return reinterpret_cast<Callback>(n->*(&Node::_process)); }
+using InputCallback = void (*)(Node*, const InputEvent&);
+InputCallback input_callback(Node* n) { return reinterpret_cast<InputCallback>(n->*(&Node::_input)); }
 #pragma GCC diagnostic pop
 struct BaseCallbacks {
     Callback physics, process;
+    InputCallback input;
 };
 const BaseCallbacks& base_callbacks() {
     static const BaseCallbacks b = [] {
         Node plain("plain");
-        return BaseCallbacks{physics_callback(&plain), process_callback(&plain)};
+        return BaseCallbacks{physics_callback(&plain), process_callback(&plain), input_callback(&plain)};
     }();
     return b;
 }
 bool overrides_physics(Node* n) { return physics_callback(n) != base_callbacks().physics; }
 bool overrides_process(Node* n) { return process_callback(n) != base_callbacks().process; }
+bool overrides_input(Node* n) { return input_callback(n) != base_callbacks().input; }
 #else
 bool overrides_physics(Node*) { return true; }
 bool overrides_process(Node*) { return true; }
+bool overrides_input(Node*) { return true; }
 #endif
 
 }  // namespace
@@ -78,18 +83,39 @@ void Node::set_name(std::string n) { name_ = std::move(n); }
 
 void Node::classify_work() {
     if (!(work_ & kWorkUnknown)) return;
-    work_ = uint8_t((overrides_physics(this) ? kWorksPhysics : 0) | (overrides_process(this) ? kWorksProcess : 0));
-    if (work_) ++workers_;
+    work_ = uint8_t((overrides_physics(this) ? kWorksPhysics : 0) | (overrides_process(this) ? kWorksProcess : 0) |
+                    (overrides_input(this) ? kWorksInput : 0));
+    if (works_now()) ++workers_;
+    if (work_ & kWorksInput) ++listeners_;
+}
+
+void Node::set_process(bool on) { switch_pass(process_, on); }
+void Node::set_physics_process(bool on) { switch_pass(physics_process_, on); }
+
+void Node::switch_pass(bool& flag, bool on) {
+    if (flag == on) return;
+    const bool before = works_now();
+    flag = on;
+    const int d = int(works_now()) - int(before);
+    if (d != 0)
+        for (Node* a = this; a; a = a->parent_) a->workers_ += d;
+    if (tree_) tree_->work_switched(this, on);
 }
 
 void Node::attach_to(Node* parent) {
     classify_work();
     parent_ = parent;
-    for (Node* a = parent; a; a = a->parent_) a->workers_ += workers_;
+    for (Node* a = parent; a; a = a->parent_) {
+        a->workers_ += workers_;
+        a->listeners_ += listeners_;
+    }
 }
 
 void Node::detach_counts() {
-    for (Node* a = parent_; a; a = a->parent_) a->workers_ -= workers_;
+    for (Node* a = parent_; a; a = a->parent_) {
+        a->workers_ -= workers_;
+        a->listeners_ -= listeners_;
+    }
 }
 
 Node* Node::get_child(int i) const {

@@ -80,8 +80,11 @@ public:
     // Input events, last child first; call get_tree()->set_input_as_handled()
     // to keep the event from the nodes after this one.
     virtual void _input(const InputEvent& /*event*/) {}
-    void set_process(bool on) { process_ = on; }
-    void set_physics_process(bool on) { physics_process_ = on; }
+    // A node with its callbacks switched off leaves the tree's walk and
+    // costs a step nothing; switched on inside a pass, it still runs in
+    // that pass if the walk has not passed it yet.
+    void set_process(bool on);
+    void set_physics_process(bool on);
     bool is_processing() const { return process_; }
     bool is_physics_processing() const { return physics_process_; }
     void set_process_input(bool on) { process_input_ = on; }
@@ -120,8 +123,14 @@ private:
     // What the tree's passes have to call here: a bit per callback the
     // node's class overrides. Known once the node is complete, when it is
     // first attached (or made the root).
-    enum : uint8_t { kWorksPhysics = 1, kWorksProcess = 2, kWorkUnknown = 0x80 };
+    enum : uint8_t { kWorksPhysics = 1, kWorksProcess = 2, kWorksInput = 4, kWorkUnknown = 0x80 };
     void classify_work();
+    // Has a callback of a pass that is switched on: counted in workers_.
+    bool works_now() const {
+        return !(work_ & kWorkUnknown) &&
+               (((work_ & kWorksPhysics) && physics_process_) || ((work_ & kWorksProcess) && process_));
+    }
+    void switch_pass(bool& flag, bool on);
     // Nodes in this branch, itself included, that override a pass callback:
     // the tree's walk skips branches with none.
     void attach_to(Node* parent);
@@ -144,6 +153,10 @@ private:
     bool ready_done_ = false;
     uint8_t work_ = kWorkUnknown;
     int workers_ = 0;
+    // Nodes in this branch, itself included, whose class takes input events.
+    int listeners_ = 0;
+    // The walk list that holds this node (the tree's count of lists made).
+    uint64_t listed_in_ = 0;
     // The pass that had already reached this node when it was queued for freeing.
     uint64_t free_pass_ = 0;
     // Some node was queued for freeing and stayed (the root, one queued

@@ -209,7 +209,7 @@ bool cache_key(const Node2D* n, uint64_t& key) {
     if (auto* cd = dynamic_cast<const CachedDraw*>(n)) {
         key = cd->draw_version();
     } else if (const TileMap* tm = as_tile_map(n)) {
-        key = mix_hash(tm->tile_set() ? tm->tile_set()->version() : 0, uint64_t(uintptr_t(tm->tile_set().get())));
+        key = tm->tile_set() ? mix_hash(tm->tile_set()->version(), tm->tile_set()->serial()) : mix_hash(0, 0);
     } else {
         return false;
     }
@@ -1246,6 +1246,7 @@ void Renderer::evict_chunks() {
         uint64_t id;
         uint64_t last;
         double dist;
+        uint64_t node;  // generation: ties go by it, never by where the cache keeps the node
     };
     std::vector<Cand> cands;
     int kept = 0;
@@ -1254,12 +1255,14 @@ void Renderer::evict_chunks() {
             if (!c.pixels) continue;
             ++kept;
             if (c.last_used == frame_no_ && c.dist == 0.0) continue;  // in view now
-            cands.push_back({&e, id, c.last_used, c.dist});
+            cands.push_back({&e, id, c.last_used, c.dist, e.generation});
         }
     if (kept > kChunkBudget) {
         std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
             if (a.last != b.last) return a.last < b.last;
-            return a.dist > b.dist;
+            if (a.dist != b.dist) return a.dist > b.dist;
+            if (a.node != b.node) return a.node < b.node;
+            return a.id < b.id;
         });
         for (const Cand& c : cands) {
             if (kept <= kChunkBudget) break;

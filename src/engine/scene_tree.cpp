@@ -67,15 +67,16 @@ void SceneTree::collect(std::vector<WalkEntry>& out, bool workers_only) const {
     // Preorder without recursion: a stack of (node, depth).
     auto& stack = collect_stack_;
     stack.clear();
-    stack.push_back({root_.get(), 0, 0});
+    stack.push_back({root_.get(), 0, 0, 0});
     while (!stack.empty()) {
         WalkEntry it = stack.back();
         stack.pop_back();
         Node* n = it.node;
-        if (!workers_only || n->work_) out.push_back({n, n->generation_, it.depth});
+        if (workers_only ? n->works_now() : (n->work_ & Node::kWorksInput) != 0)
+            out.push_back({n, n->generation_, it.depth, n->work_});
         const auto& c = n->children_;
         for (size_t i = c.size(); i-- > 0;)
-            if (!workers_only || c[i]->workers_ > 0) stack.push_back({c[i].get(), 0, it.depth + 1});
+            if ((workers_only ? c[i]->workers_ : c[i]->listeners_) > 0) stack.push_back({c[i].get(), 0, it.depth + 1, 0});
     }
 }
 
@@ -93,19 +94,23 @@ void SceneTree::run_pass(bool physics, double delta) {
     // detached child dropped by its taker) is caught by re-checking handles
     // once anything was destroyed. The list is kept while the tree's shape
     // does not change.
-    if (walk_version_ != node_structure_version() || walk_destroyed_ != node_destroy_count() || walk_buf_.empty()) {
+    if (walk_version_ != node_structure_version() || walk_destroyed_ != node_destroy_count() ||
+        walk_switches_ != work_switches_ || walk_buf_.empty()) {
         collect(walk_buf_, true);
+        ++walk_builds_;
+        for (const WalkEntry& e : walk_buf_) e.node->listed_in_ = walk_builds_;
         walk_version_ = node_structure_version();
         walk_destroyed_ = node_destroy_count();
+        walk_switches_ = work_switches_;
     }
     const uint64_t destroyed_at_start = node_destroy_count();
     ++pass_serial_;
     const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;
     for (size_t i = 0; i < walk_buf_.size(); ++i) {
         const WalkEntry e = walk_buf_[i];
+        if (!(e.work & bit)) continue;
         // A node destroyed earlier in this pass must not be read at all.
         if (node_destroy_count() != destroyed_at_start && !node_alive(e.node, e.gen)) continue;
-        if (!(e.node->work_ & bit)) continue;
         Node* n = e.node;
         if (n->tree_ != this) continue;
         // A branch queued for freeing runs no more; frees wait in the queue
@@ -116,6 +121,7 @@ void SceneTree::run_pass(bool physics, double delta) {
         if (paused_ && !n->can_process()) continue;
         if (!n->ready_done_) continue;
         walking_ = e;
+        walk_index_ = i;
         if (physics) {
             if (n->physics_process_) n->_physics_process(delta);
         } else {
@@ -123,6 +129,52 @@ void SceneTree::run_pass(bool physics, double delta) {
         }
     }
     walking_ = {};
+}
+
+namespace {
+
+// Whether a comes before b in the tree's order (parents before children,
+// children in index order). False when they are not in one tree.
+bool before_in_tree(const Node* a, const Node* b) {
+    std::vector<const Node*> pa, pb;
+    for (const Node* n = a; n; n = n->get_parent()) pa.push_back(n);
+    for (const Node* n = b; n; n = n->get_parent()) pb.push_back(n);
+    if (pa.back() != pb.back()) return false;
+    size_t ia = pa.size(), ib = pb.size();
+    while (ia > 0 && ib > 0 && pa[ia - 1] == pb[ib - 1]) --ia, --ib;
+    if (ia == 0) return ib > 0;  // a is b's ancestor
+    if (ib == 0) return false;
+    return pa[ia - 1]->get_index() < pb[ib - 1]->get_index();
+}
+
+}  // namespace
+
+void SceneTree::work_switched(Node* n, bool on) {
+    ++work_switches_;
+    // Outside a pass the next pass makes its list anew; switched off, the
+    // node is skipped by its flag until then.
+    if (!on || !walking_.node || n->listed_in_ == walk_builds_ || n->tree_ != this) return;
+    // Switched on inside a pass: the walk of the tree as the pass began
+    // would still reach it if it lies ahead, so it goes into the list there.
+    const Node* at = walking_.node;
+    if (!node_alive(at, walking_.gen) || !before_in_tree(at, n)) return;
+    const uint64_t destroyed = node_destroy_count();
+    auto live = [&](size_t k) { return destroyed == walk_destroyed_ || node_alive(walk_buf_[k].node, walk_buf_[k].gen); };
+    // The first live entry after the walk's place that comes after n.
+    size_t lo = walk_index_ + 1, hi = walk_buf_.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2, k = mid;
+        while (k < hi && !live(k)) ++k;
+        if (k == hi) {
+            hi = mid;
+        } else if (before_in_tree(walk_buf_[k].node, n)) {
+            lo = k + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    walk_buf_.insert(walk_buf_.begin() + long(lo), WalkEntry{n, n->generation_, 0, n->work_});
+    n->listed_in_ = walk_builds_;
 }
 
 std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_always, const Node* owner) {
@@ -162,8 +214,19 @@ void SceneTree::run_timers(double delta) {
 void SceneTree::input_event(const InputEvent& e) {
     current_ = this;
     input_handled_ = false;
-    std::vector<WalkEntry> list;
-    collect(list, false);
+    // The nodes that take input, in tree order, kept while the tree's shape
+    // holds: a handler that sends an event of its own gets a list of its own.
+    std::vector<WalkEntry> nested;
+    std::vector<WalkEntry>& list = input_depth_ > 0 ? nested : input_buf_;
+    if (&list == &nested || input_version_ != node_structure_version() || input_destroyed_ != node_destroy_count() ||
+        list.empty()) {
+        collect(list, false);
+        if (&list == &input_buf_) {
+            input_version_ = node_structure_version();
+            input_destroyed_ = node_destroy_count();
+        }
+    }
+    ++input_depth_;
     // Handlers run as if inside a step: what they free or add waits for the end.
     const bool was_in_step = in_step_;
     in_step_ = true;
@@ -180,6 +243,7 @@ void SceneTree::input_event(const InputEvent& e) {
         n->_input(e);
         if (input_handled_) break;
     }
+    --input_depth_;
     in_step_ = was_in_step;
     if (!in_step_) flush();
 }

@@ -135,13 +135,18 @@ private:
         Node* node;
         uint64_t gen;
         int depth;
+        // The node's pass bits, so a pass skips the other pass's nodes unread.
+        uint8_t work;
     };
-    // Every node in tree order, or only those with a pass callback.
+    // In tree order, the nodes with a pass callback switched on, or those
+    // that take input events.
     void collect(std::vector<WalkEntry>& out, bool workers_only) const;
     bool in_freed_branch(const Node* n) const;
     void run_pass(bool physics, double delta);
     void run_timers(double delta);
     void node_entered(Node* n);
+    // A node's callbacks were switched on or off.
+    void work_switched(Node* n, bool on);
 
     std::unique_ptr<Node> root_;
     NodeRef<Node> current_scene_;
@@ -166,6 +171,15 @@ private:
     WalkEntry walking_{};
     uint64_t walk_version_ = ~0ull;
     uint64_t walk_destroyed_ = ~0ull;
+    // Lists made, and switches of callbacks since the tree began.
+    uint64_t walk_builds_ = 0;
+    uint64_t work_switches_ = 0;
+    uint64_t walk_switches_ = ~0ull;
+    size_t walk_index_ = 0;
+    std::vector<WalkEntry> input_buf_;
+    uint64_t input_version_ = ~0ull;
+    uint64_t input_destroyed_ = ~0ull;
+    int input_depth_ = 0;
     int ready_depth_ = 0;
     bool input_handled_ = false;
     bool quit_requested_ = false;

@@ -2,6 +2,11 @@
 
 namespace eng {
 
+uint64_t TileSet::Serial::next() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 Rect2 TileSet::region(int id) const {
     if (id < 0) return {};
     auto it = regions_.find(id);

@@ -34,12 +34,27 @@ public:
 
     // Bumped on every change, so maps can refresh what they derived.
     uint64_t version() const { return version_; }
+    // Tells this set from every other one made in the run, where its address
+    // cannot: a new set may be made where a freed one was.
+    uint64_t serial() const { return serial_.value; }
 
 private:
     std::map<int, Rect2> regions_;
     std::vector<int8_t> solid_;  // by id: -1 default, 0 no, 1 yes
     bool default_solid_ = true;
     uint64_t version_ = 1;
+    // A copy, or a set given another's contents, is a new set.
+    struct Serial {
+        uint64_t value = next();
+        Serial() = default;
+        Serial(const Serial&) : value(next()) {}
+        Serial& operator=(const Serial&) {
+            value = next();
+            return *this;
+        }
+        static uint64_t next();
+    };
+    Serial serial_;
 };
 
 }  // namespace eng

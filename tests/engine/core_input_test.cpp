@@ -84,6 +84,35 @@ TEST_F(CoreInput, LastChildFirstAndHandledStops) {
     EXPECT_EQ(log, (std::vector<std::string>{"b"}));
 }
 
+// The kept list of nodes that take input follows the tree between events:
+// listeners under plain nodes, one added later, one moved; and a handler
+// that sends an event of its own does not disturb the dispatch it is in.
+TEST_F(CoreInput, ListenersFollowTheTreeAndAHandlerMaySendAnEvent) {
+    std::vector<std::string> log;
+    auto* plain = tree.root()->make_child<Node>("plain");
+    plain->make_child<Node>("deeper")->make_child<Listener>("deep", &log);
+    auto* top = tree.root()->make_child<Listener>("top", &log);
+    in.inject_touch(0, {1, 1}, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"top", "deep"}));
+
+    log.clear();
+    plain->make_child<Listener>("late", &log);
+    top->reparent(plain);
+    struct Resender : Listener {
+        using Listener::Listener;
+        bool sent = false;
+        void _input(const InputEvent& e) override {
+            Listener::_input(e);
+            if (sent) return;
+            sent = true;
+            Input::get().inject_touch(1, {2, 2}, true);
+        }
+    };
+    tree.root()->make_child<Resender>("resend", &log);
+    in.inject_touch(0, {1, 1}, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"resend", "resend", "top", "late", "deep", "top", "late", "deep"}));
+}
+
 TEST_F(CoreInput, PausedAndSwitchedOffNodesAreSkipped) {
     std::vector<std::string> log;
     tree.root()->make_child<Listener>("play", &log);

@@ -90,6 +90,57 @@ TEST_F(WorkListTest, MovedDetachedAndSwitchedOffNodesFollowAtOnce) {
     EXPECT_EQ(log, (std::vector<std::string>{"phys:a", "phys:b"}));
 }
 
+// Switched off, a node leaves the walk; switched on by a node the walk
+// reaches first, it runs in the same pass wherever it lies ahead, and from
+// the next pass when the walk has passed it.
+TEST_F(WorkListTest, SwitchedOffNodesLeaveTheWalkAndWokenOnesRunWhereTheyStand) {
+    struct Waker : Node {
+        std::vector<Node*> wake;
+        using Node::Node;
+        void _physics_process(double) override {
+            g_log->push_back("phys:" + name());
+            for (Node* n : wake) n->set_physics_process(true);
+            wake.clear();
+        }
+    };
+    auto* early = tree.root()->make_child<Node2D>("early")->make_child<PhysicsOnly>("e");
+    auto* waker = tree.root()->make_child<Waker>("w");
+    auto* branch = tree.root()->make_child<Node2D>("branch");
+    auto* late = branch->make_child<Node>("n")->make_child<PhysicsOnly>("l");
+    auto* last = tree.root()->make_child<PhysicsOnly>("z");
+    for (Node* n : {static_cast<Node*>(early), static_cast<Node*>(late), static_cast<Node*>(last)})
+        n->set_physics_process(false);
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:w"}));
+    EXPECT_EQ(tree.pass_list_size(), 1u);  // only the waker is walked
+
+    log.clear();
+    waker->wake = {last, early, late};
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:w", "phys:l", "phys:z"}));
+    log.clear();
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:e", "phys:w", "phys:l", "phys:z"}));
+
+    // Off and on again inside one pass: it runs once, where it stands.
+    struct Flipper : Node {
+        Node* target = nullptr;
+        using Node::Node;
+        void _physics_process(double) override {
+            if (!target) return;
+            target->set_physics_process(false);
+            target->set_physics_process(true);
+        }
+    };
+    tree.root()->move_child(waker, 0);
+    auto* flip = tree.root()->make_child<Flipper>("f");
+    tree.root()->move_child(flip, 0);
+    flip->target = late;
+    log.clear();
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:w", "phys:e", "phys:l", "phys:z"}));
+}
+
 TEST_F(WorkListTest, BranchesQueuedForFreeingStopAcrossPasses) {
     // Freed in the physics pass by an idle ancestor's queue: its workers skip
     // the frame pass of the same step.

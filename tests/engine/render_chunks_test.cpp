@@ -207,3 +207,67 @@ TEST_F(Chunks, NoSeamsBetweenChunksUnderAMovingCamera) {
         }
     }
 }
+
+// A map given a new tile set draws with it, even when the new set is made
+// where the freed old one was (as a plain free-then-make usually does).
+TEST_F(Chunks, ANewTileSetInTheOldOnesPlaceIsDrawnAnew) {
+    fill(0, 0, 16, 16);
+    cam->position = {S * 0.5, S * 0.5};
+    r->render(tree);
+    const Vec2 cell0{8 * 32 + 4, 8 * 32 + 4};  // tile 0: red in the first set
+    ASSERT_EQ(at_world(cell0), 0xffff0000u);
+    map->set_tile_set(nullptr);  // the only owner: the old set is freed here
+    auto other = std::make_shared<TileSet>();
+    other->texture = kAtlas;
+    other->columns = 4;
+    other->atlas_origin = {96, 0};  // tile 0 is now the white one
+    map->set_tile_set(other);
+    r->render(tree);
+    EXPECT_EQ(at_world(cell0), 0xffffffffu);
+}
+
+namespace {
+
+// Six tile maps laid over each other, so their chunks tie for eviction,
+// made with or without other allocations between them; the camera then
+// wanders far enough that chunks must be dropped and made again.
+std::vector<uint64_t> wander(bool scatter) {
+    put_atlas();
+    SceneTree tree;
+    std::vector<std::unique_ptr<char[]>> junk;
+    for (int k = 0; k < 6; ++k) {
+        if (scatter)
+            for (int j = 0; j <= k; ++j) junk.push_back(std::make_unique<char[]>(size_t(200 + 900 * j)));
+        auto set = std::make_shared<TileSet>();
+        set->texture = kAtlas;
+        set->columns = 4;
+        auto* m = tree.root()->make_child<TileMap>("Walls" + std::to_string(k), Vec2{32, 32});
+        m->set_tile_set(set);
+        m->modulate = {1, 1, 1, 0.4f};
+        for (int cy = 0; cy < 8; ++cy)
+            for (int cx = 0; cx < 8; ++cx) m->set_cell(cx * 16 + k, cy * 16 + 5, k % 4);
+    }
+    auto* cam = tree.root()->make_child<Camera2D>("cam");
+    cam->make_current();
+    auto r = Renderer::create_headless(208, 412);
+    std::vector<uint64_t> seen;
+    for (int f = 0; f < 120; ++f) {
+        cam->position = {S * 0.5 + (f % 40) * 90.0, S * 0.5 + (f / 40) * 700.0 + (f % 7) * 40.0};
+        r->render(tree);
+        uint64_t h = uint64_t(r->stats().chunk_builds) << 32 | uint32_t(r->stats().chunks_kept);
+        for (uint32_t px : r->read_pixels().pixels) h = h * 1099511628211ull ^ px;
+        seen.push_back(h);
+    }
+    return seen;
+}
+
+}  // namespace
+
+// What is drawn, and which chunks are dropped and made again, must not
+// depend on where the nodes happen to sit in memory.
+TEST(ChunkCache, TheSameScenesDrawTheSameWhereverTheirNodesAreAllocated) {
+    std::vector<uint64_t> plain = wander(false);
+    std::vector<uint64_t> scattered = wander(true);
+    ASSERT_EQ(plain.size(), scattered.size());
+    for (size_t f = 0; f < plain.size(); ++f) EXPECT_EQ(plain[f], scattered[f]) << "frame " << f;
+}
