@@ -62,7 +62,7 @@ public:
     void childDied(eng::Node* monster) override;
     void dashDone() override;
     void doneSpeaking() override;
-    void callTag(const std::string& /*tag*/) override {}
+    bool callTag(const std::string& /*tag*/) override { return false; }
 
     // ---- the fight ----------------------------------------------------------------------------
     void hit(double dmg);

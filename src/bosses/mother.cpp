@@ -420,12 +420,14 @@ void Mother::showPlayer() {
 
 // ---- the dialogue --------------------------------------------------------------------------------------
 
-void Mother::callTag(const std::string& /*tag*/) {
+// The bosses' lines use no tags: any tag only lets a waiting line go on.
+bool Mother::callTag(const std::string& /*tag*/) {
     auto* view = get_node_as<game::DialogueViewApi>("dialogue");
     if (view && view->actionQueued) {
         view->actionQueued = false;
         view->talk();
     }
+    return false;
 }
 
 void Mother::doneSpeaking() {

@@ -70,7 +70,7 @@ public:
     void hit(eng::Node* area) override;
     void pause() override;
     void unpause() override;
-    void callTag(const std::string& tag) override;
+    bool callTag(const std::string& tag) override;
     void doneSpeaking() override;
     void detected(eng::Node* area) override;
     void tailPoint(eng::Vec2 world, double rotation) override;

@@ -523,12 +523,14 @@ void Zivhos::doneSpeaking() {
     if (game::OverlayApi* o = game::services().overlay()) o->setPortraitVisibility(false);
 }
 
-void Zivhos::callTag(const std::string& /*tag*/) {
+// The bosses' lines use no tags: any tag only lets a waiting line go on.
+bool Zivhos::callTag(const std::string& /*tag*/) {
     auto* view = get_node_as<game::DialogueViewApi>("dialogue");
     if (view && view->actionQueued) {
         view->actionQueued = false;
         view->talk();
     }
+    return false;
 }
 
 void Zivhos::roar() {

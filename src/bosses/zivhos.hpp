@@ -66,7 +66,7 @@ public:
     // ---- what the level, its dialogue view and its animations call ----------------------
     void childDied(eng::Node* monster) override;
     void doneSpeaking() override;
-    void callTag(const std::string& tag) override;
+    bool callTag(const std::string& tag) override;
     void showName();
     void hideName();
     void showDialogue();

@@ -283,7 +283,7 @@ bool Character::takeTag(const Tag& t) {
         if (auto* m = dynamic_cast<eng::Node2D*>(get_node("marker"))) m->visible = false;
         resumeSoon();
     } else if (t.command == "scene") {
-        if (auto* sc = game::api<game::SceneController>(owner)) sc->callTag(t.value);
+        passToScene(owner, t);
         resumeSoon();
     } else if (t.command == "end") {
         if (auto* sc = game::api<game::SceneController>(owner)) sc->end();

@@ -73,7 +73,7 @@ bool PersonaNarrator::takeTag(const Tag& t) {
     } else if (c == "chapter") {
         s.game().chapter = t.value;
     } else if (c == "scene") {
-        if (auto* sc = game::api<game::SceneController>(root)) sc->callTag(t.value);
+        passToScene(root, t);
     } else if (c == "end") {
         if (auto* sc = game::api<game::SceneController>(root)) sc->end();
     } else if (c == "zoom") {

@@ -99,10 +99,11 @@ void SpeakerBase::_physics_process(double) {
 
 eng::Node2D* SpeakerBase::marker() const { return dynamic_cast<eng::Node2D*>(get_node("body/marker")); }
 
-void SpeakerBase::callTag(const std::string& tag) {
-    const Tag t = Tag::split(tag);
-    // "#next" is the model's own word; every kind lets it pass.
-    if (!takeTag(t) && t.command != "next") view()->unknownTag(tag);
+bool SpeakerBase::callTag(const std::string& tag) { return takeTag(Tag::split(tag)); }
+
+void SpeakerBase::passToScene(eng::Node* root, const Tag& t) {
+    auto* sc = game::api<game::SceneController>(root);
+    if (sc && !sc->callTag(t.value)) view()->unknownTag("scene:" + t.value);
 }
 
 bool SpeakerBase::characterTagResumes(const Tag& t) const {
@@ -127,7 +128,7 @@ bool SpeakerBase::characterTag(const Tag& t, bool markerMoves) {
         resumeAfter(t.number());
         return true;
     } else if (c == "scene") {
-        if (auto* sc = game::api<game::SceneController>(root)) sc->callTag(t.value);
+        passToScene(root, t);
     } else if (c == "marker") {
         if (eng::Node2D* m = marker()) {
             if (markerMoves) m->position = {10, 46};

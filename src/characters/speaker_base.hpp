@@ -62,9 +62,12 @@ public:
     // lit lately and close, dim otherwise.
     void easeLightTint();
     bool answersTag(const std::string& tag) const override { return resumes(Tag::split(tag)); }
-    // Hands the tag to the kind; one it does not know is reported to its view,
-    // so a typo in a dialogue file shows in the console instead of doing nothing.
-    void callTag(const std::string& tag) final;
+    // Hands the tag to the kind; false for one it does not know, which its
+    // view reports, so a typo in a dialogue file shows in the console.
+    bool callTag(const std::string& tag) final;
+    // "#scene:value": the value goes to the scene's root; one the root has
+    // no use for is reported like an unknown tag.
+    void passToScene(eng::Node* root, const Tag& t);
 
     // The player's area entered or left (the area's owner is the node named
     // "Player"); tests call them directly.

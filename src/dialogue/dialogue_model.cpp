@@ -1,5 +1,6 @@
 #include "dialogue/dialogue_model.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -353,6 +354,28 @@ std::string DialogueModel::newline(std::string_view text) const {
             continue;
         }
         long ww = long(visibleText(w, true).size()) * kChar;
+        if (ww > limit) {
+            // A word wider than the box breaks where the line is full, so
+            // no line, and no box sized to it, grows past the wrap width.
+            if (!out.empty() && out.back() == ' ') out.pop_back();
+            out.push_back('\n');
+            const long perLine = std::max(1L, limit / kChar);
+            long onLine = 0;
+            for (char ch : w) {
+                const auto c = static_cast<unsigned char>(ch);
+                const bool shown = !(isEffectCode(c) || c == '`' || c == '^' || c == '+' || c == '_');
+                // Never inside a character's bytes.
+                if (shown && (c & 0xC0) != 0x80 && onLine >= perLine) {
+                    out.push_back('\n');
+                    onLine = 0;
+                }
+                out.push_back(ch);
+                if (shown) ++onLine;
+            }
+            out.push_back(' ');
+            running = (onLine + 1) * kChar;
+            continue;
+        }
         if (running + ww > limit) {
             if (!out.empty() && out.back() == ' ') out.pop_back();
             out.push_back('\n');

@@ -17,6 +17,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
 #include "engine/typewriter.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/scene_api.hpp"
@@ -231,7 +232,16 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
         ++lines;
         start = nl + 1;
     }
-    targetWidth_ = std::max(widest, minWidth) + (usesDedicatedTalkButton ? 5 : 50);
+    // The box keeps within the view: no wider than the room right of its
+    // place, no taller than the room about its line. Lines past that are
+    // not drawn, so a runaway line costs only what the box shows.
+    const eng::Vec2 view = eng::view_scaler().view_size_f();
+    const double roomW = centerBox ? view.x : view.x - ON_SCREEN_X;
+    targetWidth_ = std::min(std::max(widest, minWidth) + (usesDedicatedTalkButton ? 5 : 50), roomW);
+    const double halfRoom = std::min(BOTTOM_LINE, view.y - BOTTOM_LINE);  // the box is centred on its line
+    const int maxLines = std::max(1, int((2 * halfRoom - LINES_EXTRA) / LINE_HEIGHT));
+    lines = std::min(lines, maxLines);
+    engine_->label()->set_max_lines(maxLines);
     if (lines == 1) {
         targetHeight_ = ONE_LINE_HEIGHT;
         engine_->position.y = 12;
@@ -381,10 +391,8 @@ void DialogueView::setWidth(double w) { model_->width = std::min(labelWidth, w);
 void DialogueView::callTag(const std::string& tag) {
     const bool actionLine = actionQueued && prepared_ && *prepared_ == "#" + tag;
     game::SceneController* o = owner();
-    if (o) {
-        o->callTag(tag);
-        if (!actionLine || o->answersTag(tag)) return;
-    }
+    if (!o || !o->callTag(tag)) unknownTag(tag);
+    if (o && (!actionLine || o->answersTag(tag))) return;
     if (!actionLine) return;
     // Nobody will resume this conversation: go on by ourselves.
     eng::log_error("--- DIALOGUE \"" + file_ + "\": NO OWNER RESUMES \"#" + tag + "\", GOING ON ---");
@@ -392,6 +400,8 @@ void DialogueView::callTag(const std::string& tag) {
 }
 
 void DialogueView::unknownTag(const std::string& tag) {
+    // "#next" is the model's own word: every owner lets it pass.
+    if (tag == "next" || tag.starts_with("next:")) return;
     warn("unknown tag \"#" + tag + "\" in chapter \"" + model_->chapter() + "\", ignored");
 }
 

@@ -60,6 +60,11 @@ void Label::set_line_spacing(int px) {
     if (px != line_spacing_) { line_spacing_ = px; mark_dirty(); }
 }
 
+void Label::set_max_lines(int n) {
+    n = std::max(0, n);
+    if (n != max_lines_) { max_lines_ = n; mark_dirty(); }
+}
+
 void Label::set_visible_characters(int n) {
     if (n < -1) n = -1;
     if (n != visible_chars_) {
@@ -135,7 +140,7 @@ void Label::_process(double delta) { time_ += delta; }
 // ---------------------------------------------------------------- layout
 
 int Label::shown_count() const {
-    const int n = int(base_.size());
+    const int n = std::min(int(base_.size()), drawn_end_);
     return visible_chars_ < 0 ? n : std::min(n, visible_chars_);
 }
 
@@ -239,6 +244,7 @@ void Label::relayout() const {
         widest = std::max(widest, w);
     }
     line_count_ = rich_.text.empty() ? 0 : int(lines.size());
+    drawn_end_ = max_lines_ > 0 && int(lines.size()) > max_lines_ ? lines[size_t(max_lines_)].a : n;
     const double box_w = size_.x > 0.0 ? size_.x : widest;
     const double text_h = line_count_ > 0 ? double(line_count_) * m.height + double(line_count_ - 1) * line_spacing_ : 0.0;
     content_size_ = {widest, text_h};

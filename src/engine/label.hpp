@@ -73,6 +73,9 @@ public:
     Align get_align() const { return align_; }
     void set_valign(VAlign a);
     VAlign get_valign() const { return valign_; }
+    // Lines past this many are laid out but never effected nor drawn (0: all).
+    void set_max_lines(int n);
+    int get_max_lines() const { return max_lines_; }
     // Extra pixels between lines (may be negative).
     void set_line_spacing(int px);
     int get_line_spacing() const { return line_spacing_; }
@@ -130,6 +133,7 @@ private:
     Align align_ = Align::Left;
     VAlign valign_ = VAlign::Top;
     int line_spacing_ = 0;
+    int max_lines_ = 0;
     int visible_chars_ = -1;
     double time_ = 0.0;
     std::unordered_map<std::string, GlyphEffect> effects_;
@@ -143,6 +147,7 @@ private:
     mutable std::vector<GlyphRecord> glyphs_;
     mutable int touched_ = 0;  // leading records of glyphs_ an effects pass may have changed
     mutable int line_count_ = 0;
+    mutable int drawn_end_ = 0;  // one past the last glyph of the lines drawn
     mutable int line_height_ = 0;
     mutable Vec2 content_size_;
     mutable bool has_effect_spans_ = false;

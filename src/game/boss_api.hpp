@@ -15,7 +15,7 @@ struct BossApi {
     virtual void unpause() {}
     virtual void gateDone() {}
     virtual void doneSpeaking() {}
-    virtual void callTag(const std::string& /*tag*/) {}
+    virtual bool callTag(const std::string& /*tag*/) { return false; }
     // The Mother: touches of its arm pairs and its goo.
     virtual void hit(eng::Node* /*area*/) {}
     virtual void detected(eng::Node* /*area*/) {}

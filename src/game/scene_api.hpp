@@ -10,7 +10,9 @@ namespace game {
 
 struct SceneController {
     virtual ~SceneController() = default;
-    virtual void callTag(const std::string& /*tag*/) {}
+    // A tag of the owner's dialogue, or a "scene:" value a character passes
+    // on; false: the owner has no use for it (the view logs it once).
+    virtual bool callTag(const std::string& /*tag*/) { return false; }
     // Whether the owner knows this tag's command and, for an action line,
     // will resume the conversation after it. A dialogue view resumes by
     // itself (and logs) when the owner answers false.

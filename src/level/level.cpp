@@ -263,9 +263,10 @@ void Level::exit() {
 
 void Level::doneSpeaking() { end(); }
 
-void Level::callTag(const std::string& tag) {
-    if (tag == "execute")
-        if (StartGate* g = startGate()) g->execute();
+bool Level::callTag(const std::string& tag) {
+    if (tag != "execute") return false;
+    if (StartGate* g = startGate()) g->execute();
+    return true;
 }
 
 void Level::childDied(eng::Node* monster) {

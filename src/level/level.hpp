@@ -258,7 +258,7 @@ public:
     void end(double addTime = 0.0, bool mute = true) override;
     void exit() override;
     void doneSpeaking() override;
-    void callTag(const std::string& tag) override;
+    bool callTag(const std::string& tag) override;
     void childDied(eng::Node* monster) override;
     void bossDefeated() override;
     void reloadWholeOnDeath() override { hardReload = true; }

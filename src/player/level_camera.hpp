@@ -32,10 +32,10 @@ public:
     bool useCamOffset = true;
     bool smooth = true;
     bool doNotZoom = false;
+    void setDoNotZoom(bool on) override { doNotZoom = on; }
     bool dontInc = false;
     int roomWidthInTiles = 12;
 
-    void setDoNotZoom(bool on) override { doNotZoom = on; }
     void zoomTo(double z, double t = 0.5) override;
     void zoomout(double t);
     void zoomout() override { zoomout(0.5); }

@@ -145,7 +145,7 @@ void CultHub::clearHub() {
 
 // ---- talk and tags ---------------------------------------------------------------------------------
 
-void CultHub::callTag(const std::string& tag) {
+bool CultHub::callTag(const std::string& tag) {
     if (tag == "fadeout") {
         get_node_as<eng::AnimationPlayer>("anim")->play("fadeout");
     } else if (tag == "getup") {
@@ -153,7 +153,10 @@ void CultHub::callTag(const std::string& tag) {
     } else if (tag == "execute") {
         sleeper()->play("execute");
         get_node_as<eng::AnimationPlayer>("anim")->play("execute");
+    } else {
+        return false;
     }
+    return true;
 }
 
 void CultHub::killCultist() {

@@ -29,7 +29,7 @@ public:
     CultHub();
     std::string get_class() const override { return "CultHub"; }
 
-    void callTag(const std::string& tag) override;
+    bool callTag(const std::string& tag) override;
     void end(double extraDelay = 0.0, bool mute = true) override;
     void exit() override;
     void doneSpeaking() override {}

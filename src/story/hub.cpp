@@ -139,9 +139,11 @@ void Hub::setCrowd(const std::string& chapter) {
 
 // ---- what the characters ask ----------------------------------------------------------------------
 
-void Hub::callTag(const std::string& tag) {
+bool Hub::callTag(const std::string& tag) {
     if (tag == "transformation") get_node_as<eng::AnimationPlayer>("anim")->play("transform");
     else if (tag == "present") presetBlade();
+    else return false;
+    return true;
 }
 
 void Hub::openTheDoor(bool shake) {

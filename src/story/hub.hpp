@@ -35,7 +35,7 @@ public:
     Hub();
     std::string get_class() const override { return "Hub"; }
 
-    void callTag(const std::string& tag) override;
+    bool callTag(const std::string& tag) override;
     void openDoor() override;
     void end(double extraDelay = 0.0, bool mute = true) override;
     void exit() override { leavePolled(true); }

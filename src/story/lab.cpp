@@ -156,11 +156,11 @@ void Lab::begin() {
 
 // ---- talk and tags ---------------------------------------------------------------------------------
 
-void Lab::callTag(const std::string& tag) {
-    if (tag == "flashback2-2" || tag == "flashback4" || tag == "flashback5" || tag == "flashback4-2") {
-        if (tag == "flashback4-2") exitWhenDoneSpeaking_ = true;
-        get_node_as<eng::AnimationPlayer>("anim")->play(tag);
-    }
+bool Lab::callTag(const std::string& tag) {
+    if (tag != "flashback2-2" && tag != "flashback4" && tag != "flashback5" && tag != "flashback4-2") return false;
+    if (tag == "flashback4-2") exitWhenDoneSpeaking_ = true;
+    get_node_as<eng::AnimationPlayer>("anim")->play(tag);
+    return true;
 }
 
 void Lab::doneSpeaking() {

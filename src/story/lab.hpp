@@ -23,7 +23,7 @@ public:
     Lab();
     std::string get_class() const override { return "Lab"; }
 
-    void callTag(const std::string& tag) override;
+    bool callTag(const std::string& tag) override;
     void doneSpeaking() override;
     void end(double extraDelay = 0.0, bool mute = true) override;
     void exit() override;

@@ -81,7 +81,7 @@ void Vision::enter() {
 
 // ---- the narrator's cues ---------------------------------------------------------------------------
 
-void Vision::callTag(const std::string& tag) {
+bool Vision::callTag(const std::string& tag) {
     auto* struggle = get_node_as<eng::AnimationPlayer>("struggle");
     if (tag == "guncock") {
         if (auto* a = get_node_as<eng::AudioPlayer>("guncock")) a->play();
@@ -94,7 +94,10 @@ void Vision::callTag(const std::string& tag) {
     } else if (tag == "execute3") {
         zoomIn_ = EXECUTE3_AT;
         if (struggle) struggle->play(tag);
+    } else {
+        return false;
     }
+    return true;
 }
 
 void Vision::switchedPersona(const std::string& persona) {

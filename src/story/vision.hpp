@@ -36,7 +36,7 @@ public:
     explicit Vision(std::string chapter);
     std::string get_class() const override { return "Vision"; }
 
-    void callTag(const std::string& tag) override;
+    bool callTag(const std::string& tag) override;
     void switchedPersona(const std::string& persona) override;
     void end(double extraDelay = 0.0, bool mute = true) override;
     void exit() override;

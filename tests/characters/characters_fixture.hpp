@@ -65,7 +65,10 @@ struct Level : StubLevel {
     void pickedUpItem(eng::Node* p) override { picked.emplace_back(p); }
     void dropItem() override { ++drops; }
     void explode(eng::Vec2 w) override { explodedAt.push_back(w); }
-    void callTag(const std::string& t) override { tags.push_back(t); }
+    bool callTag(const std::string& t) override {
+        tags.push_back(t);
+        return t != "unheard";  // a value no scene root has a use for
+    }
     void end(double, bool) override { ++ends; }
     void doneSpeaking() override { ++doneSpeakings; }
 };

@@ -347,7 +347,10 @@ struct Vision : eng::Node2D, game::SceneController, game::StorySceneApi {
     std::vector<std::string> personas, cues;
     int ends = 0;
     Vision() : eng::Node2D("level") {}
-    void callTag(const std::string& t) override { cues.push_back(t); }
+    bool callTag(const std::string& t) override {
+        cues.push_back(t);
+        return true;
+    }
     void end(double, bool) override { ++ends; }
     void switchedPersona(const std::string& p) override { personas.push_back(p); }
 };
@@ -417,13 +420,14 @@ TEST_F(CharTest, EachKindReportsOnlyTagsItDoesNotKnow) {
         const char* kind;
         std::function<characters::SpeakerBase*()> make;
         std::vector<const char*> known;
+        bool scenes = true;  // passes "#scene:" values to the level
     };
     std::vector<Case> cases = {
         {"character", [&] { return add(std::make_unique<characters::Character>()); }, {"shop", "wait:1", "player:wave"}},
         {"cultist", [&] { return add(std::make_unique<characters::Cultist>()); }, {"marker", "hidemarker", "wait:1"}},
         {"blade", [&] { return add(std::make_unique<characters::Blade>()); }, {"corrupt", "ending:blade", "marker"}},
-        {"prisoner", [&] { return add(std::make_unique<characters::Prisoner>()); }, {"possessed", "think:1:hm"}},
-        {"note", [&] { return add(std::make_unique<characters::Note>()); }, {"next"}},
+        {"prisoner", [&] { return add(std::make_unique<characters::Prisoner>()); }, {"possessed", "think:1:hm"}, false},
+        {"note", [&] { return add(std::make_unique<characters::Note>()); }, {"next"}, false},
         {"narrator", [&] { return add(std::make_unique<characters::PersonaNarrator>()); }, {"persona:kid", "showportrait"}},
     };
     for (const Case& c : cases) {
@@ -431,13 +435,22 @@ TEST_F(CharTest, EachKindReportsOnlyTagsItDoesNotKnow) {
         eng::log_reset_once();
         characters::SpeakerBase* s = c.make();
         eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
-        for (const char* t : c.known) s->callTag(t);
+        for (const char* t : c.known) s->view()->callTag(t);
         EXPECT_TRUE(lines.empty()) << c.kind << ": " << (lines.empty() ? "" : lines[0]);
-        s->callTag("moonwalk:3");
-        s->callTag("moonwalk:3");
+        s->view()->callTag("moonwalk:3");
+        s->view()->callTag("moonwalk:3");
+        // A scene value goes to the level, which has no use for "unheard".
+        if (c.scenes) {
+            s->view()->callTag("scene:execute");
+            s->view()->callTag("scene:unheard");
+            s->view()->callTag("scene:unheard");
+        } else {
+            s->view()->callTag("scene:unheard");
+        }
         eng::set_log_sink(nullptr);
-        ASSERT_EQ(lines.size(), 1u) << c.kind;
+        ASSERT_EQ(lines.size(), 2u) << c.kind;
         EXPECT_NE(lines[0].find("\"#moonwalk:3\""), std::string::npos) << c.kind << ": " << lines[0];
+        EXPECT_NE(lines[1].find("\"#scene:unheard\""), std::string::npos) << c.kind << ": " << lines[1];
         s->queue_free();
         step();
     }

@@ -275,7 +275,12 @@ TEST_F(ModelTest, WrapAtTheWidths) {
     EXPECT_DOUBLE_EQ(model.getWidthOfString("aaaaa "), 48.5) << "one trailing space is not measured";
     EXPECT_DOUBLE_EQ(model.getWidthOfString("#tag a @1 b"), 3 * 9.7);
     std::string wide(30, 'w');
-    EXPECT_EQ(model.newline(wide + " x"), "\n" + wide + "\nx ") << "a first word too wide starts with a break";
+    EXPECT_EQ(model.newline(wide + " x"), "\n" + wide.substr(0, 25) + "\nwwwww x ")
+        << "a first word too wide starts with a break, and breaks where its line is full";
+    EXPECT_EQ(model.newline("ab " + wide), "ab\n" + wide.substr(0, 25) + "\nwwwww ");
+    EXPECT_EQ(model.newline("+" + wide + "+"), "\n+" + wide.substr(0, 25) + "\nwwwww+ ") << "markup takes no room";
+    EXPECT_EQ(model.newline(std::string(24, 'w') + "\xc3\xa9\xc3\xa9"), "\n" + std::string(24, 'w') + "\xc3\xa9\n\xc3\xa9 ")
+        << "never inside a character's bytes";
     EXPECT_EQ(model.newline("a #tag @0.5 b"), "a #tag @0.5 b ") << "tags and pauses have no width";
     EXPECT_EQ(model.newline("two  spaces"), "two  spaces ");
     model.width = 0;

@@ -79,7 +79,11 @@ struct Owner : eng::Node2D, game::SceneController {
     int doneSpeakingCalls = 0;
     bool knowsTags = true;
     Owner() : eng::Node2D("owner") {}
-    void callTag(const std::string& t) override { tags.push_back(t); }
+    bool usesTags = true;  // what callTag answers
+    bool callTag(const std::string& t) override {
+        tags.push_back(t);
+        return usesTags;
+    }
     bool answersTag(const std::string&) const override { return knowsTags; }
     void doneSpeaking() override { ++doneSpeakingCalls; }
 };

@@ -7,6 +7,7 @@
 #include "dialogue_view/dialogue_box.hpp"
 #include "engine/view_scaler.hpp"
 #include "engine/font.hpp"
+#include "engine/log.hpp"
 #include "view_fixture.hpp"
 
 namespace viewtest {
@@ -83,6 +84,71 @@ TEST_F(ViewTest, EveryLineOfATallBoxStandsInsideIt) {
         }
     }
     EXPECT_GE(lastLines, 4);
+}
+
+// A runaway word, shown whole, breaks at the box's width, the box stays in
+// the view, and only what fits in the box is laid out for drawing each frame.
+TEST_F(ViewTest, ARunawayWordStaysInsideABoxInsideTheView) {
+    const std::string word(200000, 'A');
+    view->say(word + " end");
+    view->talk(true);
+    stepsUntil([&] { return !view->shrinking() && view->targetHeight() < 0; });
+    view->talk(true);
+    stepsUntil([&] { return !view->typing; });
+    step(120);  // every reveal transition has ended
+
+    const eng::Vec2 vs = eng::view_scaler().view_size_f();
+    const std::optional<eng::Rect2> box = view->boxOnScreen();
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->position.x, 0);
+    EXPECT_GE(box->position.y, 0);
+    EXPECT_LE(box->position.x + box->size.x, vs.x);
+    EXPECT_LE(box->position.y + box->size.y, vs.y);
+
+    eng::Label* label = view->engine()->label();
+    const int adv = eng::FontLibrary::get().advance(U'A', dlg_view::DialogueView::FONT_SIZE);
+    const double left = view->engine()->position.x, top = view->engine()->position.y;
+    const int fits = int((box->size.x - left) / adv) * int((box->size.y - top) / label->get_line_height() + 1);
+    eng::DrawList list;
+    label->draw(list);
+    size_t drawn = 0;
+    for (const eng::DrawCommand& c : list.commands()) {
+        drawn += c.text.size();
+        EXPECT_LE(left + c.xform.origin.x + double(c.text.size()) * adv, box->size.x);
+        EXPECT_LE(top + c.xform.origin.y, box->size.y);
+    }
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LE(drawn, size_t(fits));
+    int shown = 0;
+    for (const eng::GlyphRecord& g : label->glyphs()) shown += g.visible;
+    EXPECT_LE(shown, fits) << "effects and the reveal run over what the box shows";
+}
+
+// A tag the owner has no use for is said once for each file, chapter and
+// tag, whoever owns the view; "#next" is the model's own and never said.
+TEST_F(ViewTest, TagsTheOwnerHasNoUseForAreSaidOnce) {
+    std::vector<std::string> lines;
+    eng::log_reset_once();
+    eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+    owner->usesTags = false;
+    loadText("### a\n#moonwalk One.\n#moonwalk Two.\n#next Three.\n### b\n#moonwalk Four.\n", "a");
+    for (int i = 0; i < 3; ++i) {
+        view->talk(true);
+        stepsUntil([&] { return !view->shrinking() && view->targetHeight() < 0; });
+        view->talk(true);
+        typedLine();
+    }
+    ASSERT_TRUE(view->loadChapter("b"));
+    view->talk(true);
+    stepsUntil([&] { return !view->typing; });
+    owner->usesTags = true;
+    view->callTag("dance");
+    eng::set_log_sink(nullptr);
+    EXPECT_EQ(owner->tags, (std::vector<std::string>{"moonwalk", "moonwalk", "next", "moonwalk", "dance"}))
+        << "the owner still hears every tag";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"#moonwalk\" in chapter \"a\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"#moonwalk\" in chapter \"b\""), std::string::npos) << lines[1];
 }
 
 TEST_F(ViewTest, SlidesInFromTheLeftOverHalfASecond) {

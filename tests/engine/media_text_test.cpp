@@ -301,6 +301,32 @@ TEST_F(TextTest, EffectsTouchOnlyTheShownGlyphs) {
     }
 }
 
+// A line cap bounds the per-frame work: lines past it are neither filtered
+// nor drawn, however much text lies there or how much of it is revealed.
+TEST_F(TextTest, LinesPastTheCapAreNeitherFilteredNorDrawn) {
+    Label l;
+    std::string text = "ab\ncd\nef";
+    for (int i = 0; i < 2000; ++i) text += "\nghij";
+    l.set_text(text);
+    int filtered = 0;
+    l.set_glyph_filter([&](GlyphRecord&) { ++filtered; });
+    struct Case {
+        int cap, visible;
+        const char* drawn;
+        int filtered;
+    } cases[] = {{2, -1, "abcd", 4}, {2, 3, "abc", 3}, {0, 6, "abcdef", 6}, {1, 0, "", 0}};
+    for (const Case& c : cases) {
+        l.set_max_lines(c.cap);
+        l.set_visible_characters(c.visible);
+        filtered = 0;
+        EXPECT_EQ(drawn_text(l), c.drawn) << "cap " << c.cap << ", visible " << c.visible;
+        EXPECT_EQ(filtered, c.filtered) << "cap " << c.cap << ", visible " << c.visible;
+    }
+    l.set_max_lines(2);
+    l.set_visible_characters(-1);
+    EXPECT_EQ(l.get_line_count(), 2003) << "the cap hides lines, it does not drop them";
+}
+
 TEST_F(TextTest, LabelClockDrivesSharedEffects) {
     SceneTree tree;
     auto* l = tree.root()->make_child<Label>();
