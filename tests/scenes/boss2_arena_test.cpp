@@ -2,6 +2,12 @@
 // hits, minions and rampages, and how the arena ends and restarts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "arena_scene_fixture.hpp"
 
 #include "bosses/bohl.hpp"
@@ -71,6 +77,30 @@ TEST_F(Boss2ArenaTest, ASecondMeetingWaitsForTheGateThenHidesAcrossTheMiddleAfte
     EXPECT_EQ(b->get_global_position(), b->holes()[1]);
     game->stepsUntil([&] { return b->active(); }, framesFor(3.0));
     EXPECT_TRUE(b->active());
+}
+
+// Its rising picks among the arena's own holes, whatever their number, and
+// with none left it stays where it is.
+TEST_F(Boss2ArenaTest, ShowingTheBossPicksAmongTheHolesThereAre) {
+    Bohl* b = openArena(true);
+    ASSERT_NE(b, nullptr);
+    const std::vector<eng::Vec2> holes = b->holes();
+    ASSERT_FALSE(holes.empty());
+    std::set<std::pair<double, double>> seen;
+    for (int i = 0; i < 60; ++i) {
+        b->showBoss();
+        const eng::Vec2 at = b->get_global_position();
+        EXPECT_NE(std::find(holes.begin(), holes.end(), at), holes.end()) << at.x << "," << at.y;
+        seen.insert({at.x, at.y});
+    }
+    EXPECT_GT(seen.size(), 1u) << "it rises at more than one hole";
+    for (int i = 0; i < 16; ++i)
+        if (eng::Node* m = level()->get_node("spawn" + std::to_string(i))) m->queue_free();
+    game->steps(1);
+    ASSERT_TRUE(b->holes().empty());
+    const eng::Vec2 before = b->get_global_position();
+    b->showBoss();
+    EXPECT_EQ(b->get_global_position(), before);
 }
 
 TEST_F(Boss2ArenaTest, TheFirstHitSendsItFleeingAndAMinionRisesAtAnotherHole) {
