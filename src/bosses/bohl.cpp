@@ -186,6 +186,7 @@ void Bohl::childDied(eng::Node*) {
 void Bohl::_physics_process(double delta) {
     if (auto* c = camera()) {
         c->setCenterCamera(true);
+        c->setDoNotZoom(true);
     }
     if (!dead_) {
         if (auto* tongue = dynamic_cast<eng::Node2D*>(get_node("body/jaw/tongue"))) {

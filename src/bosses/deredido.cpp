@@ -255,7 +255,10 @@ void Deredido::enterFight() {
 void Deredido::_physics_process(double delta) {
     game::Services& s = game::services();
     roar_wave::keep(get_parent(), this);
-    if (game::CameraApi* cam = s.camera()) cam->setCenterCamera(true);
+    if (game::CameraApi* cam = s.camera()) {
+        cam->setCenterCamera(true);
+        cam->setDoNotZoom(true);
+    }
     crumble();
     if (dead_) return;
     breathe();

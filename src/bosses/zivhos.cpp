@@ -212,7 +212,10 @@ void Zivhos::_physics_process(double delta) {
     if (auto* wave = get_node("bodySprites/tail/wave")) setParam(wave, "moving", 0.0);
     lastRespawned_ += delta;
     timeSinceShotEggs_ += delta;
-    if (game::CameraApi* c = game::services().camera()) c->setCenterCamera(true);
+    if (game::CameraApi* c = game::services().camera()) {
+        c->setCenterCamera(true);
+        c->setDoNotZoom(true);
+    }
 
     roar_wave::keep(this, this);
 
@@ -520,7 +523,7 @@ void Zivhos::showDialogue() {
 
 void Zivhos::doneSpeaking() {
     talking_ = false;
-    if (game::OverlayApi* o = game::services().overlay()) o->setPortraitVisibility(false);
+    if (auto* view = get_node_as<dlg_view::DialogueView>("dialogue")) view->setPortrait("");
 }
 
 // The bosses' lines use no tags: any tag only lets a waiting line go on.

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "arena_fixture.hpp"
+#include "dialogue_view/dialogue_view.hpp"
 
 namespace {
 
@@ -367,7 +368,11 @@ TEST_F(Arena, TheFirstMeetingRoarsAtSixAndWaitsForTheTalk) {
     EXPECT_TRUE(fake.state.sawZivhos);
     step(200);
     EXPECT_EQ(bossAt(), at) << "no crawl before the talk ends";
+    auto* view = boss->get_node_as<dlg_view::DialogueView>("dialogue");
+    ASSERT_NE(view, nullptr);
+    view->setPortrait("Assets/Bosses/Zivhos/zivhos_chat.png");
     boss->doneSpeaking();
+    EXPECT_EQ(view->portraitSprite()->texture, "") << "the talk's own portrait goes with it";
     step();
     EXPECT_GT(bossAt().y, at.y);
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/node2d.hpp"
+#include "game/camera_api.hpp"
+#include "game/services.hpp"
 #include "level/level.hpp"
 #include "state/game_state.hpp"
 #include "story_fixture.hpp"
@@ -33,6 +35,20 @@ protected:
         game->open(scene);
         EXPECT_GT(game->stepsUntil([&] { return boss() != nullptr; }, framesFor(5.0)), 0);
         return boss();
+    }
+    // The fight holds its framing: a zoom asked for by anything else (a
+    // talk, a door) changes nothing. True when no zoom
+    // started and the zoom stayed put.
+    bool zoomRequestsAreIgnored() {
+        game::CameraApi* cam = game::services().camera();
+        if (!cam) return false;
+        game->steps(2);
+        const double before = cam->currentZoom();
+        cam->zoomTo(before * 0.5, 0.05);
+        cam->zoomout();
+        const bool tweening = cam->isTweening();
+        game->steps(30);
+        return !tweening && cam->currentZoom() == before;
     }
     int entry = -1;
 };

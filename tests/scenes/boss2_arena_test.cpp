@@ -103,6 +103,11 @@ TEST_F(Boss2ArenaTest, ShowingTheBossPicksAmongTheHolesThereAre) {
     EXPECT_EQ(b->get_global_position(), before);
 }
 
+TEST_F(Boss2ArenaTest, TheFightHoldsItsZoom) {
+    ASSERT_NE(openArena(true), nullptr);
+    EXPECT_TRUE(zoomRequestsAreIgnored());
+}
+
 TEST_F(Boss2ArenaTest, TheFirstHitSendsItFleeingAndAMinionRisesAtAnotherHole) {
     Bohl* b = openArena(true);
     ASSERT_GT(game->stepsUntil([&] { return b->active(); }, framesFor(10.0)), 0);

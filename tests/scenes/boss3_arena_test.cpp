@@ -72,4 +72,6 @@ TEST_F(Boss3ArenaTest, ThreeRiderKillsLeadToTheNextStoryEntry) {
     ASSERT_GT(game->stepsUntil([&] { return game->game().scriptPointer == entry + 1; }, 1800), 0);
 }
 
+TEST_F(Boss3ArenaTest, TheFightHoldsItsZoom) { EXPECT_TRUE(zoomRequestsAreIgnored()); }
+
 }  // namespace

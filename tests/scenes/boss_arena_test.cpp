@@ -44,5 +44,7 @@ TEST_F(BossArenaTest, TheBossDeathLeadsToTheNextStoryEntry) {
     ASSERT_GT(game->stepsUntil([&] { return game->game().scriptPointer == entry + 1; }, 1800), 0);
 }
 
+TEST_F(BossArenaTest, TheFightHoldsItsZoom) { EXPECT_TRUE(zoomRequestsAreIgnored()); }
+
 }  // namespace
 }  // namespace storytest
