@@ -423,8 +423,8 @@ void Mother::showPlayer() {
 // The bosses' lines use no tags: any tag only lets a waiting line go on.
 bool Mother::callTag(const std::string& /*tag*/) {
     auto* view = get_node_as<game::DialogueViewApi>("dialogue");
-    if (view && view->actionQueued) {
-        view->actionQueued = false;
+    if (view && view->actionQueued()) {
+        view->setActionQueued(false);
         view->talk();
     }
     return false;

@@ -529,8 +529,8 @@ void Zivhos::doneSpeaking() {
 // The bosses' lines use no tags: any tag only lets a waiting line go on.
 bool Zivhos::callTag(const std::string& /*tag*/) {
     auto* view = get_node_as<game::DialogueViewApi>("dialogue");
-    if (view && view->actionQueued) {
-        view->actionQueued = false;
+    if (view && view->actionQueued()) {
+        view->setActionQueued(false);
         view->talk();
     }
     return false;

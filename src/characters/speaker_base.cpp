@@ -61,8 +61,8 @@ void SpeakerBase::addBodyAnimations(std::initializer_list<const char*> names, co
 
 void SpeakerBase::unqueueAction(bool) {
     dlg_view::DialogueView* v = view();
-    if (!v || !v->actionQueued) return;
-    v->actionQueued = false;
+    if (!v || !v->actionQueued()) return;
+    v->setActionQueued(false);
     v->talk();
 }
 

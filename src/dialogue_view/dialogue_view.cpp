@@ -121,11 +121,11 @@ void DialogueView::setUp(bool showExit) {
 void DialogueView::say(const std::string& text, bool activeTalker_) {
     autoSteps_ = -1;
     savedItem_ = overlayItemShown();
-    active = talking = true;
+    active = talking_ = true;
     if (killPlayerDialogue) {
         if (game::OverlayApi* ov = overlay()) {
             auto* remarks = ov->remarksView();
-            if (remarks && remarks->talking) remarks->exit();
+            if (remarks && remarks->talking()) remarks->exit();
         }
     }
     activeTalker = usesDedicatedTalkButton = activeTalker_;
@@ -144,7 +144,7 @@ void DialogueView::talk(bool pressed) {
     }
     if (killPlayerDialogue && ov) {
         auto* remarks = ov->remarksView();
-        if (remarks && remarks != static_cast<game::DialogueViewApi*>(this) && remarks->talking) remarks->exit();
+        if (remarks && remarks != static_cast<game::DialogueViewApi*>(this) && remarks->talking()) remarks->exit();
         ov->preventPlayerDialogue(true);
     }
     resetFlag_ = false;
@@ -167,7 +167,7 @@ void DialogueView::talk(bool pressed) {
     }
 
     typing = true;
-    active = talking = true;
+    active = talking_ = true;
     lineSpoken_ = false;
     talkBtn_->visible = false;
     if (activeTalker) {
@@ -190,7 +190,7 @@ void DialogueView::talk(bool pressed) {
     engine_->visible = false;
     const bool action = isActionLine(prepared_);
     if (action) {
-        actionQueued = true;
+        actionQueued_ = true;
         if (!offscreen_) startSlideOut();
         else placeBox();
     }
@@ -257,7 +257,7 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
     else placeBox();
     // A box still sliding out would hide this line, and the talk button with
     // it, when the slide ends: it comes back like a box off screen.
-    if ((offscreen_ || outro_ > 0) && !actionQueued) {
+    if ((offscreen_ || outro_ > 0) && !actionQueued_) {
         show();
         if (introBox) startSlideIn();
         else outro_ = 0;
@@ -269,16 +269,16 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
 void DialogueView::boxReady() {
     boxHeight_ = targetHeight_;
     targetHeight_ = -100;
-    typing = !actionQueued;
+    typing = !actionQueued_;
     if (usesDedicatedTalkButton) {
-        if (activeTalker && !actionQueued) showOverlayTalk(true);
+        if (activeTalker && !actionQueued_) showOverlayTalk(true);
     } else {
         talkBtn_->visible = true;
         talkBtn_->position = {box_->size.x - 270, -5};
     }
-    engine_->visible = !actionQueued;
+    engine_->visible = !actionQueued_;
     engine_->set_turbo(true);
-    lineSpoken_ = !actionQueued;
+    lineSpoken_ = !actionQueued_;
     if (choice_ >= 0) model_->choose(choice_);
     else model_->speak();
     choice_ = -1;
@@ -359,14 +359,14 @@ void DialogueView::exit() {
     model_->reset();
     savedItem_ = savedAction_ = false;
     typing = false;
-    active = talking = false;
+    active = talking_ = false;
     if (o) o->doneSpeaking();
 }
 
 void DialogueView::reset() {
     resetFlag_ = true;
     boxHeight_ = 0;
-    actionQueued = false;
+    actionQueued_ = false;
     model_->reset();
     typing = false;
 }
@@ -389,7 +389,7 @@ void DialogueView::setPortrait(const std::string& texture) {
 void DialogueView::setWidth(double w) { model_->width = std::min(labelWidth, w); }
 
 void DialogueView::callTag(const std::string& tag) {
-    const bool actionLine = actionQueued && prepared_ && *prepared_ == "#" + tag;
+    const bool actionLine = actionQueued_ && prepared_ && *prepared_ == "#" + tag;
     game::SceneController* o = owner();
     if (!o || !o->callTag(tag)) unknownTag(tag);
     if (o && (!actionLine || o->answersTag(tag))) return;

@@ -154,7 +154,13 @@ public:
     void _physics_process(double delta) override;
     void _input(const eng::InputEvent& e) override;
 
+    bool actionQueued() const override { return actionQueued_; }
+    void setActionQueued(bool on) override { actionQueued_ = on; }
+    bool talking() const override { return talking_; }
+
 private:
+    bool actionQueued_ = false;
+    bool talking_ = false;
     friend class TalkButton;
     void boxReady();
     void sizeBoxFor(const std::string& text, bool actionLine);

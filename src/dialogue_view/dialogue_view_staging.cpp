@@ -205,8 +205,8 @@ void DialogueView::_physics_process(double delta) {
     }
     if (resumeNext_) {
         resumeNext_ = false;
-        if (actionQueued) {
-            actionQueued = false;
+        if (actionQueued_) {
+            actionQueued_ = false;
             talk();
         }
     }

@@ -13,8 +13,10 @@ namespace game {
 
 struct DialogueViewApi {
     virtual ~DialogueViewApi() = default;
-    bool actionQueued = false;  // an action line waits for its owner
-    bool talking = false;
+    // An action line waits for its owner, who clears it and talks on.
+    virtual bool actionQueued() const = 0;
+    virtual void setActionQueued(bool on) = 0;
+    virtual bool talking() const = 0;
     virtual void loadFromFile(const std::string& file) = 0;
     virtual bool loadChapter(const std::string& chapter) = 0;
     virtual bool hasChapter(const std::string& chapter) const = 0;

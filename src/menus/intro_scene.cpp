@@ -228,7 +228,7 @@ void IntroScene::_ready() {
 
 void IntroScene::_input(const eng::InputEvent& e) {
     // A tap anywhere moves the game's dialogue view on, as its button does.
-    if (!view_ || !view_->talking || !e.is_press()) return;
+    if (!view_ || !view_->talking() || !e.is_press()) return;
     if (get_tree()) get_tree()->set_input_as_handled();
     view_->talk(true);
 }

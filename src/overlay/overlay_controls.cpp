@@ -165,7 +165,7 @@ void Overlay::talkPressed() {
     auto* h = game::api<game::DialogueViewApi>(dialogueHandler_);
     // While an action line waits for its owner the button still shows as the
     // box slides out; a press then would talk past the line the owner resumes.
-    if (!h || h->actionQueued) return;
+    if (!h || h->actionQueued()) return;
     for (int i = 1; i <= 3; ++i)
         if (auto* o = get_node_as<outline::ButtonOutline>("talk/line" + std::to_string(i))) o->resetActionButton();
     h->stopThrob();

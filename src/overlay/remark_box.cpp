@@ -36,12 +36,12 @@ void RemarkBox::talk(bool) {
     label_->set_text(shown_);
     label_->set_visible_characters(0);
     box_->visible = true;
-    talking = true;
+    talking_ = true;
 }
 
 void RemarkBox::exit() {
     box_->visible = false;
-    talking = false;
+    talking_ = false;
     shown_.clear();
 }
 

@@ -31,6 +31,9 @@ public:
     void say(const std::string& text, bool activeTalker = true) override;
     void talk(bool pressed = false) override;
     void exit() override;
+    bool actionQueued() const override { return false; }  // a remark never waits
+    void setActionQueued(bool) override {}
+    bool talking() const override { return talking_; }
 
     const std::string& shownLine() const { return shown_; }
     bool boxVisible() const;
@@ -44,6 +47,7 @@ private:
     std::string queued_, shown_;
     int typed_ = 0;
     int holdSteps_ = 0;
+    bool talking_ = false;
 };
 
 }  // namespace overlay

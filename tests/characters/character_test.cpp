@@ -216,8 +216,8 @@ TEST_F(CharTest, WaitTagResumesOnItsExactStep) {
     writeFile("joe", "### default1\n#wait:0.5\nAfter.\n");
     auto* ch = add(std::make_unique<Character>());
     ch->hello();
-    ASSERT_GT(stepsUntil([&] { return ch->view()->actionQueued; }, 300), 0);
-    const int n = stepsUntil([&] { return !ch->view()->actionQueued; }, 300);
+    ASSERT_GT(stepsUntil([&] { return ch->view()->actionQueued(); }, 300), 0);
+    const int n = stepsUntil([&] { return !ch->view()->actionQueued(); }, 300);
     EXPECT_EQ(n, 30);
 }
 

@@ -76,16 +76,16 @@ TEST_P(Conversations, TalkThroughToTheEnd) {
     bool ended = false;
     for (int i = 0; i < 60 * 600 && !ended; ++i) {
         step();
-        if (overlay->portraitOn && !v->actionQueued) {
+        if (overlay->portraitOn && !v->actionQueued()) {
             overlay->setPortraitVisibility(false);
             v->choose(t.pick);
-        } else if (i % 30 == 0 && !v->actionQueued) {
+        } else if (i % 30 == 0 && !v->actionQueued()) {
             ++lines;
             v->talk(true);
         }
         ended = !v->active;
     }
-    EXPECT_TRUE(ended) << t.file << " / " << t.chapter << " stalled; action queued " << v->actionQueued;
+    EXPECT_TRUE(ended) << t.file << " / " << t.chapter << " stalled; action queued " << v->actionQueued();
     EXPECT_TRUE(s->done);
     EXPECT_GT(lines, 1) << "each line waits for its tap";
     if (t.file == "blade" && t.chapter == "beforeMother4") {

@@ -158,8 +158,8 @@ TEST_F(CharTest, CultistAnimWithoutTheAnimationGoesOnWithALog) {
     // Nobody resumes that action line: the view goes on by itself, with a log,
     // instead of freezing the player.
     c->playerEntered(player);
-    ASSERT_TRUE(c->view()->actionQueued);
-    ASSERT_GT(stepsUntil([&] { return !c->view()->actionQueued; }, 120), 0);
+    ASSERT_TRUE(c->view()->actionQueued());
+    ASSERT_GT(stepsUntil([&] { return !c->view()->actionQueued(); }, 120), 0);
     ASSERT_GT(stepsUntil([&] { return c->view()->typing; }, 300), 0);
     ASSERT_GT(stepsUntil([&] { return !c->view()->typing; }, 300), 0);
     EXPECT_NE(c->view()->shownText().find("After."), std::string::npos);
@@ -319,9 +319,9 @@ TEST_F(CharTest, PersonaQueuesItsPortraitAndResumesAfterOneSecond) {
     fake.state.chapter = "c";
     auto* p = add(std::make_unique<characters::PersonaNarrator>());
     p->hello();
-    ASSERT_GT(stepsUntil([&] { return p->view()->actionQueued; }, 300), 0);
+    ASSERT_GT(stepsUntil([&] { return p->view()->actionQueued(); }, 300), 0);
     EXPECT_EQ(p->view()->queuedPortrait, "Assets/Maps/forest/granny.png");
-    const int n = stepsUntil([&] { return !p->view()->actionQueued; }, 300);
+    const int n = stepsUntil([&] { return !p->view()->actionQueued(); }, 300);
     EXPECT_EQ(n, characters::PersonaNarrator::PERSONA_STEPS);
     p->view()->queuedPortrait.clear();
     p->callTag("persona:nobody");
@@ -375,7 +375,7 @@ TEST_F(CharTest, NarratorSpeaksEachLineInItsPersonasVoice) {
     for (int i = 0; i < 3000 && p->view()->active; ++i) {
         step();
         const std::string shown = p->view()->shownText();
-        if (!p->view()->typing && !shown.empty() && !p->view()->actionQueued) {
+        if (!p->view()->typing && !shown.empty() && !p->view()->actionQueued()) {
             portraitOf[shown.substr(0, 4)] = p->view()->portraitSprite()->texture;
             p->view()->talk(true);
         }

@@ -55,7 +55,7 @@ protected:
                 view->talk();
                 waitForTyped();
                 view->talk(true);
-                ASSERT_TRUE(view->actionQueued);
+                ASSERT_TRUE(view->actionQueued());
                 break;
             case Before::Choice:
                 loadText("### c\nWill you open it?\n\tOpen it\n\t\tThere. Now you see it.\n\tLeave it\n\t\tCoward.\n"
@@ -86,7 +86,7 @@ protected:
                 break;
             case Before::Action:
                 ASSERT_EQ(owner->tags, std::vector<std::string>{"light"});
-                view->actionQueued = false;
+                view->setActionQueued(false);
                 view->talk();
                 break;
             case Before::Choice:
@@ -196,9 +196,9 @@ TEST_F(ViewTest, SlidesTurnBackFromWhereTheLayerStands) {
     view->talk(true);
     step(10);
     const double out = view->layerX();
-    view->actionQueued = false;
+    view->setActionQueued(false);
     view->talk();
-    ASSERT_TRUE(view->actionQueued);
+    ASSERT_TRUE(view->actionQueued());
     step();
     EXPECT_NEAR(view->layerX(), out - kSlideStep, 1e-9) << "on from where it stood";
     EXPECT_EQ(stepsUntil([&] { return !view->box()->visible; }), 19);
@@ -231,7 +231,7 @@ TEST_F(ViewTest, AQueuedPortraitLoadsWhenTheBoxTurnsBack) {
     view->talk(true);
     step(10);
     view->queuedPortrait = "test/turned_face.png";
-    view->actionQueued = false;
+    view->setActionQueued(false);
     view->talk();
     step();
     EXPECT_EQ(view->portraitSprite()->texture, "test/turned_face.png");

@@ -248,12 +248,12 @@ TEST_F(ViewTest, ActionLinesWaitForTheirOwner) {
     view->talk();
     typedLine();
     view->talk(true);
-    EXPECT_TRUE(view->actionQueued);
+    EXPECT_TRUE(view->actionQueued());
     stepsUntil([&] { return !owner->tags.empty(); });
     EXPECT_EQ(owner->tags, std::vector<std::string>{"light"});
     step(120);
-    EXPECT_TRUE(view->actionQueued) << "it waits as long as the owner takes";
-    view->actionQueued = false;
+    EXPECT_TRUE(view->actionQueued()) << "it waits as long as the owner takes";
+    view->setActionQueued(false);
     view->talk();
     EXPECT_EQ(typedLine(), "There. Now you see it.");
 }
@@ -262,8 +262,8 @@ TEST_F(ViewTest, AnActionNobodyResumesGoesOnByItself) {
     owner->knowsTags = false;
     loadText("### a\n#mystery\nAfter.\n", "a");
     view->talk();
-    EXPECT_TRUE(view->actionQueued);
-    int n = stepsUntil([&] { return !view->actionQueued; }, 120);
+    EXPECT_TRUE(view->actionQueued());
+    int n = stepsUntil([&] { return !view->actionQueued(); }, 120);
     EXPECT_GT(n, 0) << "an unknown command resumes";
     EXPECT_EQ(typedLine(), "After.");
 }
@@ -560,10 +560,10 @@ TEST_F(ViewTest, TalkingEndsThePlayersRemarkAndBlocksNewOnes) {
     overlay->remarkView = remarks;
     remarks->say("Something moved.", false);
     remarks->talk();
-    ASSERT_TRUE(remarks->talking);
+    ASSERT_TRUE(remarks->talking());
     loadText(kTalk, "door");
     view->talk();
-    EXPECT_FALSE(remarks->talking) << "the remark box ends";
+    EXPECT_FALSE(remarks->talking()) << "the remark box ends";
     EXPECT_TRUE(overlay->prevented);
     view->exit();
     EXPECT_FALSE(overlay->prevented);

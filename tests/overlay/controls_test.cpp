@@ -84,10 +84,10 @@ TEST_F(OverlayTest, TalkLeaveAndChoiceButtonsReachTheHandlerOnce) {
     EXPECT_EQ(view->log, (std::vector<std::string>{"stopThrob", "talk(pressed)"}));
     view->log.clear();
     // An action line waiting for its owner is not talked past.
-    view->actionQueued = true;
+    view->setActionQueued(true);
     ov->talkPressed();
     EXPECT_TRUE(view->log.empty());
-    view->actionQueued = false;
+    view->setActionQueued(false);
     ov->choicePressed(2);
     ov->choicePressed(1);  // ignored: a choice animation runs
     EXPECT_TRUE(view->log.empty());

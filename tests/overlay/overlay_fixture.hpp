@@ -92,6 +92,10 @@ struct FakeView : eng::Node2D, game::DialogueViewApi {
     void exit() override { log.push_back("exit"); }
     void choose(int i) override { log.push_back("choose" + std::to_string(i)); }
     void stopThrob() override { log.push_back("stopThrob"); }
+    bool actionQueued() const override { return queued; }
+    void setActionQueued(bool on) override { queued = on; }
+    bool talking() const override { return false; }
+    bool queued = false;
 };
 
 // A talking character: answers hello and has "dialogue/box".

@@ -33,16 +33,16 @@ protected:
         game->steps(1);
         if (!ov->dotsHiding()) return "the scene does not open with the uncovering";
         if (!v->hasChapter("intro")) return "no intro chapter";
-        int n = game->stepsUntil([&] { return v->talking; }, framesFor(3.0));
+        int n = game->stepsUntil([&] { return v->talking(); }, framesFor(3.0));
         if (std::abs(n - framesFor(IntroScene::START_DELAY)) > 2) return "talk began at step " + std::to_string(n);
         // Taps anywhere move the talk on until the chapter ends.
         int taps = 0;
-        while (v->talking && taps < 200) {
+        while (v->talking() && taps < 200) {
             game->tap({200, 300});
             game->steps(20);
             ++taps;
         }
-        if (v->talking) return "still talking after 200 taps";
+        if (v->talking()) return "still talking after 200 taps";
         if (taps <= 3) return "ended after " + std::to_string(taps) + " taps";
         if (s->endTimer()->is_stopped()) return "the end of the talk did not start the end timer";
         return "";

@@ -144,12 +144,12 @@ TEST_F(MenuTransitions, NewGameCoversTheMenuAndTheIntroUncoversThenCoversOnItsWa
     // Talked through with taps; the end timer covers the screen.
     dlg_view::DialogueView* v = intro->dialogueView();
     ASSERT_NE(v, nullptr);
-    ASSERT_GT(game->stepsUntil([&] { return v->talking; }, framesFor(3.0)), 0);
-    for (int taps = 0; v->talking && taps < 200; ++taps) {
+    ASSERT_GT(game->stepsUntil([&] { return v->talking(); }, framesFor(3.0)), 0);
+    for (int taps = 0; v->talking() && taps < 200; ++taps) {
         game->tap({200, 300});
         game->steps(20);
     }
-    ASSERT_FALSE(v->talking);
+    ASSERT_FALSE(v->talking());
     ASSERT_GT(game->stepsUntil([&] { return intro->leaving(); }, framesFor(5.0)), 0);
     EXPECT_TRUE(ov->dotsShowing());
     throughTheCover("intro", 0.0, [&](int k) {
