@@ -150,7 +150,9 @@ namespace game {
 // view's own talk button); found on the button's children.
 struct ButtonOutlineApi {
     virtual ~ButtonOutlineApi() = default;
-    bool actionShown = false;  // wanted; written by the owner every frame
+    // Wanted; written by the owner every frame.
+    virtual bool actionShown() const = 0;
+    virtual void setActionShown(bool on) = 0;
     virtual void resetActionButton() {}
     virtual void press() {}
 };

@@ -171,16 +171,16 @@ void ButtonOutline::_process(double delta) {
     if (ownerDependent) {
         auto* parent = dynamic_cast<eng::Node2D*>(get_parent());
         auto* grand = parent ? dynamic_cast<eng::Node2D*>(parent->get_parent()) : nullptr;
-        actionShown = parent && parent->visible && (!grand || grand->visible);
+        actionShown_ = parent && parent->visible && (!grand || grand->visible);
     }
-    if (!visible && !actionShown) return;
+    if (!visible && !actionShown_) return;
     timeSinceActionGlitch_ += delta;
     if (timeSinceActionGlitch_ > timeUntilNextActionGlitch_) {
         resetActionButton();
         timeUntilNextActionGlitch_ = actionGlitchesLeft == 0 ? rng().randf_range(minGlitchTime, maxGlitchTime)
                                                              : rng().randf_range(0.04, 0.15);
     }
-    if (actionShown) {
+    if (actionShown_) {
         visible = true;
         if (!drawingComplete()) {
             drawWhole();

@@ -10,7 +10,7 @@
 //
 //     auto* line = parent->make_child<outline::ButtonOutline>("actionButtonLine");
 //     line->setMarkers(outline::ButtonOutline::aroundRect({0, 0, 116, 40}));
-//     ...every frame: line->actionShown = button->visible;
+//     ...every frame: line->setActionShown(button->visible);
 //     ...on press:    line->press();
 //
 // Draws are on the cosmetic random stream. The widget owns its strokes and
@@ -58,7 +58,8 @@ public:
     double backgroundAlpha = 0.6;    // given to children "ColorRect", "ColorRect2", "ColorRect3"
 
     // ---- state ----------------------------------------------------------------------------
-    // actionShown (wanted; written by the owner every frame) comes from ButtonOutlineApi.
+    bool actionShown() const override { return actionShown_; }
+    void setActionShown(bool on) override { actionShown_ = on; }
     int currentActionPointer = 0;
     int actionGlitchesLeft = 3;
     int pressGlitchesLeft = 3;
@@ -88,6 +89,7 @@ public:
     void draw(eng::DrawList& list) override;
 
 private:
+    bool actionShown_ = false;
     Stroke* takeLine();
     void newStrokeSet();
     void addPenPoint();

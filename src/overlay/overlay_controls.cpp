@@ -398,7 +398,7 @@ void Overlay::stepControls() {
         auto* o = get_node_as<outline::ButtonOutline>(line);
         eng::Node2D* b = part2d(btn);
         if (!o || !b) return;
-        o->actionShown = b->visible;
+        o->setActionShown(b->visible);
         o->position = b->position;
     };
     follow("actionButtonLine", "actionButton");

@@ -71,7 +71,7 @@ TEST(OutlineMarkers, RingRoundTheRectangleClosesOnItsStart) {
 }
 
 TEST_F(OutlineTest, FirstBurstJittersStronglyThenCalmsThenBurstsMildly) {
-    line->actionShown = true;
+    line->setActionShown(true);
     step();
     ASSERT_EQ(line->drawingsMade, 1);
     EXPECT_TRUE(line->visible);
@@ -94,9 +94,9 @@ TEST_F(OutlineTest, FirstBurstJittersStronglyThenCalmsThenBurstsMildly) {
 }
 
 TEST_F(OutlineTest, UnwantedIsClearedAndHiddenInTheSameFrameAndRestartsWithABurst) {
-    line->actionShown = true;
+    line->setActionShown(true);
     step(3);
-    line->actionShown = false;
+    line->setActionShown(false);
     step();
     EXPECT_FALSE(line->visible);
     for (const outline::Stroke* l : line->currentLines()) EXPECT_TRUE(l->points.empty());
@@ -114,7 +114,7 @@ TEST_F(OutlineTest, UnwantedIsClearedAndHiddenInTheSameFrameAndRestartsWithABurs
 }
 
 TEST_F(OutlineTest, PressRedrawsNextFrameWithStrongJitterThreeTimes) {
-    line->actionShown = true;
+    line->setActionShown(true);
     for (int i = 0; i < 4; ++i) nextDrawing();  // now calm
     ASSERT_LE(maxJitter(), 3.0);
     line->press();
@@ -131,7 +131,7 @@ TEST_F(OutlineTest, PressRedrawsNextFrameWithStrongJitterThreeTimes) {
 
 TEST_F(OutlineTest, GlowsLightAtMostOneFewerThanListed) {
     line->setGlowIndexes({3});
-    line->actionShown = true;
+    line->setActionShown(true);
     for (int i = 0; i < 40; ++i) {
         line->press();
         step();
@@ -149,7 +149,7 @@ TEST_F(OutlineTest, GlowsLightAtMostOneFewerThanListed) {
 }
 
 TEST_F(OutlineTest, NeverHoldsMoreThanAThousandLines) {
-    line->actionShown = true;
+    line->setActionShown(true);
     for (int i = 0; i < 400; ++i) {
         line->press();
         step();
