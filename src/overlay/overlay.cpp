@@ -335,7 +335,7 @@ void Overlay::animateFlashesAndChoices() {
     choiceAnim_->animation_finished.connect([this](const std::string& name) {
         if (name.rfind("choose", 0) != 0 || name.size() != 7) return;
         choosing = false;
-        if (auto* h = game::api<game::DialogueViewApi>(dialogueHandler_)) h->choose(name[6] - '1');
+        if (auto* h = dialogueView()) h->choose(name[6] - '1');
     }, this);
 }
 
@@ -431,6 +431,7 @@ void Overlay::hideSanity() {
 
 game::DustLayerApi* Overlay::dustLayer() { return game::api<game::DustLayerApi>(get_node("dust")); }
 
+game::DialogueViewApi* Overlay::dialogueView() const { return game::api<game::DialogueViewApi>(dialogueHandler_); }
 game::DialogueViewApi* Overlay::remarksView() { return game::api<game::DialogueViewApi>(get_node("dialogue")); }
 eng::Node2D* Overlay::part2d(const std::string& path) const { return get_node_as<eng::Node2D>(path); }
 OverlayButton* Overlay::button(const std::string& path) const { return get_node_as<OverlayButton>(path); }
@@ -478,7 +479,7 @@ void Overlay::_ready() {
     setCaption("pausePanel/lightMode", g.playerLight ? "PLAYER LIGHT: ON" : "PLAYER LIGHT: OFF");
     part2d("fps")->visible = false;
     for (const char* n : {"pausePanel/debug", "pausePanel/next", "pausePanel/playTime"}) part2d(n)->visible = g.debug;
-    applyLayout();
+    controls_.apply();
 }
 
 // ---- pause menu ------------------------------------------------------------------------------------
@@ -677,7 +678,7 @@ void Overlay::stepFps() {
 }
 
 void Overlay::_physics_process(double delta) {
-    if (viewSize() != laidOutFor_ || (game::services().game().joystickSide == "right") != laidOutRight_) applyLayout();
+    controls_.follow();
     panel_->visible = panel_->modulate.a != 0.0f;
     if (auto* l = dynamic_cast<eng::Label*>(part("pausePanel/playTime")))
         l->set_text(playTimeText(game::services().game().currentPlayTime));
@@ -686,8 +687,7 @@ void Overlay::_physics_process(double delta) {
     stepTransitions();
     stepEffects(delta);
     stepCombo();
-    stepControls();
-    stepPortrait(1.0 / STEPS_PER_SECOND);
+    controls_.step();
     remarks_.step();
 }
 

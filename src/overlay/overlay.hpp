@@ -19,6 +19,7 @@
 #include "engine/node2d.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
+#include "overlay/controls_layout.hpp"
 #include "overlay/remarks.hpp"
 #include "state/player_messages.hpp"
 
@@ -40,14 +41,6 @@ class DotWipe;
 class GlitchLayer;
 class Confetti;
 
-// Where the controls sit for a view size and joystick side; every spot is
-// measured from the view's edges so that any window keeps them on screen.
-struct OverlayLayout {
-    double margin = 0.0;  // 50 on tall views (height / width above 1.97)
-    eng::Vec2 pause, joystick, spectral, action, item, drop, throwBtn, cancel, aimer, talk, exitTalk, hello,
-        pausePanel, sanity, msg, combo, doorLocked, choice1, choice2, choice3;
-    double portraitRestX = -34.0, portraitRestY = 0.0;
-};
 
 class Overlay : public eng::CanvasLayer,
                 public game::OverlayApi,
@@ -65,12 +58,7 @@ public:
     static constexpr int BUTTON_FEEDBACK_STEPS = 15;     // 0.25 s of press tint
     static constexpr int GLITCH_FLICKER_STEPS = 9;       // 0.15 s
     static constexpr int COMBO_STEPS = 90;               // 1.5 s of combo pop
-    static constexpr int HELLO_DOTS_STEPS = 20;          // 0.33 s per bubble dot step
     static constexpr int FACE_STORM_CHANGE_STEPS = 12;   // 0.2 s
-    static constexpr double TALK_IN_TIME = 0.6, TALK_OUT_TIME = 0.2;
-    static constexpr double SLIDE_SPEED = 1000.0;        // choice portrait px/s
-    static constexpr double PORTRAIT_HIDDEN_X = -234.0, PORTRAIT_REST_X = -34.0;
-    static constexpr double CHOICE_HIDDEN_X = -350.0, CHOICE_REST_X = 48.0, CHOICE_TUCKED_X = -152.0;
     static constexpr double AIM_KNOB_REST_X = 107.0;
     static constexpr double COUNTDOWN_EPSILON = 1e-9;
     static constexpr uint64_t GLITCH_PERIOD_MS = 2000, GLITCH_PHASE_MS = 100;
@@ -85,7 +73,6 @@ public:
     int lastFace = -1;
     double hideComboIn = -1.0;
     bool choosing = false;
-    double talkInTime = 0.0, talkOutTime = 0.0;
     bool joystickVisible = false, spectralVisible = false, aimerVisible = false;
     // The last flash: its message and colour, and how many were shown.
     std::string lastFlashText;
@@ -105,7 +92,6 @@ public:
     void resumePressed();
     void nextPressed();
     static std::string playTimeText(double seconds);
-    static OverlayLayout layoutFor(eng::Vec2 view, bool joystickRight);
     eng::Vec2 viewSize() const;
 
     // ---- flashes, transitions, glitches, combo ----------------------------------------------
@@ -127,19 +113,15 @@ public:
     void goodbye(eng::Node* npc) override;
     void helloPressed();
     void talkPressed();
-    void placeTalk(eng::Node2D* talk);
-    static constexpr eng::Vec2 TALK_HALF{45, 25};   // half the talk button
-    static constexpr double TALK_GAP = 6;           // px between it and the box
-    static constexpr double TALK_CLEAR_LEFT = 40;   // px in from the box's left end
     void exitTalkPressed();
     void choicePressed(int n);
     void setPortraitVisibility(bool on) override;
     void showBanner(const std::string& text) override;
     void hideBanner() override;
-    void talkIn();
-    void talkOut();
+    void talkIn() { controls_.talkIn(); }
+    void talkOut() { controls_.talkOut(); }
     void exitDialogue() override;
-    void resetJoystick() override;
+    void resetJoystick() override { controls_.resetJoystick(); }
     void enterAimerMode();
     void exitAimerModer();
     void aimerDown();
@@ -159,6 +141,7 @@ public:
     }
     void playerSpeak(const std::string& line, double delay) override { remarks_.playerSpeak(line, delay); }
     const Remarks& remarks() const { return remarks_; }
+    const ControlsLayout& controls() const { return controls_; }
 
     // ---- what others show, hide and ask -------------------------------------------------------
     bool dotsShowing() const override { return dotsShowing_; }
@@ -221,7 +204,6 @@ private:
     void animateFlashesAndChoices();
     void animateTexts();
     void animatePortrait();
-    void applyLayout();
     void setCaption(const std::string& path, const std::string& text);
     void save();
     void voice(const std::string& line);
@@ -231,12 +213,11 @@ private:
     double busDb() const;
     void stepPanelButtons();
     void stepTransitions();
-    void stepControls();
-    void stepPortrait(double dt);
     void stepEffects(double delta);
     void stepCombo();
     void stepFps();
     eng::Node* root() const;
+    game::DialogueViewApi* dialogueView() const;
     // Shows or hides a part when it is there (the player swaps in its own joystick).
     void setShown(const std::string& path, bool on);
 
@@ -263,8 +244,6 @@ private:
     int killShownSteps_ = -1;      // flicker countdown; -1 none
     double killShownLeft_ = 100.0;
     int comboSteps_ = -1;
-    int helloSteps_ = 0;
-    int talkInSteps_ = 0, talkOutSteps_ = 0;
     int faceSteps_ = 0;
     double grainClock_ = 0.0;
     uint64_t lastMsec_ = 0;
@@ -272,8 +251,8 @@ private:
     uint64_t fpsSampleMsec_ = 0;
     int fpsSampleSteps_ = 0;
     bool pendingRestart_ = false;
-    eng::Vec2 laidOutFor_{-1, -1};
-    bool laidOutRight_ = true;
+    ControlsLayout controls_{*this, [this] { return currentNPC_.get(); },
+                             [this] { return dialogueView(); }};
     Remarks remarks_{[this] { return part2d("portrait")->visible; }, [this] { return remarksView(); }};
 };
 
