@@ -193,13 +193,7 @@ void Overlay::exitAimerModer() {
 void Overlay::reset() {
     remarks_.reset();
     for (const char* n : {"aimer", "actionButton", "hello", "talk"}) part2d(n)->visible = false;
-    comboSteps_ = -1;
-    hideComboIn = -1.0;
-    part2d("combo")->visible = false;
-    part2d("comboLbl")->visible = false;
-    flash_->self_modulate = {1, 1, 1, 0};
-    faceFade = 0.0;
-    part2d("flash/msg2")->visible = false;
+    effects_.reset();
     part2d("portrait")->visible = false;
 }
 

@@ -224,16 +224,16 @@ TEST_F(OverlayTest, ResetClearsTheTransientState) {
     step();
     for (const char* n : {"aimer", "actionButton", "hello", "talk", "portrait"}) ov->part2d(n)->visible = true;
     ov->incCombo(3);
-    ov->faceFade = 0.5;
+    ov->effects().setFaceFade(0.5);
     ov->playerSpeak("A thought.", 1.0);
     ov->preventPlayerDialogue(true);
     ov->reset();
     for (const char* n : {"aimer", "actionButton", "hello", "talk", "portrait", "combo", "comboLbl", "flash/msg2"})
         EXPECT_FALSE(visible(n)) << n;
-    EXPECT_EQ(ov->hideComboIn, -1.0);
+    EXPECT_EQ(ov->effects().hideComboIn(), -1.0);
     EXPECT_FALSE(ov->remarks().queued());
     EXPECT_FALSE(ov->remarks().playerDialoguePrevented());
-    EXPECT_EQ(ov->faceFade, 0.0);
+    EXPECT_EQ(ov->effects().faceFade(), 0.0);
     EXPECT_EQ(ov->part2d("flash")->self_modulate, (eng::Color{1, 1, 1, 0}));
 }
 
@@ -267,7 +267,7 @@ TEST_F(OverlayTest, GrainOfTheRootJittersEveryFrameSwitch) {
     ASSERT_TRUE(grain->material);
     double x = grain->material->get_double("randx", -1), y = grain->material->get_double("randy", -1);
     EXPECT_GE(x, 0.0);
-    EXPECT_LT(x, ov->grain_bounce);
+    EXPECT_LT(x, overlay::OverlayEffects::grain_bounce);
     EXPECT_GE(y, 0.0);
-    EXPECT_LT(y, ov->grain_bounce);
+    EXPECT_LT(y, overlay::OverlayEffects::grain_bounce);
 }
