@@ -38,7 +38,7 @@ struct Scene {
     }
     void keepShown() {
         // Hold the pop and the portrait on screen for as long as the run lasts.
-        if (ov->hideComboIn < 0.3) ov->incCombo(7);
+        if (ov->effects().hideComboIn() < 0.3) ov->incCombo(7);
         ov->part2d("portrait")->visible = true;
     }
 };

@@ -26,9 +26,18 @@ void RayCast2D::remove_exception(const Node* n) {
                       exceptions_.end());
 }
 
+void RayCast2D::set_enabled(bool on) {
+    enabled_ = on;
+    // A disabled ray still clears a kept hit on its next physics step.
+    set_physics_process(on || !cleared_);
+}
+
 void RayCast2D::force_raycast_update() {
     PhysicsWorld* w = PhysicsWorld::of_node(this);
     hit_ = RayHit{};
+    // Disabled, the hit lasts until the ray's own physics step clears it.
+    cleared_ = false;
+    set_physics_process(true);
     if (!w) return;
     Transform2D t = get_global_transform();
     RayQuery q;
@@ -46,8 +55,13 @@ void RayCast2D::force_raycast_update() {
 }
 
 void RayCast2D::_physics_process(double) {
-    if (enabled) force_raycast_update();
-    else hit_ = RayHit{};
+    if (enabled_) {
+        force_raycast_update();
+    } else {
+        hit_ = RayHit{};
+        cleared_ = true;
+        set_physics_process(false);
+    }
 }
 
 void RayCast2D::draw(DrawList& list) {

@@ -1,8 +1,9 @@
 #pragma once
 // A ray fixed to a node: from the node's origin along `cast_to` (local).
-// While enabled it is cast in its own physics callback each step (a kind
-// derived from it that overrides _physics_process calls this one first),
-// and at once by force_update. Results stay until the next cast.
+// While enabled it is cast in its own physics callback each step, and at
+// once by force_update. Results stay until the next cast; a disabled ray's
+// next physics callback clears them. A kind derived from it that overrides
+// _physics_process calls this one first, and runs only while this one does.
 #include <vector>
 
 #include "engine/node2d.hpp"
@@ -15,7 +16,10 @@ public:
     explicit RayCast2D(std::string name = "RayCast2D") : Node2D(std::move(name)) {}
     std::string get_class() const override { return "RayCast2D"; }
 
-    bool enabled = true;
+    // A disabled ray with no hit to clear leaves the step's walk; switched
+    // on (or forced) it joins again.
+    void set_enabled(bool on);
+    bool is_enabled() const { return enabled_; }
     Vec2 cast_to{0.0, 50.0};
     uint32_t collision_mask = 1;
     bool collide_with_bodies = true;
@@ -53,6 +57,8 @@ public:
 private:
     std::vector<NodeRef<Node>> exceptions_;
     RayHit hit_;
+    bool enabled_ = true;
+    bool cleared_ = true;  // hit_ is as a disabled ray's step leaves it
 };
 
 }  // namespace eng

@@ -59,7 +59,7 @@ eng::RayCast2D* wallRay(Monster& m, const char* name, eng::Vec2 at, double rot, 
     ray->rotation = rot;
     ray->cast_to = {0.0, length};
     ray->collision_mask = 33;  // the wall layer, whichever of the two bits the map is on
-    ray->enabled = false;  // cast by the walk when it needs the answer
+    ray->set_enabled(false);  // cast by the walk when it needs the answer
     return ray;
 }
 

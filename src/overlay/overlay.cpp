@@ -85,6 +85,8 @@ void Overlay::build() {
     animateFlashesAndChoices();
     animateTexts();
     animatePortrait();
+    effects_.attach({get_node_as<DotWipe>("dots"), get_node_as<GlitchLayer>("kill"), get_node_as<ScreenRect>("flash"),
+                     get_node_as<Confetti>("confetti"), flashAnim_});
 }
 
 void Overlay::buildDust() {
@@ -234,15 +236,15 @@ void Overlay::buildScreens() {
 
 void Overlay::buildEffects() {
     // Effects.
-    flash_ = make_child<ScreenRect>("flash", eng::Rect2{0, 0, kW, kH}, kWhite);
-    flash_->modulate.a = 0.0f;
-    flash_->visible = false;
-    auto* msg2 = makeLabel(flash_, "msg2", "", {0, kH * 0.4}, {kW, 60}, 34, kGreen);
+    auto* flash = make_child<ScreenRect>("flash", eng::Rect2{0, 0, kW, kH}, kWhite);
+    flash->modulate.a = 0.0f;
+    flash->visible = false;
+    auto* msg2 = makeLabel(flash, "msg2", "", {0, kH * 0.4}, {kW, 60}, 34, kGreen);
     msg2->visible = false;
-    confetti_ = make_child<Confetti>("confetti");
+    make_child<Confetti>("confetti");
     auto* faces = make_child<eng::Sprite>("faces", "Assets/Effects/faces/faces_1.png");
     faces->visible = false;
-    kill_ = make_child<GlitchLayer>("kill");
+    make_child<GlitchLayer>("kill");
     auto* fps = makeLabel(this, "fps", "60", {6, 0}, {60, 18}, 11);
     fps->set_align(eng::Label::Align::Left);
     fps->visible = false;
@@ -291,7 +293,7 @@ void Overlay::buildPause() {
     pause->pressed.connect([this] { pausePressed(); }, this);
     pause->make_child<eng::Sprite>("texture", "Assets/UI/pause.png")->visible = false;
 
-    dots_ = make_child<DotWipe>("dots");
+    make_child<DotWipe>("dots");
 }
 
 void Overlay::makeAnimationPlayers() {
@@ -318,14 +320,15 @@ void Overlay::animatePause() {
 
 void Overlay::animateFlashesAndChoices() {
     eng::Node2D* msg2 = part2d("flash/msg2");
-    fadeTrack(flashAnim_->add_animation("flash", 0.5), flash_, 0.9, 0.0, 0.5);
+    eng::Node2D* flash = part2d("flash");
+    fadeTrack(flashAnim_->add_animation("flash", 0.5), flash, 0.9, 0.0, 0.5);
     {
         eng::Animation& a = flashAnim_->add_animation("instantflash", 1.6);
-        fadeTrack(a, flash_, 1.0, 0.0, 0.8);
+        fadeTrack(a, flash, 1.0, 0.0, 0.8);
         fadeTrack(a, msg2, 1.0, 0.0, 0.6, 1.0);
         a.add_method_key(1.6, [msg2] { msg2->visible = false; }, -1, msg2);
     }
-    fadeTrack(flashAnim_->add_animation("longflash", 2.5), flash_, 1.0, 0.0, 2.5);
+    fadeTrack(flashAnim_->add_animation("longflash", 2.5), flash, 1.0, 0.0, 2.5);
     for (int i = 1; i <= 3; ++i) {
         eng::Animation& a = choiceAnim_->add_animation("choose" + std::to_string(i), 0.3);
         eng::Node2D* c = part2d("choice" + std::to_string(i));
@@ -335,7 +338,7 @@ void Overlay::animateFlashesAndChoices() {
     choiceAnim_->animation_finished.connect([this](const std::string& name) {
         if (name.rfind("choose", 0) != 0 || name.size() != 7) return;
         choosing = false;
-        if (auto* h = game::api<game::DialogueViewApi>(dialogueHandler_)) h->choose(name[6] - '1');
+        if (auto* h = dialogueView()) h->choose(name[6] - '1');
     }, this);
 }
 
@@ -431,6 +434,7 @@ void Overlay::hideSanity() {
 
 game::DustLayerApi* Overlay::dustLayer() { return game::api<game::DustLayerApi>(get_node("dust")); }
 
+game::DialogueViewApi* Overlay::dialogueView() const { return game::api<game::DialogueViewApi>(dialogueHandler_); }
 game::DialogueViewApi* Overlay::remarksView() { return game::api<game::DialogueViewApi>(get_node("dialogue")); }
 eng::Node2D* Overlay::part2d(const std::string& path) const { return get_node_as<eng::Node2D>(path); }
 OverlayButton* Overlay::button(const std::string& path) const { return get_node_as<OverlayButton>(path); }
@@ -478,7 +482,7 @@ void Overlay::_ready() {
     setCaption("pausePanel/lightMode", g.playerLight ? "PLAYER LIGHT: ON" : "PLAYER LIGHT: OFF");
     part2d("fps")->visible = false;
     for (const char* n : {"pausePanel/debug", "pausePanel/next", "pausePanel/playTime"}) part2d(n)->visible = g.debug;
-    applyLayout();
+    controls_.apply();
 }
 
 // ---- pause menu ------------------------------------------------------------------------------------
@@ -677,17 +681,14 @@ void Overlay::stepFps() {
 }
 
 void Overlay::_physics_process(double delta) {
-    if (viewSize() != laidOutFor_ || (game::services().game().joystickSide == "right") != laidOutRight_) applyLayout();
+    controls_.follow();
     panel_->visible = panel_->modulate.a != 0.0f;
     if (auto* l = dynamic_cast<eng::Label*>(part("pausePanel/playTime")))
         l->set_text(playTimeText(game::services().game().currentPlayTime));
     stepFps();
     stepPanelButtons();
-    stepTransitions();
-    stepEffects(delta);
-    stepCombo();
-    stepControls();
-    stepPortrait(1.0 / STEPS_PER_SECOND);
+    effects_.step(delta);
+    controls_.step();
     remarks_.step();
 }
 

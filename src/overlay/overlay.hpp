@@ -9,8 +9,8 @@
 // It keeps running while the tree is paused. Its parts are child nodes by
 // fixed names ("pausePanel/soundMode", "item/Label", "deathScreen"), kept
 // inside: the others reach them through named operations. Timed work
-// counts whole 60 Hz steps; the transitions, flashes and combo pop run in
-// real steps, the flickering glitch in frame time.
+// counts whole 60 Hz steps. The controls' layout and the effects are
+// classes of their own; the overlay builds their nodes and forwards.
 #include <optional>
 #include <string>
 
@@ -19,6 +19,8 @@
 #include "engine/node2d.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
+#include "overlay/controls_layout.hpp"
+#include "overlay/overlay_effects.hpp"
 #include "overlay/remarks.hpp"
 #include "state/player_messages.hpp"
 
@@ -40,14 +42,6 @@ class DotWipe;
 class GlitchLayer;
 class Confetti;
 
-// Where the controls sit for a view size and joystick side; every spot is
-// measured from the view's edges so that any window keeps them on screen.
-struct OverlayLayout {
-    double margin = 0.0;  // 50 on tall views (height / width above 1.97)
-    eng::Vec2 pause, joystick, spectral, action, item, drop, throwBtn, cancel, aimer, talk, exitTalk, hello,
-        pausePanel, sanity, msg, combo, doorLocked, choice1, choice2, choice3;
-    double portraitRestX = -34.0, portraitRestY = 0.0;
-};
 
 class Overlay : public eng::CanvasLayer,
                 public game::OverlayApi,
@@ -59,38 +53,13 @@ public:
 
     // ---- tunables ----------------------------------------------------------------------------------
     static constexpr int STEPS_PER_SECOND = 60;
-    static constexpr int DOTS_STEPS = 120;               // a transition: 2 s
-    static constexpr double BUS_DB_PER_SECOND = 20.0;    // "Master" fade of the transitions
-    static constexpr double MUSIC_DB_PER_SECOND = 10.0;  // the root's "music" fade
     static constexpr int BUTTON_FEEDBACK_STEPS = 15;     // 0.25 s of press tint
-    static constexpr int GLITCH_FLICKER_STEPS = 9;       // 0.15 s
-    static constexpr int COMBO_STEPS = 90;               // 1.5 s of combo pop
-    static constexpr int HELLO_DOTS_STEPS = 20;          // 0.33 s per bubble dot step
-    static constexpr int FACE_STORM_CHANGE_STEPS = 12;   // 0.2 s
-    static constexpr double TALK_IN_TIME = 0.6, TALK_OUT_TIME = 0.2;
-    static constexpr double SLIDE_SPEED = 1000.0;        // choice portrait px/s
-    static constexpr double PORTRAIT_HIDDEN_X = -234.0, PORTRAIT_REST_X = -34.0;
-    static constexpr double CHOICE_HIDDEN_X = -350.0, CHOICE_REST_X = 48.0, CHOICE_TUCKED_X = -152.0;
     static constexpr double AIM_KNOB_REST_X = 107.0;
-    static constexpr double COUNTDOWN_EPSILON = 1e-9;
-    static constexpr uint64_t GLITCH_PERIOD_MS = 2000, GLITCH_PHASE_MS = 100;
-    double grain_bounce = 0.4;
-    double frame_switch_time = 0.08;
 
     // ---- fields others read or write -------------------------------------------------------
     bool done = false;  // the overlay's own voice box finished a remark
-    bool muteNoise = true;  // the running covering fades the "Master" bus
-    double dotsScreenTime = 0.0;
-    double faceFade = 0.0, showFaces = 0.0;
-    int lastFace = -1;
-    double hideComboIn = -1.0;
     bool choosing = false;
-    double talkInTime = 0.0, talkOutTime = 0.0;
     bool joystickVisible = false, spectralVisible = false, aimerVisible = false;
-    // The last flash: its message and colour, and how many were shown.
-    std::string lastFlashText;
-    eng::Color lastFlashColour{1, 1, 1, 1};
-    int flashes = 0;
 
     // ---- shell and pause menu ---------------------------------------------------------------
     void pausePressed();
@@ -105,41 +74,40 @@ public:
     void resumePressed();
     void nextPressed();
     static std::string playTimeText(double seconds);
-    static OverlayLayout layoutFor(eng::Vec2 view, bool joystickRight);
     eng::Vec2 viewSize() const;
 
     // ---- flashes, transitions, glitches, combo ----------------------------------------------
-    void showDots(bool mute = true) override;
-    void hideDots() override;
-    void showGlitch(bool flicker = false) override;
-    void flash() override;
-    void shortGreenFlash() override;
-    void greenflash(const std::string& text = "CLEARED", eng::Color colour = {0.0f, 1.0f, 0.5f, 1.0f}) override;
-    void redflash() override;
-    void longflash() override;
-    void longblackflash() override;
-    void longgreenflash() override;
-    void incCombo(double combo, const std::string& text = "COMBO") override;
-    void randomizeFace() override;
+    void showDots(bool mute = true) override { effects_.showDots(mute); }
+    void hideDots() override { effects_.hideDots(); }
+    void showGlitch(bool flicker = false) override { effects_.showGlitch(flicker); }
+    void flash() override { effects_.flash(); }
+    void shortGreenFlash() override { effects_.shortGreenFlash(); }
+    void greenflash(const std::string& text = "CLEARED", eng::Color colour = {0.0f, 1.0f, 0.5f, 1.0f}) override {
+        effects_.greenflash(text, colour);
+    }
+    void redflash() override { effects_.redflash(); }
+    void longflash() override { effects_.longflash(); }
+    void longblackflash() override { effects_.longblackflash(); }
+    void longgreenflash() override { effects_.longgreenflash(); }
+    void incCombo(double combo, const std::string& text = "COMBO") override { effects_.incCombo(combo, text); }
+    void randomizeFace() override { effects_.randomizeFace(); }
+    OverlayEffects& effects() { return effects_; }
+    const OverlayEffects& effects() const { return effects_; }
 
     // ---- talk, item and aim controls ---------------------------------------------------------
     void hello(eng::Node* npc) override;
     void goodbye(eng::Node* npc) override;
     void helloPressed();
     void talkPressed();
-    void placeTalk(eng::Node2D* talk);
-    static constexpr eng::Vec2 TALK_HALF{45, 25};   // half the talk button
-    static constexpr double TALK_GAP = 6;           // px between it and the box
-    static constexpr double TALK_CLEAR_LEFT = 40;   // px in from the box's left end
     void exitTalkPressed();
     void choicePressed(int n);
     void setPortraitVisibility(bool on) override;
     void showBanner(const std::string& text) override;
     void hideBanner() override;
-    void talkIn();
-    void talkOut();
+    void talkIn() { controls_.talkIn(); }
+    void talkOut() { controls_.talkOut(); }
     void exitDialogue() override;
-    void resetJoystick() override;
+    void resetJoystick() override { controls_.resetJoystick(); }
     void enterAimerMode();
     void exitAimerModer();
     void aimerDown();
@@ -159,10 +127,11 @@ public:
     }
     void playerSpeak(const std::string& line, double delay) override { remarks_.playerSpeak(line, delay); }
     const Remarks& remarks() const { return remarks_; }
+    const ControlsLayout& controls() const { return controls_; }
 
     // ---- what others show, hide and ask -------------------------------------------------------
-    bool dotsShowing() const override { return dotsShowing_; }
-    bool dotsHiding() const override { return dotsHiding_; }
+    bool dotsShowing() const override { return effects_.dotsShowing(); }
+    bool dotsHiding() const override { return effects_.dotsHiding(); }
     void glowSanity() override;
     bool portraitShown() const override;
     void dialogueHandler(eng::Node* view) override { dialogueHandler_ = eng::NodeRef<eng::Node>(view); }
@@ -221,27 +190,16 @@ private:
     void animateFlashesAndChoices();
     void animateTexts();
     void animatePortrait();
-    void applyLayout();
     void setCaption(const std::string& path, const std::string& text);
     void save();
     void voice(const std::string& line);
-    void startMessageFlash(const std::string& text, eng::Color c);
-    void playFlash(eng::Color tint, const std::string& anim);
-    void setBusDb(double db);
-    double busDb() const;
     void stepPanelButtons();
-    void stepTransitions();
-    void stepControls();
-    void stepPortrait(double dt);
-    void stepEffects(double delta);
-    void stepCombo();
     void stepFps();
     eng::Node* root() const;
+    game::DialogueViewApi* dialogueView() const;
     // Shows or hides a part when it is there (the player swaps in its own joystick).
     void setShown(const std::string& path, bool on);
 
-    bool dotsShowing_ = false;
-    bool dotsHiding_ = false;
     eng::NodeRef<eng::Node> dialogueHandler_;
     eng::NodeRef<eng::Node> currentNPC_, lastCurrentNPC_;
 
@@ -250,30 +208,15 @@ private:
     eng::AnimationPlayer* portraitAnim_ = nullptr;
     eng::AnimationPlayer* flashAnim_ = nullptr;
     eng::AnimationPlayer* choiceAnim_ = nullptr;
-    DotWipe* dots_ = nullptr;
-    GlitchLayer* kill_ = nullptr;
-    ScreenRect* flash_ = nullptr;
-    Confetti* confetti_ = nullptr;
     eng::Node2D* panel_ = nullptr;
 
     int buttonChangeSteps_ = -1;   // press feedback clock; -1 idle
-    int dotsSteps_ = 0;            // steps into the running transition
-    double dotsBusStart_ = 0.0;
-    double dotsMusicStart_ = 0.0;
-    int killShownSteps_ = -1;      // flicker countdown; -1 none
-    double killShownLeft_ = 100.0;
-    int comboSteps_ = -1;
-    int helloSteps_ = 0;
-    int talkInSteps_ = 0, talkOutSteps_ = 0;
-    int faceSteps_ = 0;
-    double grainClock_ = 0.0;
-    uint64_t lastMsec_ = 0;
-    bool clockStarted_ = false;
     uint64_t fpsSampleMsec_ = 0;
     int fpsSampleSteps_ = 0;
     bool pendingRestart_ = false;
-    eng::Vec2 laidOutFor_{-1, -1};
-    bool laidOutRight_ = true;
+    ControlsLayout controls_{*this, [this] { return currentNPC_.get(); },
+                             [this] { return dialogueView(); }};
+    OverlayEffects effects_{*this, [this] { return root(); }, [this] { setPortraitVisibility(false); }};
     Remarks remarks_{[this] { return part2d("portrait")->visible; }, [this] { return remarksView(); }};
 };
 

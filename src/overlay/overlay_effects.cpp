@@ -1,5 +1,5 @@
-// The overlay's flashes, dot-wipe transitions, glitches, faces, combo pop
-// and film grain.
+#include "overlay/overlay_effects.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "engine/label.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
+#include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
 #include "game/level_api.hpp"
 #include "game/scene_api.hpp"
@@ -18,7 +19,6 @@
 #include "overlay/confetti.hpp"
 #include "overlay/dot_wipe.hpp"
 #include "overlay/glitch_layer.hpp"
-#include "overlay/overlay.hpp"
 #include "overlay/screen_rect.hpp"
 
 namespace overlay {
@@ -26,35 +26,54 @@ namespace overlay {
 namespace {
 eng::Rng& cosmetic() { return game::services().rng(game::Stream::Cosmetic); }
 eng::AudioPlayer* music(eng::Node* root) { return root ? root->get_node_as<eng::AudioPlayer>("music") : nullptr; }
+eng::Vec2 viewSize() { return eng::view_scaler().view_size_f(); }
 }  // namespace
 
-double Overlay::busDb() const { return eng::Audio::get().mixer().get_bus_volume_db(0); }
-void Overlay::setBusDb(double db) { eng::Audio::get().mixer().set_bus_volume_db(0, std::clamp(db, -100.0, 0.0)); }
+eng::Node2D* OverlayEffects::part2d(std::string_view path) const { return parts_.get_node_as<eng::Node2D>(path); }
 
-// ---- flashes ---------------------------------------------------------------------------------------------
-
-void Overlay::playFlash(eng::Color tint, const std::string& animName) {
-    ++flashes;
-    lastFlashColour = tint;
-    if (animName != "instantflash") lastFlashText.clear();
-    eng::Vec2 v = viewSize();
-    flash_->rect = {0, 0, v.x, v.y};
-    flash_->visible = true;
-    flash_->self_modulate = tint;
-    flashAnim_->stop();
-    flashAnim_->play(animName);
+void OverlayEffects::step(double delta) {
+    stepTransitions();
+    stepEffects(delta);
+    stepCombo();
 }
 
-void Overlay::flash() { playFlash({1, 1, 1, 1}, "flash"); }
+void OverlayEffects::reset() {
+    comboSteps_ = -1;
+    hideComboIn_ = -1.0;
+    part2d("combo")->visible = false;
+    part2d("comboLbl")->visible = false;
+    p_.flash->self_modulate = {1, 1, 1, 0};
+    faceFade_ = 0.0;
+    part2d("flash/msg2")->visible = false;
+}
 
-void Overlay::shortGreenFlash() {
+double OverlayEffects::busDb() const { return eng::Audio::get().mixer().get_bus_volume_db(0); }
+void OverlayEffects::setBusDb(double db) { eng::Audio::get().mixer().set_bus_volume_db(0, std::clamp(db, -100.0, 0.0)); }
+
+// ---- flashes_ ---------------------------------------------------------------------------------------------
+
+void OverlayEffects::playFlash(eng::Color tint, const std::string& animName) {
+    ++flashes_;
+    lastFlashColour_ = tint;
+    if (animName != "instantflash") lastFlashText_.clear();
+    eng::Vec2 v = viewSize();
+    p_.flash->rect = {0, 0, v.x, v.y};
+    p_.flash->visible = true;
+    p_.flash->self_modulate = tint;
+    p_.flashAnim->stop();
+    p_.flashAnim->play(animName);
+}
+
+void OverlayEffects::flash() { playFlash({1, 1, 1, 1}, "flash"); }
+
+void OverlayEffects::shortGreenFlash() {
     playFlash({0, 1, 0.5f, 1}, "flash");
     if (game::CameraApi* c = game::services().camera()) c->shake(0.35, 5, 5, false);
 }
 
-void Overlay::startMessageFlash(const std::string& text, eng::Color c) {
-    auto* msg2 = get_node_as<eng::Label>("flash/msg2");
-    lastFlashText = text;
+void OverlayEffects::startMessageFlash(const std::string& text, eng::Color c) {
+    auto* msg2 = parts_.get_node_as<eng::Label>("flash/msg2");
+    lastFlashText_ = text;
     eng::Vec2 v = viewSize();
     msg2->position = {0, v.y * 0.4};
     msg2->set_size({v.x, 60});
@@ -62,13 +81,13 @@ void Overlay::startMessageFlash(const std::string& text, eng::Color c) {
     msg2->set_color(c);
     msg2->visible = true;
     msg2->modulate.a = 1.0f;
-    confetti_->rampFrom = c;
-    confetti_->rampTo = {c.r, c.g, c.b, 0.0f};
-    confetti_->restart({v.x * 0.5, v.y * 0.45});
+    p_.confetti->rampFrom = c;
+    p_.confetti->rampTo = {c.r, c.g, c.b, 0.0f};
+    p_.confetti->restart({v.x * 0.5, v.y * 0.45});
     playFlash(c, "instantflash");
 }
 
-void Overlay::greenflash(const std::string& text, eng::Color c) {
+void OverlayEffects::greenflash(const std::string& text, eng::Color c) {
     if (text == "CLEARED" && game::services().propBool(state::Key::showClearedRoomText).value_or(false))
         game::services().emitEvent("cleared");
     startMessageFlash(text, c);
@@ -83,110 +102,110 @@ void Overlay::greenflash(const std::string& text, eng::Color c) {
     }
 }
 
-void Overlay::redflash() {
+void OverlayEffects::redflash() {
     startMessageFlash("CORRUPTED", {1, 0, 0, 1});
     game::services().playSound("boom");
 }
 
-void Overlay::longflash() { playFlash({1, 1, 1, 1}, "longflash"); }
-void Overlay::longblackflash() { playFlash({0, 0, 0, 1}, "longflash"); }
-void Overlay::longgreenflash() { playFlash({0, 1, 0.5f, 1}, "longflash"); }
+void OverlayEffects::longflash() { playFlash({1, 1, 1, 1}, "longflash"); }
+void OverlayEffects::longblackflash() { playFlash({0, 0, 0, 1}, "longflash"); }
+void OverlayEffects::longgreenflash() { playFlash({0, 1, 0.5f, 1}, "longflash"); }
 
 // ---- transitions -----------------------------------------------------------------------------------------
 
-void Overlay::showDots(bool mute) {
-    muteNoise = mute;
-    setPortraitVisibility(false);
+void OverlayEffects::showDots(bool mute) {
+    muteNoise_ = mute;
+    hidePortrait_();
     part2d("portrait")->visible = false;
-    dots_->visible = true;
+    p_.dots->visible = true;
     dotsShowing_ = true;
     dotsHiding_ = false;
     dotsSteps_ = 0;
-    dotsScreenTime = 2.0;
+    dotsScreenTime_ = 2.0;
     dotsBusStart_ = busDb();
-    if (eng::AudioPlayer* m = music(root())) dotsMusicStart_ = m->get_volume_db();
+    if (eng::AudioPlayer* m = music(root_())) dotsMusicStart_ = m->get_volume_db();
     eng::Vec2 v = viewSize();
-    dots_->size = v;
-    dots_->material->set("ratio", v.y / v.x);
-    dots_->material->set("t", 0.0);
+    p_.dots->size = v;
+    p_.dots->material->set("ratio", v.y / v.x);
+    p_.dots->material->set("t", 0.0);
 }
 
-void Overlay::hideDots() {
+void OverlayEffects::hideDots() {
     // A covering that has not ended gives way: one transition at a time.
     dotsShowing_ = false;
-    dots_->visible = true;
+    p_.dots->visible = true;
     dotsHiding_ = true;
     dotsSteps_ = 0;
-    dotsScreenTime = 0.0;
+    dotsScreenTime_ = 0.0;
     dotsBusStart_ = busDb();
-    if (eng::AudioPlayer* m = music(root())) m->set_volume_db(-20.0);
+    if (eng::AudioPlayer* m = music(root_())) m->set_volume_db(-20.0);
     dotsMusicStart_ = -20.0;
     eng::Vec2 v = viewSize();
-    dots_->size = v;
-    dots_->material->set("ratio", v.y / v.x);
-    dots_->material->set("t", 2.0);
+    p_.dots->size = v;
+    p_.dots->material->set("ratio", v.y / v.x);
+    p_.dots->material->set("t", 2.0);
 }
 
-void Overlay::stepTransitions() {
+void OverlayEffects::stepTransitions() {
     eng::Vec2 v = viewSize();
     if (dotsHiding_) {
         ++dotsSteps_;
         double gained = BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND;
         setBusDb(dotsBusStart_ + gained);
-        dotsScreenTime = double(dotsSteps_) / STEPS_PER_SECOND;
-        eng::Node* r = root();
+        dotsScreenTime_ = double(dotsSteps_) / STEPS_PER_SECOND;
+        eng::Node* r = root_();
         if (dotsSteps_ >= DOTS_STEPS) {
             dotsHiding_ = false;
-            dots_->visible = false;
+            p_.dots->visible = false;
             auto* lvl = game::api<game::LevelApi>(r);
             if (lvl && music(r)) lvl->resetMusicVolume();
             if (auto* l = game::api<game::TransitionListener>(r)) l->dotsHidden();
         } else {
             if (eng::AudioPlayer* m = music(r))
                 m->set_volume_db(std::min(1.0, dotsMusicStart_ + MUSIC_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND));
-            dots_->size = v;
-            dots_->material->set("ratio", v.y / v.x);
-            dots_->material->set("t", 2.0 - dotsScreenTime);
+            p_.dots->size = v;
+            p_.dots->material->set("ratio", v.y / v.x);
+            p_.dots->material->set("t", 2.0 - dotsScreenTime_);
         }
     }
     if (dotsShowing_) {
         ++dotsSteps_;
-        if (muteNoise) setBusDb(dotsBusStart_ - BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
-        dotsScreenTime = 2.0 - double(dotsSteps_) / STEPS_PER_SECOND;
-        eng::Node* r = root();
+        if (muteNoise_) setBusDb(dotsBusStart_ - BUS_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
+        dotsScreenTime_ = 2.0 - double(dotsSteps_) / STEPS_PER_SECOND;
+        eng::Node* r = root_();
         if (dotsSteps_ >= DOTS_STEPS) {
-            muteNoise = true;
+            muteNoise_ = true;
             dotsShowing_ = false;
-            dots_->material->set("t", 2.0);
+            p_.dots->material->set("t", 2.0);
             if (auto* l = game::api<game::TransitionListener>(r)) l->dotsShown();
         } else {
             if (eng::AudioPlayer* m = music(r))
                 m->set_volume_db(dotsMusicStart_ - MUSIC_DB_PER_SECOND * double(dotsSteps_) / STEPS_PER_SECOND);
-            dots_->size = v;
-            dots_->material->set("ratio", v.y / v.x);
-            dots_->material->set("t", 2.0 - dotsScreenTime);
+            p_.dots->size = v;
+            p_.dots->material->set("ratio", v.y / v.x);
+            p_.dots->material->set("t", 2.0 - dotsScreenTime_);
         }
     }
 }
 
 // ---- glitches and faces ------------------------------------------------------------------------------
 
-void Overlay::showGlitch(bool flicker) {
+void OverlayEffects::showGlitch(bool flicker) {
     for (const char* k : {"r_offset_x", "r_offset_y", "g_offset_x", "g_offset_y", "b_offset_x", "b_offset_y"})
-        kill_->material->set(k, cosmetic().randf_range(-15.0, 15.0));
-    kill_->visible = true;
+        p_.kill->material->set(k, cosmetic().randf_range(-15.0, 15.0));
+    p_.kill->visible = true;
     if (flicker) killShownLeft_ = 0.15;
 }
 
-void Overlay::randomizeFace() {
-    int f = lastFace;
-    for (int guard = 0; f == lastFace && guard < 64; ++guard) f = int(cosmetic().randi_range(1, 7));
-    if (f == lastFace) f = lastFace % 7 + 1;
-    lastFace = f;
-    if (auto* s = get_node_as<eng::Sprite>("faces")) s->texture = "Assets/Effects/faces/faces_" + std::to_string(f) + ".png";
+void OverlayEffects::randomizeFace() {
+    int f = lastFace_;
+    for (int guard = 0; f == lastFace_ && guard < 64; ++guard) f = int(cosmetic().randi_range(1, 7));
+    if (f == lastFace_) f = lastFace_ % 7 + 1;
+    lastFace_ = f;
+    if (auto* s = parts_.get_node_as<eng::Sprite>("faces")) s->texture = "Assets/Effects/faces/faces_" + std::to_string(f) + ".png";
 }
 
-void Overlay::stepEffects(double delta) {
+void OverlayEffects::stepEffects(double delta) {
     uint64_t now = game::services().ticksMsec();
     uint64_t prev = clockStarted_ ? lastMsec_ : (now > 0 ? now - 1 : 0);
     clockStarted_ = true;
@@ -204,7 +223,7 @@ void Overlay::stepEffects(double delta) {
     if (killShownLeft_ != 100.0) {
         killShownLeft_ -= delta;
         if (killShownLeft_ <= COUNTDOWN_EPSILON) {
-            kill_->visible = false;
+            p_.kill->visible = false;
             killShownLeft_ = 100.0;
         }
     }
@@ -214,15 +233,15 @@ void Overlay::stepEffects(double delta) {
         p->material->set("enable_shift", tenth % 100 == 0 ? 1.0 : 0.0);
     }
 
-    auto* faces = get_node_as<eng::Sprite>("faces");
+    auto* faces = parts_.get_node_as<eng::Sprite>("faces");
     const double dt = 1.0 / STEPS_PER_SECOND;
     eng::Vec2 v = viewSize();
-    if (faceFade > COUNTDOWN_EPSILON) {
-        faceFade -= dt;
+    if (faceFade_ > COUNTDOWN_EPSILON) {
+        faceFade_ -= dt;
         faces->visible = true;
         faces->position = v * 0.5;
-    } else if (showFaces > COUNTDOWN_EPSILON) {
-        showFaces -= dt;
+    } else if (showFaces_ > COUNTDOWN_EPSILON) {
+        showFaces_ -= dt;
         faces->visible = true;
         if (crossed(4, 0))
             faces->position = v * 0.5 + eng::Vec2{cosmetic().randf_range(-20.0, 20.0), cosmetic().randf_range(-20.0, 20.0)};
@@ -237,7 +256,7 @@ void Overlay::stepEffects(double delta) {
 
     // Film grain of the scene root.
     grainClock_ += delta;
-    eng::Node* r = root();
+    eng::Node* r = root_();
     auto* grain = r ? r->get_node_as<eng::Node2D>("grain") : nullptr;
     if (grain && grainClock_ > frame_switch_time) {
         grainClock_ = 0.0;
@@ -249,18 +268,18 @@ void Overlay::stepEffects(double delta) {
 
 // ---- combo pop -----------------------------------------------------------------------------------------------
 
-void Overlay::incCombo(double c, const std::string& text) {
+void OverlayEffects::incCombo(double c, const std::string& text) {
     comboSteps_ = COMBO_STEPS;
-    hideComboIn = 1.5;
-    auto* lbl = get_node_as<eng::Label>("comboLbl");
-    auto* num = get_node_as<eng::Label>("combo");
+    hideComboIn_ = 1.5;
+    auto* lbl = parts_.get_node_as<eng::Label>("comboLbl");
+    auto* num = parts_.get_node_as<eng::Label>("combo");
     lbl->set_text(text);
     double whole = std::round(c);
     num->set_text(whole == c ? std::to_string((long long)whole) : std::to_string(c));
     lbl->visible = num->visible = true;
 }
 
-void Overlay::stepCombo() {
+void OverlayEffects::stepCombo() {
     if (comboSteps_ <= 0) return;
     auto* lbl = part2d("comboLbl");
     auto* num = part2d("combo");
@@ -296,10 +315,10 @@ void Overlay::stepCombo() {
         num->scale = lbl->scale = {h * 5.0, h * 5.0};
     }
     --comboSteps_;
-    hideComboIn = double(comboSteps_) / STEPS_PER_SECOND;
+    hideComboIn_ = double(comboSteps_) / STEPS_PER_SECOND;
     if (comboSteps_ <= 0) {
         comboSteps_ = -1;
-        hideComboIn = -1.0;
+        hideComboIn_ = -1.0;
         lbl->visible = num->visible = false;
     }
 }

@@ -14,7 +14,7 @@ namespace player {
 
 AimRay::AimRay(std::string name, int id) : eng::Node2D(std::move(name)), trailID(id) {
     ray_ = make_child<eng::RayCast2D>("ray");
-    ray_->enabled = false;  // cast only when asked
+    ray_->set_enabled(false);  // cast only when asked
     ray_->cast_to = {0.0, RAY_LENGTH};
     ray_->collision_mask = WALL_MASK;
     ray_->collide_with_bodies = true;

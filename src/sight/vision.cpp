@@ -37,7 +37,7 @@ Vision::Vision(std::string name, VisionShape shape) : eng::Node2D(std::move(name
         r->cast_to = {0.0, shape_.rootLength};
         r->collision_mask = shape_.rayMask;
         r->collide_with_areas = shape_.raysHitAreas;
-        r->enabled = false;
+        r->set_enabled(false);
         rays_.push_back(r);
     }
     detect_ = make_child<eng::Area2D>("detectPlayer");
@@ -173,7 +173,7 @@ void Vision::deactivate() {
     hide();
     set_physics_process(false);
     monitor = false;
-    for (auto* r : rays_) r->enabled = false;
+    for (auto* r : rays_) r->set_enabled(false);
     if (collides) setCatchEnabled(false);
 }
 
@@ -219,7 +219,7 @@ void Vision::clearExceptions() {
 
 void Vision::enableRays() {
     for (auto* r : rays_) {
-        r->enabled = true;
+        r->set_enabled(true);
         r->force_raycast_update();
     }
 }
@@ -233,7 +233,7 @@ void Vision::forceUpdate() {
 void Vision::recalc2() {
     recalc();
     if (useAltStrat)
-        for (auto* r : rays_) r->enabled = false;
+        for (auto* r : rays_) r->set_enabled(false);
 }
 
 // ---- the frame ---------------------------------------------------------------------------------------
@@ -270,7 +270,7 @@ void Vision::_physics_process(double delta) {
         }
     } else {
         --toggle;
-        for (auto* r : rays_) r->enabled = false;
+        for (auto* r : rays_) r->set_enabled(false);
     }
 
     if (collides && !showLineOnly && player()) setCatchEnabled(!visionLimited || playerNear());

@@ -373,7 +373,7 @@ TEST_F(RayShapes, RayCastNode) {
     EXPECT_EQ(ray->get_collider(), walls);
     EXPECT_TRUE(ray->is_tile_hit());
     EXPECT_EQ(ray->get_collision_cell(), Vec2i(3, kRows));
-    ray->enabled = false;
+    ray->set_enabled(false);
     tree.step();
     EXPECT_FALSE(ray->is_colliding());
     ray->rotation = PI;  // turned round: looks up, to the north wall
@@ -391,6 +391,107 @@ TEST_F(RayShapes, RayCastNode) {
     ASSERT_EQ(ray->get_collider(), target);
     target->queue_free();
     EXPECT_EQ(ray->get_collider(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a callback from its physics step.
+struct Stepper : Node2D {
+    using Node2D::Node2D;
+    std::function<void()> on_step;
+    void _physics_process(double) override {
+        if (on_step) on_step();
+    }
+};
+
+struct RayNodeSteps : physics_test::Room {
+    Stepper* before = nullptr;  // walked just before the ray (its parent)
+    RayCast2D* ray = nullptr;
+    Stepper* after = nullptr;  // walked just after it
+
+    void SetUp() override {
+        Room::SetUp();
+        before = tree.root()->make_child<Stepper>("before");
+        before->position = {100, 100};
+        ray = before->make_child<RayCast2D>("ray");
+        ray->cast_to = {0, 2000};
+        ray->set_enabled(false);
+        after = tree.root()->make_child<Stepper>("after");
+    }
+};
+
+TEST_F(RayNodeSteps, ADisabledRayLeavesTheWalkAndKeepsItsHitAsBefore) {
+    tree.step();
+    EXPECT_FALSE(ray->is_physics_processing());
+    const size_t idle = tree.pass_list_size();
+
+    // Forced by a node walked before it: the forcer reads the hit, and the
+    // ray's own turn later in the pass clears it.
+    bool seen_before = false, seen_after = true;
+    before->on_step = [&] {
+        ray->force_raycast_update();
+        seen_before = ray->is_colliding();
+    };
+    after->on_step = [&] { seen_after = ray->is_colliding(); };
+    tree.step();
+    EXPECT_TRUE(seen_before);
+    EXPECT_FALSE(seen_after);
+    EXPECT_FALSE(ray->is_colliding());
+    before->on_step = nullptr;
+    tree.step();
+    EXPECT_FALSE(ray->is_physics_processing());
+    EXPECT_EQ(tree.pass_list_size(), idle);
+
+    // Forced between steps: the hit lasts until the next physics pass.
+    ray->force_update();
+    EXPECT_TRUE(ray->is_colliding());
+    seen_after = true;
+    tree.step();
+    EXPECT_FALSE(seen_after);
+    EXPECT_EQ(tree.pass_list_size(), idle);
+
+    // Disabled after its turn in a pass: the cast of that pass stays until the next.
+    ray->set_enabled(true);
+    tree.step();
+    EXPECT_EQ(tree.pass_list_size(), idle + 1);
+    after->on_step = [&] { ray->set_enabled(false); };
+    tree.step();
+    EXPECT_TRUE(ray->is_colliding());
+    after->on_step = nullptr;
+    tree.step();
+    EXPECT_FALSE(ray->is_colliding());
+    EXPECT_FALSE(ray->is_physics_processing());
+}
+
+TEST_F(RayNodeSteps, AReEnabledRayCastsInTheSamePassWhenTheWalkIsStillToReachIt) {
+    tree.step();
+    // Switched on by a node walked before it: cast in that very pass.
+    bool seen_after = false;
+    before->on_step = [&] {
+        ray->set_enabled(true);
+        before->on_step = nullptr;
+    };
+    after->on_step = [&] { seen_after = ray->is_colliding(); };
+    tree.step();
+    EXPECT_TRUE(seen_after);
+    EXPECT_TRUE(ray->is_enabled());
+
+    // Switched on by a node walked after it: its first cast is the next pass's.
+    ray->set_enabled(false);
+    tree.step();
+    ASSERT_FALSE(ray->is_colliding());
+    after->on_step = [&] {
+        ray->set_enabled(true);
+        seen_after = ray->is_colliding();
+        after->on_step = nullptr;
+    };
+    tree.step();
+    EXPECT_FALSE(seen_after);
+    EXPECT_FALSE(ray->is_colliding());
+    tree.step();
+    EXPECT_TRUE(ray->is_colliding());
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ TEST_F(OverlayTest, BubbleDotsStepAndHideWhileDashing) {
     auto* label = ov->part("hello/label") ? dynamic_cast<eng::Label*>(ov->part("hello/label")) : nullptr;
     ASSERT_NE(label, nullptr);
     label->set_text(".");
-    step(overlay::Overlay::HELLO_DOTS_STEPS);
+    step(overlay::ControlsLayout::HELLO_DOTS_STEPS);
     EXPECT_EQ(label->get_text(), "..");
-    step(overlay::Overlay::HELLO_DOTS_STEPS * 2);
+    step(overlay::ControlsLayout::HELLO_DOTS_STEPS * 2);
     EXPECT_EQ(label->get_text(), ".");
     player->dashing = true;
     step();
@@ -110,7 +110,7 @@ TEST_F(OverlayTest, PortraitSlidesAndHidesAtOnceDuringItsIntro) {
     step();
     ov->setPortraitVisibility(true);
     EXPECT_TRUE(visible("portrait"));
-    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::Overlay::PORTRAIT_HIDDEN_X);
+    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::ControlsLayout::PORTRAIT_HIDDEN_X);
     step(5);
     ov->setPortraitVisibility(false);  // during "talkIntro": hidden at once
     EXPECT_FALSE(visible("portrait"));
@@ -125,13 +125,13 @@ TEST_F(OverlayTest, PortraitSlidesAndHidesAtOnceDuringItsIntro) {
     EXPECT_TRUE(visible("choice1"));
     EXPECT_TRUE(visible("choice2"));
     step(12);
-    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::Overlay::PORTRAIT_REST_X);
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::Overlay::CHOICE_REST_X);
+    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::ControlsLayout::PORTRAIT_REST_X);
+    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_REST_X);
     EXPECT_EQ(ov->part2d("portrait")->position.y, 825 - 235);
     ov->talkOut();
     step(12);
     EXPECT_FALSE(visible("portrait"));
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::Overlay::CHOICE_TUCKED_X);
+    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_TUCKED_X);
 }
 
 TEST_F(OverlayTest, ChoiceButtonsComeOutWithThePortraitAndGoBackWithIt) {
@@ -145,12 +145,12 @@ TEST_F(OverlayTest, ChoiceButtonsComeOutWithThePortraitAndGoBackWithIt) {
     }
     ASSERT_GT(shownAfter, 0) << "the choices never came out";
     step(12);
-    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::Overlay::PORTRAIT_REST_X);
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::Overlay::CHOICE_REST_X);
+    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::ControlsLayout::PORTRAIT_REST_X);
+    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_REST_X);
     ov->setPortraitVisibility(false);
     step(20);
     EXPECT_FALSE(visible("portrait"));
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::Overlay::CHOICE_TUCKED_X);
+    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_TUCKED_X);
 }
 
 TEST_F(OverlayTest, ItemActionThrowCancelDropAndSpectralCallTheirOwners) {
@@ -224,16 +224,16 @@ TEST_F(OverlayTest, ResetClearsTheTransientState) {
     step();
     for (const char* n : {"aimer", "actionButton", "hello", "talk", "portrait"}) ov->part2d(n)->visible = true;
     ov->incCombo(3);
-    ov->faceFade = 0.5;
+    ov->effects().setFaceFade(0.5);
     ov->playerSpeak("A thought.", 1.0);
     ov->preventPlayerDialogue(true);
     ov->reset();
     for (const char* n : {"aimer", "actionButton", "hello", "talk", "portrait", "combo", "comboLbl", "flash/msg2"})
         EXPECT_FALSE(visible(n)) << n;
-    EXPECT_EQ(ov->hideComboIn, -1.0);
+    EXPECT_EQ(ov->effects().hideComboIn(), -1.0);
     EXPECT_FALSE(ov->remarks().queued());
     EXPECT_FALSE(ov->remarks().playerDialoguePrevented());
-    EXPECT_EQ(ov->faceFade, 0.0);
+    EXPECT_EQ(ov->effects().faceFade(), 0.0);
     EXPECT_EQ(ov->part2d("flash")->self_modulate, (eng::Color{1, 1, 1, 0}));
 }
 
@@ -267,7 +267,7 @@ TEST_F(OverlayTest, GrainOfTheRootJittersEveryFrameSwitch) {
     ASSERT_TRUE(grain->material);
     double x = grain->material->get_double("randx", -1), y = grain->material->get_double("randy", -1);
     EXPECT_GE(x, 0.0);
-    EXPECT_LT(x, ov->grain_bounce);
+    EXPECT_LT(x, overlay::OverlayEffects::grain_bounce);
     EXPECT_GE(y, 0.0);
-    EXPECT_LT(y, ov->grain_bounce);
+    EXPECT_LT(y, overlay::OverlayEffects::grain_bounce);
 }

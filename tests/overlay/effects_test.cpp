@@ -104,7 +104,7 @@ TEST_F(OverlayTest, ComboPopLastsOneAndAHalfRealSecondsAndRestarts) {
     step(1);
     EXPECT_FALSE(visible("combo"));
     EXPECT_FALSE(visible("comboLbl"));
-    EXPECT_EQ(ov->hideComboIn, -1.0);
+    EXPECT_EQ(ov->effects().hideComboIn(), -1.0);
 }
 
 TEST_F(OverlayTest, FlickeringGlitchLastsPointOneFiveSecondsOfFrameTime) {
@@ -162,20 +162,20 @@ TEST_F(OverlayTest, FacesNeverRepeatAndTheStormEnds) {
     int last = -1;
     for (int i = 0; i < 200; ++i) {
         ov->randomizeFace();
-        EXPECT_NE(ov->lastFace, last);
-        EXPECT_GE(ov->lastFace, 1);
-        EXPECT_LE(ov->lastFace, 7);
-        last = ov->lastFace;
+        EXPECT_NE(ov->effects().lastFace(), last);
+        EXPECT_GE(ov->effects().lastFace(), 1);
+        EXPECT_LE(ov->effects().lastFace(), 7);
+        last = ov->effects().lastFace();
     }
-    ov->faceFade = 0.5;
+    ov->effects().setFaceFade(0.5);
     step(29);
     EXPECT_TRUE(visible("faces"));
     step(2);
     EXPECT_FALSE(visible("faces"));
-    ov->showFaces = 1.0;
-    int before = ov->lastFace;
+    ov->effects().setShowFaces(1.0);
+    int before = ov->effects().lastFace();
     step(12);
-    EXPECT_NE(ov->lastFace, before);
+    EXPECT_NE(ov->effects().lastFace(), before);
     step(60);
     EXPECT_FALSE(visible("faces"));
 }

@@ -26,8 +26,8 @@ TEST(OverlayLayout, TallAndShortViewsAndAWideWindow) {
     for (const LayoutCase& c : cases) {
         eng::ViewScaler s(c.w, c.h);
         eng::Vec2 v = s.view_size_f();
-        auto right = overlay::Overlay::layoutFor(v, true);
-        auto left = overlay::Overlay::layoutFor(v, false);
+        auto right = overlay::ControlsLayout::layoutFor(v, true);
+        auto left = overlay::ControlsLayout::layoutFor(v, false);
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         EXPECT_EQ(right.margin, c.margin);
         EXPECT_EQ(right.joystick, c.joystickRight);

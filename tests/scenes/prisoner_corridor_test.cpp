@@ -35,7 +35,7 @@ protected:
     void talkThrough() {
         for (int i = 0; i < 60 * 60; ++i) {
             overlay::Overlay* ov = overlayNode();
-            if (tappable("choice1") && ov->talkInTime <= 0.0 && !ov->choosing) tapAt(ov->button("choice1")->viewRect().center());
+            if (tappable("choice1") && ov->controls().talkInTime() <= 0.0 && !ov->choosing) tapAt(ov->button("choice1")->viewRect().center());
             else if (tappable("talk")) tapAt(ov->button("talk")->viewRect().center());
             else tree.step();
             if (i > 100 && !player()->is_frozen()) return;

@@ -147,7 +147,7 @@ protected:
             dlg_view::DialogueView* v = who->view();
             if (!v->active || levelEnding()) return true;
             if (duringTalk(who)) continue;
-            if (tappable(choice) && overlayNode()->talkInTime <= 0.0 && !overlayNode()->choosing) {
+            if (tappable(choice) && overlayNode()->controls().talkInTime() <= 0.0 && !overlayNode()->choosing) {
                 tap(choice);
             } else if (tappable("talk") && !v->typing && v->targetHeight() <= 0) {
                 ++lines;

@@ -131,7 +131,7 @@ TEST(CornerSearch, ThePlayersLightSwitchesItsRaysOffAfterEachRebuild) {
     v->activate();
     r.step();
     ASSERT_EQ(v->rebuildCount(), 1);
-    for (auto* ray : v->rays()) EXPECT_FALSE(ray->enabled);
+    for (auto* ray : v->rays()) EXPECT_FALSE(ray->is_enabled());
 }
 
 }  // namespace
