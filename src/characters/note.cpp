@@ -29,29 +29,29 @@ void Note::_ready() {
     v->loadChapter(game::services().getChapter());
     v->usesDedicatedTalkButton = true;
     v->setPortrait(PORTRAIT);
-    if (!dontDeactivate) readBtn_->visible = false;
+    if (!dontDeactivate_) readBtn_->visible = false;
     if (activateOnEntry_) activate();
 }
 
 void Note::applyPlacement(const gen::PlacedObject& o) {
-    dontDeactivate = o.flag("dontDeactivate");
-    alwaysActive = o.flag("alwaysActive");
+    dontDeactivate_ = o.flag("dontDeactivate");
+    alwaysActive_ = o.flag("alwaysActive");
     activateOnEntry_ = o.flag("activated");
     body_->rotation = o.num("bodyRotation", 0.0);
 }
 
 void Note::activate() {
     active = true;
-    readBtn_->visible = alwaysActive;
+    readBtn_->visible = alwaysActive_;
 }
 
 void Note::reset() {
     active = false;
-    if (!dontDeactivate) readBtn_->visible = alwaysActive;
+    if (!dontDeactivate_) readBtn_->visible = alwaysActive_;
 }
 
 void Note::approached() {
-    if (!active && !alwaysActive) return;
+    if (!active && !alwaysActive_) return;
     if (auto* ov = game::services().overlay()) ov->hello(this);
 }
 

@@ -25,6 +25,11 @@ public:
     // "bodyRotation".
     void applyPlacement(const gen::PlacedObject& o) override;
 
+    bool alwaysActive() const override { return alwaysActive_; }
+    void setAlwaysActive(bool on) override { alwaysActive_ = on; }
+    bool dontDeactivate() const override { return dontDeactivate_; }
+    void setDontDeactivate(bool on) override { dontDeactivate_ = on; }
+
     eng::Node2D* readButton() const { return readBtn_.get(); }
 
     void _ready() override;
@@ -38,6 +43,8 @@ protected:
 private:
     eng::NodeRef<eng::Node2D> readBtn_;
     bool activateOnEntry_ = false;
+    bool alwaysActive_ = false;
+    bool dontDeactivate_ = false;
 };
 
 }  // namespace characters

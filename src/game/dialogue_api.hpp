@@ -77,8 +77,12 @@ struct StagedTalkerApi {
 // A note behind a door.
 struct NoteApi {
     virtual ~NoteApi() = default;
-    bool alwaysActive = false;
-    bool dontDeactivate = false;
+    // Readable without its door open.
+    virtual bool alwaysActive() const = 0;
+    virtual void setAlwaysActive(bool on) = 0;
+    // Its read button stays up when the note resets.
+    virtual bool dontDeactivate() const = 0;
+    virtual void setDontDeactivate(bool on) = 0;
     virtual void activate() = 0;
     virtual void reset() = 0;
 };

@@ -22,6 +22,10 @@ namespace {
 struct FakeNote : eng::Node2D, game::NoteApi {
     FakeNote() : eng::Node2D("note") {}
     int activations = 0, resets = 0;
+    bool alwaysActive() const override { return false; }
+    void setAlwaysActive(bool) override {}
+    bool dontDeactivate() const override { return false; }
+    void setDontDeactivate(bool) override {}
     void activate() override { ++activations; }
     void reset() override { ++resets; }
 };
