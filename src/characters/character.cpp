@@ -156,14 +156,14 @@ std::string Character::chooseChapter() {
     dlg_view::DialogueView* v = view();
     const std::string c = s.getChapter();
     std::string chosen;
-    if (done && doneChapter == c && v->hasChapter(c + "-done")) {
+    if (done() && doneChapter == c && v->hasChapter(c + "-done")) {
         chosen = c + "-done";
     } else if (v->hasChapter(c)) {
-        done = false;
+        setDone(false);
         doneChapter.clear();
         chosen = c;
     } else if (!c.empty() && v->hasChapterArray(c)) {
-        done = false;
+        setDone(false);
         doneChapter.clear();
         int n = chapterArrayIndex >= 0
                     ? chapterArrayIndex
@@ -172,7 +172,7 @@ std::string Character::chooseChapter() {
     } else if (v->hasChapter(c + "-done")) {
         chosen = c + "-done";
     } else {
-        done = false;
+        setDone(false);
         doneChapter.clear();
         if (currentDefault > 0) {
             chosen = "default" + std::to_string(currentDefault);
@@ -323,7 +323,7 @@ void Character::bodyAnimationFinished() {
 
 void Character::doneSpeaking() {
     game::Services& s = game::services();
-    done = true;
+    setDone(true);
     doneChapter = s.getChapter();
     // A talk that queued nothing (no chapter fits, no default) must not be
     // greeted again at once, or a passive character would loop.

@@ -50,6 +50,9 @@ public:
     // A hand-off's or a leave's: it greets anew next time.
     virtual void forgetGreeting() {}
 
+    bool done() const override { return done_; }
+    void setDone(bool on) override { done_ = on; }
+
     dlg_view::DialogueView* view() const { return view_.get(); }
     eng::AnimatedSprite* body() const { return body_.get(); }
     eng::Area2D* approachArea() const { return area_.get(); }
@@ -114,6 +117,9 @@ protected:
     uint64_t lastLit_ = 0;
     bool everLit_ = false;
     int resumeSteps_ = 0;  // steps until a pending resume; 0: none
+
+private:
+    bool done_ = false;
 };
 
 }  // namespace characters

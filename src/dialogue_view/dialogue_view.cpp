@@ -348,7 +348,7 @@ void DialogueView::exit() {
     showOverlayItem(savedItem_);
     showOverlayAction(savedAction_);
     game::SceneController* o = owner();
-    if (o) o->done = true;
+    if (o) o->setDone(true);
     choice_ = -1;
     shrink_ = false;
     boxHeight_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogue view every speaker carries as its child "dialogue", and what
 // talking characters answer. The view reports to its owner (the root of the
-// scene that holds it) through SceneController's done, callTag and
+// scene that holds it) through SceneController's setDone, callTag and
 // doneSpeaking.
 #include <optional>
 #include <string>

@@ -24,8 +24,9 @@ struct SceneController {
     virtual void doneSpeaking() {}
     // Whether the root answers exit (the map and the nightmare do not).
     virtual bool answersExit() const { return true; }
-    // A conversation ended (the owner's `done` field).
-    bool done = false;
+    // A conversation ended; only talkers keep it.
+    virtual bool done() const { return false; }
+    virtual void setDone(bool /*on*/) {}
 };
 
 // Called by the overlay's covering and uncovering transitions.

@@ -72,7 +72,7 @@ void Bedroom::enter() {
     // The blade waits here after the second arena, and speaks first.
     if (game::services().getChapter() == "afterboss2") {
         eng::Node* blade = get_node("blade");
-        if (auto* sc = game::api<game::SceneController>(blade)) sc->done = true;
+        if (auto* sc = game::api<game::SceneController>(blade)) sc->setDone(true);
         if (auto* t = game::api<game::TalkerApi>(blade)) {
             t->setDoneChapter("afterboss2");
             t->hello();

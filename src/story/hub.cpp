@@ -103,7 +103,7 @@ void Hub::enter() {
                                                         {kCaretaker, g.caretakerDoneTalking}};
         for (const auto& [name, done] : talkers) {
             eng::Node* n = get_node(name);
-            if (auto* sc = game::api<game::SceneController>(n)) sc->done = done;
+            if (auto* sc = game::api<game::SceneController>(n)) sc->setDone(done);
             if (auto* t = game::api<game::TalkerApi>(n); t && done) t->setDoneChapter(chapter);
         }
         g.motherDoneTalking = g.caretakerDoneTalking = false;
@@ -214,7 +214,7 @@ void Hub::leaveNow() {
     state::GameState& g = game::services().game();
     auto doneOf = [this](const char* name) {
         auto* sc = game::api<game::SceneController>(get_node(name));
-        return sc && sc->done;
+        return sc && sc->done();
     };
     g.motherDoneTalking = doneOf(kMother);
     g.caretakerDoneTalking = doneOf(kCaretaker);

@@ -45,7 +45,7 @@ TEST_P(ChapterChoice, PicksByTheStory) {
         const std::string got = ch->chooseChapter();
         EXPECT_TRUE(c.plays[i].count(got)) << c.name << ": greeting " << i << " played \"" << got << "\"";
         // The talk ends as the view ends it.
-        ch->done = true;
+        ch->setDone(true);
         ch->doneSpeaking();
     }
 }
@@ -120,9 +120,9 @@ TEST_F(CharTest, PassiveCharacterWithNothingToSayDoesNotLoop) {
     ch->playerEntered(player);
     for (int i = 0; i < 120; ++i) {
         step();
-        if (ch->done) {
+        if (ch->done()) {
             ++dones;
-            ch->done = false;
+            ch->setDone(false);
         }
     }
     EXPECT_LE(dones, 1);
@@ -133,7 +133,7 @@ TEST_F(CharTest, PassiveCharacterGreetsAgainAfterARealTalk) {
     fake.state.chapter = "c";
     auto* ch = add(talker(false));
     ch->playerEntered(player);
-    ASSERT_GT(stepsUntil([&] { return ch->done; }, 1200), 0);
+    ASSERT_GT(stepsUntil([&] { return ch->done(); }, 1200), 0);
     EXPECT_TRUE(ch->view()->active) << "it greets again with its -done chapter";
 }
 
@@ -161,7 +161,7 @@ TEST_P(TalkedToAgainAtOnce, ShowsItsBox) {
         ch->hello();
     } else {
         // Its end greets again within the same step, as the box starts out.
-        ASSERT_GT(stepsUntil([&] { return ch->done; }, 600), 0) << "the first talk never ended";
+        ASSERT_GT(stepsUntil([&] { return ch->done(); }, 600), 0) << "the first talk never ended";
     }
     ASSERT_TRUE(v->active) << "the second talk did not start at once";
     ASSERT_GT(stepsUntil(lineReady, 600), 0) << "the second talk never stood ready";

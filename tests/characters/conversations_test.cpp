@@ -56,7 +56,7 @@ protected:
         if (t.chapter.find(':') != std::string::npos) c->chapterArrayIndex = std::stoi(t.chapter.substr(t.chapter.find(':') + 1));
         if (t.chapter.ends_with("-done")) {
             fake.state.chapter = t.chapter.substr(0, t.chapter.size() - 5);
-            c->done = true;
+            c->setDone(true);
             c->doneChapter = fake.state.chapter;
         }
         return add(std::move(c));
@@ -86,7 +86,7 @@ TEST_P(Conversations, TalkThroughToTheEnd) {
         ended = !v->active;
     }
     EXPECT_TRUE(ended) << t.file << " / " << t.chapter << " stalled; action queued " << v->actionQueued();
-    EXPECT_TRUE(s->done);
+    EXPECT_TRUE(s->done());
     EXPECT_GT(lines, 1) << "each line waits for its tap";
     if (t.file == "blade" && t.chapter == "beforeMother4") {
         EXPECT_EQ(fake.state.loyalToBlade, t.pick == 0) << "the choice settles the ending";

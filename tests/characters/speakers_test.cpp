@@ -335,7 +335,7 @@ TEST_F(CharTest, PersonaWithAMissingChapterEndsAtOnce) {
     p->hello();
     step(5);
     EXPECT_FALSE(p->view()->active);
-    EXPECT_TRUE(p->done);
+    EXPECT_TRUE(p->done());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
                 view->talk(true);
                 ASSERT_FALSE(view->active);
                 ++talksEnded;
-                owner->done = false;
+                owner->setDone(false);
                 break;
             case Before::Action:
                 loadText("### a\nStand back.\n#light\nThere. Now you see it.\nGo on.\n", "a");
@@ -71,7 +71,7 @@ protected:
                 view->talk();
                 ASSERT_GT(stepsUntil([&] { return !view->active; }, 600), 0) << "the remark never ended";
                 ++talksEnded;
-                owner->done = false;
+                owner->setDone(false);
                 break;
         }
         ASSERT_TRUE(view->slidingOut());
@@ -129,7 +129,7 @@ TEST_P(LineWhileLeaving, TheBoxTurnsBackAndStaysWithItsTalkButton) {
     EXPECT_TRUE(buttonShown()) << "the new line lost its talk button";
     EXPECT_EQ(view->layerX(), DialogueView::ON_SCREEN_X);
     EXPECT_EQ(owner->doneSpeakingCalls, talksEnded) << "reported an end before the talk ended";
-    EXPECT_FALSE(owner->done);
+    EXPECT_FALSE(owner->done());
 
     // The talk goes on to its end, and reports it once.
     if (passive()) {
@@ -142,7 +142,7 @@ TEST_P(LineWhileLeaving, TheBoxTurnsBackAndStaysWithItsTalkButton) {
         view->talk(true);
     }
     EXPECT_FALSE(view->active);
-    EXPECT_TRUE(owner->done);
+    EXPECT_TRUE(owner->done());
     EXPECT_EQ(owner->doneSpeakingCalls, talksEnded + 1);
     EXPECT_EQ(player->unfreezes, talksEnded + 1) << "each end gives the player back his controls";
     step(2 * DialogueView::SLIDE_STEPS);

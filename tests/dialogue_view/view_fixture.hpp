@@ -86,6 +86,9 @@ struct Owner : eng::Node2D, game::SceneController {
     }
     bool answersTag(const std::string&) const override { return knowsTags; }
     void doneSpeaking() override { ++doneSpeakingCalls; }
+    bool done() const override { return done_; }
+    void setDone(bool on) override { done_ = on; }
+    bool done_ = false;
 };
 
 class ViewTest : public support::SteppedTreeTest {

@@ -230,7 +230,7 @@ TEST_F(ViewTest, ChoicesGoThroughTheOverlay) {
     EXPECT_EQ(typedLine(), "It is open now.");
     view->talk(true);
     EXPECT_FALSE(view->active) << "the end of the chapter ends the talk";
-    EXPECT_TRUE(owner->done);
+    EXPECT_TRUE(owner->done());
 }
 
 TEST_F(ViewTest, AChoiceCanJumpToAnotherChapter) {
@@ -290,7 +290,7 @@ TEST_F(ViewTest, ExitRestoresTheOverlayAndReports) {
     EXPECT_TRUE(overlay->visible("exitTalk"));
     EXPECT_FALSE(overlay->visible("item"));
     view->exit();
-    EXPECT_TRUE(owner->done);
+    EXPECT_TRUE(owner->done());
     EXPECT_EQ(owner->doneSpeakingCalls, 1);
     EXPECT_EQ(player->unfreezes, 1);
     EXPECT_TRUE(overlay->visible("item"));

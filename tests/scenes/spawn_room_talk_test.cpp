@@ -358,7 +358,7 @@ TEST_P(SpawnRoomTalk, TalkedToThroughTheOverlay) {
     EXPECT_GT(lines, 1) << "each line waits for a tap";
     firstLines_ = lines;
     if (!levelEnding()) {
-        EXPECT_TRUE(who->done);
+        EXPECT_TRUE(who->done());
         EXPECT_FALSE(v->active);
         // The talk gives the player his controls back: the gate, held for
         // it, walks him in and lets go.

@@ -169,7 +169,7 @@ TEST_F(HubTest, TheBedroomTripKeepsThePointerTheTalksAndTheStoryEntry) {
     const int entry = game->game().scriptPointer;
     game->steps(kCoverSteps + 1);
     // The mother has talked; both markers show.
-    talker(hub, "mother")->done = true;
+    talker(hub, "mother")->setDone(true);
     hub->point("caretaker");
     hub->point("bedroom");
     game->game().queueDreamSequence = false;
@@ -198,9 +198,9 @@ TEST_F(HubTest, TheBedroomTripKeepsThePointerTheTalksAndTheStoryEntry) {
     EXPECT_FALSE(shown(hub, "caretaker"));
     EXPECT_TRUE(g.queueDreamSequence) << "the pointer queues the dream again";
     EXPECT_TRUE(g.pointer.empty());
-    EXPECT_TRUE(talker(hub, "mother")->done);
+    EXPECT_TRUE(talker(hub, "mother")->done());
     EXPECT_EQ(talker(hub, "mother")->doneChapter, "foundartifact");
-    EXPECT_FALSE(talker(hub, "caretakerNPC")->done);
+    EXPECT_FALSE(talker(hub, "caretakerNPC")->done());
     EXPECT_FALSE(g.motherDoneTalking);
     EXPECT_EQ(hub->cameraZoom(), 0.0) << "no opening zoom on the way back";
     auto* p = hub->get_node_as<eng::Node2D>("Player");
@@ -348,7 +348,7 @@ TEST_F(HubTest, AfterTheSecondArenaTheBladeSpeaksFirstInTheBedroom) {
         characters::Character* blade = talker(b, "blade");
         const bool waits = std::string(chapter) == "afterboss2";
         EXPECT_EQ(blade->loaded, waits);
-        EXPECT_EQ(blade->done, waits);
+        EXPECT_EQ(blade->done(), waits);
         if (waits) {
             EXPECT_EQ(blade->doneChapter, "afterboss2");
             EXPECT_EQ(blade->chooseChapter(), "afterboss2-done") << "its after-talk, with the choice of sides";
