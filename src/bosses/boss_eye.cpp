@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/math.hpp"
 #include "engine/polygon_node.hpp"
 #include "game/effect_api.hpp"
 #include "game/services.hpp"
@@ -14,13 +15,12 @@ namespace bosses {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<eng::Vec2> ellipse(double rx, double ry, int n = 18) {
     std::vector<eng::Vec2> pts;
     pts.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
-        double a = 2.0 * kPi * i / n;
+        double a = 2.0 * eng::PI * i / n;
         pts.push_back({rx * std::cos(a), ry * std::sin(a)});
     }
     return pts;

@@ -12,6 +12,7 @@
 #include "engine/collision_shape.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/exact_clock.hpp"
+#include "engine/math.hpp"
 #include "engine/polygon_node.hpp"
 #include "game/ambience_api.hpp"
 #include "game/camera_api.hpp"
@@ -29,7 +30,6 @@ namespace bosses {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kEyeballHeading = 2.56;
 constexpr double kRoarTime = 2.2;
 constexpr double kGrowbackTime = 1.2;
@@ -39,7 +39,7 @@ constexpr int kBreakFrames = 7;
 std::vector<eng::Vec2> blob(double r, int n, double wobble, int lobes) {
     std::vector<eng::Vec2> pts;
     for (int i = 0; i < n; ++i) {
-        double a = 2.0 * kPi * i / n;
+        double a = 2.0 * eng::PI * i / n;
         double rr = r * (1.0 + wobble * std::sin(a * lobes));
         pts.push_back({rr * std::cos(a), rr * std::sin(a)});
     }
@@ -50,7 +50,7 @@ std::vector<eng::Vec2> blob(double r, int n, double wobble, int lobes) {
 std::vector<eng::Vec2> crown(double inner, double outer, int points) {
     std::vector<eng::Vec2> pts;
     for (int i = 0; i < points * 2; ++i) {
-        double a = kPi * i / points;
+        double a = eng::PI * i / points;
         double r = (i % 2 == 0) ? outer : inner;
         pts.push_back({r * std::cos(a), r * std::sin(a)});
     }
@@ -128,9 +128,9 @@ void Deredido::buildBody() {
         auto e = std::make_unique<BossEye>();
         e->set_name(i == 0 ? "eye" : "eye" + std::to_string(i + 1));
         // A ring of eyes, each looking out from the head.
-        const double a = 2.0 * kPi * i / EYES;
+        const double a = 2.0 * eng::PI * i / EYES;
         e->position = {40.0 * std::cos(a), 40.0 * std::sin(a)};
-        e->rotation = a - kPi / 2.0 - kEyeballHeading;
+        e->rotation = a - eng::PI / 2.0 - kEyeballHeading;
         eyes_.push_back(e.get());
         eyes->add_child(std::move(e));
     }
@@ -149,9 +149,9 @@ void Deredido::buildBody() {
         if (!t2) continue;
         t->set_name(names[i]);
         // Rooted around the body, reaching out toward the walls.
-        const double a = -kPi / 2.0 + 2.0 * kPi * (i + 0.5) / TENTACLES;
+        const double a = -eng::PI / 2.0 + 2.0 * eng::PI * (i + 0.5) / TENTACLES;
         t2->position = {150.0 * std::cos(a), 150.0 * std::sin(a)};
-        t2->rotation = a - kPi / 2.0;
+        t2->rotation = a - eng::PI / 2.0;
         spawns->add_child(std::move(t));
         tentacles_.push_back(t2);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "bosses/boss_eye.hpp"
 #include "bosses/mother_segment.hpp"
@@ -13,6 +12,7 @@
 #include "engine/audio_player.hpp"
 #include "engine/collision_shape.hpp"
 #include "engine/exact_clock.hpp"
+#include "engine/math.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/pin_joint.hpp"
 #include "engine/polygon_node.hpp"
@@ -33,14 +33,13 @@ namespace bosses {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kBodyRadius = 40.0;
 constexpr double kSplatterFade = 0.1;  // opacity lost a second
 
 double wrapAngle(double a) {
-    a = std::fmod(a + kPi, 2.0 * kPi);
-    if (a < 0.0) a += 2.0 * kPi;
-    return a - kPi;
+    a = std::fmod(a + eng::PI, 2.0 * eng::PI);
+    if (a < 0.0) a += 2.0 * eng::PI;
+    return a - eng::PI;
 }
 
 double lerpAngle(double from, double to, double w) { return from + wrapAngle(to - from) * w; }

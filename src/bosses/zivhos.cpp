@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
@@ -11,6 +10,7 @@
 #include "engine/log.hpp"
 #include "bosses/roar_wave.hpp"
 #include "dialogue_view/dialogue_view.hpp"
+#include "engine/math.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "game/ambience_api.hpp"
@@ -28,7 +28,6 @@
 namespace bosses {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 constexpr int kDaggerItem = 8;
 constexpr double kFeelerSwell = 4.0;
 
@@ -67,14 +66,14 @@ double Zivhos::woundLevel(double hp) {
 double Zivhos::headingFor(int index) {
     switch (index) {
         case 0: case 9: return 0.0;
-        case 1: case 2: case 3: return -kPi / 2.0;
-        case 4: case 5: return kPi;
-        default: return kPi / 2.0;
+        case 1: case 2: case 3: return -eng::PI / 2.0;
+        case 4: case 5: return eng::PI;
+        default: return eng::PI / 2.0;
     }
 }
 
 bool Zivhos::inEggZone(double rotation, bool towardGrowing, eng::Vec2 at) {
-    const bool alongY = rotation == 0.0 || std::abs(std::abs(rotation) - kPi) < 0.1;
+    const bool alongY = rotation == 0.0 || std::abs(std::abs(rotation) - eng::PI) < 0.1;
     if (alongY) return towardGrowing ? (at.y > 0.0 && at.y < 1000.0) : (at.y > -400.0 && at.y < 600.0);
     return towardGrowing ? (at.x > 250.0 && at.x < 650.0) : (at.x > 0.0 && at.x < 300.0);
 }
@@ -272,7 +271,7 @@ void Zivhos::eggVolley() {
     auto* fwd = get_node_as<eng::Node2D>("fwd");
     const eng::Vec2 at = get_global_position();
     const eng::Vec2 ahead = fwd ? fwd->get_global_position() - at : eng::Vec2{0.0, 1.0};
-    const bool alongY = rotation == 0.0 || std::abs(std::abs(rotation) - kPi) < 0.1;
+    const bool alongY = rotation == 0.0 || std::abs(std::abs(rotation) - eng::PI) < 0.1;
     const bool growing = alongY ? ahead.y > 0.0 : ahead.x > 0.0;
     if (!inEggZone(rotation, growing, at) || !eng::timePast(timeSinceShotEggs_, kVolleyGap)) return;
     for (int i = 0; i < kHoles && monsterCount_ < kMaxMonsters; ++i) {
