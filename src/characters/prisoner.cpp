@@ -56,7 +56,7 @@ Prisoner::Prisoner() : SpeakerBase("npc", GATE_REACH_RADIUS) {
 
 void Prisoner::applyPlacement(const gen::PlacedObject& o) {
     cageRotation = o.num("cageRotation", 0.0);
-    freezes = o.flag("freezes");
+    setFreezes(o.flag("freezes"));
 }
 
 void Prisoner::_ready() {

@@ -38,13 +38,13 @@ struct DialogueViewApi {
 // persona narrators, notes).
 struct TalkerApi {
     virtual ~TalkerApi() = default;
-    bool freezes = false;
-    bool zoomOut = true;
-    int chapterArrayIndex = -1;
-    bool doNothingWhenDone = false;
-    bool playerLooksAt = true;
-    bool callDoneSpeaking = false;
     virtual void hello() {}
+    // While set, the end of its next talk neither offers the talk bubble nor
+    // greets again; that end clears it. Kinds that never greet again ignore it.
+    virtual bool doNothingWhenDone() const { return false; }
+    virtual void setDoNothingWhenDone(bool /*on*/) {}
+    // Whether the hub walker turns his head toward it.
+    virtual bool playerLooksAt() const { return true; }
     virtual void say(const std::string& /*line*/) {}
     // Whether the start gate's figure turns to the character.
     virtual bool playerFaces() const { return true; }

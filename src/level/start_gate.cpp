@@ -283,7 +283,7 @@ void StartGate::end() {
                     talker->hello();
             }
             // Greeted for the last time: the character keeps still after its talk.
-            if (talker && sayHello_ == 0) talker->doNothingWhenDone = true;
+            if (talker && sayHello_ == 0) talker->setDoNothingWhenDone(true);
         }
     }
     if (auto* b = api<BossApi>(l->get_node("boss"))) b->gateDone();

@@ -155,7 +155,7 @@ void HubPlayer::stepHead() {
     auto consider = [&](eng::Node* n) {
         auto* t = game::api<game::TalkerApi>(n);
         auto* n2 = dynamic_cast<eng::Node2D*>(n);
-        if (!t || !n2 || n->get_class() != game::kind::NPC || !t->playerLooksAt) return;
+        if (!t || !n2 || n->get_class() != game::kind::NPC || !t->playerLooksAt()) return;
         double d = n2->get_global_position().distance_to(here);
         if (!nearest || d < best) {
             nearest = n2;
