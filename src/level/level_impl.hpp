@@ -32,7 +32,7 @@ class PauseWatcher : public eng::Node {
 public:
     explicit PauseWatcher(Level* l) : eng::Node("pauseWatcher"), level_(l) { set_pause_mode(eng::PauseMode::Process); }
     void _physics_process(double delta) override {
-        if (get_tree() && get_tree()->is_paused() && level_ && !level_->orphaned) level_->stepEndCountdown(delta);
+        if (get_tree() && get_tree()->is_paused() && level_ && !level_->orphaned_) level_->stepEndCountdown(delta);
     }
 
 private:

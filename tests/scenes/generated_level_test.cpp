@@ -82,7 +82,7 @@ TEST_P(EveryBiome, ShowsThePlayerAndHisRoomAfterTheIntro) {
     ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
     lvl::Level* l = level();
     player::Player* p = player();
-    ASSERT_EQ(l->currentTheme, GetParam());
+    ASSERT_EQ(l->currentTheme(), GetParam());
 
     // The camera frames the player and the wall he clings to.
     auto* cam = eng::Camera2D::get_current(&tree);

@@ -67,7 +67,7 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     ASSERT_NO_FATAL_FAILURE(open());
     lvl::Level* l = level();
     player::HubPlayer* w = walker();
-    EXPECT_TRUE(l->usesHubPlayer);
+    EXPECT_TRUE(l->usesHubPlayer());
     EXPECT_EQ(l->getPlayerNode(), nullptr);
     EXPECT_EQ(w->name(), "Player");
     EXPECT_EQ(w->get_index(), 6);
@@ -80,7 +80,7 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     // The global object and the level see the walker and his camera.
     EXPECT_EQ(global->cachedPlayer.get(), w);
     EXPECT_EQ(global->getPlayer(), w);
-    EXPECT_EQ(l->camera.get(), w->camera());
+    EXPECT_EQ(l->camera(), w->camera());
     EXPECT_EQ(eng::Camera2D::get_current(&tree), w->camera());
     EXPECT_TRUE(l->startGate()->useHubPlayer);
     for (const char* n : {"Walls", "torchcontainer"}) EXPECT_EQ(l->get_node_as<eng::Node2D>(n)->scale, (eng::Vec2{1, 1}));
@@ -148,11 +148,11 @@ TEST_F(HubLevel, DoorsAnswerTheWalker) {
     steps(2);
     EXPECT_TRUE(door->inLockArea) << "the door did not see the walker";
     auto* locked = l->overlayPart(lvl::Part::DoorLocked);
-    EXPECT_TRUE(l->currentDoor.get() == door || (locked && locked->visible));
-    w->set_global_position(l->state.player_pos);
+    EXPECT_TRUE(l->currentDoor() == door || (locked && locked->visible));
+    w->set_global_position(l->startState().player_pos);
     steps(2);
     EXPECT_FALSE(door->inLockArea) << "the walker left but the door still holds him";
-    EXPECT_EQ(l->currentDoor.get(), nullptr);
+    EXPECT_EQ(l->currentDoor(), nullptr);
 }
 
 TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
@@ -166,12 +166,12 @@ TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
     ASSERT_EQ(level(), l);
     ASSERT_EQ(walker(), w);
     EXPECT_EQ(l->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
-    EXPECT_EQ(w->position, l->state.player_pos) << "the reset left the walker where he was";
+    EXPECT_EQ(w->position, l->startState().player_pos) << "the reset left the walker where he was";
     EXPECT_EQ(global->getPlayer(), w);
     l->reset();
     steps(5);
     EXPECT_EQ(walker(), w);
-    EXPECT_EQ(w->position, l->state.player_pos);
+    EXPECT_EQ(w->position, l->startState().player_pos);
 }
 
 }  // namespace
