@@ -188,18 +188,18 @@ public:
 
     // ---- references other scripts use ------------------------------------------
     Joystick* joystickNode() const { return rig_.joystick(); }
-    LevelCamera* camera() const { return rig_.camera; }
-    AimRay* trail() const { return rig_.trail; }
-    DupTrail* spriteTrail() const { return rig_.spriteTrail; }
-    sight::Vision* vision() const { return rig_.vision; }
-    sight::Vision* aimVision() const { return rig_.aimVision; }
-    eng::AnimatedSprite* body() const { return rig_.body; }
-    eng::Sprite* head() const { return rig_.head; }
-    eng::Node2D* spriteContainer() const { return rig_.spriteContainer; }
+    LevelCamera* camera() const { return rig_.camera(); }
+    AimRay* trail() const { return rig_.trail(); }
+    DupTrail* spriteTrail() const { return rig_.spriteTrail(); }
+    sight::Vision* vision() const { return rig_.vision(); }
+    sight::Vision* aimVision() const { return rig_.aimVision(); }
+    eng::AnimatedSprite* body() const { return rig_.body(); }
+    eng::Sprite* head() const { return rig_.head(); }
+    eng::Node2D* spriteContainer() const { return rig_.spriteContainer(); }
     eng::Node2D* marker(const std::string& name) const;
-    eng::Area2D* strikeArea() const { return rig_.strikeArea; }
-    eng::Area2D* detectable() const { return rig_.detectable; }
-    eng::AudioPlayer* tickSound() const { return rig_.tick; }
+    eng::Area2D* strikeArea() const { return rig_.strikeArea(); }
+    eng::Area2D* detectable() const { return rig_.detectable(); }
+    eng::AudioPlayer* tickSound() const { return rig_.tick(); }
     game::LevelApi* level() const { return rig_.level(); }
     eng::TileMap* wallMap() const { return rig_.wallMap(); }
 
