@@ -63,6 +63,13 @@ SavePoint* Level::currentSavePoint() const { return currentSavePoint_.get(); }
 
 eng::Node2D* Level::playerBody() const { return getPlayerNode() ? player_.get() : nullptr; }
 
+void Level::tintPlayerLight(eng::Color c) const {
+    if (game::PlayerApi* p = getPlayerNode())
+        p->tintLight(c.r, c.g, c.b);
+    else if (game::HubPlayerApi* h = hubPlayer())
+        h->tintLight(c.r, c.g, c.b);
+}
+
 void Level::freezePlayer(bool hideJoystick, bool x) {
     if (game::PlayerApi* p = getPlayerNode())
         p->freezeInput(hideJoystick, x);
@@ -180,11 +187,7 @@ void Level::_ready() {
         setParam(f, "blue", 0.0);
     }
     if (lightColor_)
-        if (eng::Node* poly = get_node("Player/vision/detectPlayer/polygon")) {
-            setParam(poly, "rmult", double(lightColor_->r));
-            setParam(poly, "gmult", double(lightColor_->g));
-            setParam(poly, "bmult", double(lightColor_->b));
-        }
+        tintPlayerLight(*lightColor_);
 
     exiting_ = false;
     g.lastLoadedScene = sceneName_;

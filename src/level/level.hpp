@@ -294,6 +294,8 @@ public:
     game::HubPlayerApi* hubPlayer() const;
     // The action player as a node (none while the hub walker plays).
     eng::Node2D* playerBody() const override;
+    // Either kind of player's light cone takes a light colour.
+    void tintPlayerLight(eng::Color c) const;
     // Input off and on for either kind of player.
     void freezePlayer(bool hideJoystick = false, bool x = true);
     void unfreezePlayer(bool forced = true, bool x = true);

@@ -68,11 +68,7 @@ void Level::loadTheme(int t) {
         setParam(f, "inversePow", lk.inversePow);
     }
     lightColor_ = lk.light;
-    if (eng::Node* poly = get_node("Player/vision/detectPlayer/polygon")) {
-        setParam(poly, "rmult", double(lk.light.r));
-        setParam(poly, "gmult", double(lk.light.g));
-        setParam(poly, "bmult", double(lk.light.b));
-    }
+    tintPlayerLight(lk.light);
     if (eng::Node2D* fl = floorMap_.get()) {
         fl->modulate = eng::Color{};
         if (fl->material) {

@@ -378,7 +378,7 @@ void Level::stepHitStop(double delta) {
     showOverlay(Part::Kill, false);
     if (p) {
         p->clearHitPosition();
-        if (auto* hit = player_->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
+        p->showHitFlash(false);
     }
 }
 

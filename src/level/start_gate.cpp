@@ -96,7 +96,7 @@ void StartGate::prepare() {
     if (eng::Node2D* p = l->player()) {
         ogPos = p->position;
         if (hubWalker()) p->set_global_position(figure_->get_global_position());
-        if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = false;
+        if (auto* pa = api<game::PlayerApi>(p)) pa->showSprites(false);
         // The walker has no sprite container: his own parts hide instead.
         if (hubWalker()) showWalkerParts(p, false);
     }
@@ -237,7 +237,7 @@ void StartGate::showPlayer() {
     if (!hub) p->position = ogPos;
     p->rotation = eng::PI / 2.0 + rotOffset;
     p->visible = true;
-    if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = true;
+    if (auto* pa = api<game::PlayerApi>(p)) pa->showSprites(true);
     if (!hub) game::services().playSound("hit");
 }
 

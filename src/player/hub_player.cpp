@@ -62,6 +62,8 @@ HubPlayer::HubPlayer(std::string name) : eng::KinematicBody2D(std::move(name)) {
 
 eng::Vec2 HubPlayer::dartHand() const { return dartHand_->get_global_position(); }
 
+void HubPlayer::tintLight(double r, double g, double b) { tintCone(vision_->polygon(), r, g, b); }
+
 void HubPlayer::_ready() {
     body_->animation_finished.connect([this] { onBodyFinished(); }, this);
     body_->frame_changed.connect([this] { onBodyFrame(); }, this);

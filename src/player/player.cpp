@@ -25,6 +25,7 @@
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
+#include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
 #include "player/player_stand_in.hpp"
@@ -77,6 +78,10 @@ void Player::arenaLight(double reach, double colourMult) {
     vision->maxDistance = reach;
     vision->baseReach = reach;
     vision->scaleVision();
+}
+
+void Player::tintLight(double r, double g, double b) {
+    if (rig_.vision()) tintCone(rig_.vision()->polygon(), r, g, b);
 }
 
 // The cone reads the camera's zoom itself.
@@ -335,6 +340,8 @@ void Player::showHitMark() {
     hitPosition_.reset();
     rig_.hitFlash()->show();
 }
+
+void Player::showHitFlash(bool on) { rig_.hitFlash()->visible = on; }
 
 void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
     hitPosition_.reset();

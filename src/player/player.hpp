@@ -101,6 +101,7 @@ public:
     void shieldUp() override { shield_.raise(); }
     void dropShield() override { shield_.drop(); }
     void arenaLight(double reach, double colourMult) override;
+    void tintLight(double r, double g, double b) override;
     void enterSpectralMode() override { ghost_.enter(); }
     void finishSpectralMode() { ghost_.finish(); }
     void exitSpectralMode(bool resetAnim = true, bool force = false) override { ghost_.exit(resetAnim, force); }
@@ -174,6 +175,8 @@ public:
     void clearHitPosition() override { hitPosition_.reset(); }
     void resetTimeSinceLastHit() override { dash_.resetTimeSinceLastHit(); }
     void showHitMark() override;
+    void showHitFlash(bool on) override;
+    void showSprites(bool on) override { rig_.spriteContainer()->visible = on; }
 
     // ---- input, freezing and hit feedback ---------------------------------------------
     void resetSpeed() override { slowTime_.resetSpeed(); }

@@ -3,6 +3,7 @@
 // he walks with the joystick and the level restarts around him.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,19 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     EXPECT_EQ(cam->limit_bottom, 999999);
     EXPECT_EQ(w->cameraLimits().left, cam->limit_left);
     EXPECT_EQ(w->cameraLimits().right, cam->limit_right);
+}
+
+// The biome's light colour reaches the walker's cone as it would the action player's.
+TEST_F(HubLevel, TheWalkersLightTakesTheBiomesColour) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    std::optional<eng::Color> c = level()->getLightColor();
+    ASSERT_TRUE(c.has_value());
+    ASSERT_NE(c->g, 1.0f) << "a white light would not show the tint";
+    auto* cone = walker()->get_node_as<eng::Node2D>("vision/detectPlayer/polygon");
+    ASSERT_TRUE(cone && cone->material);
+    EXPECT_EQ(cone->material->get_double("rmult"), double(c->r));
+    EXPECT_EQ(cone->material->get_double("gmult"), double(c->g));
+    EXPECT_EQ(cone->material->get_double("bmult"), double(c->b));
 }
 
 TEST_F(HubLevel, TheIntroHandsOverAndTheWalkerWalks) {
