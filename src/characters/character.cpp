@@ -357,11 +357,6 @@ void Character::screenShake() {
     if (auto* cam = game::services().camera()) cam->shake(3.0, 30, 20);
 }
 
-bool Character::boxShown() const {
-    eng::Node2D* b = view()->box();
-    return b && b->visible;
-}
-
 void Character::approached() {
     game::PlayerApi* p = playerApi();
     if (p && p->is_spectral()) return;

@@ -72,7 +72,6 @@ public:
     void forgetGreeting() override { loaded = false; }
     void applyPlacement(const gen::PlacedObject& o) override;
     void setDoneChapter(const std::string& chapter) override { doneChapter = chapter; }
-    bool boxShown() const override;
     bool doNothingWhenDone() const override { return doNothingWhenDone_; }
     void setDoNothingWhenDone(bool on) override { doNothingWhenDone_ = on; }
     // The camera zooms back to 1 when a talk ends.

@@ -57,6 +57,7 @@ public:
     bool freezes() const { return freezes_; }
     void setFreezes(bool on) { freezes_ = on; }
     bool playerLooksAt() const override { return playerLooksAt_; }
+    bool boxShown() const override { return view() && view()->boxShown(); }
 
     dlg_view::DialogueView* view() const { return view_.get(); }
     eng::AnimatedSprite* body() const { return body_.get(); }

@@ -30,6 +30,8 @@ struct DialogueViewApi {
     // Queues a line; a passive line (activeTalker false) shows without a talk
     // button or a freeze and closes by itself.
     virtual void say(const std::string& /*text*/, bool /*activeTalker*/ = true) {}
+    // Whether its text box is up (on the screen or sliding).
+    virtual bool boxShown() const { return false; }
     // Where its text box stands on the screen (view pixels) while it shows.
     virtual std::optional<eng::Rect2> boxOnScreen() const { return std::nullopt; }
 };
