@@ -132,6 +132,8 @@ struct PlayerApi {
     virtual eng::Vec2 velocity() const { return {}; }
     // The point sight rays and rockets aim at ("bodyPointer").
     virtual eng::Vec2 bodyPoint() const { return worldPosition(); }
+    // Where his blade shows ("bladePos"), world; none while he or his sprites are hidden.
+    virtual std::optional<eng::Vec2> bladePoint() const { return std::nullopt; }
     // Lifts the red tint of a sanity catch.
     virtual void unMakeRed(double /*seconds*/) {}
 

@@ -17,8 +17,6 @@ struct Level::Impl {
     // What the last death blames, for the restart remark.
     game::Kill::Cause deathCause = game::Kill::Cause::None;
     // Looked up once and kept.
-    eng::NodeRef<eng::Node2D> bladePos;
-    eng::NodeRef<eng::Node2D> spriteContainer;
     eng::NodeRef<eng::Node> animPlayer;
     bool resetQueued = false;
     // The action player the hub walker replaced: kept until the level's

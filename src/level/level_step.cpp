@@ -195,16 +195,10 @@ void Level::stepShaders() {
     eng::Node2D* walls = wallMap_.get();
     if (walls && walls->material) {
         if (!usesHubPlayer_) {
-            if (p && !impl_->bladePos) {
-                impl_->bladePos = body->get_node_as<eng::Node2D>("SpriteContainer/bladePos");
-                impl_->spriteContainer = body->get_node_as<eng::Node2D>("SpriteContainer");
-            }
             eng::Vec2 t{-1, -1};
-            eng::Node2D* bp = impl_->bladePos.get();
-            eng::Node2D* sc = impl_->spriteContainer.get();
-            if (p && bp && sc && body->visible && sc->visible) {
+            if (std::optional<eng::Vec2> blade = p ? p->bladePoint() : std::nullopt) {
                 eng::Vec2 view = calls::viewSize();
-                eng::Vec2 world = bp->get_global_position();
+                eng::Vec2 world = *blade;
                 eng::Vec2 screen = cam::worldToScreen(cam, world);
                 if (view.x > 0 && view.y > 0)
                     t = {screen.x / view.x, (screen.y - 2.0 * (world.y - centre.y)) / view.y};

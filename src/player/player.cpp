@@ -66,6 +66,11 @@ Player::~Player() = default;
 
 eng::Node2D* Player::marker(const std::string& name) const { return dynamic_cast<eng::Node2D*>(get_node(name)); }
 
+std::optional<eng::Vec2> Player::bladePoint() const {
+    if (!visible || !rig_.spriteContainer()->visible) return std::nullopt;
+    return PlayerRig::at(rig_.bladePos());
+}
+
 eng::Vec2 Player::bodyPoint() const {
     return rig_.bodyPointer() ? PlayerRig::at(rig_.bodyPointer()) : get_global_position();
 }

@@ -139,6 +139,24 @@ TEST_F(GeneratedScene, ThePlayersLightTakesTheBiomesColour) {
     EXPECT_EQ(cone->material->get_double("bmult"), double(c->b));
 }
 
+// The walls' shader lights the wall behind his blade while he shows, and
+// nothing while his sprites are hidden (the gate's figure stands in for him).
+TEST_F(GeneratedScene, TheWallsFollowHisBladeOnlyWhileHeShows) {
+    arcade(0, 1000);
+    ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
+    auto* walls = level()->get_node_as<eng::TileMap>("Walls");
+    ASSERT_TRUE(walls && walls->material);
+    auto bladeOnWalls = [&] { return std::get<eng::Vec2>(walls->material->params.at("glob_pos")); };
+    const eng::Vec2 none{-1, -1};
+    EXPECT_NE(bladeOnWalls(), none);
+    player()->showSprites(false);
+    tree.step();
+    EXPECT_EQ(bladeOnWalls(), none);
+    player()->showSprites(true);
+    tree.step();
+    EXPECT_NE(bladeOnWalls(), none);
+}
+
 TEST_F(GeneratedScene, InputMovesThePlayerOnTheNextStep) {
     arcade(0, 4242);
     ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
