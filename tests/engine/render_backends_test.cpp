@@ -17,21 +17,13 @@
 #include "engine/texture_cache.hpp"
 #include "engine/tile_map.hpp"
 
+#include "render_box.hpp"
+
 using namespace eng;
 
 namespace {
 
-class Box : public Node2D {
-public:
-    Box(std::string n, Rect2 r, Color c, BlendMode b = BlendMode::Blend) : Node2D(std::move(n)), rect(r), col(c), blend(b) {}
-    void draw(DrawList& l) override {
-        l.set_blend(blend);
-        l.rect(rect, col);
-    }
-    Rect2 rect;
-    Color col;
-    BlendMode blend;
-};
+using Box = RectBox;
 
 class Fan : public Node2D {
 public:
