@@ -14,6 +14,7 @@
 // Colours above 1 are drawn as extra additive bands (band()), at most
 // kMaxOverbright of them; each back-end keeps that rule so all draw alike.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -108,18 +109,60 @@ inline Color band(Color c, int k) {
     auto f = [k](float v) { return std::clamp(v - float(k), 0.0f, 1.0f); };
     return {f(c.r), f(c.g), f(c.b), std::clamp(c.a, 0.0f, 1.0f)};
 }
-// Extra additive passes for a colour whose brightest channel is `over`.
-int overbright_passes(float over);
-// The brightest channel of a command's vertices under `extra`, in passes.
-int vertex_passes(const DrawCommand& c, const Color& extra);
 
-Rect2 command_bounds(const DrawCommand& c);
+// These run for every node and command: inline, so the loops keep them.
+
+// Extra additive passes for a colour whose brightest channel is `over`.
+inline int overbright_passes(float over) {
+    return over > 1.0f ? std::min(kMaxOverbright, int(std::ceil(over)) - 1) : 0;
+}
+
+// The extra passes of a command's vertices under `extra`.
+inline int vertex_passes(const DrawCommand& c, const Color& extra) {
+    float over = 0.0f;
+    for (const auto& v : c.verts) over = std::max(over, max_rgb(v.color * extra));
+    return overbright_passes(over);
+}
+
+inline Rect2 command_bounds(const DrawCommand& c) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    auto add = [&](Vec2 p) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    };
+    if (c.kind == DrawCommand::Kind::Texture) {
+        Rect2 d = c.dest;
+        add(c.xform.xform(d.position));
+        add(c.xform.xform({d.end().x, d.position.y}));
+        add(c.xform.xform(d.end()));
+        add(c.xform.xform({d.position.x, d.end().y}));
+    } else {
+        for (const auto& v : c.verts) add(v.pos);
+        if (c.kind == DrawCommand::Kind::Text) add(c.xform.origin);
+    }
+    if (x1 < x0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The axis-aligned rectangle around `r` under `m`.
-Rect2 transformed(const Transform2D& m, Rect2 r);
+inline Rect2 transformed(const Transform2D& m, Rect2 r) {
+    Vec2 p[4] = {m.xform(r.position), m.xform({r.end().x, r.position.y}), m.xform(r.end()),
+                 m.xform({r.position.x, r.end().y})};
+    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Whether a view-space rectangle touches [-margin, size + margin].
-bool meets_view(Rect2 b, Vec2 size, double margin);
+inline bool meets_view(Rect2 b, Vec2 size, double margin) {
+    return b.end().x >= -margin && b.end().y >= -margin && b.position.x <= size.x + margin &&
+           b.position.y <= size.y + margin;
+}
+
 // Whether a command under `view` meets a target of `size` pixels.
-bool on_screen(const DrawCommand& c, const Transform2D& view, Vec2 size);
+inline bool on_screen(const DrawCommand& c, const Transform2D& view, Vec2 size) {
+    if (c.kind == DrawCommand::Kind::Text) return true;  // size known only once laid out
+    return meets_view(transformed(view, command_bounds(c)), size, 0.0);
+}
 
 // The view fills the output 1:1: drawn straight into it, no copy after.
 inline bool fills_output(const ViewScaler& s) {
