@@ -3,9 +3,9 @@
 //
 // A frame: every visible Node2D whose extent meets the view fills a DrawList (its global
 // transform and inherited modulate x self_modulate applied); the lists are
-// sorted by canvas layer, then global z, then tree order, and played back:
-// triangles through SDL_RenderGeometry, textured quads (flips; rotation
-// through geometry), lines as quads. Blend modes BLEND / ADD / MOD only.
+// sorted by canvas layer, then global z, then tree order, and played back
+// by the back-end: triangles, textured quads (flips, any rotation), lines
+// as quads. Blend modes BLEND / ADD / MOD only.
 // Colour components above 1 are drawn as extra additive passes.
 //
 // The world (layer 0) is seen through the current Camera2D. When a visible
