@@ -111,47 +111,108 @@ TEST(RenderBackends, CpuFramesStayTheSame) {
     set_clear_color({0, 0, 0, 1});
 }
 
+namespace {
+
+// A red box at (10, 20, 30, 40) and one green tile (from a chunk) at (96, 96).
+void build_probe(SceneTree& tree) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xff00ff00u);
+    textures().put_surface("test://probe_tile", s);
+    tree.root()->make_child<Box>("red", Rect2{10, 20, 30, 40}, Color{1, 0, 0, 1});
+    auto set = std::make_shared<TileSet>();
+    set->texture = "test://probe_tile";
+    set->columns = 1;
+    auto* map = tree.root()->make_child<TileMap>("Walls", Vec2{32, 32});
+    map->set_tile_set(set);
+    map->set_cell(3, 3, 0);
+}
+
+// The probe as a frame of view scale `s` shows it.
+void expect_probe(const Image& img, int s) {
+    ASSERT_EQ(img.w, 416 * s);
+    ASSERT_EQ(img.h, 825 * s);
+    const uint32_t red = 0xffff0000u, green = 0xff00ff00u, clear = 0xff000080u;
+    struct Spot {
+        int x, y;  // view pixels
+        uint32_t want;
+    };
+    for (const Spot& p : {Spot{10, 20, red}, Spot{39, 59, red}, Spot{40, 40, clear}, Spot{96, 96, green},
+                          Spot{127, 127, green}, Spot{128, 110, clear}, Spot{200, 400, clear}}) {
+        // The last window pixel of a view pixel, so a scale that is off shows.
+        int x = p.x * s + s - 1, y = p.y * s + s - 1;
+        EXPECT_EQ(img.at(x, y), p.want) << "view pixel " << p.x << ", " << p.y;
+    }
+}
+
+}  // namespace
+
 // Each way of drawing can be made and draws the frame it is given (the null
-// one draws nothing), offscreen and into a window alike.
+// one draws nothing), offscreen and into a window alike, 1:1 and scaled up.
 TEST(RenderBackends, EachBackendDrawsAFrame) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* win = SDL_CreateWindow("backends", 0, 0, 416, 825, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(win, nullptr) << SDL_GetError();
     set_clear_color({0, 0, 0.5f, 1});
     struct Case {
         const char* name;
-        std::function<std::unique_ptr<Renderer>()> make;
+        std::function<std::unique_ptr<Renderer>(SDL_Window*, int s)> make;
         Renderer::Mode mode;
     };
     const Case cases[] = {
-        {"null", [] { return Renderer::create_null(); }, Renderer::Mode::Null},
-        {"cpu offscreen", [] { return Renderer::create_headless(416, 825); }, Renderer::Mode::Headless},
-        {"sdl offscreen", [] { return Renderer::create_headless(416, 825, true); }, Renderer::Mode::Headless},
-        {"cpu window", [&] { return Renderer::create_window(win, true); }, Renderer::Mode::Window},
-        {"sdl window", [&] { return Renderer::create_window(win); }, Renderer::Mode::Window},
+        {"null", [](SDL_Window*, int) { return Renderer::create_null(); }, Renderer::Mode::Null},
+        {"cpu offscreen", [](SDL_Window*, int s) { return Renderer::create_headless(416 * s, 825 * s); },
+         Renderer::Mode::Headless},
+        {"sdl offscreen", [](SDL_Window*, int s) { return Renderer::create_headless(416 * s, 825 * s, true); },
+         Renderer::Mode::Headless},
+        {"cpu window", [](SDL_Window* w, int) { return Renderer::create_window(w, true); }, Renderer::Mode::Window},
+        {"sdl window", [](SDL_Window* w, int) { return Renderer::create_window(w); }, Renderer::Mode::Window},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SceneTree tree;
-        tree.root()->make_child<Box>("red", Rect2{10, 20, 30, 40}, Color{1, 0, 0, 1});
-        auto r = c.make();
-        ASSERT_EQ(r->mode(), c.mode);
-        r->render(tree);
-        Image img = r->read_pixels();
-        if (c.mode == Renderer::Mode::Null) {
-            EXPECT_TRUE(img.empty());
-            EXPECT_EQ(r->stats().items, 0);
-            continue;
+    for (int s : {1, 2})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(s));
+            SDL_Window* win = SDL_CreateWindow("backends", 0, 0, 416 * s, 825 * s, SDL_WINDOW_HIDDEN);
+            ASSERT_NE(win, nullptr) << SDL_GetError();
+            {
+                SceneTree tree;
+                build_probe(tree);
+                auto r = c.make(win, s);
+                ASSERT_EQ(r->mode(), c.mode);
+                r->render(tree);
+                Image img = r->read_pixels();
+                if (c.mode == Renderer::Mode::Null) {
+                    EXPECT_TRUE(img.empty());
+                    EXPECT_EQ(r->stats().items, 0);
+                } else {
+                    ASSERT_EQ(r->scaler().scale(), s);
+                    expect_probe(img, s);
+                    EXPECT_EQ(r->stats().items, 2);
+                    EXPECT_EQ(r->stats().chunks_kept, 1);
+                }
+            }
+            SDL_DestroyWindow(win);
         }
-        ASSERT_EQ(img.w, 416);
-        ASSERT_EQ(img.h, 825);
-        EXPECT_EQ(img.at(25, 40), 0xffff0000u);
-        EXPECT_EQ(img.at(39, 59), 0xffff0000u);
-        EXPECT_EQ(img.at(41, 40), 0xff000080u);
-        EXPECT_EQ(img.at(200, 400), 0xff000080u);
-        EXPECT_EQ(r->stats().items, 1);
-    }
-    SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    textures().put_surface("test://probe_tile", nullptr);
+    set_clear_color({0, 0, 0, 1});
+}
+
+// An offscreen output that changes size is made anew, with the chunks drawn
+// for the old one dropped first (SDL's are textures of the old renderer).
+TEST(RenderBackends, OffscreenOutputFollowsTheWindowSize) {
+    set_clear_color({0, 0, 0.5f, 1});
+    for (bool sdl : {false, true}) {
+        SCOPED_TRACE(sdl ? "sdl" : "cpu");
+        SceneTree tree;
+        build_probe(tree);
+        auto r = Renderer::create_headless(416, 825, sdl);
+        r->render(tree);
+        expect_probe(r->read_pixels(), 1);
+        for (int s : {2, 1}) {
+            r->set_window_size(416 * s, 825 * s);
+            ASSERT_EQ(r->mode(), Renderer::Mode::Headless);
+            r->render(tree);
+            EXPECT_EQ(r->stats().chunk_builds, 1);  // drawn again for the new output
+            expect_probe(r->read_pixels(), s);
+        }
+    }
+    textures().put_surface("test://probe_tile", nullptr);
     set_clear_color({0, 0, 0, 1});
 }
