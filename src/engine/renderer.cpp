@@ -257,11 +257,11 @@ std::unique_ptr<Renderer> Renderer::create_window(SDL_Window* window, bool softw
         log_error(std::string("RENDERER: no renderer for the window (") + SDL_GetError() + "), drawing nothing");
         return r;
     }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl, &w, &h);
-    r->scaler_.set_window_size(w, h);
     if (software) r->backend_ = SoftBackend::windowed(sdl, r->stats_);
     else r->backend_ = SdlBackend::windowed(sdl, r->stats_);
+    Vec2i px;
+    r->backend_->window_pixels(px);
+    r->scaler_.set_window_size(px.x, px.y);
     r->backend_->resize(r->scaler_);
     r->mode_ = Mode::Window;
     g_active = r.get();
@@ -453,11 +453,8 @@ void Renderer::collect(const SceneTree& tree, CollectedFrame& out) const {
 
 void Renderer::render(const SceneTree& tree) {
     if (mode_ == Mode::Null) return;
-    if (SDL_Renderer* sdl = backend_->sdl(); sdl && mode_ == Mode::Window) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdl, &w, &h);
-        if (w != scaler_.window_size().x || h != scaler_.window_size().y) set_window_size(w, h);
-    }
+    Vec2i px;
+    if (backend_->window_pixels(px) && px != scaler_.window_size()) set_window_size(px.x, px.y);
     collect(tree, frame_);
     draw_frame();
     backend_->present();

@@ -186,6 +186,12 @@ TEST(RenderBackends, EachBackendDrawsAFrame) {
                     EXPECT_EQ(r->stats().items, 2);
                     EXPECT_EQ(r->stats().chunks_kept, 1);
                 }
+                if (c.mode == Renderer::Mode::Window && s == 1) {
+                    // A window drawn into follows its new size on the next frame.
+                    SDL_SetWindowSize(win, 832, 1650);
+                    r->render(tree);
+                    expect_probe(r->read_pixels(), 2);
+                }
             }
             SDL_DestroyWindow(win);
         }

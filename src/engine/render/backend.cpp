@@ -28,6 +28,11 @@ void copy_surface(SDL_Surface* s, uint32_t* out) {
     SDL_UnlockSurface(s);
 }
 
+bool window_output_size(SDL_Renderer* r, bool offscreen, Vec2i& out) {
+    if (!r || offscreen) return false;
+    return SDL_GetRendererOutputSize(r, &out.x, &out.y) == 0;
+}
+
 void sdl_clear(SDL_Renderer* r, Color c) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, to_byte(c.r), to_byte(c.g), to_byte(c.b), 255);

@@ -64,6 +64,9 @@ public:
     virtual bool is_soft() const { return false; }
     // The SDL renderer behind it, if any (the window's output size).
     virtual SDL_Renderer* sdl() const { return nullptr; }
+    // A window's size in pixels now, which the output follows; false for
+    // outputs that change size only when told.
+    virtual bool window_pixels(Vec2i& /*out*/) const { return false; }
 
     // The output becomes `scaler`'s window size. `remakes` says beforehand
     // whether that drops every chunk drawn so far (the Renderer frees its
@@ -179,6 +182,8 @@ SDL_Surface* make_frame_surface(Vec2i size);
 bool surface_differs(const SDL_Surface* s, Vec2i window);
 // Copies a surface's pixels into `out` (its size, 0xAARRGGBB).
 void copy_surface(SDL_Surface* s, uint32_t* out);
+// The output size of a window's renderer (false for none or offscreen).
+bool window_output_size(SDL_Renderer* r, bool offscreen, Vec2i& out);
 // Fills the target of an SDL renderer with an opaque colour.
 void sdl_clear(SDL_Renderer* r, Color c);
 

@@ -26,6 +26,7 @@ public:
     bool draws() const override { return true; }
     bool is_soft() const override { return true; }
     SDL_Renderer* sdl() const override { return sdl_; }
+    bool window_pixels(Vec2i& out) const override { return window_output_size(sdl_, surface_ != nullptr, out); }
     bool remakes(Vec2i window) const override { return surface_differs(surface_, window); }
     bool resize(const ViewScaler& scaler) override;
 
