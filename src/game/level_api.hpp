@@ -112,9 +112,6 @@ struct LevelApi : SceneController {
     virtual MotherArmControllerApi* armController() const = 0;  // the Mother's arms, if any
     virtual eng::Node2D* playerNode() const = 0;      // the child "Player", either kind
     virtual StartGateApi* startGate() const = 0;      // the start gate, wherever it stands
-    virtual eng::TileMap* walls() const = 0;
-    virtual eng::Node2D* floor() const = 0;
-    virtual eng::Node2D* container() const = 0;       // where pickups and spawned things go
     virtual eng::Node2D* decos() const = 0;
     virtual eng::Node2D* torchContainer() const = 0;
     virtual eng::AudioPlayer* music() const = 0;

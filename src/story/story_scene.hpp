@@ -17,6 +17,7 @@
 namespace eng {
 class Camera2D;
 class AudioPlayer;
+class TileMap;
 }  // namespace eng
 
 namespace game {
@@ -51,6 +52,11 @@ public:
     bool answers_method(const std::string& name) const override { return methods_.count(name) > 0; }
     void call_method(const std::string& name) override;
     std::vector<std::string> required_nodes() const override { return required_; }
+
+    // ---- the layers its file gives it, as others ask for them --------------------------------
+    eng::Node2D* container() const override;
+    eng::TileMap* walls() const override;
+    eng::Node2D* floor() const override;
 
     // ---- pointers -------------------------------------------------------------------------------
     void point(const std::string& name) override;

@@ -13,8 +13,7 @@ namespace world {
 
 namespace {
 eng::TileMap* wallsMap() {
-    eng::Node* l = levelNode();
-    return l ? l->get_node_as<eng::TileMap>("Walls") : nullptr;
+    return game::wallsOf(levelNode());
 }
 }  // namespace
 
