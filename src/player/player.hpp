@@ -129,6 +129,7 @@ public:
     eng::Vec2 velocity() const override { return walker_.velocity(); }
     eng::Vec2 bodyPoint() const override;
     std::optional<eng::Vec2> bladePoint() const override;
+    Pose pose() const override;
     void scaleVision(double zoom) override;
     bool is_dead() const override { return death_.dead(); }
     bool is_invisible() const override { return ghost_.invisible(); }

@@ -36,6 +36,11 @@ eng::Node2D* StoryScene::floor() const { return get_node_as<eng::Node2D>("Floor"
 
 game::OverlayApi* StoryScene::overlay() const { return game::api<game::OverlayApi>(get_node("static")); }
 
+eng::Camera2D* StoryScene::playerCamera() const {
+    auto* p = game::api<game::HubPlayerApi>(get_node("Player"));
+    return p ? p->camera() : nullptr;
+}
+
 void StoryScene::hideSanityDisplay() const {
     if (game::OverlayApi* o = overlay()) {
         o->hideSanity();

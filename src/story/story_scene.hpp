@@ -89,6 +89,8 @@ protected:
     void requireNode(const std::string& path) { required_.push_back(path); }
 
     game::OverlayApi* overlay() const;
+    // The walking player's own camera, where the scene has him.
+    eng::Camera2D* playerCamera() const;
     void hideSanityDisplay() const;
     // Tints the walking player's light cone.
     void tintPlayerLight(double r, double g, double b) const;

@@ -47,6 +47,8 @@ struct FakePlayer : StubPlayer {
     int gasIn = 0, gasOut = 0;
     bool walking = false;
     bool is_walking() const override { return walking; }
+    Pose shownPose;
+    Pose pose() const override { return shownPose; }
     void inGas() override { ++gasIn; }
     void outGas() override { ++gasOut; }
     // Pale, so that the screenshots show whether he stays readable.
