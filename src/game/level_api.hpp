@@ -107,7 +107,6 @@ struct LevelApi : SceneController {
     virtual void resetMusicVolume() = 0;
 
     // ---- the level's parts, as other subsystems reach them ----------------------------
-    virtual OverlayApi* overlay() const = 0;          // the overlay ("static")
     virtual BossApi* boss() const = 0;                // the arena's boss, if any
     virtual MotherArmControllerApi* armController() const = 0;  // the Mother's arms, if any
     virtual eng::Node2D* playerNode() const = 0;      // the child "Player", either kind

@@ -14,6 +14,8 @@ class TileMap;
 
 namespace game {
 
+struct OverlayApi;
+
 struct SceneController {
     virtual ~SceneController() = default;
     // A tag of the owner's dialogue, or a "scene:" value a character passes
@@ -40,6 +42,8 @@ struct SceneController {
     virtual eng::Node2D* container() const { return nullptr; }
     virtual eng::TileMap* walls() const { return nullptr; }
     virtual eng::Node2D* floor() const { return nullptr; }
+    // The overlay ("static"), where the scene has one.
+    virtual OverlayApi* overlay() const { return nullptr; }
 };
 
 // The same asked of a node that may be a scene root; null when it is none.

@@ -88,7 +88,7 @@ protected:
     void addMethod(const std::string& name, std::function<void()> fn) { methods_[name] = std::move(fn); }
     void requireNode(const std::string& path) { required_.push_back(path); }
 
-    game::OverlayApi* overlay() const;
+    game::OverlayApi* overlay() const override;
     // The walking player's own camera, where the scene has him.
     eng::Camera2D* playerCamera() const;
     void hideSanityDisplay() const;
