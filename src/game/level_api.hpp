@@ -140,6 +140,8 @@ struct DoorApi {
     virtual bool isOpen() const = 0;
     // One of the player's areas (or a ghost passing through) entered it.
     virtual void onAreaEntered(eng::Node* /*who*/) {}
+    // The area that moves the camera as he passes; cones of sight look through it.
+    virtual eng::Node* cameraArea() const { return nullptr; }
 };
 
 // The start gate, the level's child "beginning".
