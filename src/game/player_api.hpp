@@ -177,6 +177,10 @@ struct PlayerApi {
     virtual void cancelDash() {}
     // His cones of sight follow the camera's zoom.
     virtual void scaleVision(double /*zoom*/) {}
+    // His own camera, which the level follows and zooms.
+    virtual eng::Camera2D* camera() const { return nullptr; }
+    // His footsteps, clock tick and corruption hum stop (the level's music stops).
+    virtual void stopSounds() {}
 };
 
 // The walking player of hub scenes.

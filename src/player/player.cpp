@@ -71,6 +71,11 @@ std::optional<eng::Vec2> Player::bladePoint() const {
     return PlayerRig::at(rig_.bladePos());
 }
 
+void Player::stopSounds() {
+    for (eng::AudioPlayer* a : {rig_.audio(), rig_.corruptSound(), rig_.tick()})
+        if (a) a->stop();
+}
+
 game::PlayerApi::Pose Player::pose() const {
     Pose p;
     p.turnedOver = rig_.spriteContainer()->scale.y < 0;

@@ -21,6 +21,7 @@
 #include "player/dash_controller.hpp"
 #include "player/ghost_form.hpp"
 #include "player/item_aim.hpp"
+#include "player/level_camera.hpp"
 #include "player/player_death.hpp"
 #include "player/player_rig.hpp"
 #include "player/player_types.hpp"
@@ -193,7 +194,8 @@ public:
 
     // ---- references other scripts use ------------------------------------------
     Joystick* joystickNode() const { return rig_.joystick(); }
-    LevelCamera* camera() const { return rig_.camera(); }
+    LevelCamera* camera() const override { return rig_.camera(); }
+    void stopSounds() override;
     AimRay* trail() const { return rig_.trail(); }
     DupTrail* spriteTrail() const { return rig_.spriteTrail(); }
     sight::Vision* vision() const { return rig_.vision(); }
