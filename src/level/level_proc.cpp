@@ -116,7 +116,8 @@ void Level::useHubWalker() {
     player_ = walker;
     eng::Node* cam = game::services().cachePlayer(walker);
     camera_ = cam ? dynamic_cast<eng::Node2D*>(cam) : nullptr;
-    if (!camera_) camera_ = walker->get_node_as<eng::Node2D>("camera");
+    if (!camera_)
+        if (auto* h = api<game::HubPlayerApi>(walker)) camera_ = h->camera();
     for (const char* n : {"Walls", "torchcontainer"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->scale = {1.0, 1.0};
     // The walker reads the overlay's real joystick; an overlay that still
