@@ -117,6 +117,13 @@ public:
 protected:
     enum : uint8_t { kNode2D = 1, kCanvasLayer = 2 };
     uint8_t kind_ = 0;
+    // A kind whose callbacks would do nothing in its present state (a
+    // stopped timer, a sprite not playing) rests them: the node leaves the
+    // tree's walk for those passes until it has work again. A kind rests
+    // only callbacks of its own that it marks final, and only while they
+    // are exact no-ops.
+    void rest_passes(bool physics, bool process);
+    bool is_resting() const { return resting_ != 0; }
 
 private:
     friend class SceneTree;
@@ -127,13 +134,17 @@ private:
     void classify_work();
     // Has a callback of a pass that is switched on: counted in workers_.
     bool works_now() const {
-        return !(work_ & kWorkUnknown) &&
-               (((work_ & kWorksPhysics) && physics_process_) || ((work_ & kWorksProcess) && process_));
+        const uint8_t w = work_ & ~resting_;
+        return !(work_ & kWorkUnknown) && (((w & kWorksPhysics) && physics_process_) || ((w & kWorksProcess) && process_));
     }
     void switch_pass(bool& flag, bool on);
+    void work_changed(bool worked);
     // Nodes in this branch, itself included, that override a pass callback:
     // the tree's walk skips branches with none.
     void attach_to(Node* parent);
+    // Attaches a child as the last one: counts, place and the tree's walk.
+    Node* adopt(std::unique_ptr<Node> child);
+    void renumber_children(size_t from);
     void detach_counts();
     void set_tree_recursive(SceneTree* t);
     void propagate_ready();
@@ -141,6 +152,8 @@ private:
 
     std::string name_;
     Node* parent_ = nullptr;
+    // The place among the parent's children, kept with every change of them.
+    int index_ = -1;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::string> groups_;
     SceneTree* tree_ = nullptr;
@@ -151,6 +164,8 @@ private:
     bool process_input_ = true;
     bool queued_free_ = false;
     bool ready_done_ = false;
+    // The pass bits of the callbacks the kind rests.
+    uint8_t resting_ = 0;
     uint8_t work_ = kWorkUnknown;
     int workers_ = 0;
     // Nodes in this branch, itself included, whose class takes input events.

@@ -87,32 +87,29 @@ bool SceneTree::in_freed_branch(const Node* n) const {
 }
 
 void SceneTree::run_pass(bool physics, double delta) {
-    // The walk runs over a list, taken before the pass, of the nodes whose
-    // class has a callback for either pass, so that moving or detaching
-    // nodes from a callback never disturbs it and nodes with nothing to do
-    // cost nothing. Frees and adds are queued; a node destroyed outright (a
-    // detached child dropped by its taker) is caught by re-checking handles
-    // once anything was destroyed. The list is kept while the tree's shape
-    // does not change.
-    if (walk_version_ != node_structure_version() || walk_destroyed_ != node_destroy_count() ||
-        walk_switches_ != work_switches_ || walk_buf_.empty()) {
+    // The walk runs over a list of the nodes that have work in either pass,
+    // so that moving or detaching nodes from a callback never disturbs it
+    // and nodes with nothing to do cost nothing. Frees and adds are queued;
+    // a node destroyed outright (a detached child dropped by its taker) is
+    // caught by re-checking handles once anything was destroyed.
+    if (walk_dirty_) {
         collect(walk_buf_, true);
         ++walk_builds_;
         for (const WalkEntry& e : walk_buf_) e.node->listed_in_ = walk_builds_;
-        walk_version_ = node_structure_version();
         walk_destroyed_ = node_destroy_count();
-        walk_switches_ = work_switches_;
+        walk_dirty_ = false;
     }
     const uint64_t destroyed_at_start = node_destroy_count();
     ++pass_serial_;
     const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;
-    for (size_t i = 0; i < walk_buf_.size(); ++i) {
-        const WalkEntry e = walk_buf_[i];
+    // walk_index_ moves on when a node is listed behind the walk's place.
+    for (walk_index_ = 0; walk_index_ < walk_buf_.size(); ++walk_index_) {
+        const WalkEntry e = walk_buf_[walk_index_];
         if (!(e.work & bit)) continue;
         // A node destroyed earlier in this pass must not be read at all.
         if (node_destroy_count() != destroyed_at_start && !node_alive(e.node, e.gen)) continue;
         Node* n = e.node;
-        if (n->tree_ != this) continue;
+        if (n->tree_ != this || (n->resting_ & bit)) continue;
         // A branch queued for freeing runs no more; frees wait in the queue
         // until the step ends, so only then is there an ancestor to look for.
         if ((!free_queue_.empty() || Node::stray_frees_) && in_freed_branch(n)) continue;
@@ -121,7 +118,6 @@ void SceneTree::run_pass(bool physics, double delta) {
         if (paused_ && !n->can_process()) continue;
         if (!n->ready_done_) continue;
         walking_ = e;
-        walk_index_ = i;
         if (physics) {
             if (n->physics_process_) n->_physics_process(delta);
         } else {
@@ -129,6 +125,7 @@ void SceneTree::run_pass(bool physics, double delta) {
         }
     }
     walking_ = {};
+    settle_walk();
 }
 
 namespace {
@@ -136,32 +133,27 @@ namespace {
 // Whether a comes before b in the tree's order (parents before children,
 // children in index order). False when they are not in one tree.
 bool before_in_tree(const Node* a, const Node* b) {
-    std::vector<const Node*> pa, pb;
-    for (const Node* n = a; n; n = n->get_parent()) pa.push_back(n);
-    for (const Node* n = b; n; n = n->get_parent()) pb.push_back(n);
-    if (pa.back() != pb.back()) return false;
-    size_t ia = pa.size(), ib = pb.size();
-    while (ia > 0 && ib > 0 && pa[ia - 1] == pb[ib - 1]) --ia, --ib;
-    if (ia == 0) return ib > 0;  // a is b's ancestor
-    if (ib == 0) return false;
-    return pa[ia - 1]->get_index() < pb[ib - 1]->get_index();
+    if (a == b) return false;
+    int da = 0, db = 0;
+    for (const Node* n = a->get_parent(); n; n = n->get_parent()) ++da;
+    for (const Node* n = b->get_parent(); n; n = n->get_parent()) ++db;
+    const bool a_deeper = da > db;
+    for (; da > db; --da) a = a->get_parent();
+    for (; db > da; --db) b = b->get_parent();
+    if (a == b) return !a_deeper;  // one is the other's ancestor
+    while (a->get_parent() != b->get_parent()) {
+        a = a->get_parent();
+        b = b->get_parent();
+    }
+    if (!a->get_parent()) return false;  // two roots
+    return a->get_index() < b->get_index();
 }
 
 }  // namespace
 
-void SceneTree::work_switched(Node* n, bool on) {
-    ++work_switches_;
-    // Outside a pass the next pass makes its list anew; switched off, the
-    // node is skipped by its flag until then.
-    if (!on || !walking_.node || n->listed_in_ == walk_builds_ || n->tree_ != this) return;
-    // Switched on inside a pass: the walk of the tree as the pass began
-    // would still reach it if it lies ahead, so it goes into the list there.
-    const Node* at = walking_.node;
-    if (!node_alive(at, walking_.gen) || !before_in_tree(at, n)) return;
+size_t SceneTree::walk_place(const Node* n, size_t lo, size_t hi) const {
     const uint64_t destroyed = node_destroy_count();
     auto live = [&](size_t k) { return destroyed == walk_destroyed_ || node_alive(walk_buf_[k].node, walk_buf_[k].gen); };
-    // The first live entry after the walk's place that comes after n.
-    size_t lo = walk_index_ + 1, hi = walk_buf_.size();
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2, k = mid;
         while (k < hi && !live(k)) ++k;
@@ -173,7 +165,64 @@ void SceneTree::work_switched(Node* n, bool on) {
             hi = mid;
         }
     }
-    walk_buf_.insert(walk_buf_.begin() + long(lo), WalkEntry{n, n->generation_, 0, n->work_});
+    return lo;
+}
+
+void SceneTree::unlist(Node* n) {
+    const size_t k = walk_place(n, 0, walk_buf_.size());
+    if (k < walk_buf_.size() && walk_buf_[k].node == n && walk_buf_[k].gen == n->generation_) {
+        walk_buf_.erase(walk_buf_.begin() + long(k));
+        n->listed_in_ = 0;
+    } else {
+        walk_dirty_ = true;  // not where the tree's order puts it: make the list anew
+    }
+}
+
+void SceneTree::settle_walk() {
+    if (!walk_dirty_)
+        for (const NodeRef<Node>& r : unlist_later_)
+            if (Node* n = r.get())
+                if (n->tree_ == this && n->listed_in_ == walk_builds_ && !n->works_now()) unlist(n);
+    unlist_later_.clear();
+}
+
+void SceneTree::branch_changed(const Node* branch) {
+    // A branch with no worker holds no entry, unless one stopped working in
+    // the pass running now.
+    if (branch->workers_ > 0 || (walking_.node && !unlist_later_.empty())) walk_dirty_ = true;
+}
+
+void SceneTree::work_switched(Node* n) {
+    if (n->tree_ != this) return;
+    const bool listed = n->listed_in_ == walk_builds_;
+    const bool in_pass = walking_.node != nullptr;
+    if (!n->works_now()) {
+        if (!listed || walk_dirty_) return;
+        if (in_pass) unlist_later_.emplace_back(n);
+        else unlist(n);
+        return;
+    }
+    // Switched off and on again inside one pass, it stays where it stands.
+    if (listed) return;
+    size_t k;
+    if (!in_pass) {
+        if (walk_dirty_) return;
+        k = walk_place(n, 0, walk_buf_.size());
+    } else {
+        // The walk of the tree as the pass began would still reach it if it
+        // lies ahead, so it goes into the list there; behind the walk's place
+        // it waits for the next pass.
+        const Node* at = walking_.node;
+        const bool ahead = node_alive(at, walking_.gen) && before_in_tree(at, n);
+        if (ahead) {
+            k = walk_place(n, walk_index_ + 1, walk_buf_.size());
+        } else {
+            if (walk_dirty_) return;
+            k = walk_place(n, 0, walk_index_);
+            ++walk_index_;
+        }
+    }
+    walk_buf_.insert(walk_buf_.begin() + long(k), WalkEntry{n, n->generation_, 0, n->work_});
     n->listed_in_ = walk_builds_;
 }
 
@@ -337,10 +386,7 @@ void SceneTree::flush() {
             for (auto& a : adds) {
                 Node* p = a.parent.get();
                 if (!p || p->queued_free_) continue;  // parent gone: the child goes with it
-                Node* raw = a.child.get();
-                raw->attach_to(p);
-                p->children_.push_back(std::move(a.child));
-                note_structure_change();
+                Node* raw = p->adopt(std::move(a.child));
                 if (p->tree_) raw->set_tree_recursive(p->tree_);
             }
             ready_pending();
@@ -382,9 +428,7 @@ void SceneTree::flush() {
                 Node* raw = scene.get();
                 current_scene_name_ = name;
                 current_scene_ = NodeRef<Node>(raw);
-                raw->attach_to(root_.get());
-                root_->children_.push_back(std::move(scene));
-                note_structure_change();
+                root_->adopt(std::move(scene));
                 raw->set_tree_recursive(this);
                 ready_pending();
             }

@@ -118,18 +118,18 @@ void PlayerRig::buildBody() {
     lines->rotation = eng::PI / 2.0;
     lines->visible = false;
     effect = spriteContainer->make_child<eng::Particles2D>("effect");
-    effect->emitting = false;
+    effect->set_emitting(false);
     effect->visible = false;
     hitFlash = spriteContainer->make_child<eng::Sprite>("hit", "Assets/Player/hit.png");
     hitFlash->visible = false;
     walkEffect = spriteContainer->make_child<eng::Particles2D>("walkEffect");
-    walkEffect->emitting = false;
+    walkEffect->set_emitting(false);
     shadow = spriteContainer->make_child<eng::Sprite>("shadow", "Assets/Player/shadow.png");
     shadow->z_index = -1;
     dust = spriteContainer->make_child<eng::AnimatedSprite>("dust");
     dust->frames = oneAnim("default", "Assets/Player/dust.png", 6, 20, false);
     dustEffect = dust->make_child<eng::Particles2D>("effect");
-    dustEffect->emitting = false;
+    dustEffect->set_emitting(false);
     dustEffect->one_shot = true;
     pulse = spriteContainer->make_child<eng::AnimatedSprite>("pulse");
     pulse->frames = oneAnim("pulse", "Assets/Player/pulse.png", 6, 20, false);
@@ -210,7 +210,7 @@ void PlayerRig::buildSquirts() {
     }
     squirt1->scale = {1.0, 1.0};
     shieldParticle = self.make_child<eng::Particles2D>("shieldParticle");
-    shieldParticle->emitting = false;
+    shieldParticle->set_emitting(false);
     shieldParticle->one_shot = true;
 }
 

@@ -236,7 +236,7 @@ TEST(ParticlesIdle, FinishedBurstRestartsAsAFreshOne) {
     EXPECT_EQ(p->get_alive_count(), 4);
     for (int i = 0; i < 12; ++i) tree.step();
     EXPECT_EQ(p->get_alive_count(), 0);
-    EXPECT_FALSE(p->emitting);
+    EXPECT_FALSE(p->is_emitting());
     // Idle now; a new amount and emitting again must both be honoured.
     p->amount = 6;
     tree.step();
