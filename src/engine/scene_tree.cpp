@@ -112,7 +112,7 @@ void SceneTree::run_pass(bool physics, double delta) {
         if (n->tree_ != this || (n->resting_ & bit)) continue;
         // A branch queued for freeing runs no more; frees wait in the queue
         // until the step ends, so only then is there an ancestor to look for.
-        if ((!free_queue_.empty() || Node::stray_frees_) && in_freed_branch(n)) continue;
+        if ((frees_workers_ || Node::stray_frees_) && in_freed_branch(n)) continue;
         // While paused a node runs by its own pause mode or its nearest
         // ancestor's (the root stops).
         if (paused_ && !n->can_process()) continue;
@@ -190,10 +190,13 @@ void SceneTree::branch_changed(const Node* branch) {
     // A branch with no worker holds no entry, unless one stopped working in
     // the pass running now.
     if (branch->workers_ > 0 || (walking_.node && !unlist_later_.empty())) walk_dirty_ = true;
+    // It may have moved under a branch queued for freeing.
+    if (branch->workers_ > 0 && !free_queue_.empty()) frees_workers_ = true;
 }
 
 void SceneTree::work_switched(Node* n) {
     if (n->tree_ != this) return;
+    if (!free_queue_.empty() && n->works_now()) frees_workers_ = true;
     const bool listed = n->listed_in_ == walk_builds_;
     const bool in_pass = walking_.node != nullptr;
     if (!n->works_now()) {
@@ -359,7 +362,10 @@ void SceneTree::queue_free(Node* n) {
     if (n && walking_.node && node_alive(walking_.node, walking_.gen) &&
         (n == walking_.node || n->is_ancestor_of(walking_.node)))
         n->free_pass_ = pass_serial_;
-    if (n) free_queue_.emplace_back(n);
+    if (n) {
+        free_queue_.emplace_back(n);
+        if (n->workers_ > 0) frees_workers_ = true;
+    }
     if (!in_step_) flush();
 }
 
@@ -395,6 +401,7 @@ void SceneTree::flush() {
             any = true;
             auto frees = std::move(free_queue_);
             free_queue_.clear();
+            frees_workers_ = false;
             for (auto& r : frees) {
                 Node* n = r.get();
                 if (!n || n == root_.get()) {

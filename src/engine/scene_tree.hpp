@@ -164,6 +164,9 @@ private:
     std::unique_ptr<Node> build_scene(std::string& name);
     bool pending_reload_ = false;
     std::vector<NodeRef<Node>> free_queue_;
+    // A branch in the free queue holds a node that works: only then can a
+    // walked node have a queued ancestor (strays aside).
+    bool frees_workers_ = false;
     struct PendingAdd {
         NodeRef<Node> parent;
         std::unique_ptr<Node> child;

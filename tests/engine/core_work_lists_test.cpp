@@ -174,6 +174,38 @@ TEST_F(WorkListTest, BranchesQueuedForFreeingStopAcrossPasses) {
     EXPECT_EQ(log, (std::vector<std::string>{"proc:c"}));
 }
 
+TEST_F(WorkListTest, ABranchQueuedWithNoWorkerStopsWhatLaterWorksInIt) {
+    // Queued while nothing in it works; then, in the same pass, a node in it
+    // is switched on, or a working node is moved into it: that node does not
+    // run in the frame pass.
+    auto* mover = tree.root()->make_child<ProcessOnly>("mover");
+    tree.root()->make_child<ProcessOnly>("c");
+    struct Freer : Node {
+        std::function<void()> act;
+        using Node::Node;
+        void _physics_process(double) override {
+            if (act) act();
+            act = nullptr;
+        }
+    };
+    auto* freer = tree.root()->make_child<Freer>("freer");
+    for (bool move : {false, true}) {
+        auto* doomed = tree.root()->make_child<Node2D>("doomed");
+        auto* sleeper = doomed->make_child<ProcessOnly>("sleeper");
+        sleeper->set_process(false);
+        tree.step();
+        log.clear();
+        freer->act = [&] {
+            doomed->queue_free();
+            if (move) mover->reparent(doomed);
+            else sleeper->set_process(true);
+        };
+        tree.step();
+        if (move) EXPECT_EQ(log, (std::vector<std::string>{"proc:c"}));
+        else EXPECT_EQ(log, (std::vector<std::string>{"proc:mover", "proc:c"}));
+    }
+}
+
 TEST_F(WorkListTest, PausedWorkersRunByTheNearestPauseMode) {
     auto* keeps = tree.root()->make_child<Node2D>("keeps");
     keeps->set_pause_mode(PauseMode::Process);
