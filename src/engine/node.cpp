@@ -75,6 +75,8 @@ Node::~Node() {
         c->parent_ = nullptr;
         c.reset();
     }
+    if (tree_)
+        for (const std::string& g : groups_) tree_->group_left(this, g);
     live_nodes().erase(this);
     ++destroyed;
 }
@@ -285,10 +287,14 @@ bool Node::can_process() const {
 }
 
 void Node::add_to_group(const std::string& g) {
-    if (!is_in_group(g)) groups_.push_back(g);
+    if (is_in_group(g)) return;
+    groups_.push_back(g);
+    if (tree_) tree_->group_joined(this, g);
 }
 void Node::remove_from_group(const std::string& g) {
+    if (!is_in_group(g)) return;
     groups_.erase(std::remove(groups_.begin(), groups_.end(), g), groups_.end());
+    if (tree_) tree_->group_left(this, g);
 }
 bool Node::is_in_group(const std::string& g) const {
     return std::find(groups_.begin(), groups_.end(), g) != groups_.end();
@@ -296,6 +302,11 @@ bool Node::is_in_group(const std::string& g) const {
 
 void Node::set_tree_recursive(SceneTree* t) {
     bool entering = t && !tree_;
+    if (tree_ != t)
+        for (const std::string& g : groups_) {
+            if (tree_) tree_->group_left(this, g);
+            if (t) t->group_joined(this, g);
+        }
     tree_ = t;
     if (entering) {
         _enter_tree();

@@ -29,6 +29,7 @@ SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
 SceneTree::~SceneTree() {
     // Tear the tree down while `current()` still answers, so exit callbacks can look around.
     root_->propagate_exit();
+    group_members_.clear();  // every node goes: no need to find each one
     root_.reset();
     if (current_ == this) current_ = nullptr;
     if (Input::get().tree() == this) Input::get().set_tree(nullptr);
@@ -342,10 +343,23 @@ bool SceneTree::reload_current_scene() {
 
 std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& g) const {
     std::vector<Node*> out;
-    walk([&](Node* n) {
-        if (!n->queued_free_ && n->is_in_group(g)) out.push_back(n);
-    });
+    auto it = group_members_.find(g);
+    if (it == group_members_.end()) return out;
+    for (Node* n : it->second)
+        if (!n->queued_free_) out.push_back(n);
+    std::sort(out.begin(), out.end(), before_in_tree);
     return out;
+}
+
+void SceneTree::group_left(Node* n, const std::string& g) {
+    auto it = group_members_.find(g);
+    if (it == group_members_.end()) return;
+    auto& v = it->second;
+    auto at = std::find(v.begin(), v.end(), n);
+    if (at != v.end()) {
+        *at = v.back();
+        v.pop_back();
+    }
 }
 
 void SceneTree::call_group(const std::string& g, const std::function<void(Node*)>& fn) const {

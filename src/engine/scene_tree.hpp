@@ -153,6 +153,10 @@ private:
     // before n in the tree.
     size_t walk_place(const Node* n, size_t lo, size_t hi) const;
     void unlist(Node* n);
+    // The members of each group inside the tree, in no order.
+    std::map<std::string, std::vector<Node*>, std::less<>> group_members_;
+    void group_joined(Node* n, const std::string& g) { group_members_[g].push_back(n); }
+    void group_left(Node* n, const std::string& g);
     // Takes out the entries of nodes that stopped working during the pass.
     void settle_walk();
 

@@ -206,6 +206,34 @@ TEST(CoreTree, GroupsFollowTreeOrderAndSkipFreedNodes) {
     EXPECT_EQ(tree.get_nodes_in_group("lit"), (std::vector<Node*>{a}));
 }
 
+TEST(CoreTree, GroupsFollowNodesInAndOutOfTheTreeAndAcrossMoves) {
+    SceneTree tree;
+    auto* a = tree.root()->make_child<Node>("a");
+    auto* b = tree.root()->make_child<Node>("b");
+    auto* c = b->make_child<Node>("c");
+    for (Node* n : {static_cast<Node*>(a), b, c}) n->add_to_group("g");
+    using V = std::vector<Node*>;
+    tree.root()->move_child(b, 0);
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b, c, a}));
+    c->reparent(a);
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b, a, c}));
+    // Out of the tree, a node is no member the tree knows; back in, it is.
+    std::unique_ptr<Node> held = tree.root()->remove_child(a);
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b}));
+    auto* d = held->make_child<Node>("d");
+    d->add_to_group("g");
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b}));
+    b->add_child(std::move(held));
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b, a, c, d}));
+    // Destroyed with its branch, and a second tree keeps its own members.
+    b->remove_child(a).reset();
+    SceneTree other;
+    other.root()->make_child<Node>("e")->add_to_group("g");
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b}));
+    EXPECT_EQ(other.get_nodes_in_group("g").size(), 1u);
+    EXPECT_TRUE(tree.get_nodes_in_group("none").empty());
+}
+
 TEST(CoreTree, QuitIsARequestReadByTheApp) {
     SceneTree tree;
     EXPECT_FALSE(tree.quit_requested());
