@@ -14,7 +14,6 @@ std::unordered_map<const Node*, uint64_t>& live_nodes() {
     return m;
 }
 uint64_t next_generation = 0;
-uint64_t destroyed = 0;
 uint64_t structure_version = 0;
 
 // Whether a node's class overrides a pass callback, read from its vtable
@@ -50,7 +49,7 @@ bool overrides_input(Node*) { return true; }
 
 }  // namespace
 
-uint64_t node_destroy_count() { return destroyed; }
+uint64_t node_destroy_count() { return nodes_destroyed; }
 uint64_t node_structure_version() { return structure_version; }
 void note_structure_change() { ++structure_version; }
 
@@ -78,7 +77,7 @@ Node::~Node() {
     if (tree_)
         for (const std::string& g : groups_) tree_->group_left(this, g);
     live_nodes().erase(this);
-    ++destroyed;
+    ++nodes_destroyed;
 }
 
 void Node::set_name(std::string n) { name_ = std::move(n); }

@@ -187,8 +187,8 @@ class NodeRef {
 public:
     NodeRef() = default;
     NodeRef(std::nullptr_t) {}
-    NodeRef(T* n) : ptr_(n), gen_(n ? n->generation() : 0) {}
-    T* get() const { return (ptr_ && node_alive(ptr_, gen_)) ? ptr_ : nullptr; }
+    NodeRef(T* n) : ptr_(n), gen_(n ? n->generation() : 0), seen_(nodes_destroyed) {}
+    T* get() const { return (ptr_ && node_still_alive(ptr_, gen_, seen_)) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const NodeRef& o) const { return get() == o.get(); }
@@ -200,6 +200,7 @@ public:
 private:
     T* ptr_ = nullptr;
     uint64_t gen_ = 0;
+    mutable uint64_t seen_ = 0;
 };
 
 bool is_instance_valid(const Node* n);
