@@ -2,6 +2,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -81,6 +82,67 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
     out.cell = {};
 }
 
+// The loose pieces the ray may meet before `best`: those filed in the cells
+// of the loose grid it passes through, and the far ones. They are tested in
+// the order of the loose list, as if every loose piece were, so that of two
+// at the same distance the same one wins.
+void ray_loose(Core& c, const ShapeRay& r) {
+    if (c.loose.size() <= 8 || c.loose_far.size() == c.loose.size()) {
+        // Few (or all far): the walk would cost more than it saves.
+        for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+        return;
+    }
+    // A bit per place in the loose list: set in any order, read in order.
+    std::vector<uint64_t>& at = c.loose_scratch;
+    at.assign((c.loose.size() + 63) / 64, 0);
+    auto note = [&](int pi) {
+        const unsigned k = unsigned(c.pieces[size_t(pi)].loose_at);
+        at[k >> 6] |= uint64_t(1) << (k & 63);
+    };
+    for (int pi : c.loose_far) note(pi);
+    // Where the ray runs over the plain grid, within [0, best].
+    const double g = c.ray_cell;
+    const double lo[2] = {double(c.ray_x0) * g, double(c.ray_y0) * g};
+    const double hi[2] = {double(c.ray_x0 + c.ray_w) * g, double(c.ray_y0 + c.ray_h) * g};
+    const double f[2] = {r.from.x, r.from.y}, d[2] = {r.d.x, r.d.y}, iv[2] = {r.inv_d.x, r.inv_d.y};
+    const int size[2] = {c.ray_w, c.ray_h}, origin[2] = {c.ray_x0, c.ray_y0};
+    double t0 = 0.0, t1 = r.best;
+    bool meets = true;
+    for (int a = 0; a < 2; ++a) {
+        if (d[a] == 0.0) {
+            meets = meets && f[a] >= lo[a] && f[a] <= hi[a];
+            continue;
+        }
+        double ta = (lo[a] - f[a]) * iv[a], tb = (hi[a] - f[a]) * iv[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (meets && t0 <= t1) {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        int cell[2], step[2];
+        double next[2], span[2];
+        for (int a = 0; a < 2; ++a) {
+            // Clamped: at the grid's edge rounding may put the start a cell out.
+            cell[a] = std::clamp(ifloor((f[a] + d[a] * t0) * c.ray_inv_cell) - origin[a], 0, size[a] - 1);
+            step[a] = d[a] > 0.0 ? 1 : -1;
+            span[a] = d[a] != 0.0 ? std::fabs(g * iv[a]) : inf;
+            next[a] = d[a] != 0.0 ? (double(origin[a] + cell[a] + int(d[a] > 0.0)) * g - f[a]) * iv[a] : inf;
+        }
+        for (;;) {
+            for (int pi : c.loose_cells[size_t(cell[1]) * size_t(c.ray_w) + size_t(cell[0])]) note(pi);
+            const int a = next[0] < next[1] ? 0 : 1;
+            if (next[a] > t1) break;
+            cell[a] += step[a];
+            next[a] += span[a];
+            if (cell[a] < 0 || cell[a] >= size[a]) break;
+        }
+    }
+    for (size_t word = 0; word < at.size(); ++word)
+        for (uint64_t bits = at[word]; bits; bits &= bits - 1)
+            ray_test_piece(c, r, c.loose[word * 64 + size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
+}
+
 // The ray against the shapes, nearest first, beating `best` (the walls'
 // answer, or 1).
 void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
@@ -105,7 +167,7 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
 #endif
     const ShapeRay r{q, from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
     for (int pi : c.big) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
-    for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+    if (!c.loose.empty()) ray_loose(c, r);
     if (!c.any_pieces) return;
 
     // Walk the broad-phase cells along the ray, nearest first, and stop once
