@@ -327,33 +327,13 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
     }
 }
 
-}  // namespace
-
-RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
-                                   bool areas) {
-    RayQuery q;
-    q.from = from;
-    q.to = to;
-    q.mask = mask;
-    q.exclude = std::move(exclude);
-    q.collide_with_bodies = bodies;
-    q.collide_with_areas = areas;
-    return intersect_ray(q);
-}
-
-RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
-    Core& c = *core_;
-    ensure_synced(*this, c, tree_);
+// The query from (fx, fy) to (tx, ty), its ends as the caller holds them:
+// walls, then shapes.
+RayHit cast_ray(Core& c, const RayQuery& q, double fx, double fy, double tx, double ty) {
     RayHit out;
-    // The ends are read a coordinate at a time: a caller that wrote them so
-    // (a Vec2 passed by value is) would stall a wider read until the
-    // writes land. From here on the local copies are read.
     Vec2 from, d;
 #if defined(__SSE2__)
     // x - x is 0 for a finite x and NaN for an infinite or NaN one.
-    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
-    // Keeps the compiler from merging the reads back into wide ones.
-    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
     const __m128d f = _mm_unpacklo_pd(_mm_set_sd(fx), _mm_set_sd(fy));
     const __m128d to = _mm_unpacklo_pd(_mm_set_sd(tx), _mm_set_sd(ty));
     const __m128d z = _mm_add_pd(_mm_sub_pd(f, f), _mm_sub_pd(to, to));
@@ -361,21 +341,45 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
     _mm_storeu_pd(&from.x, f);
     _mm_storeu_pd(&d.x, _mm_sub_pd(to, f));
 #else
-    if (!std::isfinite(q.from.x) || !std::isfinite(q.from.y) || !std::isfinite(q.to.x) || !std::isfinite(q.to.y))
-        return out;
-    from = q.from;
-    d = q.to - q.from;
+    if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(tx) || !std::isfinite(ty)) return out;
+    from = {fx, fy};
+    d = Vec2{tx, ty} - from;
 #endif
     double best = 1.0;
 
     // Wall cells first: in a closed room they always give a near bound, so
     // the shape grid is walked only up to the wall that stops the ray. A
     // wall wins a tie with a shape at the same fraction.
-    if (q.collide_with_bodies) {
-        ray_walls(c, q, from, d, best, out);
-    }
+    if (q.collide_with_bodies) ray_walls(c, q, from, d, best, out);
     ray_shapes(c, q, from, d, best, out);
     return out;
+}
+
+}  // namespace
+
+RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
+                                   bool areas) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    RayQuery q;
+    q.mask = mask;
+    q.exclude = std::move(exclude);
+    q.collide_with_bodies = bodies;
+    q.collide_with_areas = areas;
+    return cast_ray(c, q, from.x, from.y, to.x, to.y);
+}
+
+RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    // The ends are read a coordinate at a time: a caller that wrote them so
+    // would stall a wider read until the writes land.
+    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
+#if defined(__SSE2__)
+    // Keeps the compiler from merging the reads back into wide ones.
+    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
+#endif
+    return cast_ray(c, q, fx, fy, tx, ty);
 }
 
 }  // namespace eng
