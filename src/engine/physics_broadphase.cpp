@@ -491,19 +491,31 @@ void phys::Core::make_loose(int pi) {
     file_loose(pi);
 }
 
+namespace {
+
+void set_bit(std::vector<uint64_t>& bits, int k) {
+    const size_t word = size_t(k) >> 6;
+    if (bits.size() <= word) bits.resize(word + 1, 0);
+    bits[word] |= uint64_t(1) << (k & 63);
+}
+void clear_bit(std::vector<uint64_t>& bits, int k) {
+    const size_t word = size_t(k) >> 6;
+    if (word < bits.size()) bits[word] &= ~(uint64_t(1) << (k & 63));
+}
+
+}  // namespace
+
 void phys::Core::file_loose(int pi) {
     WPiece& w = pieces[size_t(pi)];
+    const int k = w.loose_at;
     // Out of where it was filed.
     if (w.lx1 < w.lx0) {
-        auto at = std::find(loose_far.begin(), loose_far.end(), pi);
-        if (at != loose_far.end()) loose_far.erase(at);
+        const size_t word = size_t(k) >> 6;
+        if (word < loose_far.size() && (loose_far[word] >> (k & 63) & 1)) --loose_far_count;
+        clear_bit(loose_far, k);
     } else {
         for (int y = w.ly0; y <= w.ly1; ++y)
-            for (int x = w.lx0; x <= w.lx1; ++x) {
-                std::vector<int>& cell = loose_cells[size_t(y) * size_t(ray_w) + size_t(x)];
-                auto at = std::find(cell.begin(), cell.end(), pi);
-                if (at != cell.end()) cell.erase(at);
-            }
+            for (int x = w.lx0; x <= w.lx1; ++x) clear_bit(loose_cells[size_t(y) * size_t(ray_w) + size_t(x)], k);
     }
     // The box grown a little, so that a ray the walk puts in the next cell
     // over at a border or a corner still finds it.
@@ -515,7 +527,8 @@ void phys::Core::file_loose(int pi) {
     if (!fits) {
         w.lx0 = w.ly0 = 0;
         w.lx1 = w.ly1 = -1;
-        loose_far.push_back(pi);
+        set_bit(loose_far, k);
+        ++loose_far_count;
         return;
     }
     w.lx0 = std::max(ifloor((r.position.x - m) * ray_inv_cell) - ray_x0, 0);
@@ -524,15 +537,16 @@ void phys::Core::file_loose(int pi) {
     w.ly1 = std::min(ifloor((r.end().y + m) * ray_inv_cell) - ray_y0, ray_h - 1);
     for (int y = w.ly0; y <= w.ly1; ++y)
         for (int x = w.lx0; x <= w.lx1; ++x) {
-            const size_t k = size_t(y) * size_t(ray_w) + size_t(x);
-            if (loose_cells[k].empty()) loose_touched.push_back(int(k));
-            loose_cells[k].push_back(pi);
+            const size_t cell = size_t(y) * size_t(ray_w) + size_t(x);
+            if (loose_cells[cell].empty()) loose_touched.push_back(int(cell));
+            set_bit(loose_cells[cell], k);
         }
 }
 
 void phys::Core::clear_loose() {
     loose.clear();
     loose_far.clear();
+    loose_far_count = 0;
     for (int k : loose_touched)
         if (size_t(k) < loose_cells.size()) loose_cells[size_t(k)].clear();
     loose_touched.clear();

@@ -155,10 +155,12 @@ struct Core {
     std::vector<int> loose;
     // The loose pieces by the cells of the plain ray grid (as it stood at
     // the last sync), so a ray tests only those along its way; the ones off
-    // that grid, or all of them when there is none, are on the far list.
-    std::vector<std::vector<int>> loose_cells;
+    // that grid, or all of them when there is none, are far. Each cell holds
+    // a bit per place in the loose list: a ray ORs the cells it passes.
+    std::vector<std::vector<uint64_t>> loose_cells;
     std::vector<int> loose_touched;  // cells of loose_cells in use
-    std::vector<int> loose_far;
+    std::vector<uint64_t> loose_far;
+    int loose_far_count = 0;
     std::vector<uint64_t> loose_scratch;
     std::vector<int> big;  // pieces too large for the grid
     Rect2 bounds;

@@ -87,19 +87,19 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
 // the order of the loose list, as if every loose piece were, so that of two
 // at the same distance the same one wins.
 void ray_loose(Core& c, const ShapeRay& r) {
-    if (c.loose.size() <= 8 || c.loose_far.size() == c.loose.size()) {
+    if (c.loose.size() <= 8 || c.loose_far_count == int(c.loose.size())) {
         // Few (or all far): the walk would cost more than it saves.
         for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
         return;
     }
-    // A bit per place in the loose list: set in any order, read in order.
+    // A bit per place in the loose list: the far ones and those of every
+    // cell passed, read in order.
     std::vector<uint64_t>& at = c.loose_scratch;
     at.assign((c.loose.size() + 63) / 64, 0);
-    auto note = [&](int pi) {
-        const unsigned k = unsigned(c.pieces[size_t(pi)].loose_at);
-        at[k >> 6] |= uint64_t(1) << (k & 63);
+    auto add = [&](const std::vector<uint64_t>& bits) {
+        for (size_t k = 0; k < bits.size(); ++k) at[k] |= bits[k];
     };
-    for (int pi : c.loose_far) note(pi);
+    add(c.loose_far);
     // Where the ray runs over the plain grid, within [0, best].
     const double g = c.ray_cell;
     const double lo[2] = {double(c.ray_x0) * g, double(c.ray_y0) * g};
@@ -130,7 +130,7 @@ void ray_loose(Core& c, const ShapeRay& r) {
             next[a] = d[a] != 0.0 ? (double(origin[a] + cell[a] + int(d[a] > 0.0)) * g - f[a]) * iv[a] : inf;
         }
         for (;;) {
-            for (int pi : c.loose_cells[size_t(cell[1]) * size_t(c.ray_w) + size_t(cell[0])]) note(pi);
+            add(c.loose_cells[size_t(cell[1]) * size_t(c.ray_w) + size_t(cell[0])]);
             const int a = next[0] < next[1] ? 0 : 1;
             if (next[a] > t1) break;
             cell[a] += step[a];

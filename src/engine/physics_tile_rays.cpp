@@ -346,17 +346,15 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap
     const double t1 =
         _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(leave, leave), _mm_min_sd(leave, _mm_set_sd(best))));
     if (0.0 > t1) return true;
-    // The major axis is y when its crossings come no farther apart. The
-    // lanes are laid out x, y, x and read from the major one on: no branch
-    // (it would mispredict) and none of the shuffling a mask would take.
-    const int y_major = _mm_movemask_pd(_mm_cmple_sd(_mm_unpackhi_pd(td, td), td)) & 1;
-    alignas(16) double tml[3], tdl[3];
-    _mm_store_pd(tml, tm);
-    _mm_store_sd(tml + 2, tm);
-    _mm_store_pd(tdl, td);
-    _mm_store_sd(tdl + 2, td);
-    line_walk(mr, g, from, d, idx, tml[y_major], tml[y_major + 1], tdl[y_major], tdl[y_major + 1], y_major,
-              2 * (fwds & 1) - 1, (fwds & 2) - 1, t1, best, out);
+    // The major axis is y when its crossings come no farther apart: its
+    // lanes are swapped to the front by a mask (a branch on it would
+    // mispredict).
+    const __m128d ym = _mm_cmple_pd(_mm_shuffle_pd(td, td, 3), _mm_shuffle_pd(td, td, 0));
+    const int y_major = _mm_movemask_pd(ym) & 1;
+    const __m128d tm2 = _mm_or_pd(_mm_and_pd(ym, _mm_shuffle_pd(tm, tm, 1)), _mm_andnot_pd(ym, tm));
+    const __m128d td2 = _mm_or_pd(_mm_and_pd(ym, _mm_shuffle_pd(td, td, 1)), _mm_andnot_pd(ym, td));
+    line_walk(mr, g, from, d, idx, _mm_cvtsd_f64(tm2), _mm_cvtsd_f64(_mm_unpackhi_pd(tm2, tm2)), _mm_cvtsd_f64(td2),
+              _mm_cvtsd_f64(_mm_unpackhi_pd(td2, td2)), y_major, 2 * (fwds & 1) - 1, (fwds & 2) - 1, t1, best, out);
     return true;
 }
 #endif
