@@ -144,9 +144,8 @@ void ray_loose(Core& c, const ShapeRay& r) {
 }
 
 // The ray against the shapes, nearest first, beating `best` (the walls'
-// answer, or 1).
+// answer, or 1). There are shapes in the world.
 void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
-    if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
     const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
     if (!kinds) return;
     const double fx = from.x, fy = from.y, dx = d.x, dy = d.y;
@@ -351,7 +350,7 @@ RayHit cast_ray(Core& c, const RayQuery& q, double fx, double fy, double tx, dou
     // the shape grid is walked only up to the wall that stops the ray. A
     // wall wins a tie with a shape at the same fraction.
     if (q.collide_with_bodies) ray_walls(c, q, from, d, best, out);
-    ray_shapes(c, q, from, d, best, out);
+    if (c.any_pieces || !c.big.empty() || !c.loose.empty()) ray_shapes(c, q, from, d, best, out);
     return out;
 }
 
