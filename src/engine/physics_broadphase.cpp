@@ -2,6 +2,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -487,6 +488,7 @@ void phys::Core::make_loose(int pi) {
     w.loose_at = int(loose.size());
     w.lx0 = w.ly0 = 0;
     w.lx1 = w.ly1 = -1;
+    w.loose_layer = 0;
     loose.push_back(pi);
     file_loose(pi);
 }
@@ -508,6 +510,12 @@ void clear_bit(std::vector<uint64_t>& bits, int k) {
 void phys::Core::file_loose(int pi) {
     WPiece& w = pieces[size_t(pi)];
     const int k = w.loose_at;
+    // Under its layer as it is now.
+    for (uint32_t bits = w.loose_layer; bits; bits &= bits - 1) clear_bit(loose_by_layer[std::countr_zero(bits)], k);
+    for (uint32_t bits = w.layer; bits; bits &= bits - 1) set_bit(loose_by_layer[std::countr_zero(bits)], k);
+    w.loose_layer = w.layer;
+    loose_layers |= w.layer;
+    if (w.area) set_bit(loose_areas, k);
     // Out of where it was filed.
     if (w.lx1 < w.lx0) {
         const size_t word = size_t(k) >> 6;
@@ -545,6 +553,9 @@ void phys::Core::file_loose(int pi) {
 
 void phys::Core::clear_loose() {
     loose.clear();
+    for (uint32_t bits = loose_layers; bits; bits &= bits - 1) loose_by_layer[std::countr_zero(bits)].clear();
+    loose_layers = 0;
+    loose_areas.clear();
     loose_far.clear();
     loose_far_count = 0;
     for (int k : loose_touched)

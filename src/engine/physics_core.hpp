@@ -102,6 +102,7 @@ struct WPiece {
     // grid it is filed in (lx1 < lx0: on the far list instead).
     int loose_at = 0;
     int lx0 = 0, ly0 = 0, lx1 = -1, ly1 = -1;
+    uint32_t loose_layer = 0;  // the layer it is filed under
 };
 
 
@@ -161,6 +162,12 @@ struct Core {
     std::vector<int> loose_touched;  // cells of loose_cells in use
     std::vector<uint64_t> loose_far;
     int loose_far_count = 0;
+    // The same places by layer bit (of the layers in loose_layers), and
+    // the areas': a ray keeps only those its query can meet.
+    std::vector<uint64_t> loose_by_layer[32];
+    uint32_t loose_layers = 0;
+    std::vector<uint64_t> loose_areas;
+    std::vector<uint64_t> loose_filter;
     std::vector<uint64_t> loose_scratch;
     std::vector<int> big;  // pieces too large for the grid
     Rect2 bounds;

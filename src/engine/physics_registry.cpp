@@ -166,6 +166,7 @@ void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
         w.layer = o->collision_layer();
         // Its grid entries hold the old layer: test it from the loose list.
         if (!w.loose) c.make_loose(i);
+        else c.file_loose(i);
     });
     object_detection_changed(o);
 }

@@ -92,10 +92,27 @@ void ray_loose(Core& c, const ShapeRay& r) {
         for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
         return;
     }
-    // A bit per place in the loose list: the far ones and those of every
-    // cell passed, read in order.
+    // A bit per place in the loose list: first the ones the query can meet
+    // by layer and kind (the test turns the rest away), ...
+    const size_t words = (c.loose.size() + 63) / 64;
+    std::vector<uint64_t>& keep = c.loose_filter;
+    keep.assign(words, 0);
+    for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
+        const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
+        for (size_t k = 0; k < layer.size(); ++k) keep[k] |= layer[k];
+    }
+    uint64_t any = 0;
+    for (size_t k = 0; k < words; ++k) {
+        const uint64_t area = k < c.loose_areas.size() ? c.loose_areas[k] : 0;
+        if (!(r.kinds & 1u)) keep[k] &= area;
+        if (!(r.kinds & 2u)) keep[k] &= ~area;
+        any |= keep[k];
+    }
+    if (!any) return;
+    // ... then of those, the far ones and the ones of every cell passed,
+    // read in order.
     std::vector<uint64_t>& at = c.loose_scratch;
-    at.assign((c.loose.size() + 63) / 64, 0);
+    at.assign(words, 0);
     auto add = [&](const std::vector<uint64_t>& bits) {
         for (size_t k = 0; k < bits.size(); ++k) at[k] |= bits[k];
     };
@@ -138,8 +155,8 @@ void ray_loose(Core& c, const ShapeRay& r) {
             if (cell[a] < 0 || cell[a] >= size[a]) break;
         }
     }
-    for (size_t word = 0; word < at.size(); ++word)
-        for (uint64_t bits = at[word]; bits; bits &= bits - 1)
+    for (size_t word = 0; word < words; ++word)
+        for (uint64_t bits = at[word] & keep[word]; bits; bits &= bits - 1)
             ray_test_piece(c, r, c.loose[word * 64 + size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
 }
 

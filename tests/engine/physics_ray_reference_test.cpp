@@ -561,28 +561,39 @@ TEST_F(ShapeReference, PackedScenesAndObjectsMovedBetweenQueries) {
     }
 }
 
-// Many bodies moving between syncs, so that rays find the moved ones by the
-// cells they pass: moved twice before a sync, onto the ray grid's lines and
-// corners, off the grid altogether, and with their layer changed.
+// Many bodies and areas moving between syncs, so that rays find the moved
+// ones by the cells they pass: moved twice before a sync, onto the ray
+// grid's lines and corners, off the grid altogether, and with their layer
+// changed while moved.
 TEST_F(ShapeReference, ManyBodiesMovingBetweenSyncs) {
     populate(80);
-    std::vector<KinematicBody2D*> movers;
-    for (int i = 0; i < 30; ++i) {
+    std::vector<CollisionObject2D*> movers;
+    for (int i = 0; i < 36; ++i) {
         const Vec2 pos{rng.randf_range(0, 384), rng.randf_range(0, 1216)};
+        const Shape2D shape = i % 2 ? any_shape() : Shape2D::rectangle({16, 16});
+        const uint32_t layer = 1u << rng.randi_range(0, 3);
         // No mask: their moves meet nothing and go the whole way.
-        movers.push_back(make<KinematicBody2D>("mover", pos, i % 2 ? any_shape() : Shape2D::rectangle({16, 16}),
-                                               1u << rng.randi_range(0, 3), 0));
+        if (i % 3 == 0) movers.push_back(make<Area2D>("moving area", pos, shape, layer, 0));
+        else movers.push_back(make<KinematicBody2D>("mover", pos, shape, layer, 0));
         objects.push_back(movers.back());
     }
+    auto move = [&](CollisionObject2D* o, Vec2 by) {
+        if (auto* k = dynamic_cast<KinematicBody2D*>(o)) {
+            k->move_and_collide(by);
+        } else {
+            o->position += by;
+            world->object_moved(o);
+        }
+    };
     tree.step();
     world->sync();
     for (int round = 0; round < 10; ++round) {
-        for (KinematicBody2D* m : movers) {
+        for (CollisionObject2D* m : movers) {
             switch (rng.randi_range(0, 5)) {
             case 0: break;  // stays where the grid has it
             case 1:
-                m->move_and_collide({rng.randf_range(-90, 90), rng.randf_range(-90, 90)});
-                m->move_and_collide({rng.randf_range(-90, 90), rng.randf_range(-90, 90)});
+                move(m, {rng.randf_range(-90, 90), rng.randf_range(-90, 90)});
+                move(m, {rng.randf_range(-90, 90), rng.randf_range(-90, 90)});
                 break;
             case 2:  // edges and corners on the lines of the ray grid
                 m->position = {128.0 * rng.randi_range(0, 3) + 16.0 * rng.randi_range(-1, 1),
@@ -592,10 +603,13 @@ TEST_F(ShapeReference, ManyBodiesMovingBetweenSyncs) {
             case 3:  // far off the room, then perhaps back
                 m->position = {rng.randf_range(-900, -300), rng.randf_range(-900, 2000)};
                 world->object_moved(m);
-                if (rng.randi_range(0, 1)) m->move_and_collide({rng.randf_range(400, 1100), 0});
+                if (rng.randi_range(0, 1)) move(m, {rng.randf_range(400, 1100), 0});
                 break;
-            case 4: m->set_collision_layer(1u << rng.randi_range(0, 3)); break;
-            default: m->move_and_collide({rng.randf_range(-20, 20), rng.randf_range(-20, 20)}); break;
+            case 4:  // another layer, before or after a move
+                if (rng.randi_range(0, 1)) move(m, {rng.randf_range(-20, 20), 0});
+                m->set_collision_layer(1u << rng.randi_range(0, 3));
+                break;
+            default: move(m, {rng.randf_range(-20, 20), rng.randf_range(-20, 20)}); break;
             }
         }
         check_shapes(700);
