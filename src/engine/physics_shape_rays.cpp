@@ -101,14 +101,23 @@ void ray_loose(Core& c, const ShapeRay& r) {
         const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
         for (size_t k = 0; k < layer.size(); ++k) keep[k] |= layer[k];
     }
-    uint64_t any = 0;
+    int count = 0;
     for (size_t k = 0; k < words; ++k) {
         const uint64_t area = k < c.loose_areas.size() ? c.loose_areas[k] : 0;
         if (!(r.kinds & 1u)) keep[k] &= area;
         if (!(r.kinds & 2u)) keep[k] &= ~area;
-        any |= keep[k];
+        count += std::popcount(keep[k]);
     }
-    if (!any) return;
+    auto test_kept = [&](const uint64_t* also) {
+        for (size_t word = 0; word < words; ++word)
+            for (uint64_t bits = keep[word] & (also ? also[word] : ~uint64_t(0)); bits; bits &= bits - 1)
+                ray_test_piece(c, r, c.loose[word * 64 + size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
+    };
+    if (count <= 8) {
+        // So few the walk would cost more than it saves.
+        test_kept(nullptr);
+        return;
+    }
     // ... then of those, the far ones and the ones of every cell passed,
     // read in order.
     std::vector<uint64_t>& at = c.loose_scratch;
@@ -155,9 +164,7 @@ void ray_loose(Core& c, const ShapeRay& r) {
             if (cell[a] < 0 || cell[a] >= size[a]) break;
         }
     }
-    for (size_t word = 0; word < words; ++word)
-        for (uint64_t bits = at[word] & keep[word]; bits; bits &= bits - 1)
-            ray_test_piece(c, r, c.loose[word * 64 + size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
+    test_kept(at.data());
 }
 
 // The ray against the shapes, nearest first, beating `best` (the walls'
