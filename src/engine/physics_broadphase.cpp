@@ -2,6 +2,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -169,10 +170,8 @@ void refresh_object_pieces(Core& c, int slot) {
     o.xform = xf;
     const bool ok = each_piece_in_place(c, o, xf, [&](WPiece& w, const phys::Piece& lp, const Transform2D& t, int pi) {
         place_piece(c, w, lp, t);
-        if (!w.loose) {
-            w.loose = true;
-            c.loose.push_back(pi);
-        }
+        if (!w.loose) c.make_loose(pi);
+        else c.file_loose(pi);
         return true;
     });
     if (!ok) c.structure_dirty = true;
@@ -483,6 +482,88 @@ void phys::CellLists::lay_out(const std::vector<int>& counts) {
     if (items.size() != size_t(at)) items.resize(size_t(at));
 }
 
+void phys::Core::make_loose(int pi) {
+    WPiece& w = pieces[size_t(pi)];
+    w.loose = true;
+    w.loose_at = int(loose.size());
+    w.lx0 = w.ly0 = 0;
+    w.lx1 = w.ly1 = -1;
+    w.loose_layer = 0;
+    loose.push_back(pi);
+    file_loose(pi);
+}
+
+namespace {
+
+void set_bit(std::vector<uint64_t>& bits, int k) {
+    const size_t word = size_t(k) >> 6;
+    if (bits.size() <= word) bits.resize(word + 1, 0);
+    bits[word] |= uint64_t(1) << (k & 63);
+}
+void clear_bit(std::vector<uint64_t>& bits, int k) {
+    const size_t word = size_t(k) >> 6;
+    if (word < bits.size()) bits[word] &= ~(uint64_t(1) << (k & 63));
+}
+
+}  // namespace
+
+void phys::Core::file_loose(int pi) {
+    WPiece& w = pieces[size_t(pi)];
+    const int k = w.loose_at;
+    // Under its layer as it is now.
+    for (uint32_t bits = w.loose_layer; bits; bits &= bits - 1) clear_bit(loose_by_layer[std::countr_zero(bits)], k);
+    for (uint32_t bits = w.layer; bits; bits &= bits - 1) set_bit(loose_by_layer[std::countr_zero(bits)], k);
+    w.loose_layer = w.layer;
+    loose_layers |= w.layer;
+    if (w.area) set_bit(loose_areas, k);
+    // Out of where it was filed.
+    if (w.lx1 < w.lx0) {
+        const size_t word = size_t(k) >> 6;
+        if (word < loose_far.size() && (loose_far[word] >> (k & 63) & 1)) --loose_far_count;
+        clear_bit(loose_far, k);
+    } else {
+        for (int y = w.ly0; y <= w.ly1; ++y)
+            for (int x = w.lx0; x <= w.lx1; ++x) clear_bit(loose_cells[size_t(y) * size_t(ray_w) + size_t(x)], k);
+    }
+    // The box grown a little, so that a ray the walk puts in the next cell
+    // over at a border or a corner still finds it.
+    const double m = 1e-6 * ray_cell;
+    const Rect2& r = w.aabb;
+    const bool fits = ray_w > 0 && loose_cells.size() == size_t(ray_w) * size_t(ray_h) && finite_rect(r) &&
+                      r.position.x - m >= double(ray_x0) * ray_cell && r.position.y - m >= double(ray_y0) * ray_cell &&
+                      r.end().x + m < double(ray_x0 + ray_w) * ray_cell && r.end().y + m < double(ray_y0 + ray_h) * ray_cell;
+    if (!fits) {
+        w.lx0 = w.ly0 = 0;
+        w.lx1 = w.ly1 = -1;
+        set_bit(loose_far, k);
+        ++loose_far_count;
+        return;
+    }
+    w.lx0 = std::max(ifloor((r.position.x - m) * ray_inv_cell) - ray_x0, 0);
+    w.ly0 = std::max(ifloor((r.position.y - m) * ray_inv_cell) - ray_y0, 0);
+    w.lx1 = std::min(ifloor((r.end().x + m) * ray_inv_cell) - ray_x0, ray_w - 1);
+    w.ly1 = std::min(ifloor((r.end().y + m) * ray_inv_cell) - ray_y0, ray_h - 1);
+    for (int y = w.ly0; y <= w.ly1; ++y)
+        for (int x = w.lx0; x <= w.lx1; ++x) {
+            const size_t cell = size_t(y) * size_t(ray_w) + size_t(x);
+            if (loose_cells[cell].empty()) loose_touched.push_back(int(cell));
+            set_bit(loose_cells[cell], k);
+        }
+}
+
+void phys::Core::clear_loose() {
+    loose.clear();
+    for (uint32_t bits = loose_layers; bits; bits &= bits - 1) loose_by_layer[std::countr_zero(bits)].clear();
+    loose_layers = 0;
+    loose_areas.clear();
+    loose_far.clear();
+    loose_far_count = 0;
+    for (int k : loose_touched)
+        if (size_t(k) < loose_cells.size()) loose_cells[size_t(k)].clear();
+    loose_touched.clear();
+    loose_cells.resize(ray_w > 0 ? size_t(ray_w) * size_t(ray_h) : 0);
+}
+
 bool phys::CellLists::refile(size_t cell, int piece, const GridEntry& e, int copies) {
     GridEntry* first = items.data() + start[cell];
     GridEntry* last = items.data() + end[cell];
@@ -515,7 +596,7 @@ void PhysicsWorld::sync() {
     c.inv_cell = 1.0 / c.cell;
     if (full || !bring_forward(c)) lay_out_all(c);
     read_map_parents(c);
-    c.loose.clear();
+    c.clear_loose();
     c.changed.clear();
     c.needs_full = false;
     c.synced_frame = tree_ ? tree_->frames() : 0;
@@ -540,10 +621,7 @@ void reattach(Core& c, int slot) {
     if (fits) {
         if (o.shapes_dirty) phys::rebuild_shapes(o);
         if (remake_in_place(c, slot, o.node->get_global_transform())) {
-            for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
-                c.pieces[size_t(i)].loose = true;
-                c.loose.push_back(i);
-            }
+            for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) c.make_loose(i);
             return;
         }
         // Some were rewritten: from here on they are wrong, as the old ones
@@ -551,10 +629,7 @@ void reattach(Core& c, int slot) {
     }
     c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
     append_object_pieces(c, slot);
-    for (int i = o.first_piece; i < int(c.pieces.size()); ++i) {
-        c.pieces[size_t(i)].loose = true;
-        c.loose.push_back(i);
-    }
+    for (int i = o.first_piece; i < int(c.pieces.size()); ++i) c.make_loose(i);
     c.stamps.resize(c.pieces.size(), 0u);
     c.needs_full = true;
 }

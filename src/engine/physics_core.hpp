@@ -98,6 +98,11 @@ struct WPiece {
     Rect2 aabb;
     Rect2 filed;  // the box its grid entries were made from
     uint32_t layer = 0;
+    // While loose: its place in the loose list, and the cells of the loose
+    // grid it is filed in (lx1 < lx0: on the far list instead).
+    int loose_at = 0;
+    int lx0 = 0, ly0 = 0, lx1 = -1, ly1 = -1;
+    uint32_t loose_layer = 0;  // the layer it is filed under
 };
 
 
@@ -149,6 +154,21 @@ struct Core {
     std::vector<uint32_t> stamps;
     uint32_t stamp = 0;
     std::vector<int> loose;
+    // The loose pieces by the cells of the plain ray grid (as it stood at
+    // the last sync), so a ray tests only those along its way; the ones off
+    // that grid, or all of them when there is none, are far. Each cell holds
+    // a bit per place in the loose list: a ray ORs the cells it passes.
+    std::vector<std::vector<uint64_t>> loose_cells;
+    std::vector<int> loose_touched;  // cells of loose_cells in use
+    std::vector<uint64_t> loose_far;
+    int loose_far_count = 0;
+    // The same places by layer bit (of the layers in loose_layers), and
+    // the areas': a ray keeps only those its query can meet.
+    std::vector<uint64_t> loose_by_layer[32];
+    uint32_t loose_layers = 0;
+    std::vector<uint64_t> loose_areas;
+    std::vector<uint64_t> loose_filter;
+    std::vector<uint64_t> loose_scratch;
     std::vector<int> big;  // pieces too large for the grid
     Rect2 bounds;
     Vec2 bounds_end;       // bounds.end(), kept for the ray walk
@@ -192,6 +212,14 @@ struct Core {
         int count = 0;
         Rect2 aabb;
     } body;
+
+    // Marks a piece loose (it moved or changed layer since the grids were
+    // built) and files it in the loose grid.
+    void make_loose(int pi);
+    // Files a loose piece again where its box now stands.
+    void file_loose(int pi);
+    // Empties the loose list and grid (at a sync, once everything is filed).
+    void clear_loose();
 
     ConvexView view(const WPiece& p) const {
         return {p.circle, p.center, p.radius, verts.data() + p.first, norms.data() + p.first, p.count};

@@ -165,10 +165,8 @@ void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
     c.for_own_pieces(slot, [&](int i, WPiece& w) {
         w.layer = o->collision_layer();
         // Its grid entries hold the old layer: test it from the loose list.
-        if (!w.loose) {
-            w.loose = true;
-            c.loose.push_back(i);
-        }
+        if (!w.loose) c.make_loose(i);
+        else c.file_loose(i);
     });
     object_detection_changed(o);
 }
