@@ -2,7 +2,6 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "engine/area.hpp"
@@ -17,12 +16,6 @@ using namespace phys;
 // Snapshot
 
 namespace {
-
-// Bit for bit: a transform that only turned -0 into 0 makes other pieces.
-template <typename T>
-bool same_bits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // Makes the world piece `w` (its vertex room, if any, already given) from
 // the local piece; false when it lands outside finite space.
@@ -101,10 +94,12 @@ bool shapes_unchanged(const Obj& o) {
 // Appends the pieces of a live object, as it stands now, to the snapshot.
 void append_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
-    if (o.shapes_dirty) phys::rebuild_shapes(o);
-    o.xform = o.node->get_global_transform();
-    o.first_piece = int(c.pieces.size());
+    const Transform2D xf = o.node->get_global_transform();
     uint32_t layer = o.node->collision_layer();
+    if (o.shapes_dirty || !same_bits(xf, o.xform) || layer != o.layer || !shapes_unchanged(o)) c.touch(slot);
+    if (o.shapes_dirty) phys::rebuild_shapes(o);
+    o.xform = xf;
+    o.first_piece = int(c.pieces.size());
     o.layer = layer;
     bool area = o.area != nullptr;
     phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
@@ -167,6 +162,7 @@ void refresh_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     Transform2D xf = o.node->get_global_transform();
     o.xform = xf;
+    c.touch(slot);
     const bool ok = each_piece_in_place(c, o, xf, [&](WPiece& w, const phys::Piece& lp, const Transform2D& t, int pi) {
         place_piece(c, w, lp, t);
         if (!w.loose) {
@@ -459,6 +455,7 @@ bool bring_forward(Core& c) {
         const Transform2D xf = o.node->get_global_transform();
         if (!o.shapes_dirty && same_bits(xf, o.xform) && o.node->collision_layer() == o.layer && shapes_unchanged(o))
             continue;
+        c.touch(int(slot));
         if (o.shapes_dirty) phys::rebuild_shapes(o);
         if (!remake_in_place(c, int(slot), xf)) return false;
         for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) take(i);
@@ -532,6 +529,7 @@ namespace {
 void reattach(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     if (!o.node) return;
+    c.touch(slot);
     bool fits = true;
     for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
         const WPiece& w = c.pieces[size_t(i)];

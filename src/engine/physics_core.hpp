@@ -62,6 +62,15 @@ struct Obj {
     // mask or detection change); reported as leaving at the next step, so a
     // partner still there when detection comes back is reported entering.
     std::vector<Key> pending_exits;
+    // Since the last step's reports its pieces, layer, mask or detection
+    // may have changed: listed in Core::touched.
+    bool touched = false;
+    // Areas: the overlaps are worked out again at the next step. Else the
+    // last step's stand, as nothing that could change them did.
+    bool look = true;
+    // The box around its pieces as they stood at the last step's reports.
+    bool has_box = false;
+    Rect2 box;
 };
 
 struct MapRec {
@@ -81,6 +90,18 @@ struct MapRec {
     bool plain_inverse = false;
     // 1 / cell size, for the cell size it was made from.
     Vec2 cell, inv_cell;
+    // What the walls were made from at the last step's reports; any change
+    // makes every area look again.
+    struct Walls {
+        bool enabled = false;
+        uint32_t layer = 0, mask = 0;
+        uint64_t version = 0, tiles_version = 0;
+        const void* tiles = nullptr;
+        Vec2 cell, pos, scale;
+        double rot = 0.0;
+        Transform2D parent;
+    } seen;
+    bool seen_valid = false;
 };
 
 struct WPiece {
@@ -175,6 +196,13 @@ struct Core {
     std::vector<int> refile_scratch;
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
+    // What the next step's area reports must look at again: objects
+    // touched since the last ones, the boxes of objects that left since,
+    // and whether every area must (tile maps came, went or changed).
+    std::vector<int> touched;
+    std::vector<Rect2> gone;
+    bool all_areas = true;
+    std::vector<Rect2> regions;  // scratch
     uint64_t synced_frame = ~0ull;
     bool stale = true;
     bool structure_dirty = true;
@@ -195,6 +223,13 @@ struct Core {
 
     ConvexView view(const WPiece& p) const {
         return {p.circle, p.center, p.radius, verts.data() + p.first, norms.data() + p.first, p.count};
+    }
+    // Something about the object that areas see changed (see Obj::touched).
+    void touch(int slot) {
+        Obj& o = objs[size_t(slot)];
+        if (o.touched) return;
+        o.touched = true;
+        touched.push_back(slot);
     }
     bool obj_alive(int slot) const { return slot >= 0 && slot < int(objs.size()) && objs[size_t(slot)].node; }
     // True when `slot` is where this world keeps `node`.

@@ -125,6 +125,7 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     o->world_ = this;
     o->slot_ = slot;
     c.structure_dirty = true;
+    c.touch(slot);
 }
 
 void PhysicsWorld::remove_object(CollisionObject2D* o) {
@@ -134,6 +135,10 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
     Obj& e = c.objs[size_t(slot)];
     // Its pieces stay in the snapshot until the next sync: mark them gone.
     c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
+    // Areas its box met at the last reports drop it at the next.
+    if (e.has_box) c.gone.push_back(e.box);
+    e.has_box = false;
+    e.touched = false;
     e.node = nullptr;
     e.area = nullptr;
     e.rigid = nullptr;
@@ -156,6 +161,7 @@ void PhysicsWorld::object_changed(CollisionObject2D* o) {
     // (cones of sight reshape their areas every few frames).
     if (!e.shapes_dirty) c.changed.push_back(slot);
     e.shapes_dirty = true;
+    c.touch(slot);
 }
 
 void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
@@ -186,6 +192,7 @@ void drop_overlaps(Obj& a, F keep) {
         }
         a.pending_exits.push_back(ov[i]);
         ov.erase(ov.begin() + std::ptrdiff_t(i));
+        a.look = true;
     }
 }
 
@@ -196,6 +203,7 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
     int slot = o->slot_;
     if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
+    c.touch(slot);
     const Key self{uint32_t(slot), e.serial};
     auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
         if (!a.area->is_monitoring()) return false;
@@ -219,6 +227,11 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
         if (meets(a, o->collision_layer(), o->collision_mask(), e.area)) continue;
         drop_overlaps(a, [&](const Key& k) { return k != self; });
     }
+}
+
+void PhysicsWorld::object_exceptions_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    if (c.owns(o->slot_, o)) c.touch(o->slot_);
 }
 
 void PhysicsWorld::recheck_overlaps(CollisionObject2D* o) {
@@ -251,6 +264,7 @@ void PhysicsWorld::add_tile_map(TileMap* m) {
     rec.serial = c.next_serial++;
     c.maps[size_t(slot)] = rec;
     c.structure_dirty = true;
+    c.all_areas = true;
 }
 
 void PhysicsWorld::remove_tile_map(TileMap* m) {
@@ -259,6 +273,7 @@ void PhysicsWorld::remove_tile_map(TileMap* m) {
         if (c.maps[i].map == m) {
             c.maps[i] = {};
             c.free_maps.push_back(int(i));
+            c.all_areas = true;
         }
 }
 

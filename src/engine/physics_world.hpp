@@ -140,6 +140,8 @@ public:
     // partners it still touches are reported leaving and entering again. For
     // a node taken from a pool and placed anew.
     void recheck_overlaps(CollisionObject2D* o);
+    // Its collision exceptions changed: the areas near it look again.
+    void object_exceptions_changed(CollisionObject2D* o);
     void object_moved(CollisionObject2D* o);     // a kinematic move: refresh its shapes now
     void add_tile_map(TileMap* m);
     void remove_tile_map(TileMap* m);
