@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/area.hpp"
 
@@ -163,6 +164,7 @@ void refresh_object_pieces(Core& c, int slot) {
     Transform2D xf = o.node->get_global_transform();
     o.xform = xf;
     c.touch(slot);
+    c.check(slot);
     const bool ok = each_piece_in_place(c, o, xf, [&](WPiece& w, const phys::Piece& lp, const Transform2D& t, int pi) {
         place_piece(c, w, lp, t);
         if (!w.loose) {
@@ -426,6 +428,31 @@ void read_map_parents(Core& c) {
     }
 }
 
+// Lists every object's chain of places in Core::watched, as the nodes stand now.
+void watch_chains(Core& c) {
+    c.watched.clear();
+    std::unordered_map<const Node*, int> at;
+    auto entry = [&](auto&& self, const Node2D* n) -> int {
+        if (auto it = at.find(n); it != at.end()) return it->second;
+        int up = -1;
+        // The chain get_global_transform composes: 2D ancestors up to a canvas layer.
+        for (const Node* p = n->get_parent(); p && !p->is_canvas_layer(); p = p->get_parent())
+            if (const Node2D* p2 = as_node2d(p)) {
+                up = self(self, p2);
+                break;
+            }
+        const int i = int(c.watched.size());
+        c.watched.push_back({n, up, n->position, n->scale, n->rotation});
+        at.emplace(n, i);
+        return i;
+    };
+    for (Obj& o : c.objs) {
+        o.check = false;
+        o.watched = o.node ? entry(entry, o.node) : -1;
+    }
+    c.to_check.clear();
+}
+
 // Everything laid out anew: every piece made from its object, in slot order.
 void lay_out_all(Core& c) {
     c.pieces.clear();
@@ -435,6 +462,25 @@ void lay_out_all(Core& c) {
         if (c.objs[slot].node) append_object_pieces(c, int(slot));
     }
     file_all(c);
+    watch_chains(c);
+}
+
+// Reads every watched node's fields; marks the entries at or below one
+// that changed since the last read.
+void read_watched(Core& c) {
+    c.watched_moved.resize(c.watched.size());
+    for (size_t i = 0; i < c.watched.size(); ++i) {
+        Watched& w = c.watched[i];
+        const Node2D* n = w.node;
+        bool moved = w.up >= 0 && c.watched_moved[size_t(w.up)];
+        if (!same_bits(n->position, w.pos) || !same_bits(n->rotation, w.rot) || !same_bits(n->scale, w.scale)) {
+            w.pos = n->position;
+            w.rot = n->rotation;
+            w.scale = n->scale;
+            moved = true;
+        }
+        c.watched_moved[i] = moved;
+    }
 }
 
 // Only what moved or changed since the last sync is made and filed again;
@@ -449,9 +495,14 @@ bool bring_forward(Core& c) {
         moved.push_back(pi);
     };
     for (int pi : c.loose) take(pi);
+    read_watched(c);
     for (size_t slot = 0; slot < c.objs.size(); ++slot) {
         Obj& o = c.objs[slot];
         if (!o.node) continue;
+        // Nothing on its chain moved since its transform was composed: it stands.
+        if (!o.shapes_dirty && o.watched >= 0 && !c.watched_moved[size_t(o.watched)] && !o.check &&
+            o.node->collision_layer() == o.layer && shapes_unchanged(o))
+            continue;
         const Transform2D xf = o.node->get_global_transform();
         if (!o.shapes_dirty && same_bits(xf, o.xform) && o.node->collision_layer() == o.layer && shapes_unchanged(o))
             continue;
@@ -460,6 +511,8 @@ bool bring_forward(Core& c) {
         if (!remake_in_place(c, int(slot), xf)) return false;
         for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) take(i);
     }
+    for (int slot : c.to_check) c.objs[size_t(slot)].check = false;
+    c.to_check.clear();
     return refile(c, moved);
 }
 
@@ -530,6 +583,7 @@ void reattach(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     if (!o.node) return;
     c.touch(slot);
+    c.check(slot);
     bool fits = true;
     for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
         const WPiece& w = c.pieces[size_t(i)];

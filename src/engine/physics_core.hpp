@@ -10,6 +10,7 @@
 #include "engine/node.hpp"
 
 namespace eng {
+class Node2D;
 class CollisionObject2D;
 class CollisionShape2D;
 class Area2D;
@@ -71,6 +72,11 @@ struct Obj {
     // The box around its pieces as they stood at the last step's reports.
     bool has_box = false;
     Rect2 box;
+    // Its entry in Core::watched.
+    int watched = -1;
+    // Its transform was read outside a sync (a kinematic move, fresh
+    // pieces): the next sync compares it in full. Listed in Core::to_check.
+    bool check = false;
 };
 
 struct MapRec {
@@ -148,6 +154,15 @@ struct CellLists {
     bool refile(size_t cell, int piece, const GridEntry& e, int copies);
 };
 
+// A node whose place makes objects' places (an object or one of its 2D
+// ancestors, up to a canvas layer), with its fields as last read.
+struct Watched {
+    const Node2D* node = nullptr;
+    int up = -1;  // the entry of its nearest 2D ancestor
+    Vec2 pos, scale;
+    double rot = 0.0;
+};
+
 struct Event {
     uint32_t area_slot, area_serial;
     Key other;
@@ -196,6 +211,13 @@ struct Core {
     std::vector<int> refile_scratch;
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
+    // Every object's chain of places, each node once and parents first,
+    // made with each layout. A sync reads each node's own fields once; only
+    // objects below a node that changed (or listed in to_check) have their
+    // transforms composed and compared.
+    std::vector<Watched> watched;
+    std::vector<uint8_t> watched_moved;  // scratch, per entry
+    std::vector<int> to_check;
     // What the next step's area reports must look at again: objects
     // touched since the last ones, the boxes of objects that left since,
     // and whether every area must (tile maps came, went or changed).
@@ -230,6 +252,13 @@ struct Core {
         if (o.touched) return;
         o.touched = true;
         touched.push_back(slot);
+    }
+    // Its transform was composed outside a sync (see Obj::check).
+    void check(int slot) {
+        Obj& o = objs[size_t(slot)];
+        if (o.check) return;
+        o.check = true;
+        to_check.push_back(slot);
     }
     bool obj_alive(int slot) const { return slot >= 0 && slot < int(objs.size()) && objs[size_t(slot)].node; }
     // True when `slot` is where this world keeps `node`.
