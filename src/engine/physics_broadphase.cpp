@@ -428,7 +428,10 @@ void read_map_parents(Core& c) {
     }
 }
 
-// Lists every object's chain of places in Core::watched, as the nodes stand now.
+bool shape_on(const CollisionShape2D* s) { return !s->is_disabled() && !s->is_queued_for_deletion(); }
+
+// Lists every object's chain of places and its shape nodes in
+// Core::watched, as the nodes stand now.
 void watch_chains(Core& c) {
     c.watched.clear();
     std::unordered_map<const Node*, int> at;
@@ -442,13 +445,30 @@ void watch_chains(Core& c) {
                 break;
             }
         const int i = int(c.watched.size());
-        c.watched.push_back({n, up, n->position, n->scale, n->rotation});
+        Watched w;
+        w.node = n;
+        w.up = up;
+        w.pos = n->position;
+        w.scale = n->scale;
+        w.rot = n->rotation;
+        c.watched.push_back(w);
         at.emplace(n, i);
         return i;
     };
-    for (Obj& o : c.objs) {
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
         o.check = false;
         o.watched = o.node ? entry(entry, o.node) : -1;
+        if (!o.node) continue;
+        c.watched[size_t(o.watched)].obj = int(slot);
+        c.watched[size_t(o.watched)].obj_made = o.shapes_made;
+        for (const phys::ShapeRec& r : o.shapes) {
+            if (!r.node) continue;
+            Watched& w = c.watched[size_t(entry(entry, r.node))];
+            w.shape_of = int(slot);
+            w.made = o.shapes_made;
+            w.on = shape_on(r.node);
+        }
     }
     c.to_check.clear();
 }
@@ -465,12 +485,23 @@ void lay_out_all(Core& c) {
     watch_chains(c);
 }
 
-// Reads every watched node's fields; marks the entries at or below one
-// that changed since the last read.
+// Reads every watched node's fields once; lists in Core::candidates the
+// objects at or below a node that changed since the last read, and those
+// whose shape nodes changed (or were listed anew since the layout).
 void read_watched(Core& c) {
-    c.watched_moved.resize(c.watched.size());
-    for (size_t i = 0; i < c.watched.size(); ++i) {
+    const size_t n_watched = c.watched.size();
+    c.watched_moved.resize(n_watched);
+    std::vector<int>& out = c.candidates;
+    for (size_t i = 0; i < n_watched; ++i) {
+        // The nodes lie all over the heap: ask for the next ones early.
+        if (i + 8 < n_watched) __builtin_prefetch(&c.watched[i + 8].node->position);
         Watched& w = c.watched[i];
+        if (w.shape_of >= 0 && c.objs[size_t(w.shape_of)].shapes_made != w.made) {
+            // Its object's shape records were made again: the node may be gone.
+            c.watched_moved[i] = false;
+            out.push_back(w.shape_of);
+            continue;
+        }
         const Node2D* n = w.node;
         bool moved = w.up >= 0 && c.watched_moved[size_t(w.up)];
         if (!same_bits(n->position, w.pos) || !same_bits(n->rotation, w.rot) || !same_bits(n->scale, w.scale)) {
@@ -479,6 +510,17 @@ void read_watched(Core& c) {
             w.scale = n->scale;
             moved = true;
         }
+        if (w.shape_of >= 0) {
+            const bool on = shape_on(static_cast<const CollisionShape2D*>(n));
+            if (on != w.on) {
+                w.on = on;
+                moved = true;
+            }
+            if (moved) out.push_back(w.shape_of);
+        }
+        // An object whose shape records were made again since the layout
+        // has shape nodes not listed here: it is compared in full.
+        if (w.obj >= 0 && (moved || c.objs[size_t(w.obj)].shapes_made != w.obj_made)) out.push_back(w.obj);
         c.watched_moved[i] = moved;
     }
 }
@@ -495,20 +537,24 @@ bool bring_forward(Core& c) {
         moved.push_back(pi);
     };
     for (int pi : c.loose) take(pi);
+    // Only objects that may have moved or changed are compared: the rest
+    // stand as their pieces were made, since nothing they are made from changed.
+    std::vector<int>& cand = c.candidates;
+    cand.clear();
     read_watched(c);
-    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
-        Obj& o = c.objs[slot];
+    cand.insert(cand.end(), c.to_check.begin(), c.to_check.end());
+    cand.insert(cand.end(), c.changed.begin(), c.changed.end());  // shapes to make again
+    std::sort(cand.begin(), cand.end());
+    cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+    for (int slot : cand) {
+        Obj& o = c.objs[size_t(slot)];
         if (!o.node) continue;
-        // Nothing on its chain moved since its transform was composed: it stands.
-        if (!o.shapes_dirty && o.watched >= 0 && !c.watched_moved[size_t(o.watched)] && !o.check &&
-            o.node->collision_layer() == o.layer && shapes_unchanged(o))
-            continue;
         const Transform2D xf = o.node->get_global_transform();
         if (!o.shapes_dirty && same_bits(xf, o.xform) && o.node->collision_layer() == o.layer && shapes_unchanged(o))
             continue;
-        c.touch(int(slot));
+        c.touch(slot);
         if (o.shapes_dirty) phys::rebuild_shapes(o);
-        if (!remake_in_place(c, int(slot), xf)) return false;
+        if (!remake_in_place(c, slot, xf)) return false;
         for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) take(i);
     }
     for (int slot : c.to_check) c.objs[size_t(slot)].check = false;

@@ -54,6 +54,7 @@ struct Obj {
     uint32_t serial = 0;
     bool shapes_dirty = true;
     std::vector<ShapeRec> shapes;
+    uint32_t shapes_made = 0;  // grows each time the records are made again
     Transform2D xform;
     uint32_t layer = 0;  // as the pieces were made
     int first_piece = 0, piece_count = 0;
@@ -154,11 +155,17 @@ struct CellLists {
     bool refile(size_t cell, int piece, const GridEntry& e, int copies);
 };
 
-// A node whose place makes objects' places (an object or one of its 2D
-// ancestors, up to a canvas layer), with its fields as last read.
+// A node whose place makes objects' pieces (an object, one of its 2D
+// ancestors up to a canvas layer, or one of its shape nodes), with its
+// fields as last read.
 struct Watched {
     const Node2D* node = nullptr;
-    int up = -1;  // the entry of its nearest 2D ancestor
+    int up = -1;        // the entry of its nearest 2D ancestor
+    int obj = -1;       // the object it is, if any
+    int shape_of = -1;  // the object it is a shape node of, if any
+    uint32_t made = 0;  // that object's shapes_made when listed
+    uint32_t obj_made = 0;  // the same for the object it is
+    bool on = false;    // a shape node: enabled and not queued for freeing
     Vec2 pos, scale;
     double rot = 0.0;
 };
@@ -218,6 +225,7 @@ struct Core {
     std::vector<Watched> watched;
     std::vector<uint8_t> watched_moved;  // scratch, per entry
     std::vector<int> to_check;
+    std::vector<int> candidates;  // scratch: the objects a sync compares
     // What the next step's area reports must look at again: objects
     // touched since the last ones, the boxes of objects that left since,
     // and whether every area must (tile maps came, went or changed).

@@ -51,6 +51,7 @@ void rebuild_shapes(Obj& o) {
         o.shapes.push_back(std::move(r));
     }
     o.shapes_dirty = false;
+    ++o.shapes_made;
 }
 
 }  // namespace phys
@@ -168,6 +169,7 @@ void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
     if (!c.owns(slot, o)) return;
+    c.check(slot);
     c.for_own_pieces(slot, [&](int i, WPiece& w) {
         w.layer = o->collision_layer();
         // Its grid entries hold the old layer: test it from the loose list.

@@ -213,6 +213,20 @@ TEST_F(SeenWhereTheyStand, HandMovesOfRestingObjectsAndTheirAncestors) {
         EXPECT_EQ(at(r.where), r.who);
     }
     EXPECT_EQ(at({300, 640}), nullptr);  // the cart is not left where it was swept to
+    // A shape node given in place of a direct shape after the layout, then moved by hand.
+    auto* post = tree.root()->make_child<StaticBody2D>("post");
+    post->position = {300, 300};
+    post->add_shape(Shape2D::circle(4));
+    tree.step();
+    post->clear_direct_shapes();
+    auto* extra = post->make_child<CollisionShape2D>("extra", Shape2D::circle(4));
+    extra->position = {20, 0};
+    tree.step();
+    EXPECT_EQ(at({320, 300}), post);
+    extra->position = {40, 0};
+    tree.step();
+    EXPECT_EQ(at({340, 300}), post);
+    EXPECT_EQ(at({320, 300}), nullptr);
     // A shape queued for freeing stops colliding at once.
     crate->get_child(0)->queue_free();
     world->sync();
