@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 #include "engine/area.hpp"
 
@@ -434,9 +433,28 @@ bool shape_on(const CollisionShape2D* s) { return !s->is_disabled() && !s->is_qu
 // Core::watched, as the nodes stand now.
 void watch_chains(Core& c) {
     c.watched.clear();
-    std::unordered_map<const Node*, int> at;
+    // Node -> entry, open addressing: made afresh at every layout, so kept
+    // flat (a node-based map costs more than the walk).
+    std::vector<std::pair<const Node*, int>>& at = c.watch_index;
+    size_t size = 64;
+    while (size < c.objs.size() * 8) size <<= 1;
+    at.assign(size, {nullptr, -1});
+    auto find = [&](const Node* n) -> std::pair<const Node*, int>& {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
+        for (size_t k = size_t(h >> 20);; ++k) {
+            auto& e = at[k & (size - 1)];
+            if (e.first == n || !e.first) return e;
+        }
+    };
+    // Kept at most half full.
+    auto grow = [&] {
+        if (c.watched.size() * 2 < size) return;
+        size <<= 1;
+        at.assign(size, {nullptr, -1});
+        for (size_t i = 0; i < c.watched.size(); ++i) find(c.watched[i].node) = {c.watched[i].node, int(i)};
+    };
     auto entry = [&](auto&& self, const Node2D* n) -> int {
-        if (auto it = at.find(n); it != at.end()) return it->second;
+        if (auto& e = find(n); e.first) return e.second;
         int up = -1;
         // The chain get_global_transform composes: 2D ancestors up to a canvas layer.
         for (const Node* p = n->get_parent(); p && !p->is_canvas_layer(); p = p->get_parent())
@@ -452,7 +470,8 @@ void watch_chains(Core& c) {
         w.scale = n->scale;
         w.rot = n->rotation;
         c.watched.push_back(w);
-        at.emplace(n, i);
+        find(n) = {n, i};
+        grow();
         return i;
     };
     for (size_t slot = 0; slot < c.objs.size(); ++slot) {
@@ -496,8 +515,9 @@ void read_watched(Core& c) {
         // The nodes lie all over the heap: ask for the next ones early.
         if (i + 8 < n_watched) __builtin_prefetch(&c.watched[i + 8].node->position);
         Watched& w = c.watched[i];
-        if (w.shape_of >= 0 && c.objs[size_t(w.shape_of)].shapes_made != w.made) {
-            // Its object's shape records were made again: the node may be gone.
+        const Obj* owner = w.shape_of >= 0 ? &c.objs[size_t(w.shape_of)] : nullptr;
+        if (owner && (owner->shapes_dirty || owner->shapes_made != w.made)) {
+            // Its object's shapes changed since the layout: the node may be gone.
             c.watched_moved[i] = false;
             out.push_back(w.shape_of);
             continue;

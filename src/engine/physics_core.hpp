@@ -226,6 +226,7 @@ struct Core {
     std::vector<uint8_t> watched_moved;  // scratch, per entry
     std::vector<int> to_check;
     std::vector<int> candidates;  // scratch: the objects a sync compares
+    std::vector<std::pair<const Node*, int>> watch_index;  // scratch
     // What the next step's area reports must look at again: objects
     // touched since the last ones, the boxes of objects that left since,
     // and whether every area must (tile maps came, went or changed).

@@ -231,6 +231,9 @@ TEST_F(SeenWhereTheyStand, HandMovesOfRestingObjectsAndTheirAncestors) {
     crate->get_child(0)->queue_free();
     world->sync();
     EXPECT_EQ(at({220, 220}), nullptr);
+    tree.step();  // and is freed
+    EXPECT_EQ(at({220, 220}), nullptr);
+    EXPECT_EQ(at({340, 300}), post);
 }
 
 }  // namespace
