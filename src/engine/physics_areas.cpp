@@ -135,7 +135,7 @@ void mark_areas_to_look(Core& c) {
         Obj& o = c.objs[size_t(slot)];
         if (!o.touched) continue;
         o.touched = false;
-        if (o.area) o.look = true;
+        if (o.area) c.look(slot);
         if (o.has_box) regions.push_back(o.box);
         o.has_box = own_box(c, slot, o.box);
         if (o.has_box && !(regions.size() && same_bits(regions.back(), o.box))) regions.push_back(o.box);
@@ -147,7 +147,7 @@ void mark_areas_to_look(Core& c) {
     for (const Rect2& r : regions)
         c.for_region(r, [&](int pi) {
             const WPiece& w = c.pieces[size_t(pi)];
-            if (w.area && w.node && w.aabb.intersects(r)) c.objs[size_t(w.obj)].look = true;
+            if (w.area && w.node && w.aabb.intersects(r)) c.look(w.obj);
         });
 }
 
@@ -174,12 +174,21 @@ void PhysicsWorld::step(double delta) {
     // Area reports: leavers, then newcomers, area by area.
     c.events.clear();
     mark_areas_to_look(c);
-    const bool all = c.all_areas;
+    if (c.all_areas)
+        for (size_t slot = 0; slot < c.objs.size(); ++slot)
+            if (c.objs[slot].node && c.objs[slot].area) c.look(int(slot));
     c.all_areas = false;
-    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+    // In slot order, as the reports go out.
+    std::vector<int>& looking = c.look_scratch;
+    looking.swap(c.looking);
+    c.looking.clear();
+    std::sort(looking.begin(), looking.end());
+    for (int at : looking) {
+        const size_t slot = size_t(at);
         Obj& o = c.objs[slot];
-        if (!o.node || !o.area || !(o.look || all)) continue;
+        if (!o.look) continue;  // listed twice, or its slot was given up
         o.look = false;
+        if (!o.node || !o.area) continue;
         compute_area(c, int(slot), c.scratch_keys);
         const std::vector<Key>& now = c.scratch_keys;
         const std::vector<Key>& before = o.overlaps;

@@ -67,9 +67,10 @@ struct Obj {
     // Since the last step's reports its pieces, layer, mask or detection
     // may have changed: listed in Core::touched.
     bool touched = false;
-    // Areas: the overlaps are worked out again at the next step. Else the
-    // last step's stand, as nothing that could change them did.
-    bool look = true;
+    // Areas: the overlaps are worked out again at the next step (listed in
+    // Core::looking). Else the last step's stand, as nothing that could
+    // change them did.
+    bool look = false;
     // The box around its pieces as they stood at the last step's reports.
     bool has_box = false;
     Rect2 box;
@@ -231,9 +232,14 @@ struct Core {
     // touched since the last ones, the boxes of objects that left since,
     // and whether every area must (tile maps came, went or changed).
     std::vector<int> touched;
+    std::vector<int> looking;
     std::vector<Rect2> gone;
     bool all_areas = true;
     std::vector<Rect2> regions;  // scratch
+    std::vector<int> look_scratch;
+    // The rigid bodies' slots, in order: the step integrates only these.
+    std::vector<int> rigid_slots;
+    std::vector<int> rigid_scratch;
     uint64_t synced_frame = ~0ull;
     bool stale = true;
     bool structure_dirty = true;
@@ -261,6 +267,13 @@ struct Core {
         if (o.touched) return;
         o.touched = true;
         touched.push_back(slot);
+    }
+    // The area works out its overlaps again at the next step.
+    void look(int slot) {
+        Obj& o = objs[size_t(slot)];
+        if (o.look) return;
+        o.look = true;
+        looking.push_back(slot);
     }
     // Its transform was composed outside a sync (see Obj::check).
     void check(int slot) {

@@ -117,8 +117,10 @@ void solve_pins(Core& c, double dt, int iterations) {
 
 void phys::integrate_rigid(PhysicsWorld& w, Core& c, double dt) {
     if (dt <= 0.0) return;
-    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
-        Obj& o = c.objs[slot];
+    // A copy: a callback may take a body out of the world.
+    c.rigid_scratch = c.rigid_slots;
+    for (int slot : c.rigid_scratch) {
+        Obj& o = c.objs[size_t(slot)];
         if (!o.node || !o.rigid) continue;
         RigidBody2D* rb = o.rigid;
         if (rb->mode == RigidBody2D::Mode::Static || rb->mode == RigidBody2D::Mode::Kinematic) continue;

@@ -127,6 +127,7 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     o->slot_ = slot;
     c.structure_dirty = true;
     c.touch(slot);
+    if (e.rigid) c.rigid_slots.insert(std::lower_bound(c.rigid_slots.begin(), c.rigid_slots.end(), slot), slot);
 }
 
 void PhysicsWorld::remove_object(CollisionObject2D* o) {
@@ -140,6 +141,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
     if (e.has_box) c.gone.push_back(e.box);
     e.has_box = false;
     e.touched = false;
+    if (e.rigid) c.rigid_slots.erase(std::lower_bound(c.rigid_slots.begin(), c.rigid_slots.end(), slot));
     e.node = nullptr;
     e.area = nullptr;
     e.rigid = nullptr;
@@ -185,7 +187,8 @@ namespace {
 
 // Moves the keys that fail `keep` from an area's overlaps to its pending exits.
 template <typename F>
-void drop_overlaps(Obj& a, F keep) {
+void drop_overlaps(Core& c, int slot, F keep) {
+    Obj& a = c.objs[size_t(slot)];
     auto& ov = a.overlaps;
     for (size_t i = 0; i < ov.size();) {
         if (keep(ov[i])) {
@@ -194,7 +197,7 @@ void drop_overlaps(Obj& a, F keep) {
         }
         a.pending_exits.push_back(ov[i]);
         ov.erase(ov.begin() + std::ptrdiff_t(i));
-        a.look = true;
+        c.look(slot);
     }
 }
 
@@ -213,7 +216,7 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
         return layers_meet(a.node->collision_layer(), a.node->collision_mask(), layer, mask);
     };
     if (e.area)
-        drop_overlaps(e, [&](const Key& k) {
+        drop_overlaps(c, slot, [&](const Key& k) {
             if (k.is_map()) {
                 const TileMap* m = k.index() < c.maps.size() ? c.maps[k.index()].map : nullptr;
                 return m && meets(e, m->collision_layer, m->collision_mask, nullptr);
@@ -227,7 +230,7 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
         if (!a.area || !a.node || int(s) == slot) continue;
         if (!std::binary_search(a.overlaps.begin(), a.overlaps.end(), self)) continue;
         if (meets(a, o->collision_layer(), o->collision_mask(), e.area)) continue;
-        drop_overlaps(a, [&](const Key& k) { return k != self; });
+        drop_overlaps(c, int(s), [&](const Key& k) { return k != self; });
     }
 }
 
@@ -242,10 +245,10 @@ void PhysicsWorld::recheck_overlaps(CollisionObject2D* o) {
     if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
     const Key self{uint32_t(slot), e.serial};
-    if (e.area) drop_overlaps(e, [](const Key&) { return false; });
+    if (e.area) drop_overlaps(c, slot, [](const Key&) { return false; });
     for (size_t s = 0; s < c.objs.size(); ++s) {
         Obj& a = c.objs[s];
-        if (a.area && a.node && int(s) != slot) drop_overlaps(a, [&](const Key& k) { return k != self; });
+        if (a.area && a.node && int(s) != slot) drop_overlaps(c, int(s), [&](const Key& k) { return k != self; });
     }
 }
 
