@@ -166,10 +166,11 @@ void PhysicsWorld::step(double delta) {
     if (tree_ && tree_->is_paused()) return;
     ++c.steps;
 
-    // Rigid pieces first, so the reports below see where they went.
+    // Rigid pieces first, so the reports below see where they went. When
+    // the places were just read and no piece moved, they stand as read.
+    const bool read_now = sync_needed(c, tree_);
     ensure_synced(*this, c, tree_);
-    integrate_rigid(*this, c, delta);
-    sync();
+    if (integrate_rigid(*this, c, delta) || !read_now) sync();
 
     // Area reports: leavers, then newcomers, area by area.
     c.events.clear();

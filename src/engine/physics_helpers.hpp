@@ -200,7 +200,8 @@ inline void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
 // The ray against every tile map the query meets: lowers `best` and fills
 // `out` on a hit.
 void ray_walls(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out);
-// Rigid pieces of a step: integrated, moved, then pinned.
-void integrate_rigid(PhysicsWorld& w, Core& c, double dt);
+// Rigid pieces of a step: integrated, moved, then pinned. False when
+// nothing was (no piece awake, no pins): then nothing moved.
+bool integrate_rigid(PhysicsWorld& w, Core& c, double dt);
 
 }  // namespace eng::phys
