@@ -186,6 +186,42 @@ TEST_F(KeptAreas, ReportsKeepTheirOrderAmongAreas) {
     EXPECT_EQ(step(), (V{"a-z", "a-y", "a+b", "b-x", "b+a"}));
 }
 
+// Game code that asks the world and then moves things, inside the physics
+// callbacks or the frame callbacks: the step's reports see the moves.
+struct Scripted : Node {
+    std::function<void()> physics, frame;
+    explicit Scripted(std::string name) : Node(std::move(name)) {}
+    void _physics_process(double) override {
+        if (physics) physics();
+    }
+    void _process(double) override {
+        if (frame) frame();
+    }
+};
+
+TEST_F(KeptAreas, MovesMadeAfterAQueryInTheCallbacksAreSeen) {
+    auto* zone = make<Area2D>("zone", {200, 200}, Shape2D::circle(20));
+    auto* crate = make<StaticBody2D>("crate", {100, 200}, Shape2D::circle(5));
+    auto* script = static_cast<Scripted*>(tree.root()->add_child(std::make_unique<Scripted>("script")));
+    watch(zone);
+    EXPECT_EQ(step(), V{});
+    // Asked in the physics callbacks, then moved: the places are read again at the step.
+    script->physics = [&] {
+        (void)world->intersect_point({0, 0});
+        crate->position = {200, 200};
+    };
+    EXPECT_EQ(step(), V{"zone+crate"});
+    script->physics = {};
+    // Asked in the frame callbacks after the step, then moved.
+    script->frame = [&] {
+        (void)world->intersect_point({0, 0});
+        crate->position = {100, 200};
+    };
+    EXPECT_EQ(step(), V{});
+    script->frame = {};
+    EXPECT_EQ(step(), V{"zone-crate"});
+}
+
 // The same world twice: in the reference every area is made to look again
 // at every step. Both must report the same, step by step.
 struct Scene {
