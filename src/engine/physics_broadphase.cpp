@@ -517,8 +517,9 @@ void read_watched(Core& c) {
         Watched& w = c.watched[i];
         const Obj* owner = w.shape_of >= 0 ? &c.objs[size_t(w.shape_of)] : nullptr;
         if (owner && (owner->shapes_dirty || owner->shapes_made != w.made)) {
-            // Its object's shapes changed since the layout: the node may be gone.
-            c.watched_moved[i] = false;
+            // Its object's shapes changed since the layout: the node may be
+            // gone. Anything placed below it is compared in full.
+            c.watched_moved[i] = true;
             out.push_back(w.shape_of);
             continue;
         }
