@@ -163,12 +163,14 @@ void CollisionObject2D::add_collision_exception_with(Node* n) {
     exceptions_.erase(std::remove_if(exceptions_.begin(), exceptions_.end(), [](const NodeRef<Node>& r) { return !r; }),
                       exceptions_.end());
     exceptions_.emplace_back(n);
+    if (world_) world_->object_exceptions_changed(this);
 }
 
 void CollisionObject2D::remove_collision_exception_with(Node* n) {
     exceptions_.erase(std::remove_if(exceptions_.begin(), exceptions_.end(),
                                      [&](const NodeRef<Node>& r) { return !r || r.get() == n; }),
                       exceptions_.end());
+    if (world_) world_->object_exceptions_changed(this);
 }
 
 bool CollisionObject2D::has_collision_exception_with(const Node* n) const {

@@ -19,12 +19,6 @@ using namespace phys;
 
 namespace {
 
-// Bit for bit: a transform that only turned -0 into 0 makes other pieces.
-template <typename T>
-bool same_bits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // Makes the world piece `w` (its vertex room, if any, already given) from
 // the local piece; false when it lands outside finite space.
 bool place_piece(Core& c, WPiece& w, const phys::Piece& lp, const Transform2D& t) {
@@ -102,10 +96,12 @@ bool shapes_unchanged(const Obj& o) {
 // Appends the pieces of a live object, as it stands now, to the snapshot.
 void append_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
-    if (o.shapes_dirty) phys::rebuild_shapes(o);
-    o.xform = o.node->get_global_transform();
-    o.first_piece = int(c.pieces.size());
+    const Transform2D xf = o.node->get_global_transform();
     uint32_t layer = o.node->collision_layer();
+    if (o.shapes_dirty || !same_bits(xf, o.xform) || layer != o.layer || !shapes_unchanged(o)) c.touch(slot);
+    if (o.shapes_dirty) phys::rebuild_shapes(o);
+    o.xform = xf;
+    o.first_piece = int(c.pieces.size());
     o.layer = layer;
     bool area = o.area != nullptr;
     phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
@@ -168,6 +164,8 @@ void refresh_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     Transform2D xf = o.node->get_global_transform();
     o.xform = xf;
+    c.touch(slot);
+    c.check(slot);
     const bool ok = each_piece_in_place(c, o, xf, [&](WPiece& w, const phys::Piece& lp, const Transform2D& t, int pi) {
         place_piece(c, w, lp, t);
         if (!w.loose) c.make_loose(pi);
@@ -429,6 +427,71 @@ void read_map_parents(Core& c) {
     }
 }
 
+bool shape_on(const CollisionShape2D* s) { return !s->is_disabled() && !s->is_queued_for_deletion(); }
+
+// Lists every object's chain of places and its shape nodes in
+// Core::watched, as the nodes stand now.
+void watch_chains(Core& c) {
+    c.watched.clear();
+    // Node -> entry, open addressing: made afresh at every layout, so kept
+    // flat (a node-based map costs more than the walk).
+    std::vector<std::pair<const Node*, int>>& at = c.watch_index;
+    size_t size = 64;
+    while (size < c.objs.size() * 8) size <<= 1;
+    at.assign(size, {nullptr, -1});
+    auto find = [&](const Node* n) -> std::pair<const Node*, int>& {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
+        for (size_t k = size_t(h >> 20);; ++k) {
+            auto& e = at[k & (size - 1)];
+            if (e.first == n || !e.first) return e;
+        }
+    };
+    // Kept at most half full.
+    auto grow = [&] {
+        if (c.watched.size() * 2 < size) return;
+        size <<= 1;
+        at.assign(size, {nullptr, -1});
+        for (size_t i = 0; i < c.watched.size(); ++i) find(c.watched[i].node) = {c.watched[i].node, int(i)};
+    };
+    auto entry = [&](auto&& self, const Node2D* n) -> int {
+        if (auto& e = find(n); e.first) return e.second;
+        int up = -1;
+        // The chain get_global_transform composes: 2D ancestors up to a canvas layer.
+        for (const Node* p = n->get_parent(); p && !p->is_canvas_layer(); p = p->get_parent())
+            if (const Node2D* p2 = as_node2d(p)) {
+                up = self(self, p2);
+                break;
+            }
+        const int i = int(c.watched.size());
+        Watched w;
+        w.node = n;
+        w.up = up;
+        w.pos = n->position;
+        w.scale = n->scale;
+        w.rot = n->rotation;
+        c.watched.push_back(w);
+        find(n) = {n, i};
+        grow();
+        return i;
+    };
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
+        o.check = false;
+        o.watched = o.node ? entry(entry, o.node) : -1;
+        if (!o.node) continue;
+        c.watched[size_t(o.watched)].obj = int(slot);
+        c.watched[size_t(o.watched)].obj_made = o.shapes_made;
+        for (const phys::ShapeRec& r : o.shapes) {
+            if (!r.node) continue;
+            Watched& w = c.watched[size_t(entry(entry, r.node))];
+            w.shape_of = int(slot);
+            w.made = o.shapes_made;
+            w.on = shape_on(r.node);
+        }
+    }
+    c.to_check.clear();
+}
+
 // Everything laid out anew: every piece made from its object, in slot order.
 void lay_out_all(Core& c) {
     c.pieces.clear();
@@ -438,6 +501,49 @@ void lay_out_all(Core& c) {
         if (c.objs[slot].node) append_object_pieces(c, int(slot));
     }
     file_all(c);
+    watch_chains(c);
+}
+
+// Reads every watched node's fields once; lists in Core::candidates the
+// objects at or below a node that changed since the last read, and those
+// whose shape nodes changed (or were listed anew since the layout).
+void read_watched(Core& c) {
+    const size_t n_watched = c.watched.size();
+    c.watched_moved.resize(n_watched);
+    std::vector<int>& out = c.candidates;
+    for (size_t i = 0; i < n_watched; ++i) {
+        // The nodes lie all over the heap: ask for the next ones early.
+        if (i + 8 < n_watched) __builtin_prefetch(&c.watched[i + 8].node->position);
+        Watched& w = c.watched[i];
+        const Obj* owner = w.shape_of >= 0 ? &c.objs[size_t(w.shape_of)] : nullptr;
+        if (owner && (owner->shapes_dirty || owner->shapes_made != w.made)) {
+            // Its object's shapes changed since the layout: the node may be
+            // gone. Anything placed below it is compared in full.
+            c.watched_moved[i] = true;
+            out.push_back(w.shape_of);
+            continue;
+        }
+        const Node2D* n = w.node;
+        bool moved = w.up >= 0 && c.watched_moved[size_t(w.up)];
+        if (!same_bits(n->position, w.pos) || !same_bits(n->rotation, w.rot) || !same_bits(n->scale, w.scale)) {
+            w.pos = n->position;
+            w.rot = n->rotation;
+            w.scale = n->scale;
+            moved = true;
+        }
+        if (w.shape_of >= 0) {
+            const bool on = shape_on(static_cast<const CollisionShape2D*>(n));
+            if (on != w.on) {
+                w.on = on;
+                moved = true;
+            }
+            if (moved) out.push_back(w.shape_of);
+        }
+        // An object whose shape records were made again since the layout
+        // has shape nodes not listed here: it is compared in full.
+        if (w.obj >= 0 && (moved || c.objs[size_t(w.obj)].shapes_made != w.obj_made)) out.push_back(w.obj);
+        c.watched_moved[i] = moved;
+    }
 }
 
 // Only what moved or changed since the last sync is made and filed again;
@@ -452,16 +558,28 @@ bool bring_forward(Core& c) {
         moved.push_back(pi);
     };
     for (int pi : c.loose) take(pi);
-    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
-        Obj& o = c.objs[slot];
+    // Only objects that may have moved or changed are compared: the rest
+    // stand as their pieces were made, since nothing they are made from changed.
+    std::vector<int>& cand = c.candidates;
+    cand.clear();
+    read_watched(c);
+    cand.insert(cand.end(), c.to_check.begin(), c.to_check.end());
+    cand.insert(cand.end(), c.changed.begin(), c.changed.end());  // shapes to make again
+    std::sort(cand.begin(), cand.end());
+    cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+    for (int slot : cand) {
+        Obj& o = c.objs[size_t(slot)];
         if (!o.node) continue;
         const Transform2D xf = o.node->get_global_transform();
         if (!o.shapes_dirty && same_bits(xf, o.xform) && o.node->collision_layer() == o.layer && shapes_unchanged(o))
             continue;
+        c.touch(slot);
         if (o.shapes_dirty) phys::rebuild_shapes(o);
-        if (!remake_in_place(c, int(slot), xf)) return false;
+        if (!remake_in_place(c, slot, xf)) return false;
         for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) take(i);
     }
+    for (int slot : c.to_check) c.objs[size_t(slot)].check = false;
+    c.to_check.clear();
     return refile(c, moved);
 }
 
@@ -613,6 +731,8 @@ namespace {
 void reattach(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     if (!o.node) return;
+    c.touch(slot);
+    c.check(slot);
     bool fits = true;
     for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
         const WPiece& w = c.pieces[size_t(i)];
