@@ -111,12 +111,21 @@ public:
     bool is_node2d() const { return kind_ & kNode2D; }
     bool is_canvas_layer() const { return kind_ & kCanvasLayer; }
 
+    // The placement clock ticks whenever a node gets another parent or a 2D
+    // node is found with moved fields; the stamp is the tick of this node's
+    // last such change. A global transform made at tick T still holds while
+    // no node on its chain has a stamp past T.
+    static uint64_t placement_clock() { return placement_clock_; }
+    uint64_t placement_stamp() const { return stamp_; }
+
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
 
 protected:
     enum : uint8_t { kNode2D = 1, kCanvasLayer = 2 };
     uint8_t kind_ = 0;
+    // A 2D node found with moved fields says so here.
+    void note_moved() const { stamp_ = tick(); }
 
 private:
     friend class SceneTree;
@@ -163,6 +172,9 @@ private:
     // outside a tree or detached before the flush): from then on every pass
     // looks for queued ancestors.
     static inline bool stray_frees_ = false;
+    static inline uint64_t placement_clock_ = 0;
+    static uint64_t tick() { return ++placement_clock_; }
+    mutable uint64_t stamp_ = tick();
 };
 
 // A weak handle: get() answers nullptr once the node is freed, even if its
