@@ -79,7 +79,11 @@ Node::~Node() {
     ++destroyed;
 }
 
-void Node::set_name(std::string n) { name_ = std::move(n); }
+// Under a parent a new name changes what paths find there.
+void Node::set_name(std::string n) {
+    name_ = std::move(n);
+    if (parent_) note_structure_change();
+}
 
 void Node::classify_work() {
     if (!(work_ & kWorkUnknown)) return;

@@ -110,6 +110,7 @@ public:
     // more than the work itself.
     bool is_node2d() const { return kind_ & kNode2D; }
     bool is_canvas_layer() const { return kind_ & kCanvasLayer; }
+    bool is_camera2d() const { return kind_ & kCamera2D; }
 
     // The placement clock ticks whenever a node gets another parent or a 2D
     // node is found with moved fields; the stamp is the tick of this node's
@@ -122,8 +123,7 @@ public:
     Signal<> tree_exiting;
 
 protected:
-    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2 };
-    uint8_t kind_ = 0;
+    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4 };
     // A 2D node found with moved fields says so here.
     void note_moved() const { stamp_ = tick(); }
 
@@ -149,7 +149,6 @@ private:
     void propagate_exit();
 
     std::string name_;
-    Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::string> groups_;
     SceneTree* tree_ = nullptr;
@@ -174,6 +173,15 @@ private:
     static inline bool stray_frees_ = false;
     static inline uint64_t placement_clock_ = 0;
     static uint64_t tick() { return ++placement_clock_; }
+
+    // What a walk up the tree reads of each node, side by side and next to
+    // a 2D node's own fields, so that a walk touches few cache lines.
+    Node* parent_ = nullptr;
+
+protected:
+    uint8_t kind_ = 0;
+
+private:
     mutable uint64_t stamp_ = tick();
 };
 
@@ -203,8 +211,9 @@ bool is_instance_valid(const Node* n);
 // Grows each time a node is destroyed: walkers holding raw pointers check it
 // to know whether they must re-validate.
 uint64_t node_destroy_count();
-// Grows each time any parent gains, loses or reorders children: a walk
-// list taken at one value is still right while the value stays.
+// Grows each time any parent gains, loses or reorders children (or one of
+// them is renamed): a walk list or a path looked up at one value is still
+// right while the value stays.
 uint64_t node_structure_version();
 void note_structure_change();
 

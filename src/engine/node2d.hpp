@@ -19,6 +19,19 @@ public:
     Vec2 position;
     double rotation = 0.0;
     Vec2 scale{1.0, 1.0};
+
+private:
+    // The fields as the cached local transform last saw them, right after
+    // the fields themselves: the check reads one stretch of memory.
+    mutable Vec2 local_position_;
+    mutable double local_rotation_ = 0.0;
+    mutable Vec2 local_scale_;
+    mutable bool local_valid_ = false;
+    mutable uint64_t global_at_ = 0;  // the placement clock when global_ was made
+    mutable Transform2D global_;
+    mutable Transform2D local_;
+
+public:
     bool visible = true;
     Color modulate;       // inherited by children
     Color self_modulate;  // this node only
@@ -68,8 +81,8 @@ private:
     void refresh_local() const {
         const bool basis_same = same_bits(rotation, local_rotation_) && same_bits(scale.x, local_scale_.x) &&
                                 same_bits(scale.y, local_scale_.y);
-        if (basis_same && local_valid_ && same_bits(position.x, local_.origin.x) &&
-            same_bits(position.y, local_.origin.y))
+        if (basis_same && local_valid_ && same_bits(position.x, local_position_.x) &&
+            same_bits(position.y, local_position_.y))
             return;
         if (!basis_same || !local_valid_) {
             local_ = Transform2D::make({}, rotation, scale);
@@ -77,18 +90,11 @@ private:
             local_scale_ = scale;
         }
         local_.origin = position;
+        local_position_ = position;
         local_valid_ = true;
         note_moved();
     }
     bool global_holds() const;
-
-    mutable Transform2D local_;
-    mutable double local_rotation_ = 0.0;
-    mutable Vec2 local_scale_;
-    mutable bool local_valid_ = false;
-    // Made when the placement clock stood at global_at_.
-    mutable Transform2D global_;
-    mutable uint64_t global_at_ = 0;
 };
 
 // The node as a Node2D, or null; no RTTI.
