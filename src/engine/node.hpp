@@ -111,6 +111,8 @@ public:
     bool is_node2d() const { return kind_ & kNode2D; }
     bool is_canvas_layer() const { return kind_ & kCanvasLayer; }
     bool is_camera2d() const { return kind_ & kCamera2D; }
+    bool is_collision_object() const { return kind_ & kCollisionObject; }
+    bool is_collision_shape() const { return kind_ & kCollisionShape; }
 
     // The placement clock ticks whenever a node gets another parent or a 2D
     // node is found with moved fields; the stamp is the tick of this node's
@@ -123,7 +125,7 @@ public:
     Signal<> tree_exiting;
 
 protected:
-    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4 };
+    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4, kCollisionObject = 8, kCollisionShape = 16 };
     // A 2D node found with moved fields says so here.
     void note_moved() const { stamp_ = tick(); }
 
