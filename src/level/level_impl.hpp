@@ -17,8 +17,6 @@ struct Level::Impl {
     // What the last death blames, for the restart remark.
     game::Kill::Cause deathCause = game::Kill::Cause::None;
     // Looked up once and kept.
-    eng::NodeRef<eng::Node2D> bladePos;
-    eng::NodeRef<eng::Node2D> spriteContainer;
     eng::NodeRef<eng::Node> animPlayer;
     bool resetQueued = false;
     // The action player the hub walker replaced: kept until the level's
@@ -32,7 +30,7 @@ class PauseWatcher : public eng::Node {
 public:
     explicit PauseWatcher(Level* l) : eng::Node("pauseWatcher"), level_(l) { set_pause_mode(eng::PauseMode::Process); }
     void _physics_process(double delta) override {
-        if (get_tree() && get_tree()->is_paused() && level_ && !level_->orphaned) level_->stepEndCountdown(delta);
+        if (get_tree() && get_tree()->is_paused() && level_ && !level_->orphaned_) level_->stepEndCountdown(delta);
     }
 
 private:
