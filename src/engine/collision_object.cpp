@@ -78,14 +78,14 @@ void CollisionObject2D::set_collision_mask_bit(int bit, bool on) {
 int CollisionObject2D::shape_count() const {
     int n = 0;
     for (const auto& c : children())
-        if (dynamic_cast<CollisionShape2D*>(c.get())) ++n;
+        if (c->is_collision_shape()) ++n;
     return n + int(direct_.size());
 }
 
 CollisionShape2D* CollisionObject2D::shape_node(int index) const {
     int n = 0;
     for (const auto& c : children())
-        if (auto* s = dynamic_cast<CollisionShape2D*>(c.get())) {
+        if (auto* s = as_collision_shape(c.get())) {
             if (n == index) return s;
             ++n;
         }

@@ -418,7 +418,7 @@ void read_map_parents(Core& c) {
         if (!m.map) continue;
         Transform2D pt;
         for (Node* p = m.map->get_parent(); p; p = p->get_parent())
-            if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+            if (auto* p2 = as_node2d(p)) {
                 pt = p2->get_global_transform();
                 break;
             }
@@ -776,7 +776,7 @@ void PhysicsWorld::object_moved(CollisionObject2D* o) {
     // Areas and bodies carried by this one moved with it.
     auto carried = [&](auto&& self, const Node* n) -> void {
         for (const auto& ch : n->children()) {
-            if (auto* co = dynamic_cast<CollisionObject2D*>(ch.get())) {
+            if (auto* co = as_collision_object(ch.get())) {
                 int s2 = co->slot_;
                 if (co->world_ == this && c.owns(s2, co) && !c.objs[size_t(s2)].shapes_dirty)
                     refresh_object_pieces(c, s2);

@@ -34,7 +34,7 @@ void rebuild_shapes(Obj& o) {
     o.shapes.clear();
     int index = 0;
     for (const auto& c : o.node->children()) {
-        auto* cs = dynamic_cast<CollisionShape2D*>(c.get());
+        auto* cs = as_collision_shape(c.get());
         if (!cs) continue;
         ShapeRec r;
         r.node = cs;
