@@ -67,7 +67,7 @@ void BM_LevelStep(benchmark::State& st) {
     g.scriptPointer = averageEntry();
     g.gameSeed = 4242;
     auto l = lvl::makeLevelScene(true);
-    l->levelHadLoader = false;
+    l->setLevelHadLoader(false);
     lvl::Level* level = l.get();
     tree.root()->add_child(std::move(l));
     tree.set_current_scene(level);
@@ -85,7 +85,7 @@ void BM_LevelStep(benchmark::State& st) {
         level->_physics_process(dt);
         benchmark::ClobberMemory();
     }
-    st.counters["rooms"] = double(level->rooms);
+    st.counters["rooms"] = double(level->rooms());
     st.counters["doors"] = double(level->registry().doors().size());
     eng::set_log_sink({});
 }

@@ -85,17 +85,17 @@ struct BuiltLevel {
         g.game.mode = state::Mode::Arcade;
         g.game.currentSeed = 4242;
         auto l = lvl::makeLevelScene(true);
-        l->levelHadLoader = false;
+        l->setLevelHadLoader(false);
         level = l.get();
         tree.root()->add_child(std::move(l));
         tree.set_current_scene(level);
         // The wall and floor maps carry the materials the level's step moves
         // with the camera every frame.
-        for (eng::Node2D* m : {level->wallMap.get(), level->floorMap.get()})
+        for (eng::Node2D* m : {static_cast<eng::Node2D*>(level->walls()), level->floor()})
             if (m && !m->material) m->material = std::make_shared<eng::Material>();
         tree.step();
     }
-    eng::TileMap* walls() const { return dynamic_cast<eng::TileMap*>(level->wallMap.get()); }
+    eng::TileMap* walls() const { return dynamic_cast<eng::TileMap*>(level->walls()); }
 };
 
 // Open cells next to walls: where a dash starts and ends.
@@ -117,7 +117,7 @@ void BM_LevelFrame_CameraMoving(benchmark::State& st) {
     BuiltLevel lv(int(st.range(0)));
     eng::TileMap* walls = lv.walls();
     auto* cam = eng::Camera2D::get_current(&lv.tree);
-    eng::Node2D* body = lv.level->player.get();
+    eng::Node2D* body = lv.level->player();
     if (!walls || !cam || !body) {
         st.SkipWithError("level without walls, camera or player");
         return;
@@ -169,7 +169,7 @@ void BM_LevelFrame_CameraMoving(benchmark::State& st) {
     ft.report(st);
     st.counters["max_chunk_builds"] = maxBuilds;
     st.counters["max_chunks_kept"] = maxKept;
-    st.counters["rooms"] = double(lv.level->rooms);
+    st.counters["rooms"] = double(lv.level->rooms());
     st.counters["wall_cells"] = double(walls->used_cell_count());
     eng::set_log_sink({});
 }
@@ -182,7 +182,7 @@ void BM_LevelFirstFrame(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         auto lv = std::make_unique<BuiltLevel>(int(st.range(0)));
-        rooms = lv->level->rooms;
+        rooms = lv->level->rooms();
         auto r = eng::Renderer::create_headless(416, 825);
         st.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();

@@ -71,11 +71,11 @@ struct Scene {
         eng::set_log_sink([](const std::string&) {});
         auto lv = std::make_unique<lvl::Level>();
         level = lv.get();
-        level->levelHadLoader = false;
+        level->setLevelHadLoader(false);
         level->setThemeVars(0);
         auto walls = std::make_unique<eng::TileMap>("Walls", eng::Vec2{32.0, 32.0});
         walls->set_tile_set(std::make_shared<eng::TileSet>());
-        const auto& th = level->theme;
+        const auto& th = level->getTheme();
         const int H = 30;
         for (int y = -3; y <= H; ++y)
             for (int x = -3; x <= 14; ++x) walls->set_cell(x, y, th.BLACK);

@@ -112,7 +112,7 @@ struct GameLevel {
             }
         }
         if (!level) return;
-        playerNode = level->player.get();
+        playerNode = level->player();
         player = dynamic_cast<game::PlayerApi*>(playerNode);
     }
     bool ok() const { return level && player; }
@@ -153,7 +153,7 @@ void BM_Step(benchmark::State& st) {
             break;
         }
         add.add(lv.addMs);
-        rooms = lv.level->rooms;
+        rooms = lv.level->rooms();
         nodes = lv.nodes();
         // The opening: the fade and the start gate.
         for (int i = 0; i < 300; ++i) idle.add(timed([&] { lv.tree.step(); }));
@@ -190,7 +190,7 @@ void BM_Frames(benchmark::State& st) {
             st.SkipWithError("no level or player");
             break;
         }
-        rooms = lv.level->rooms;
+        rooms = lv.level->rooms();
         first.add(lv.firstFrameMs);
         for (int i = 0; i < 300; ++i) {
             lv.tree.step();

@@ -18,7 +18,7 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
-#include "engine/soft_raster.hpp"
+#include "engine/render/soft/soft_raster.hpp"
 #include "engine/tile_map.hpp"
 
 #include <cmath>

@@ -1,14 +1,15 @@
 set(CLING_ALL_LIBS "")
 
 # cling_library(name "folder[;folder...]" deps...): a static library of the
-# .cpp files in the folders and their direct subfolders.
+# .cpp files in the folders and two levels of subfolders below them.
 function(cling_library name folders)
   set(srcs "")
   # Files that a library of their own already holds (cling_engine_core,
   # cling_state_core) are left out of the folder's.
   get_property(taken GLOBAL PROPERTY CLING_TAKEN_SOURCES)
   foreach(folder ${folders})
-    file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp)
+    file(GLOB f CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp
+      ${CMAKE_SOURCE_DIR}/${folder}/*/*/*.cpp)
     list(APPEND srcs ${f})
   endforeach()
   if(taken AND srcs)

@@ -49,7 +49,6 @@ double wrapAngle(double a) {
 
 Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(name)) {
     npcID = "joe";
-    callDoneSpeaking = true;
     addBodyAnimations({"default", "walk", "talk", "takeout", "stare", "gift"}, "character", {"takeout", "gift"});
     body_->play("default");
     body_->animation_finished.connect([this] { bodyAnimationFinished(); }, this);
@@ -115,9 +114,9 @@ void Character::applyPlacement(const gen::PlacedObject& o) {
             for (const std::string& s : *list) shopItems.push_back(std::atoi(s.c_str()));
         }
     }
-    if (o.param("zoomOut")) zoomOut = o.flag("zoomOut", true);
-    if (o.param("chapterArrayIndex")) chapterArrayIndex = int(o.num("chapterArrayIndex", -1));
-    if (o.param("freezes")) freezes = o.flag("freezes");
+    if (o.param("zoomOut")) setZoomOut(o.flag("zoomOut", true));
+    if (o.param("chapterArrayIndex")) setChapterArrayIndex(int(o.num("chapterArrayIndex", -1)));
+    if (o.param("freezes")) setFreezes(o.flag("freezes"));
 }
 
 void Character::_ready() {
@@ -165,8 +164,8 @@ std::string Character::chooseChapter() {
     } else if (!c.empty() && v->hasChapterArray(c)) {
         setDone(false);
         doneChapter.clear();
-        int n = chapterArrayIndex >= 0
-                    ? chapterArrayIndex
+        int n = chapterArrayIndex_ >= 0
+                    ? chapterArrayIndex_
                     : 1 + int(s.rng(game::Stream::Gameplay).randi_below(uint32_t(v->chapterArrayCount(c))));
         chosen = c + ":" + std::to_string(n);
     } else if (v->hasChapter(c + "-done")) {
@@ -210,7 +209,7 @@ void Character::setUsesDedicatedTalkButton(bool on) {
 }
 
 void Character::say(const std::string& line) {
-    doNothingWhenDone = true;
+    doNothingWhenDone_ = true;
     dlg_view::DialogueView* v = view();
     v->reset();
     v->setUp(true);
@@ -330,15 +329,15 @@ void Character::doneSpeaking() {
     const bool spoke = lastTalkQueued_;
     lastTalkQueued_ = false;
     auto* sc = game::api<game::SceneController>(s.getLevel());
-    if (callDoneSpeaking && sc) {
+    if (callDoneSpeaking_ && sc) {
         sc->doneSpeaking();
-        if (showTalkBtnWhenDone && !doNothingWhenDone && activeTalker && usesDedicatedTalkButton) {
+        if (showTalkBtnWhenDone && !doNothingWhenDone_ && activeTalker && usesDedicatedTalkButton) {
             if (auto* ov = s.overlay()) ov->hello(this);
         }
     }
-    if (showTalkBtnWhenDone && !callDoneSpeaking) {
+    if (showTalkBtnWhenDone && !callDoneSpeaking_) {
         currentDefault = -1;
-        if (!doNothingWhenDone) {
+        if (!doNothingWhenDone_) {
             if (activeTalker) {
                 if (auto* ov = s.overlay()) ov->hello(this);
             } else if (spoke) {
@@ -346,8 +345,8 @@ void Character::doneSpeaking() {
             }
         }
     }
-    doNothingWhenDone = false;
-    if (zoomOut) {
+    doNothingWhenDone_ = false;
+    if (zoomOut_) {
         if (auto* cam = s.camera()) cam->zoomTo(1.0);
     }
     if (auto* cam = s.camera()) cam->stopShifting();
@@ -356,11 +355,6 @@ void Character::doneSpeaking() {
 
 void Character::screenShake() {
     if (auto* cam = game::services().camera()) cam->shake(3.0, 30, 20);
-}
-
-bool Character::boxShown() const {
-    eng::Node2D* b = view()->box();
-    return b && b->visible;
 }
 
 void Character::approached() {

@@ -72,7 +72,17 @@ public:
     void forgetGreeting() override { loaded = false; }
     void applyPlacement(const gen::PlacedObject& o) override;
     void setDoneChapter(const std::string& chapter) override { doneChapter = chapter; }
-    bool boxShown() const override;
+    bool doNothingWhenDone() const override { return doNothingWhenDone_; }
+    void setDoNothingWhenDone(bool on) override { doNothingWhenDone_ = on; }
+    // The camera zooms back to 1 when a talk ends.
+    bool zoomOut() const { return zoomOut_; }
+    void setZoomOut(bool on) { zoomOut_ = on; }
+    // The numbered variant of a chapter it plays; negative: a random one.
+    int chapterArrayIndex() const { return chapterArrayIndex_; }
+    void setChapterArrayIndex(int index) { chapterArrayIndex_ = index; }
+    // The end of a talk is reported to the scene's root.
+    bool callDoneSpeaking() const { return callDoneSpeaking_; }
+    void setCallDoneSpeaking(bool on) { callDoneSpeaking_ = on; }
 
     // ---- staged by story scenes ------------------------------------------------------------------
     bool playBodyAnimation(const std::string& anim) override { return playBody(anim); }
@@ -142,6 +152,10 @@ private:
     int shopFade_ = 0;        // >0 fading in, <0 fading out (steps left)
     std::string waitingAnim_; // "anim": resume when this animation ends
     bool lastTalkQueued_ = false;  // the last greeting found something to say
+    bool doNothingWhenDone_ = false;
+    bool zoomOut_ = true;
+    int chapterArrayIndex_ = -1;
+    bool callDoneSpeaking_ = true;
 };
 
 }  // namespace characters

@@ -32,7 +32,7 @@ Cultist::Cultist(std::string file) : SpeakerBase("npc", GATE_REACH_RADIUS) {
         this);
 }
 
-void Cultist::applyPlacement(const gen::PlacedObject& o) { freezes = o.flag("freezes"); }
+void Cultist::applyPlacement(const gen::PlacedObject& o) { setFreezes(o.flag("freezes")); }
 
 void Cultist::frameEvent() {
     game::Services& s = game::services();
@@ -89,7 +89,7 @@ void Cultist::approached() {
     game::Services& s = game::services();
     view()->talk();
     s.zoomTo(get_global_position());
-    if (freezes) {
+    if (freezes()) {
         if (game::PlayerApi* p = playerApi()) p->freezeInput();
     }
     if (auto* cam = s.camera()) cam->startShifting();

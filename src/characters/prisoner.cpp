@@ -56,7 +56,7 @@ Prisoner::Prisoner() : SpeakerBase("npc", GATE_REACH_RADIUS) {
 
 void Prisoner::applyPlacement(const gen::PlacedObject& o) {
     cageRotation = o.num("cageRotation", 0.0);
-    freezes = o.flag("freezes");
+    setFreezes(o.flag("freezes"));
 }
 
 void Prisoner::_ready() {
@@ -116,7 +116,7 @@ void Prisoner::breakEntered(eng::Node* owner) {
     head_->z_index = 10;
     turnAreaOff(break_.get());
     turnAreaOff(dynamic_cast<eng::Area2D*>(cage_->get_node("occlud")));
-    if (auto* hit = dynamic_cast<eng::Node2D*>(owner->get_node("SpriteContainer/hit"))) hit->visible = true;
+    p->showHitFlash(true);
     if (game::LevelApi* lvl = s.level()) lvl->slightPause();
     p->resetTimeSinceLastHit();
     if (auto* cam = s.camera()) cam->shake(0.5, 30, 20);

@@ -20,7 +20,7 @@ void registerKinds() {
         auto c = std::make_unique<Character>("shopkeeper", true);
         c->npcID = "shopkeeper";
         // A shop keeper's talk never ends the level it stands in.
-        c->callDoneSpeaking = false;
+        c->setCallDoneSpeaking(false);
         return c;
     });
     // The story scenes' speakers: a file each, and the body animations their scenes play.

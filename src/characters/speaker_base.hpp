@@ -52,6 +52,12 @@ public:
 
     bool done() const override { return done_; }
     void setDone(bool on) override { done_ = on; }
+    // Holds the player still while it talks (the level sets it for the
+    // spawn room's speakers).
+    bool freezes() const { return freezes_; }
+    void setFreezes(bool on) { freezes_ = on; }
+    bool playerLooksAt() const override { return playerLooksAt_; }
+    bool boxShown() const override { return view() && view()->boxShown(); }
 
     dlg_view::DialogueView* view() const { return view_.get(); }
     eng::AnimatedSprite* body() const { return body_.get(); }
@@ -120,6 +126,8 @@ protected:
 
 private:
     bool done_ = false;
+    bool freezes_ = false;
+    bool playerLooksAt_ = true;
 };
 
 }  // namespace characters

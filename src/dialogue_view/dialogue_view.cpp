@@ -78,6 +78,7 @@ DialogueView::DialogueView() : eng::CanvasLayer("dialogue", 30) {
 DialogueView::~DialogueView() = default;
 
 eng::Node2D* DialogueView::box() const { return box_; }
+bool DialogueView::boxShown() const { return box_ && box_->visible; }
 eng::Node2D* DialogueView::backdrop() const { return backdrop_; }
 eng::Node2D* DialogueView::talkButton() const { return talkBtn_; }
 std::string DialogueView::shownText() const { return engine_->shown_text(); }

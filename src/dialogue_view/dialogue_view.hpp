@@ -128,6 +128,7 @@ public:
     bool shrinking() const { return shrink_; }
     bool offscreen() const { return offscreen_; }
     std::optional<eng::Rect2> boxOnScreen() const override;
+    bool boxShown() const override;
     bool slidingOut() const { return outro_ > 0; }
     int choiceIndex() const { return choice_; }
     bool pendingChoice() const { return pendingChoice_; }

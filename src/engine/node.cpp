@@ -80,7 +80,11 @@ Node::~Node() {
     ++nodes_destroyed;
 }
 
-void Node::set_name(std::string n) { name_ = std::move(n); }
+// Under a parent a new name changes what paths find there.
+void Node::set_name(std::string n) {
+    name_ = std::move(n);
+    if (parent_) note_structure_change();
+}
 
 void Node::classify_work() {
     if (!(work_ & kWorkUnknown)) return;
@@ -118,6 +122,7 @@ void Node::work_changed(bool worked) {
 void Node::attach_to(Node* parent) {
     classify_work();
     parent_ = parent;
+    stamp_ = tick();
     for (Node* a = parent; a; a = a->parent_) {
         a->workers_ += workers_;
         a->listeners_ += listeners_;
@@ -178,6 +183,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     note_structure_change();
     out->detach_counts();
     out->parent_ = nullptr;
+    out->stamp_ = tick();
     if (out->tree_) {
         out->propagate_exit();
         out->set_tree_recursive(nullptr);

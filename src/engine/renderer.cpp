@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +13,12 @@
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
 #include "engine/darkness.hpp"
-#include "engine/font.hpp"
 #include "engine/light.hpp"
 #include "engine/log.hpp"
 #include "engine/node2d.hpp"
+#include "engine/render/null/null_backend.hpp"
+#include "engine/render/sdl/sdl_backend.hpp"
+#include "engine/render/soft/soft_backend.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/texture_cache.hpp"
 #include "engine/tile_map.hpp"
@@ -65,27 +66,6 @@ void add_glow_pass(std::vector<DrawCommand>& cmds, Color col, float strength) {
     }
 }
 
-uint8_t to_byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-SDL_BlendMode sdl_blend(BlendMode b) {
-    switch (b) {
-        case BlendMode::Add: return SDL_BLENDMODE_ADD;
-        case BlendMode::Mod: return SDL_BLENDMODE_MOD;
-        case BlendMode::Blend: break;
-    }
-    return SDL_BLENDMODE_BLEND;
-}
-
-float max_rgb(Color c) { return std::max(c.r, std::max(c.g, c.b)); }
-
-// The part of a colour above `k` (0 for the base pass), capped to one unit.
-Color band(Color c, int k) {
-    auto f = [k](float v) { return std::clamp(v - float(k), 0.0f, 1.0f); };
-    return {f(c.r), f(c.g), f(c.b), std::clamp(c.a, 0.0f, 1.0f)};
-}
-
-constexpr int kMaxOverbright = 3;  // extra additive passes at most
-
 uint64_t mix_hash(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
@@ -112,40 +92,6 @@ uint64_t hash_material(const Material& m) {
         else if (auto* c = std::get_if<Color>(&v)) h = hash_color(h, *c);
     }
     return h;
-}
-
-Rect2 command_bounds(const DrawCommand& c) {
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    auto add = [&](Vec2 p) {
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    };
-    if (c.kind == DrawCommand::Kind::Texture) {
-        Rect2 d = c.dest;
-        add(c.xform.xform(d.position));
-        add(c.xform.xform({d.end().x, d.position.y}));
-        add(c.xform.xform(d.end()));
-        add(c.xform.xform({d.position.x, d.end().y}));
-    } else {
-        for (const auto& v : c.verts) add(v.pos);
-        if (c.kind == DrawCommand::Kind::Text) add(c.xform.origin);
-    }
-    if (x1 < x0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// The axis-aligned rectangle around `r` under `m`.
-Rect2 transformed(const Transform2D& m, Rect2 r) {
-    Vec2 p[4] = {m.xform(r.position), m.xform({r.end().x, r.position.y}), m.xform(r.end()),
-                 m.xform({r.position.x, r.end().y})};
-    double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-    double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// Whether a view-space rectangle touches [-margin, size + margin].
-bool meets_view(Rect2 b, Vec2 size, double margin) {
-    return b.end().x >= -margin && b.end().y >= -margin && b.position.x <= size.x + margin &&
-           b.position.y <= size.y + margin;
 }
 
 uint64_t hash_command(uint64_t h, const DrawCommand& c) {
@@ -279,147 +225,65 @@ void CollectedFrame::clear() {
 // ---------------------------------------------------------------------------
 // Creation
 
+Renderer::Renderer() : backend_(std::make_unique<NullBackend>()) {}
+
 std::unique_ptr<Renderer> Renderer::create_null() {
-    std::unique_ptr<Renderer> r(new Renderer());
-    r->mode_ = Mode::Null;
-    return r;
+    return std::unique_ptr<Renderer>(new Renderer());
 }
 
 std::unique_ptr<Renderer> Renderer::create_headless(int window_w, int window_h, bool sdl_software) {
     std::unique_ptr<Renderer> r(new Renderer());
-    r->mode_ = Mode::Headless;
-    r->soft_ = !sdl_software;
     r->scaler_.set_window_size(window_w, window_h);
     Vec2i ws = r->scaler_.window_size();
-    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, ws.x, ws.y, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (r->surface_ && sdl_software) r->sdl_ = SDL_CreateSoftwareRenderer(r->surface_);
-    if (!r->surface_ || (sdl_software && !r->sdl_)) {
+    std::unique_ptr<RenderBackend> b;
+    if (sdl_software) b = SdlBackend::offscreen(ws, r->stats_);
+    else b = SoftBackend::offscreen(ws, r->stats_);
+    if (!b) {
         log_error(std::string("RENDERER: offscreen renderer failed (") + SDL_GetError() + "), drawing nothing");
-        if (r->surface_) SDL_FreeSurface(r->surface_);
-        r->surface_ = nullptr;
-        r->mode_ = Mode::Null;
-        r->soft_ = false;
         return r;
     }
-    if (r->sdl_) r->glyphs_ = std::make_unique<GlyphCache>(r->sdl_);
-    r->init_targets();
+    b->resize(r->scaler_);
+    r->backend_ = std::move(b);
+    r->mode_ = Mode::Headless;
     g_active = r.get();
     return r;
 }
 
 std::unique_ptr<Renderer> Renderer::create_window(SDL_Window* window, bool software) {
     std::unique_ptr<Renderer> r(new Renderer());
-    r->mode_ = Mode::Window;
-    r->window_ = window;
-    r->soft_ = software;
-    if (window) {
-        // The CPU path only needs a renderer to show its frame: any will do.
-        r->sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!r->sdl_) r->sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        if (!r->sdl_) r->sdl_ = SDL_CreateRenderer(window, -1, 0);
-    }
-    if (!r->sdl_) {
+    // The CPU rasteriser only needs a renderer to show its frame: any will do.
+    SDL_Renderer* sdl = open_window_renderer(window);
+    if (!sdl) {
         log_error(std::string("RENDERER: no renderer for the window (") + SDL_GetError() + "), drawing nothing");
-        r->mode_ = Mode::Null;
-        r->soft_ = false;
         return r;
     }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(r->sdl_, &w, &h);
-    r->scaler_.set_window_size(w, h);
-    if (!r->soft_) r->glyphs_ = std::make_unique<GlyphCache>(r->sdl_);
-    r->init_targets();
+    if (software) r->backend_ = SoftBackend::windowed(sdl, r->stats_);
+    else r->backend_ = SdlBackend::windowed(sdl, r->stats_);
+    Vec2i px;
+    r->backend_->window_pixels(px);
+    r->scaler_.set_window_size(px.x, px.y);
+    r->backend_->resize(r->scaler_);
+    r->mode_ = Mode::Window;
     g_active = r.get();
     return r;
 }
 
-void Renderer::free_targets() {
-    for (auto& [n, e] : cache_) free_chunks(e);
-    cache_.clear();
-    glyphs_.reset();
-    if (sdl_) {
-        textures().release_renderer(sdl_);
-        for (SDL_Texture** t : {&view_target_, &light_target_, &white_, &stream_})
-            if (*t) SDL_DestroyTexture(*t);
-    }
-    view_target_ = light_target_ = white_ = stream_ = nullptr;
-    view_target_size_ = {};
-}
-
 Renderer::~Renderer() {
     if (g_active == this) g_active = nullptr;
-    free_targets();
-    for (auto& [k, surf] : soft_glyphs_) SDL_FreeSurface(surf);
-    soft_glyphs_.clear();
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (surface_) SDL_FreeSurface(surface_);
+    drop_chunks();  // their pixels may belong to the back-end's renderer
+    backend_.reset();
 }
 
-void Renderer::init_targets() {
-    Vec2i v = scaler_.view_size();
-    if (soft_) {
-        if (soft_view_.w != v.x || soft_view_.h != v.y) {
-            soft_view_.resize(v.x, v.y);
-            soft_light_.resize(v.x, v.y);
-        }
-        if (mode_ == Mode::Window && sdl_ && (!stream_ || view_target_size_ != v)) {
-            if (stream_) SDL_DestroyTexture(stream_);
-            stream_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, v.x, v.y);
-            if (stream_) SDL_SetTextureBlendMode(stream_, SDL_BLENDMODE_NONE);
-            else log_once("renderer-stream", std::string("RENDERER: no frame texture (") + SDL_GetError() + ")");
-        }
-        view_target_size_ = v;
-        return;
-    }
-    if (!sdl_) return;
-    if (!white_) {
-        SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (w) {
-            static_cast<uint32_t*>(w->pixels)[0] = 0xffffffffu;
-            white_ = SDL_CreateTextureFromSurface(sdl_, w);
-            SDL_FreeSurface(w);
-        }
-    }
-    if (view_target_ && view_target_size_ == v) return;
-    if (view_target_) SDL_DestroyTexture(view_target_);
-    if (light_target_) SDL_DestroyTexture(light_target_);
-    view_target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.x, v.y);
-    light_target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.x, v.y);
-    if (!view_target_ || !light_target_)
-        log_once("renderer-targets", std::string("RENDERER: render targets unavailable (") + SDL_GetError() +
-                                         "), lights off");
-    if (view_target_) SDL_SetTextureBlendMode(view_target_, SDL_BLENDMODE_NONE);
-    if (light_target_) SDL_SetTextureBlendMode(light_target_, SDL_BLENDMODE_MOD);
-    view_target_size_ = v;
-}
+void Renderer::drop_chunks() { cache_.clear(); }
 
 void Renderer::set_window_size(int w, int h) {
     scaler_.set_window_size(w, h);
-    if (mode_ == Mode::Headless) {
-        Vec2i ws = scaler_.window_size();
-        if (!surface_ || surface_->w != ws.x || surface_->h != ws.y) {
-            // SDL's software renderer is bound to its surface: make both anew.
-            bool had_sdl = sdl_ != nullptr;
-            free_targets();
-            if (sdl_) SDL_DestroyRenderer(sdl_);
-            sdl_ = nullptr;
-            if (surface_) SDL_FreeSurface(surface_);
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, ws.x, ws.y, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (surface_ && had_sdl) {
-                sdl_ = SDL_CreateSoftwareRenderer(surface_);
-                if (sdl_) glyphs_ = std::make_unique<GlyphCache>(sdl_);
-            }
-            if (!surface_ || (had_sdl && !sdl_)) {
-                mode_ = Mode::Null;
-                soft_ = false;
-                return;
-            }
-        }
-    }
-    init_targets();
+    if (backend_->remakes(scaler_.window_size())) drop_chunks();
+    if (backend_->resize(scaler_)) return;
+    drop_chunks();
+    backend_ = std::make_unique<NullBackend>();
+    mode_ = Mode::Null;
 }
-
-SDL_Texture* Renderer::tex(const std::string& name) { return textures().texture(name, sdl_); }
 
 // ---------------------------------------------------------------------------
 // Collection
@@ -587,63 +451,13 @@ void Renderer::collect(const SceneTree& tree, CollectedFrame& out) const {
 // ---------------------------------------------------------------------------
 // Playback
 
-namespace {
-
-TexelView texels_of(SDL_Surface* s) {
-    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return {};
-    return {static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
-}
-
-PixelView pixels_of(SDL_Surface* s) {
-    if (!s) return {};
-    return {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
-}
-
-int overbright_passes(float over) { return over > 1.0f ? std::min(kMaxOverbright, int(std::ceil(over)) - 1) : 0; }
-
-// Screen bounds of a command under `view`; false when it misses the view.
-bool on_screen(const DrawCommand& c, const Transform2D& view, Vec2 size) {
-    if (c.kind == DrawCommand::Kind::Text) return true;  // size known only once laid out
-    return meets_view(transformed(view, command_bounds(c)), size, 0.0);
-}
-
-}  // namespace
-
 void Renderer::render(const SceneTree& tree) {
     if (mode_ == Mode::Null) return;
-    if (mode_ == Mode::Window && sdl_) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdl_, &w, &h);
-        if (w != scaler_.window_size().x || h != scaler_.window_size().y) set_window_size(w, h);
-    }
+    Vec2i px;
+    if (backend_->window_pixels(px) && px != scaler_.window_size()) set_window_size(px.x, px.y);
     collect(tree, frame_);
     draw_frame();
-    if (mode_ == Mode::Window && sdl_) SDL_RenderPresent(sdl_);
-}
-
-bool Renderer::direct() const {
-    // Draw straight into the output when the view fills it 1:1.
-    if (soft_ && mode_ == Mode::Window) return false;
-    Vec2i ws = scaler_.window_size();
-    return scaler_.scale() == 1 && scaler_.viewport().position == Vec2i{0, 0} && scaler_.view_size() == ws;
-}
-
-void Renderer::set_target_main() {
-    if (soft_) {
-        cur_ = direct() && surface_ ? pixels_of(surface_) : soft_view_.view();
-        cur_.opaque = true;  // cleared opaque every frame
-    }
-    else SDL_SetRenderTarget(sdl_, direct() ? nullptr : view_target_);
-}
-
-void Renderer::clear_target(Color c) {
-    if (soft_) {
-        SoftRaster::clear(cur_, {c.r, c.g, c.b, 1});
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, to_byte(c.r), to_byte(c.g), to_byte(c.b), 255);
-    SDL_RenderClear(sdl_);
+    backend_->present();
 }
 
 void Renderer::draw_frame() {
@@ -658,11 +472,10 @@ void Renderer::draw_frame() {
         e.built_this_frame = false;
         for (auto& [id, c] : e.chunks) stats_.chunks_kept += c.pixels ? 1 : 0;
     }
-    if (!soft_ && !sdl_) return;
+    if (!backend_->draws()) return;
 
-    set_target_main();
-    clear_target(g_clear_color);
-    bool lights_ok = soft_ || light_target_;
+    backend_->begin_frame(g_clear_color);
+    const bool lights_ok = backend_->has_lights();
 
     const auto& items = frame_.items;
     auto view_of = [&](const DrawItem& it) -> Transform2D {
@@ -700,211 +513,18 @@ void Renderer::draw_frame() {
     // A darkness over an empty world still darkens the clear colour.
     if (frame_.darkness && lights_ok && !darkened) draw_light_pass(frame_.world_view);
 
-    if (!direct()) {
-        Rect2i vp = scaler_.viewport();
-        if (soft_ && mode_ == Mode::Headless && surface_) {
-            PixelView out = pixels_of(surface_);
-            SoftRaster::clear(out, {g_clear_color.r, g_clear_color.g, g_clear_color.b, 1});
-            present_soft(out);
-        } else if (sdl_) {
-            SDL_SetRenderTarget(sdl_, nullptr);
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl_, to_byte(g_clear_color.r), to_byte(g_clear_color.g), to_byte(g_clear_color.b), 255);
-            SDL_RenderClear(sdl_);  // the window's border around the scaled view
-            SDL_Texture* shown = view_target_;
-            if (soft_ && stream_) {
-                SDL_UpdateTexture(stream_, nullptr, soft_view_.px.data(), soft_view_.w * 4);
-                shown = stream_;
-            }
-            if (shown) {
-                SDL_Rect dst{vp.position.x, vp.position.y, vp.size.x, vp.size.y};
-                SDL_RenderCopy(sdl_, shown, nullptr, &dst);
-                ++stats_.copy_calls;
-            }
-        }
-    }
+    backend_->end_frame(g_clear_color);
     purge_cache();
 }
 
 void Renderer::draw_light_pass(const Transform2D& view) {
-    Color a = frame_.ambient;
-    if (soft_) {
-        PixelView main = cur_;
-        cur_ = soft_light_.view();
-        cur_.opaque = true;
-        SoftRaster::clear(cur_, {a.r, a.g, a.b, 1});
-        for (const auto& c : frame_.light_commands) play(c, view);
-        cur_ = main;
-        SoftRaster::multiply(cur_, soft_light_.texels());
-        return;
-    }
-    SDL_SetRenderTarget(sdl_, light_target_);
-    clear_target({a.r, a.g, a.b, 1});
+    backend_->begin_lights(frame_.ambient);
     for (const auto& c : frame_.light_commands) play(c, view);
-    set_target_main();
-    SDL_SetTextureBlendMode(light_target_, SDL_BLENDMODE_MOD);
-    SDL_RenderCopy(sdl_, light_target_, nullptr, nullptr);
-    ++stats_.copy_calls;
+    backend_->end_lights();
 }
 
 void Renderer::play(const DrawCommand& c, const Transform2D& view, const Color& extra) {
-    Vec2 size = soft_ ? Vec2{double(cur_.w), double(cur_.h)} : scaler_.view_size_f();
-    if (!on_screen(c, view, size)) return;
-    if (soft_) play_soft(c, view, extra);
-    else play_sdl(c, view, extra);
-}
-
-SDL_Surface* Renderer::soft_glyph(const DrawCommand& c) {
-    FontFace face = face_from_name(c.texture);
-    int size = std::clamp(c.font_size, 1, 512);
-    std::string key = std::to_string(int(face)) + ":" + std::to_string(size) + "|" + c.text;
-    auto it = soft_glyphs_.find(key);
-    if (it != soft_glyphs_.end()) return it->second;
-    TTF_Font* f = FontLibrary::get().font(size, face);
-    SDL_Surface* s = nullptr;
-    if (f) {
-        SDL_Surface* raw = TTF_RenderUTF8_Blended(f, c.text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (raw) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    // Text that changes every frame must not grow the cache without end.
-    if (soft_glyphs_.size() >= 1024) {
-        for (auto& [k, surf] : soft_glyphs_) SDL_FreeSurface(surf);
-        soft_glyphs_.clear();
-    }
-    if (s) soft_glyphs_.emplace(std::move(key), s);
-    return s;
-}
-
-void Renderer::play_soft(const DrawCommand& c, const Transform2D& view, const Color& extra) {
-    using K = DrawCommand::Kind;
-    if (c.kind == K::Triangles || c.kind == K::Line) {
-        if (c.verts.size() < 3) return;
-        TexelView tv;
-        if (!c.texture.empty()) {
-            tv = texels_of(textures().surface(c.texture));
-            if (!tv.valid()) return;
-        }
-        float over = 0.0f;
-        for (const auto& v : c.verts) over = std::max(over, max_rgb(v.color * extra));
-        int passes = overbright_passes(over);
-        for (int pass = 0; pass <= passes; ++pass)
-            SoftRaster::triangles(cur_, c.verts.data(), c.verts.size(), view, tv,
-                                  pass == 0 ? c.blend : BlendMode::Add, extra, pass);
-        ++stats_.geometry_calls;
-        return;
-    }
-    TexelView tv;
-    Rect2 src, dest;
-    if (c.kind == K::Texture) {
-        tv = texels_of(textures().surface(c.texture));
-        src = c.src;
-        dest = c.dest;
-    } else {
-        SDL_Surface* g = soft_glyph(c);
-        tv = texels_of(g);
-        if (g) dest = src = {0, 0, double(g->w), double(g->h)};
-    }
-    if (!tv.valid()) return;
-    Color col = c.color * extra;
-    int passes = overbright_passes(max_rgb(col));
-    Transform2D m = view * c.xform;
-    for (int pass = 0; pass <= passes; ++pass)
-        SoftRaster::quad(cur_, tv, src, dest, m, band(col, pass), pass == 0 ? c.blend : BlendMode::Add, c.flip_h,
-                         c.flip_v);
-    ++stats_.copy_calls;
-}
-
-void Renderer::play_sdl(const DrawCommand& c, const Transform2D& view, const Color& extra) {
-    using K = DrawCommand::Kind;
-    if (c.kind == K::Triangles || c.kind == K::Line) {
-        if (c.verts.size() < 3) return;
-        // Untextured shapes use a white texel: SDL's software renderer turns
-        // untextured quads into fills that ignore the blend mode.
-        SDL_Texture* t = c.texture.empty() ? white_ : tex(c.texture);
-        if (!t) return;
-        float over = 0.0f;
-        for (const auto& v : c.verts) over = std::max(over, max_rgb(v.color * extra));
-        int passes = overbright_passes(over);
-        std::vector<SDL_Vertex> vs(c.verts.size());
-        for (int pass = 0; pass <= passes; ++pass) {
-            for (size_t i = 0; i < c.verts.size(); ++i) {
-                const DrawVertex& d = c.verts[i];
-                Vec2 p = view.xform(d.pos);
-                Color col = band(d.color * extra, pass);
-                vs[i].position = {float(p.x), float(p.y)};
-                vs[i].color = {to_byte(col.r), to_byte(col.g), to_byte(col.b), to_byte(col.a)};
-                vs[i].tex_coord = {float(d.uv.x), float(d.uv.y)};
-            }
-            SDL_SetTextureBlendMode(t, pass == 0 ? sdl_blend(c.blend) : SDL_BLENDMODE_ADD);
-            SDL_SetTextureColorMod(t, 255, 255, 255);
-            SDL_SetTextureAlphaMod(t, 255);
-            SDL_RenderGeometry(sdl_, t, vs.data(), int(vs.size()), nullptr, 0);
-            ++stats_.geometry_calls;
-        }
-        return;
-    }
-    SDL_Texture* t = nullptr;
-    Rect2 src, dest;
-    Color col = c.color * extra;
-    Vec2i tsize;
-    if (c.kind == K::Texture) {
-        t = tex(c.texture);
-        if (!t) return;
-        tsize = textures().size(c.texture);
-        src = c.src.size.x > 0.0 && c.src.size.y > 0.0 ? c.src : Rect2{{0, 0}, tsize.to_vec2()};
-        dest = c.dest;
-    } else {
-        if (!glyphs_) return;
-        GlyphTexture g = glyphs_->get(c.text, c.font_size, {1, 1, 1, 1}, face_from_name(c.texture));
-        t = g.texture;
-        if (!t) return;
-        tsize = {g.w, g.h};
-        src = {0, 0, double(g.w), double(g.h)};
-        dest = {0, 0, double(g.w), double(g.h)};
-    }
-    if (tsize.x <= 0 || tsize.y <= 0) return;
-    Transform2D m = view * c.xform;
-    int passes = overbright_passes(max_rgb(col));
-    bool axis = std::fabs(m.x.y) < 1e-9 && std::fabs(m.y.x) < 1e-9;
-    for (int pass = 0; pass <= passes; ++pass) {
-        Color pc = band(col, pass);
-        SDL_SetTextureBlendMode(t, pass == 0 ? sdl_blend(c.blend) : SDL_BLENDMODE_ADD);
-        SDL_SetTextureColorMod(t, to_byte(pc.r), to_byte(pc.g), to_byte(pc.b));
-        SDL_SetTextureAlphaMod(t, to_byte(pc.a));
-        if (axis) {
-            Vec2 a = m.xform(dest.position), b = m.xform(dest.end());
-            bool fh = c.flip_h != (b.x < a.x), fv = c.flip_v != (b.y < a.y);
-            SDL_FRect dr{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::fabs(b.x - a.x)),
-                         float(std::fabs(b.y - a.y))};
-            SDL_Rect sr{int(src.position.x), int(src.position.y), int(src.size.x), int(src.size.y)};
-            int flip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyExF(sdl_, t, &sr, &dr, 0.0, nullptr, SDL_RendererFlip(flip));
-            ++stats_.copy_calls;
-        } else {
-            // Rotated or sheared: a textured quad through geometry.
-            double u0 = src.position.x / tsize.x, v0 = src.position.y / tsize.y;
-            double u1 = src.end().x / tsize.x, v1 = src.end().y / tsize.y;
-            if (c.flip_h) std::swap(u0, u1);
-            if (c.flip_v) std::swap(v0, v1);
-            Vec2 p[4] = {m.xform(dest.position), m.xform({dest.end().x, dest.position.y}), m.xform(dest.end()),
-                         m.xform({dest.position.x, dest.end().y})};
-            SDL_Color sc{to_byte(pc.r), to_byte(pc.g), to_byte(pc.b), to_byte(pc.a)};
-            SDL_Vertex v[4] = {
-                {{float(p[0].x), float(p[0].y)}, sc, {float(u0), float(v0)}},
-                {{float(p[1].x), float(p[1].y)}, sc, {float(u1), float(v0)}},
-                {{float(p[2].x), float(p[2].y)}, sc, {float(u1), float(v1)}},
-                {{float(p[3].x), float(p[3].y)}, sc, {float(u0), float(v1)}},
-            };
-            static const int idx[6] = {0, 1, 2, 0, 2, 3};
-            SDL_SetTextureColorMod(t, 255, 255, 255);
-            SDL_SetTextureAlphaMod(t, 255);
-            SDL_RenderGeometry(sdl_, t, v, 4, idx, 6);
-            ++stats_.geometry_calls;
-        }
-    }
+    if (on_screen(c, view, backend_->target_size())) backend_->play(c, view, extra);
 }
 
 // ---------------------------------------------------------------------------
@@ -912,23 +532,9 @@ void Renderer::play_sdl(const DrawCommand& c, const Transform2D& view, const Col
 
 Renderer* Renderer::active() { return g_active; }
 
-void Renderer::free_chunk(Chunk& c) {
-    if (c.tex) SDL_DestroyTexture(c.tex);
-    c.tex = nullptr;
-    c.buf = PixelBuffer{};
-    c.pixels = false;
-    c.valid = false;
-}
-
-void Renderer::free_chunks(CacheEntry& e) {
-    for (auto& [id, c] : e.chunks) free_chunk(c);
-    e.chunks.clear();
-}
-
 Renderer::CacheEntry& Renderer::cache_entry(const Node2D* n, uint64_t key) {
     CacheEntry& e = cache_[n];
     if (e.generation != n->generation()) {
-        free_chunks(e);
         e = CacheEntry{};
         e.generation = n->generation();
     }
@@ -1012,98 +618,24 @@ Renderer::Chunk& Renderer::build_chunk(const Node2D* n, CacheEntry& e, Vec2i cel
     size_t count = pick ? pick->size() : (cmds == &e.cmds ? 0 : cmds->size());
     if (count == 0) {
         // Nothing here: keep no pixels.
-        if (ch.tex) SDL_DestroyTexture(ch.tex);
-        ch.tex = nullptr;
-        ch.buf = PixelBuffer{};
+        ch.px.reset();
         ch.pixels = false;
         return ch;
     }
     ++stats_.chunk_builds;
     if (!e.built_this_frame && as_tile_map(n)) ++stats_.cache_rebuilds;
     e.built_this_frame = true;
-    auto command = [&](size_t k) -> const DrawCommand& { return (*cmds)[pick ? (*pick)[k] : k]; };
     const double S = kChunkSize;
     Transform2D to_chunk = Transform2D::make({-cell.x * S, -cell.y * S}, 0.0);
-    if (soft_) {
-        PixelView saved = cur_;
-        if (ch.buf.w != kChunkSize) ch.buf.resize(kChunkSize, kChunkSize);
-        else std::memset(ch.buf.px.data(), 0, ch.buf.px.size() * sizeof(uint32_t));
-        cur_ = ch.buf.view();
-        // A tile map's cells are plain quads of one texture: it is looked up
-        // once, and each quad goes straight to the rasteriser (what play()
-        // would do for them, without its per-command lookups).
-        const std::string* last = nullptr;
-        TexelView tv;
-        for (size_t k = 0; k < count; ++k) {
-            const DrawCommand& c = command(k);
-            if (c.kind != DrawCommand::Kind::Texture || !(c.color == Color{1, 1, 1, 1})) {
-                play(c, to_chunk);
-                continue;
-            }
-            if (!last || *last != c.texture) {
-                tv = texels_of(textures().surface(c.texture));
-                last = &c.texture;
-            }
-            if (!tv.valid()) continue;
-            SoftRaster::quad(cur_, tv, c.src, c.dest, to_chunk * c.xform, c.color, c.blend, c.flip_h, c.flip_v);
-            ++stats_.copy_calls;
-        }
-        cur_ = saved;
-        ch.pixels = true;
-        return ch;
-    }
-    if (!ch.tex) ch.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kChunkSize, kChunkSize);
-    ch.pixels = ch.tex != nullptr;
-    if (!ch.tex) return ch;
-    SDL_Texture* back = SDL_GetRenderTarget(sdl_);
-    SDL_SetTextureBlendMode(ch.tex, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(sdl_, ch.tex);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-    SDL_RenderClear(sdl_);
-    for (size_t k = 0; k < count; ++k) play_sdl(command(k), to_chunk, {1, 1, 1, 1});
-    SDL_SetRenderTarget(sdl_, back);
+    ch.pixels = backend_->draw_chunk(ch.px, kChunkSize, ChunkCommands{*cmds, pick}, to_chunk);
     return ch;
 }
 
 void Renderer::blit_chunk(const Chunk& ch, Rect2 local, const Transform2D& m, Color col, BlendMode bm) {
+    if (!ch.px) return;
     int passes = overbright_passes(max_rgb(col));
-    bool axis = std::fabs(m.x.y) < 1e-9 && std::fabs(m.y.x) < 1e-9 && m.x.x > 0 && m.y.y > 0;
-    Vec2 p[4] = {m.xform(local.position), m.xform({local.end().x, local.position.y}), m.xform(local.end()),
-                 m.xform({local.position.x, local.end().y})};
-    for (int pass = 0; pass <= passes; ++pass) {
-        Color pc = band(col, pass);
-        BlendMode b = pass == 0 ? bm : BlendMode::Add;
-        if (soft_) {
-            SoftRaster::quad(cur_, ch.buf.texels(), {}, local, m, pc, b, false, false);
-            ++stats_.copy_calls;
-            continue;
-        }
-        if (!ch.tex) continue;
-        SDL_SetTextureBlendMode(ch.tex, sdl_blend(b));
-        if (axis) {
-            SDL_SetTextureColorMod(ch.tex, to_byte(pc.r), to_byte(pc.g), to_byte(pc.b));
-            SDL_SetTextureAlphaMod(ch.tex, to_byte(pc.a));
-            // Both edges go to the nearest pixel line, so the neighbouring
-            // chunk starts exactly where this one ends: SDL rounds a float
-            // rectangle's corner and size apart, which leaves a dark seam.
-            int x0 = int(std::lround(p[0].x)), y0 = int(std::lround(p[0].y));
-            SDL_Rect dr{x0, y0, int(std::lround(p[2].x)) - x0, int(std::lround(p[2].y)) - y0};
-            SDL_RenderCopy(sdl_, ch.tex, nullptr, &dr);
-            ++stats_.copy_calls;
-        } else {
-            SDL_Color sc{to_byte(pc.r), to_byte(pc.g), to_byte(pc.b), to_byte(pc.a)};
-            SDL_Vertex v[4] = {{{float(p[0].x), float(p[0].y)}, sc, {0, 0}},
-                               {{float(p[1].x), float(p[1].y)}, sc, {1, 0}},
-                               {{float(p[2].x), float(p[2].y)}, sc, {1, 1}},
-                               {{float(p[3].x), float(p[3].y)}, sc, {0, 1}}};
-            static const int idx[6] = {0, 1, 2, 0, 2, 3};
-            SDL_SetTextureColorMod(ch.tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(ch.tex, 255);
-            SDL_RenderGeometry(sdl_, ch.tex, v, 4, idx, 6);
-            ++stats_.geometry_calls;
-        }
-    }
+    for (int pass = 0; pass <= passes; ++pass)
+        backend_->blit_chunk(*ch.px, local, m, band(col, pass), pass == 0 ? bm : BlendMode::Add);
 }
 
 namespace {
@@ -1144,7 +676,7 @@ void Renderer::play_cached(const DrawItem& it, const Transform2D& view) {
     CacheEntry& e = cache_entry(n, it.cache_version);
     e.used = true;
     Transform2D m = view * it.cached_xform;
-    Vec2 vs = soft_ ? Vec2{double(cur_.w), double(cur_.h)} : scaler_.view_size_f();
+    Vec2 vs = backend_->target_size();
     const double S = kChunkSize;
     Rect2i content = chunk_range(n, e);
     Rect2i seen = intersect(view_chunks(m, vs, 0.0, S), content);
@@ -1206,7 +738,7 @@ void Renderer::play_cached(const DrawItem& it, const Transform2D& view) {
 }
 
 bool Renderer::warm_chunk(const Node2D& node, Vec2 at, double radius) {
-    if (mode_ == Mode::Null || (!soft_ && !sdl_)) return false;
+    if (!backend_->draws()) return false;
     uint64_t key = 0;
     if (!cache_key(&node, key)) return false;
     CacheEntry& e = cache_entry(&node, key);
@@ -1266,9 +798,7 @@ void Renderer::evict_chunks() {
         });
         for (const Cand& c : cands) {
             if (kept <= kChunkBudget) break;
-            auto f = c.e->chunks.find(c.id);
-            free_chunk(f->second);
-            c.e->chunks.erase(f);
+            c.e->chunks.erase(c.id);
             --kept;
         }
     }
@@ -1284,7 +814,6 @@ void Renderer::evict_chunks() {
 void Renderer::purge_cache() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (!it->second.used && it->second.warm_until < frame_no_) {
-            free_chunks(it->second);
             it = cache_.erase(it);
         } else {
             ++it;
@@ -1296,45 +825,15 @@ void Renderer::purge_cache() {
 // ---------------------------------------------------------------------------
 // Read-back
 
-// The view buffer as the window shows it: a whole multiple, or shrunk to fit.
-void Renderer::present_soft(const PixelView& out) const {
-    if (scaler_.whole())
-        SoftRaster::upscale(out, soft_view_.texels(), scaler_.scale(), scaler_.viewport().position);
-    else
-        SoftRaster::fit(out, soft_view_.texels(), scaler_.viewport());
-}
-
 Image Renderer::read_pixels() const {
     Image img;
-    if (mode_ == Mode::Null || (!soft_ && !sdl_)) return img;
+    if (!backend_->draws()) return img;
     Vec2i ws = scaler_.window_size();
     img.w = ws.x;
     img.h = ws.y;
     img.pixels.resize(size_t(ws.x) * size_t(ws.y));
-    if (mode_ == Mode::Headless && surface_) {
-        SDL_LockSurface(surface_);
-        for (int y = 0; y < ws.y; ++y)
-            std::memcpy(img.pixels.data() + size_t(y) * size_t(ws.x),
-                        static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch),
-                        size_t(ws.x) * 4);
-        SDL_UnlockSurface(surface_);
-        return img;
-    }
-    if (soft_) {
-        // The frame is the view buffer, scaled as the window shows it.
-        std::fill(img.pixels.begin(), img.pixels.end(),
-                  SoftRaster::pack({g_clear_color.r, g_clear_color.g, g_clear_color.b, 1}));
-        PixelView out{img.pixels.data(), img.w, img.h, img.w};
-        present_soft(out);
-        return img;
-    }
-    // A window's back buffer is undefined after present: draw the last frame again.
-    auto* self = const_cast<Renderer*>(this);
-    self->draw_frame();
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, img.pixels.data(), ws.x * 4) != 0) {
-        log_error(std::string("RENDERER: reading pixels failed: ") + SDL_GetError());
-        return Image{};
-    }
+    if (backend_->redraws_to_read()) const_cast<Renderer*>(this)->draw_frame();
+    if (!backend_->read_pixels(img.pixels.data(), ws, g_clear_color)) return Image{};
     return img;
 }
 

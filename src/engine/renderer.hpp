@@ -3,9 +3,9 @@
 //
 // A frame: every visible Node2D whose extent meets the view fills a DrawList (its global
 // transform and inherited modulate x self_modulate applied); the lists are
-// sorted by canvas layer, then global z, then tree order, and played back:
-// triangles through SDL_RenderGeometry, textured quads (flips; rotation
-// through geometry), lines as quads. Blend modes BLEND / ADD / MOD only.
+// sorted by canvas layer, then global z, then tree order, and played back
+// by the back-end: triangles, textured quads (flips, any rotation), lines
+// as quads. Blend modes BLEND / ADD / MOD only.
 // Colour components above 1 are drawn as extra additive passes.
 //
 // The world (layer 0) is seen through the current Camera2D. When a visible
@@ -29,7 +29,8 @@
 // rasteriser uploaded once a frame), Headless (the CPU rasteriser into a
 // window-sized surface, or SDL's software renderer on it; frames can be read
 // back or saved as PNG) and Null (draws nothing: game-logic tests pay no
-// pixels).
+// pixels). Each draws through a back-end of its own (engine/render/): the
+// renderer collects and keeps the chunks, the back-end makes the pixels.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,20 +40,17 @@
 
 #include "engine/draw_list.hpp"
 #include "engine/math.hpp"
-#include "engine/soft_raster.hpp"
+#include "engine/render/backend.hpp"
 #include "engine/view_scaler.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 
 namespace eng {
 
 class SceneTree;
 class Node;
 class Node2D;
-class GlyphCache;
 
 // A node whose drawing rarely changes. draw() must emit the same commands
 // while draw_version() stays the same; draw_bounds() is the local rectangle
@@ -155,9 +153,9 @@ public:
 
     Mode mode() const { return mode_; }
     // True when frames are drawn by the CPU rasteriser.
-    bool is_soft() const { return soft_; }
+    bool is_soft() const { return backend_->is_soft(); }
     bool is_null() const { return mode_ == Mode::Null; }
-    SDL_Renderer* sdl() const { return sdl_; }
+    SDL_Renderer* sdl() const { return backend_->sdl(); }
     const ViewScaler& scaler() const { return scaler_; }
     // The window (or offscreen surface) changed size.
     void set_window_size(int w, int h);
@@ -173,15 +171,7 @@ public:
     // Writes the last frame as PNG; false (with a console line) on failure.
     bool screenshot(const std::string& path) const;
 
-    struct Stats {
-        int items = 0;
-        int commands = 0;
-        int geometry_calls = 0;
-        int copy_calls = 0;
-        int cache_rebuilds = 0;  // cached nodes with a chunk (re)built this frame
-        int chunk_builds = 0;    // chunks drawn anew this frame
-        int chunks_kept = 0;     // chunks holding pixels after the frame
-    };
+    using Stats = RenderStats;
     const Stats& stats() const { return stats_; }
 
     // Tile-map chunks kept per cached node, in pixels per side.
@@ -208,44 +198,21 @@ public:
     bool warm_chunk(const Node2D& node, Vec2 at, double radius);
 
 private:
-    Renderer() = default;
-    void init_targets();
-    void free_targets();
+    Renderer();
     void draw_frame();
-    bool direct() const;
-    void set_target_main();
-    void clear_target(Color c);
     void play(const DrawCommand& c, const Transform2D& view, const Color& extra = {1, 1, 1, 1});
-    void play_sdl(const DrawCommand& c, const Transform2D& view, const Color& extra);
-    void play_soft(const DrawCommand& c, const Transform2D& view, const Color& extra);
     void play_cached(const DrawItem& it, const Transform2D& view);
     void draw_light_pass(const Transform2D& view);
-    SDL_Texture* tex(const std::string& name);
-    SDL_Surface* soft_glyph(const DrawCommand& c);
+    void drop_chunks();
 
     Mode mode_ = Mode::Null;
-    bool soft_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // headless output (window size)
-    SDL_Texture* view_target_ = nullptr;
-    SDL_Texture* light_target_ = nullptr;
-    SDL_Texture* white_ = nullptr;   // 1x1 texel for untextured shapes
-    SDL_Texture* stream_ = nullptr;  // software window: the view, uploaded each frame
-    Vec2i view_target_size_;
+    std::unique_ptr<RenderBackend> backend_;
     ViewScaler scaler_;
-    void present_soft(const PixelView& out) const;
     CollectedFrame frame_;
     Stats stats_;
-    std::unique_ptr<GlyphCache> glyphs_;
-    // CPU rasteriser state.
-    PixelView cur_;  // where soft drawing goes now
-    PixelBuffer soft_view_, soft_light_;
-    std::unordered_map<std::string, SDL_Surface*> soft_glyphs_;
 
     struct Chunk {
-        SDL_Texture* tex = nullptr;  // SDL path
-        PixelBuffer buf;             // CPU path
+        std::unique_ptr<ChunkPixels> px;  // the back-end's
         uint64_t built = 0;          // the source's version when drawn
         bool valid = false;          // drawn for `built`
         bool pixels = false;         // false: nothing falls in it
@@ -278,8 +245,6 @@ private:
     void blit_chunk(const Chunk& ch, Rect2 local, const Transform2D& m, Color col, BlendMode bm);
     void purge_cache();
     void evict_chunks();
-    void free_chunk(Chunk& c);
-    void free_chunks(CacheEntry& e);
 };
 
 }  // namespace eng

@@ -30,6 +30,8 @@ struct DialogueViewApi {
     // Queues a line; a passive line (activeTalker false) shows without a talk
     // button or a freeze and closes by itself.
     virtual void say(const std::string& /*text*/, bool /*activeTalker*/ = true) {}
+    // Whether its text box is up (on the screen or sliding).
+    virtual bool boxShown() const { return false; }
     // Where its text box stands on the screen (view pixels) while it shows.
     virtual std::optional<eng::Rect2> boxOnScreen() const { return std::nullopt; }
 };
@@ -38,13 +40,13 @@ struct DialogueViewApi {
 // persona narrators, notes).
 struct TalkerApi {
     virtual ~TalkerApi() = default;
-    bool freezes = false;
-    bool zoomOut = true;
-    int chapterArrayIndex = -1;
-    bool doNothingWhenDone = false;
-    bool playerLooksAt = true;
-    bool callDoneSpeaking = false;
     virtual void hello() {}
+    // While set, the end of its next talk neither offers the talk bubble nor
+    // greets again; that end clears it. Kinds that never greet again ignore it.
+    virtual bool doNothingWhenDone() const { return false; }
+    virtual void setDoNothingWhenDone(bool /*on*/) {}
+    // Whether the hub walker turns his head toward it.
+    virtual bool playerLooksAt() const { return true; }
     virtual void say(const std::string& /*line*/) {}
     // Whether the start gate's figure turns to the character.
     virtual bool playerFaces() const { return true; }

@@ -91,6 +91,11 @@ struct PlayerApi {
     virtual void resetTimeSinceLastHit() = 0;
     // His hit mark shows where he stands: a boss took his strike.
     virtual void showHitMark() {}
+    // His hit flash alone, left where it stands (the hit-stop's end hides it,
+    // a cage he breaks shows it).
+    virtual void showHitFlash(bool /*on*/) {}
+    // His sprites (the start gate's figure stands in for him a while).
+    virtual void showSprites(bool /*on*/) {}
 
     // ---- death, catching and hits ----------------------------------------------------------------
     virtual void die(const Kill& k = {}) = 0;
@@ -127,6 +132,8 @@ struct PlayerApi {
     virtual eng::Vec2 velocity() const { return {}; }
     // The point sight rays and rockets aim at ("bodyPointer").
     virtual eng::Vec2 bodyPoint() const { return worldPosition(); }
+    // Where his blade shows ("bladePos"), world; none while he or his sprites are hidden.
+    virtual std::optional<eng::Vec2> bladePoint() const { return std::nullopt; }
     // Lifts the red tint of a sanity catch.
     virtual void unMakeRed(double /*seconds*/) {}
 
@@ -143,6 +150,9 @@ struct PlayerApi {
     // An arena's bright light: his light cone reaches `reach` px (kept through
     // rescaling) and its colours are multiplied by `colourMult`.
     virtual void arenaLight(double /*reach*/, double /*colourMult*/) {}
+    // A level's or a scene's light: his light cone's colours are multiplied
+    // by r, g and b.
+    virtual void tintLight(double /*r*/, double /*g*/, double /*b*/) {}
     // The ghost form's hiding and return.
     virtual void becomeNothing() {}
     virtual void becomeSomething() {}
@@ -173,6 +183,9 @@ struct HubPlayerApi {
     virtual void unfreezeInput(bool force = true) = 0;
     virtual void callTag(const std::string& tag) = 0;
     virtual void throwDart() {}
+    // A scene's or a level's light: his light cone's colours are multiplied
+    // by r, g and b.
+    virtual void tintLight(double /*r*/, double /*g*/, double /*b*/) {}
     // Where a thrown dart leaves his hand (the marker "dartHand"), world.
     virtual eng::Vec2 dartHand() const { return {}; }
 };

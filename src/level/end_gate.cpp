@@ -84,7 +84,7 @@ void EndGate::openNow() {
     if (auto* x = get_node_as<eng::Node2D>("particles")) x->visible = true;
     if (playMusic) {
         game::services().playSound("scrape");
-        if (Level* l = currentLevel(this)) cam::shake(l->camera.get(), 2.5, 40, 10);
+        if (Level* l = currentLevel(this)) cam::shake(l->camera(), 2.5, 40, 10);
     }
     isOpen_ = true;
     triggerOn_ = true;
@@ -142,7 +142,7 @@ void EndGate::_physics_process(double delta) {
         camOffset_ -= delta;
         if (eng::timeUp(camOffset_)) {
             camOffset_ += CAM_OFFSET_EVERY;
-            if (Level* l = currentLevel(this)) cam::setUseCamOffset(l->camera.get(), false);
+            if (Level* l = currentLevel(this)) cam::setUseCamOffset(l->camera(), false);
         }
     }
 }

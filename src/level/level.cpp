@@ -16,6 +16,8 @@
 #include "level/end_gate.hpp"
 #include "level/level_calls.hpp"
 #include "level/level_impl.hpp"
+#include "level/room_door.hpp"
+#include "level/save_point.hpp"
 #include "level/start_gate.hpp"
 #include "engine/exact_clock.hpp"
 #include "level/tracks.hpp"
@@ -24,7 +26,7 @@ namespace lvl {
 
 Level::Level() : eng::Node2D("level"), impl_(std::make_unique<Impl>()) {
     // The first flicker comes a few seconds in; later waits are longer.
-    timeForNextFlicker = double(game::services().rng(game::Stream::Cosmetic).randi_range(0, 9));
+    timeForNextFlicker_ = double(game::services().rng(game::Stream::Cosmetic).randi_range(0, 9));
 }
 
 Level::~Level() = default;
@@ -34,7 +36,7 @@ Level::~Level() = default;
 void Level::seePlayer() const {
     // The interfaces are looked up once per player node: a cast across the
     // hierarchy costs more than the step can spare at every call.
-    eng::Node2D* n = player.get();
+    eng::Node2D* n = player_.get();
     uint64_t gen = n ? n->generation() : 0;
     if (n == seenPlayer_ && gen == seenPlayerGen_) return;
     seenPlayer_ = n;
@@ -53,7 +55,20 @@ game::HubPlayerApi* Level::hubPlayer() const {
     return hubPlayerApi_;
 }
 
-eng::Node2D* Level::playerBody() const { return getPlayerNode() ? player.get() : nullptr; }
+EndGate* Level::endGate() const { return endGate_.get(); }
+void Level::setEndGate(EndGate* gate) { endGate_ = gate; }
+RoomDoor* Level::currentDoor() const { return currentDoor_.get(); }
+RoomDoor* Level::queueByDoor() const { return queueByDoor_.get(); }
+SavePoint* Level::currentSavePoint() const { return currentSavePoint_.get(); }
+
+eng::Node2D* Level::playerBody() const { return getPlayerNode() ? player_.get() : nullptr; }
+
+void Level::tintPlayerLight(eng::Color c) const {
+    if (game::PlayerApi* p = getPlayerNode())
+        p->tintLight(c.r, c.g, c.b);
+    else if (game::HubPlayerApi* h = hubPlayer())
+        h->tintLight(c.r, c.g, c.b);
+}
 
 void Level::freezePlayer(bool hideJoystick, bool x) {
     if (game::PlayerApi* p = getPlayerNode())
@@ -69,8 +84,8 @@ void Level::unfreezePlayer(bool forced, bool x) {
         h->unfreezeInput(forced);
 }
 
-bool Level::isRegularWall(int tile) const { return theme.isRegularWall(tile); }
-bool Level::isRoundedCorner(int tile) const { return theme.isRoundedCorner(tile); }
+bool Level::isRegularWall(int tile) const { return theme_.isRegularWall(tile); }
+bool Level::isRoundedCorner(int tile) const { return theme_.isRoundedCorner(tile); }
 
 namespace {
 int wallCellAt(const eng::Node2D* walls, eng::Vec2 world) {
@@ -82,16 +97,16 @@ int wallCellAt(const eng::Node2D* walls, eng::Vec2 world) {
 }  // namespace
 
 bool Level::any_tile_at_pos(eng::Vec2 world) const {
-    const eng::Node2D* w = wallMap.get() ? wallMap.get() : get_node_as<eng::Node2D>("Walls");
+    const eng::Node2D* w = wallMap_.get() ? wallMap_.get() : get_node_as<eng::Node2D>("Walls");
     return wallCellAt(w, world) >= 0;
 }
 bool Level::door_tile_at_pos(eng::Vec2 world) const {
-    const eng::Node2D* w = wallMap.get() ? wallMap.get() : get_node_as<eng::Node2D>("Walls");
-    return theme.isDoorTile(wallCellAt(w, world));
+    const eng::Node2D* w = wallMap_.get() ? wallMap_.get() : get_node_as<eng::Node2D>("Walls");
+    return theme_.isDoorTile(wallCellAt(w, world));
 }
 
 StartGate* Level::startGate() const {
-    if (StartGate* g = beginning.get()) return g;
+    if (StartGate* g = beginning_.get()) return g;
     return get_node_as<StartGate>("beginning");
 }
 
@@ -129,7 +144,7 @@ void Level::showOverlay(Part p, bool on) const {
     if (eng::Node2D* n = overlayPart(p)) n->visible = on;
 }
 
-NodeList* Level::poolByName(const std::string& f) { return pools.byField(f); }
+NodeList* Level::poolByName(const std::string& f) { return pools_.byField(f); }
 
 static OverlayApi* overlayApi(const Level* l) { return l->overlay(); }
 
@@ -144,12 +159,12 @@ static void setParam(eng::Node* n, const std::string& key, std::variant<double, 
 
 void Level::_ready() {
     eng::log_line("--- GETTING LEVEL READY ---");
-    if (!chapterIfNull.empty()) game::services().setChapterIfEmpty(chapterIfNull);
+    if (!chapterIfNull_.empty()) game::services().setChapterIfEmpty(chapterIfNull_);
 
     game::services().forgetCaches();
     // Opened as the scene itself (not added beside the loading screen): there
     // is no loader to leave with, or the level would free itself at once.
-    if (eng::SceneTree* tree = get_tree(); tree && tree->current_scene() == this) levelHadLoader = false;
+    if (eng::SceneTree* tree = get_tree(); tree && tree->current_scene() == this) levelHadLoader_ = false;
     state::GameState& g = game::services().game();
     g.comboCount = 0;
     g.endingSanity = 0;
@@ -158,45 +173,41 @@ void Level::_ready() {
     // A mute left over from an earlier scene must not silence this one.
     g.stopMusic = false;
 
-    wallMap = get_node_as<eng::Node2D>("Walls");
-    floorMap = get_node_as<eng::Node2D>("Floor");
-    deathMap = get_node_as<eng::Node2D>("Death");
-    fog = get_node_as<eng::Node2D>("Fog");
-    rain = get_node_as<eng::Node2D>("rain");
-    grain = get_node_as<eng::Node2D>("grain");
-    player = get_node_as<eng::Node2D>("Player");
+    wallMap_ = get_node_as<eng::Node2D>("Walls");
+    floorMap_ = get_node_as<eng::Node2D>("Floor");
+    deathMap_ = get_node_as<eng::Node2D>("Death");
+    fog_ = get_node_as<eng::Node2D>("Fog");
+    rain_ = get_node_as<eng::Node2D>("rain");
+    grain_ = get_node_as<eng::Node2D>("grain");
+    player_ = get_node_as<eng::Node2D>("Player");
 
-    if (eng::Node2D* f = fog.get()) {
+    if (eng::Node2D* f = fog_.get()) {
         setParam(f, "red", 0.0);
         setParam(f, "green", 0.0);
         setParam(f, "blue", 0.0);
     }
-    if (lightColor)
-        if (eng::Node* poly = get_node("Player/vision/detectPlayer/polygon")) {
-            setParam(poly, "rmult", double(lightColor->r));
-            setParam(poly, "gmult", double(lightColor->g));
-            setParam(poly, "bmult", double(lightColor->b));
-        }
+    if (lightColor_)
+        tintPlayerLight(*lightColor_);
 
-    exiting = false;
-    g.lastLoadedScene = sceneName;
-    if (eng::Node2D* fl = floorMap.get()) fl->z_index = -100;
-    if (fog) resizeFog(fogSize);
+    exiting_ = false;
+    g.lastLoadedScene = sceneName_;
+    if (eng::Node2D* fl = floorMap_.get()) fl->z_index = -100;
+    if (fog_) resizeFog(fogSize_);
 
     if (get_tree()) get_tree()->set_paused(false);
     if (game::PlayerApi* p = getPlayerNode()) {
         p->resetSanity(100);
         p->scaleVision(cam::defaultZoom(get_node("Player/camera")).x);
     }
-    if (eng::Node2D* body = player.get()) {
-        if (!handMadeStart) impl_->readyPlayerPos = body->position;
+    if (eng::Node2D* body = player_.get()) {
+        if (!handMadeStart_) impl_->readyPlayerPos = body->position;
         impl_->readyPlayerRot = body->rotation;
     }
 
     eng::log_line("--- STARTING PROCGEN ---");
     if (!get_node("Player")) {
         eng::log_line("PLAYER IS NULL!");
-    } else if (!player) {
+    } else if (!player_) {
         eng::log_line("PLAYER IS NOT VALUE");
     } else if (!get_node("Player/camera")) {
         eng::log_line("NO CAMERA");
@@ -205,59 +216,59 @@ void Level::_ready() {
     } else if (!get_node("Player/audio")) {
         eng::log_line("NO AUDIO");
     }
-    camera = get_node_as<eng::Node2D>("Player/camera");
+    camera_ = get_node_as<eng::Node2D>("Player/camera");
 
     // The end countdown must run on while the pause menu holds the tree, or
     // leaving from that menu would never get anywhere.
     auto watcher = std::make_unique<PauseWatcher>(this);
     add_child(std::move(watcher));
 
-    if (procgen) {
+    if (procgen_) {
         proc();
     } else {
         // A hand-made level starts its player where the scene placed him.
-        state.player_pos = handMadeStart.value_or(impl_->readyPlayerPos);
-        state.player_rot = impl_->readyPlayerRot;
+        state_.player_pos = handMadeStart_.value_or(impl_->readyPlayerPos);
+        state_.player_rot = impl_->readyPlayerRot;
     }
     finish();
     eng::log_line("--- FINISHED PROCGEN ---");
 }
 
 void Level::finish() {
-    if (forceTheme >= 0) loadTheme(forceTheme);
+    if (forceTheme_ >= 0) loadTheme(forceTheme_);
     track::play(get_node("music"));
     if (eng::Node* n = get_node("staticNoise")) track::play(n);
     if (eng::Node* n = get_node("staticNoise2")) track::play(n);
     if (OverlayApi* o = overlayApi(this)) o->hideDots();
     if (StartGate* g = startGate()) g->prepare();
     game::services().save();
-    if (rain && game::services().propBool(state::Key::rains).value_or(false)) {
-        if (auto* r = api<game::RainApi>(rain.get())) {
-            r->setFirstDrySpell(rainFirstDry);
+    if (rain_ && game::services().propBool(state::Key::rains).value_or(false)) {
+        if (auto* r = api<game::RainApi>(rain_.get())) {
+            r->setFirstDrySpell(rainFirstDry_);
             r->start();
-        } else if (auto* st = api<StartableApi>(rain.get())) {
+        } else if (auto* st = api<StartableApi>(rain_.get())) {
             st->start();
         }
     }
-    cam::setCenterCamera(camera.get(), centerCamera);
+    cam::setCenterCamera(camera_.get(), centerCamera_);
 }
 
 // ---- ending --------------------------------------------------------------------------
 
 void Level::end(double addTime, bool mute) {
-    muteNoise = mute;
+    muteNoise_ = mute;
     showOverlay(Part::ExitTalk, false);
     freezePlayer();
-    cam::setSmoothing(camera.get(), false);
+    cam::setSmoothing(camera_.get(), false);
     clocks_.startEnd(addTime);
     eng::log_line("ENDING ON " + std::to_string(clocks_.winScreen()));
     if (game::PlayerApi* p = getPlayerNode()) p->resetSpeed();
-    if (EndGate* e = endGate.get())
-        if (eng::Node2D* body = player.get(); e->ending && body) body->visible = false;
+    if (EndGate* e = endGate_.get())
+        if (eng::Node2D* body = player_.get(); e->ending && body) body->visible = false;
 }
 
 void Level::exit() {
-    exiting = true;
+    exiting_ = true;
     end();
 }
 
@@ -288,13 +299,13 @@ void Level::freeSceneRoots(eng::SceneTree* tree) {
 
 void Level::leaveLevel() {
     clocks_.stopEnd();
-    orphaned = true;
+    orphaned_ = true;
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
     state::GameState& g = game::services().game();
 
     // Each way out ends with the scene change, which may free this level at once.
-    if (exiting) {
+    if (exiting_) {
         g.stopMusic = false;
         tree->change_scene("mainmenu");
         return;
@@ -306,9 +317,9 @@ void Level::leaveLevel() {
         tree->change_scene("score");
         return;
     }
-    if (!directNav.empty()) {
-        std::string to = directNav;
-        directNav.clear();
+    if (!directNav_.empty()) {
+        std::string to = directNav_;
+        directNav_.clear();
         queue_free();
         tree->change_scene(to);
         return;
@@ -364,16 +375,16 @@ void Level::playerCaught(const game::Kill& how) {
     if (impl_->resetQueued) return;
     clocks_.startDeath();
     resetTime();
-    if (eng::Node2D* gr = grain.get()) setParam(gr, "windStr", 0.0);
+    if (eng::Node2D* gr = grain_.get()) setParam(gr, "windStr", 0.0);
     impl_->deathCause = how.cause;
-    defaultCameraZoom = cam::defaultZoom(camera.get());
-    cam::setAnimating(camera.get(), true);
+    defaultCameraZoom_ = cam::defaultZoom(camera_.get());
+    cam::setAnimating(camera_.get(), true);
     if (OverlayApi* o = overlayApi(this)) o->exitDialogue();
     for (Part n : {Part::Choice1, Part::Choice2, Part::Hello}) showOverlay(n, false);
     game::PlayerApi* p = getPlayerNode();
     if (eng::Node2D* body = playerBody()) body->z_index = -2;
-    cam::resetCamera(camera.get());
-    cam::shake(camera.get(), Countdowns::DEATH_TIME, 40, 3);
+    cam::resetCamera(camera_.get());
+    cam::shake(camera_.get(), Countdowns::DEATH_TIME, 40, 3);
     showOverlay(Part::Talk, false);
     showOverlay(Part::DeathScreen, true);
     for (Part n : {Part::Fps, Part::DoorLocked, Part::Pause, Part::Sanity, Part::SanityRed, Part::SanityOuter, Part::Hourglass, Part::SanityLabel, Part::Item, Part::ActionButton})
@@ -395,7 +406,7 @@ void Level::deathOutcome() {
     // Taken once: a tap and the running-out in one step must not reset twice.
     clocks_.stopDeath();
     state::GameState& g = game::services().game();
-    bool hard = hardReload || game::services().propBool(state::Key::hardReload).value_or(false);
+    bool hard = hardReload_ || game::services().propBool(state::Key::hardReload).value_or(false);
     if (!g.firstDeath && g.mode == state::Mode::Story && !hard) {
         g.firstDeath = true;
         game::services().save();
@@ -406,7 +417,7 @@ void Level::deathOutcome() {
             return;
         }
         stopMusic();
-        orphaned = true;
+        orphaned_ = true;
         eng::SceneTree* tree = get_tree();
         if (!tree) return;
         // The level sits beside the loading screen, not as the tree's scene:
@@ -431,8 +442,8 @@ void Level::alert() {
     }
     if (!any) return;
     track::stop(get_node("music"));
-    fadeOutStealth = 0;
-    fadeInStealth = 1;
+    fadeOutStealth_ = 0;
+    fadeInStealth_ = 1;
     if (eng::Node* s = get_node("stealth")) {
         track::setVolumeDb(s, -20);
         track::play(s);
@@ -467,8 +478,8 @@ void Level::resetTime() {
 void Level::resetMusic() {
     eng::Node* m = get_node("music");
     if (m && !track::isPlaying(m)) track::play(m);
-    fadeOutStealth = 2;
-    fadeInStealth = 0;
+    fadeOutStealth_ = 2;
+    fadeInStealth_ = 0;
 }
 
 void Level::stopMusic() {
@@ -480,11 +491,11 @@ void Level::stopMusic() {
 }
 
 void Level::resetMusicVolume() {
-    if (eng::Node* m = get_node("music")) track::setVolumeDb(m, musicDB);
+    if (eng::Node* m = get_node("music")) track::setVolumeDb(m, musicDB_);
 }
 
 void Level::makeMusicLoud() {
-    if (eng::Node* m = get_node("music")) track::setVolumeDb(m, slowMusicDB);
+    if (eng::Node* m = get_node("music")) track::setVolumeDb(m, slowMusicDB_);
 }
 
 void Level::lowerVolumeOnTrack(eng::Node* track, double delta) {
@@ -506,10 +517,10 @@ void Level::raiseVolumeOnTrack(eng::Node* track, double delta, double db) {
 
 // ---- fog ---------------------------------------------------------------------------------
 
-void Level::updateLightSize(double scale) { resizeFog(fogSize * scale); }
+void Level::updateLightSize(double scale) { resizeFog(fogSize_ * scale); }
 
 void Level::resizeFog(eng::Vec2 size) {
-    eng::Node2D* f = fog.get();
+    eng::Node2D* f = fog_.get();
     if (!f) return;
     double camY = game::services().propReal(state::Key::camYOffset).value_or(0.0);
     eng::Vec2 s{size.x, size.y - camY};

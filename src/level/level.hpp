@@ -103,16 +103,50 @@ public:
     const std::vector<EffectRecord>& timedEffects() const { return effects_; }
     void addEffect(const EffectRecord& e) override { effects_.push_back(e); }
 
-    // The level's light colour, when it has its own.
-    std::optional<eng::Color> lightColor;
-
-    bool isGameplay_ = true;
-    bool freezeStart = false;
-    bool hardReload = false;
-
-    eng::NodeRef<eng::Node> shopkeeper;
-
-    gen::ThemeRecord theme;
+    // ---- the level's own nodes, settings and state, as its gates, doors and tests ask ---------
+    // The child "Player": the action player, or the hub walker in a level
+    // whose record names another player kind (usesHubPlayer).
+    eng::Node2D* player() const { return player_.get(); }
+    eng::Node2D* camera() const { return camera_.get(); }
+    eng::Node2D* grain() const { return grain_.get(); }
+    bool usesHubPlayer() const { return usesHubPlayer_; }
+    // The camera zoom the level last sized the fog and light for.
+    double lastCameraZoom() const { return lastCameraZoom_; }
+    bool procgen() const { return procgen_; }
+    void setProcgen(bool on) { procgen_ = on; }
+    // The scene the level's end goes to instead of the next level.
+    void setDirectNav(const std::string& scene) { directNav_ = scene; }
+    // Off: the level does not free itself when no loading scene is there (built bare).
+    void setLevelHadLoader(bool on) { levelHadLoader_ = on; }
+    // A death reloads the whole scene rather than resetting the level.
+    bool hardReload() const { return hardReload_; }
+    bool started() const { return started_; }
+    // It has left: the scene is changing under it.
+    bool orphaned() const { return orphaned_; }
+    int currentTheme() const { return currentTheme_; }
+    // The generator's room count after this level.
+    int rooms() const { return roomCount_; }
+    EndGate* endGate() const;
+    void setEndGate(EndGate* gate);
+    // Where a reset without a save point puts the player and the items back.
+    const StartState& startState() const { return state_; }
+    void addStartItem(const gen::ItemRecord& item) { state_.items.push_back(item); }
+    int resetCount() const { return resetCount_; }
+    RoomDoor* currentDoor() const;
+    // The door whose report waits for the player's frozen time to pass.
+    RoomDoor* queueByDoor() const;
+    SavePoint* currentSavePoint() const;
+    bool inSaveSpot() const { return inSaveSpot_; }
+    const NodeList& souls() const { return souls_; }
+    // Seconds left of the chase track's fade-in.
+    double fadeInStealth() const { return fadeInStealth_; }
+    void setFadeInStealth(double seconds) { fadeInStealth_ = seconds; }
+    // The lights flicker from now on, the next time after `wait` seconds.
+    void flickerLights(double wait) {
+        lightsFlicker_ = true;
+        timeSinceLastFlicker_ = 0.0;
+        timeForNextFlicker_ = wait;
+    }
 
     // ---- game::LevelApi queries and commands ----------------------------------------------
     const NodeList& getMonsters() const override { return rooms_.monsters(); }
@@ -126,120 +160,26 @@ public:
     eng::Node2D* getAimer() const override { return held_.aimer(); }
     const HeldItems& heldItems() const { return held_; }
     HeldItems& heldItems() { return held_; }
-    eng::Node* getShopkeeper() const override { return shopkeeper.get(); }
-    std::optional<eng::Color> getLightColor() const override { return lightColor; }
+    eng::Node* getShopkeeper() const override { return shopkeeper_.get(); }
+    std::optional<eng::Color> getLightColor() const override { return lightColor_; }
     bool bossDying() const override { return clocks_.bossDying(); }
     bool isGameplay() const override { return isGameplay_; }
-    bool startFrozen() const override { return freezeStart; }
-    const gen::ThemeRecord& getTheme() const override { return theme; }
+    bool startFrozen() const override { return freezeStart_; }
+    const gen::ThemeRecord& getTheme() const override { return theme_; }
     void freeOnReset(eng::Node* made) override { rooms_.destroyOnReset().emplace_back(made); }
     void addItem(eng::Node* pickup) override { rooms_.items().emplace_back(pickup); }
     void addExplosion(eng::Node* explosion) override { rooms_.explosions().emplace_back(explosion); }
     void forgetBufferedItem(eng::Node* pickup) override { held_.forgetBuffered(pickup); }
 
-    // ---- exported -----------------------------------------------------------
-    bool procgen = false;
-    bool levelHadLoader = true;
-    int forceTheme = -1;
-    bool centerGrain = true;
-    std::string sceneName = "proc";
-    std::string chapterIfNull;
-    bool centerCamera = false;
-    eng::Vec2 fogSize{1200.0, 1200.0};
-    // Where a hand-made level puts the player back on a reset. Unset: the
-    // player's position when the level became ready.
-    std::optional<eng::Vec2> handMadeStart;
-
-    // ---- times (s) and volumes (dB) ------------------------------------------
-    double musicDB = 1.0;
-    double slowMusicDB = 10.0;
-    double audioDB = 3.0;
-
     // ---- countdowns: the end, the screens, the hit-stop, the boss's death ----------
     const Countdowns& countdowns() const { return clocks_; }
-    double fadeInStealth = 0.0;
-    double fadeOutStealth = 0.0;
-
-    // ---- flags --------------------------------------------------------------
-    bool exiting = false;
-    bool orphaned = false;
-    bool started = false;
-    bool muteNoise = true;
-    bool usesHubPlayer = false;
-
-    // ---- references -----------------------------------------------------------
-    // The child "Player": the action player, or the hub walker in a level
-    // whose record names another player kind (usesHubPlayer).
-    eng::NodeRef<eng::Node2D> player;
-    eng::NodeRef<eng::Node2D> camera;
-    eng::NodeRef<eng::Node2D> wallMap;   // "Walls"
-    eng::NodeRef<eng::Node2D> floorMap;  // "Floor"
-    eng::NodeRef<eng::Node2D> deathMap;  // "Death": the walls' shadows
-    eng::NodeRef<eng::Node2D> fog, rain, grain;
-    eng::NodeRef<StartGate> beginning;
-    eng::NodeRef<EndGate> endGate;  // the exit gate ("end"; the operation end() shares the name)
-    eng::NodeRef<eng::Node> prisoner;
-    bool placedPrisoner = false;
-    std::string directNav;
-
-    eng::Vec2 defaultCameraZoom{1.0, 1.0};
-    double lastCameraZoom = 1.0;
-    double xP = 500.0;
-    int resetCount = 0;
-
 
     // ---- object pools (filled through the global object) ----------------------
-    state::PoolSet pools;
-    state::PoolSet& poolSet() override { return pools; }
-    NodeList& trailGlowPool = pools[state::PoolKind::TrailGlow];
-    NodeList& flashbangPool = pools[state::PoolKind::Flashbang];
-    NodeList& soundPool = pools[state::PoolKind::Sound];
-    NodeList& explosionPool = pools[state::PoolKind::Explosion];
-    NodeList& smallFlamePool = pools[state::PoolKind::SmallFlame];
-    NodeList& flamePool = pools[state::PoolKind::Flame];
-    NodeList& blobPool = pools[state::PoolKind::Blob];
-    NodeList& burstPool = pools[state::PoolKind::Burst];
-    NodeList& raindropPool = pools[state::PoolKind::RainDrop];
-    NodeList& smokePool = pools[state::PoolKind::Smoke];
-    NodeList& gasPool = pools[state::PoolKind::Gas];
-    NodeList& wallImpactPool = pools[state::PoolKind::WallImpact];
-    NodeList& sanityPtsPool = pools[state::PoolKind::SanityPts];
-    NodeList& dustCloudPool = pools[state::PoolKind::DustCloud];
-    NodeList& impactPool = pools.impactPool;
-    NodeList& spritePool = pools.spritePool;
-    // The soul pool.
-    NodeList& souls = pools.souls();
+    state::PoolSet& poolSet() override { return pools_; }
     // The pool of that field name ("smokePool", "souls", ...), or null.
     NodeList* poolByName(const std::string& field) override;
 
-    // ---- theme ----------------------------------------------------------------
-    int currentTheme = 0;
-
-    // ---- doors, switches, counts -----------------------------------------------
-    eng::NodeRef<RoomDoor> currentDoor;
-    std::optional<bool> currentDoorOpened;
-    eng::NodeRef<RoomDoor> queueByDoor;
-    bool queueByDoorOpened = false;
-    eng::NodeRef<eng::Node> currentSwitch;
-    eng::NodeRef<eng::Node> untripTrap;
-
-    // ---- save points and the snapshot ------------------------------------------
-    StartState state;
-    eng::NodeRef<SavePoint> currentSavePoint;
-    bool inSaveSpot = false;
-    bool exitingSavePoint = false;
-    bool savedSlowDrainSanity = false;
-
-    // ---- frame-step state ---------------------------------------------------------
-    double timeSinceLastFlicker = 0.0;
-    double timeForNextFlicker = 0.0;
-    std::optional<bool> lightsFlicker;
-
     // ---- generation ---------------------------------------------------------------
-    gen::Dir comeFromDirection = gen::Dir::South;
-    int rooms = 0;
-    int nextFloorSet = 0;
-    int rainFirstDry = -1;  // the generated rain's first dry spell (s), -1: none drawn
     // Builds the level's rooms (a generated level's start-up).
     void proc();
     // Writes a generated level into the tile maps and instances its objects.
@@ -261,10 +201,10 @@ public:
     bool callTag(const std::string& tag) override;
     void childDied(eng::Node* monster) override;
     void bossDefeated() override;
-    void reloadWholeOnDeath() override { hardReload = true; }
+    void reloadWholeOnDeath() override { hardReload_ = true; }
     void bossHoldsRoom() override { rooms_.holdRoom(); }
-    void releaseStart() override { freezeStart = false; }
-    void holdStart() override { freezeStart = true; }
+    void releaseStart() override { freezeStart_ = false; }
+    void holdStart() override { freezeStart_ = true; }
     void victory() override;
     void playerCaught() override { playerCaught(game::Kill{}); }
     void playerCaught(const game::Kill& how) override;
@@ -354,6 +294,8 @@ public:
     game::HubPlayerApi* hubPlayer() const;
     // The action player as a node (none while the hub walker plays).
     eng::Node2D* playerBody() const override;
+    // Either kind of player's light cone takes a light colour.
+    void tintPlayerLight(eng::Color c) const;
     // Input off and on for either kind of player.
     void freezePlayer(bool hideJoystick = false, bool x = true);
     void unfreezePlayer(bool forced = true, bool x = true);
@@ -410,7 +352,77 @@ private:
     void setHubCameraLimits(const gen::GeneratedLevel& g);
     // What the held items ask of the level.
     eng::Node2D& stage() override { return *this; }
-    eng::Node* cameraNode() const override { return camera.get(); }
+    eng::Node* cameraNode() const override { return camera_.get(); }
+    // ---- settings, set up by its scene or the generator ---------------------------
+    std::optional<eng::Color> lightColor_;  // the level's own light colour, if any
+    bool isGameplay_ = true;
+    bool freezeStart_ = false;
+    bool hardReload_ = false;
+    eng::NodeRef<eng::Node> shopkeeper_;
+    gen::ThemeRecord theme_;
+    bool procgen_ = false;
+    bool levelHadLoader_ = true;
+    int forceTheme_ = -1;
+    bool centerGrain_ = true;
+    std::string sceneName_ = "proc";
+    std::string chapterIfNull_;
+    bool centerCamera_ = false;
+    eng::Vec2 fogSize_{1200.0, 1200.0};
+    // Where a hand-made level puts the player back on a reset. Unset: the
+    // player's position when the level became ready.
+    std::optional<eng::Vec2> handMadeStart_;
+    // times (s) and volumes (dB)
+    double musicDB_ = 1.0;
+    double slowMusicDB_ = 10.0;
+    double audioDB_ = 3.0;
+    double fadeInStealth_ = 0.0;
+    double fadeOutStealth_ = 0.0;
+    // ---- state ---------------------------------------------------------------------
+    bool exiting_ = false;
+    bool orphaned_ = false;
+    bool started_ = false;
+    bool muteNoise_ = true;
+    bool usesHubPlayer_ = false;
+    // ---- its nodes --------------------------------------------------------------------
+    eng::NodeRef<eng::Node2D> player_;
+    eng::NodeRef<eng::Node2D> camera_;
+    eng::NodeRef<eng::Node2D> wallMap_;   // "Walls"
+    eng::NodeRef<eng::Node2D> floorMap_;  // "Floor"
+    eng::NodeRef<eng::Node2D> deathMap_;  // "Death": the walls' shadows
+    eng::NodeRef<eng::Node2D> fog_, rain_, grain_;
+    eng::NodeRef<StartGate> beginning_;
+    eng::NodeRef<EndGate> endGate_;  // the exit gate ("end"; the operation end() shares the name)
+    eng::NodeRef<eng::Node> prisoner_;
+    bool placedPrisoner_ = false;
+    std::string directNav_;
+    eng::Vec2 defaultCameraZoom_{1.0, 1.0};
+    double lastCameraZoom_ = 1.0;
+    double xP_ = 500.0;
+    int resetCount_ = 0;
+    // ---- object pools (filled through the global object) -------------------------------
+    state::PoolSet pools_;
+    NodeList& smokePool_ = pools_[state::PoolKind::Smoke];
+    NodeList& gasPool_ = pools_[state::PoolKind::Gas];
+    NodeList& souls_ = pools_.souls();
+    // ---- theme, doors, switches, save points, the flicker, generation ---------------------
+    int currentTheme_ = 0;
+    eng::NodeRef<RoomDoor> currentDoor_;
+    std::optional<bool> currentDoorOpened_;
+    eng::NodeRef<RoomDoor> queueByDoor_;
+    bool queueByDoorOpened_ = false;
+    eng::NodeRef<eng::Node> currentSwitch_;
+    eng::NodeRef<eng::Node> untripTrap_;
+    StartState state_;
+    eng::NodeRef<SavePoint> currentSavePoint_;
+    bool inSaveSpot_ = false;
+    bool exitingSavePoint_ = false;
+    bool savedSlowDrainSanity_ = false;
+    double timeSinceLastFlicker_ = 0.0;
+    double timeForNextFlicker_ = 0.0;
+    std::optional<bool> lightsFlicker_;
+    gen::Dir comeFromDirection_ = gen::Dir::South;
+    int roomCount_ = 0;
+    int rainFirstDry_ = -1;  // the generated rain's first dry spell (s), -1: none drawn
     HeldItems held_{*this};
     Countdowns clocks_;
     RoomRegistry rooms_;

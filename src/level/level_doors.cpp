@@ -22,13 +22,13 @@ void Level::byDoor(RoomDoor* door, bool opened) {
     if (!door) return;
     game::PlayerApi* p = getPlayerNode();
     if (p && p->is_frozen()) {
-        queueByDoor = door;
-        queueByDoorOpened = opened;
+        queueByDoor_ = door;
+        queueByDoorOpened_ = opened;
         return;
     }
-    queueByDoor.reset();
-    currentDoor = door;
-    currentDoorOpened = opened;
+    queueByDoor_.reset();
+    currentDoor_ = door;
+    currentDoorOpened_ = opened;
     showOverlay(Part::ActionButton, true);
     showOverlay(Part::DoorLocked, false);
     eng::Node* label = overlayPart(Part::ActionLabel);
@@ -51,22 +51,22 @@ void Level::byLockedDoor() {
 }
 
 void Level::leftDoor() {
-    currentDoor.reset();
-    if (!currentSwitch) showOverlay(Part::ActionButton, false);
+    currentDoor_.reset();
+    if (!currentSwitch_) showOverlay(Part::ActionButton, false);
     showOverlay(Part::DoorLocked, false);
 }
 
 void Level::byTrapSwitch(eng::Node* sw) {
     auto* s = api<SwitchApi>(sw);
     if (!s) return;
-    currentSwitch = sw;
+    currentSwitch_ = sw;
     showOverlay(Part::ActionButton, true);
     calls::setText(overlayPart(Part::ActionLabel), s->active() ? "DEACTIVATE" : "ACTIVATE");
 }
 
 void Level::leftSwitch() {
-    currentSwitch.reset();
-    if (!currentDoor) showOverlay(Part::ActionButton, false);
+    currentSwitch_.reset();
+    if (!currentDoor_) showOverlay(Part::ActionButton, false);
 }
 
 void Level::switchTraps(eng::Node* sw, bool on) {
@@ -78,7 +78,7 @@ void Level::switchTraps(eng::Node* sw, bool on) {
         if (on) {
             t->activate();
             if (t->untrips()) {
-                untripTrap = n;
+                untripTrap_ = n;
                 clocks_.startUntrip();
             }
         } else {
@@ -103,15 +103,15 @@ void Level::switchTraps(eng::Node* sw, bool on) {
 
 void Level::actionButton() {
     game::PlayerApi* p = getPlayerNode();
-    if (!player || (p && p->is_dead())) return;
-    if (RoomDoor* d = currentDoor.get()) {
+    if (!player_ || (p && p->is_dead())) return;
+    if (RoomDoor* d = currentDoor_.get()) {
         showOverlay(Part::ActionButton, false);
         if (d->opened)
             d->close();
         else
             openDoorAndWake(d);
     }
-    if (eng::Node* sw = currentSwitch.get()) {
+    if (eng::Node* sw = currentSwitch_.get()) {
         auto* s = api<SwitchApi>(sw);
         if (s) {
             bool on = !s->active();
@@ -133,7 +133,7 @@ void Level::removeMonster() {
     eng::log_line("SLOW6");
     game::PlayerApi* p = getPlayerNode();
     if (p) p->slowDrainSanity(false);
-    EndGate* e = endGate.get();
+    EndGate* e = endGate_.get();
     if (!e) return;
     if (auto* o = overlay()) {
         if (game::services().propBool(state::Key::useGreenClearScreen).value_or(false))

@@ -94,7 +94,7 @@ void LevelOverlay::redflash() {
 
 void LevelOverlay::shortGreenFlash() {
     startFlash("", {0, 1, 0.5f, 1});
-    if (Level* l = owningLevel(this)) cam::shake(l->camera.get(), 0.35, 5, 5, false);
+    if (Level* l = owningLevel(this)) cam::shake(l->camera(), 0.35, 5, 5, false);
 }
 
 void LevelOverlay::flash() { startFlash("", {1, 1, 1, 1}); }

@@ -41,7 +41,7 @@ void setParam(eng::Node* n, const std::string& key, std::variant<double, eng::Ve
 
 }  // namespace
 
-void Level::setThemeVars(int t) { gen::setThemeVars(theme, t); }
+void Level::setThemeVars(int t) { gen::setThemeVars(theme_, t); }
 
 void Level::loadTheme(int t) {
     struct Look {
@@ -58,8 +58,8 @@ void Level::loadTheme(int t) {
     };
     if (t < 0 || t > 5) return;
     const Look& lk = kLooks[t];
-    currentTheme = t;
-    if (eng::Node2D* f = fog.get()) {
+    currentTheme_ = t;
+    if (eng::Node2D* f = fog_.get()) {
         f->modulate = eng::Color{1, 1, 1, float(lk.fogAlpha)};
         setParam(f, "red", lk.fogR);
         setParam(f, "green", lk.fogG);
@@ -67,13 +67,9 @@ void Level::loadTheme(int t) {
         setParam(f, "inverseStr", lk.inverseStr);
         setParam(f, "inversePow", lk.inversePow);
     }
-    lightColor = lk.light;
-    if (eng::Node* poly = get_node("Player/vision/detectPlayer/polygon")) {
-        setParam(poly, "rmult", double(lk.light.r));
-        setParam(poly, "gmult", double(lk.light.g));
-        setParam(poly, "bmult", double(lk.light.b));
-    }
-    if (eng::Node2D* fl = floorMap.get()) {
+    lightColor_ = lk.light;
+    tintPlayerLight(lk.light);
+    if (eng::Node2D* fl = floorMap_.get()) {
         fl->modulate = eng::Color{};
         if (fl->material) {
             fl->material->set("lightStrength", lk.floorLight);
@@ -84,27 +80,27 @@ void Level::loadTheme(int t) {
             fl->material->set("c3", c3);
         }
     }
-    if (eng::Node2D* w = wallMap.get()) {
+    if (eng::Node2D* w = wallMap_.get()) {
         setParam(w, "red", double(lk.bg.r));
         setParam(w, "green", double(lk.bg.g));
         setParam(w, "blue", double(lk.bg.b));
     }
     game::services().game().defaultBGColor = lk.bg;
     eng::set_clear_color(lk.bg);
-    if (t == 2) slowMusicDB = 1;
+    if (t == 2) slowMusicDB_ = 1;
     setThemeVars(t);
     // The screen dust takes the biome's colours.
     if (auto* d = api<game::DustLayerApi>(get_node("static/dust"))) d->loadBiome(t);
     eng::Node* music = get_node("music");
     if (auto m = game::services().propText(state::Key::music); m && !m->empty() && music) track::setStream(music, *m);
     if (auto db = game::services().propReal(state::Key::musicDB)) {
-        musicDB = *db;
+        musicDB_ = *db;
         if (music) track::setVolumeDb(music, *db);
     }
 }
 
 void Level::useHubWalker() {
-    usesHubPlayer = true;
+    usesHubPlayer_ = true;
     // The action player leaves the tree now; his node is dropped on the
     // level's first step.
     std::unique_ptr<eng::Node> made = game::services().makeObject("Scenes/HubPlayer");
@@ -117,10 +113,10 @@ void Level::useHubWalker() {
     // Drawn under the overlays and the fog, as the action player was.
     constexpr int kPlayerIndex = 6;
     if (walker->get_parent() == this) move_child(walker, std::min(kPlayerIndex, get_child_count() - 1));
-    player = walker;
+    player_ = walker;
     eng::Node* cam = game::services().cachePlayer(walker);
-    camera = cam ? dynamic_cast<eng::Node2D*>(cam) : nullptr;
-    if (!camera) camera = walker->get_node_as<eng::Node2D>("camera");
+    camera_ = cam ? dynamic_cast<eng::Node2D*>(cam) : nullptr;
+    if (!camera_) camera_ = walker->get_node_as<eng::Node2D>("camera");
     for (const char* n : {"Walls", "torchcontainer"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->scale = {1.0, 1.0};
     // The walker reads the overlay's real joystick; an overlay that still
@@ -162,7 +158,7 @@ std::string hex64(uint64_t v) {
 
 void Level::proc() {
     state::GameState& g = game::services().game();
-    cam::setSmoothing(camera.get(), false);
+    cam::setSmoothing(camera_.get(), false);
     for (const char* n : {"Floor", "Walls", "Fog", "abovecontainer", "torchcontainer", "container", "static"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->visible = true;
     g.arcadeLevel += 1;
@@ -172,7 +168,7 @@ void Level::proc() {
     ctx.lookup = g;
     ctx.chapter = game::services().getChapter();
     ctx.slowTimeAttempts = g.slowTimeAttempts;
-    ctx.sceneHardReload = hardReload;
+    ctx.sceneHardReload = hardReload_;
     // Arcade keeps its seed until the level is won; story takes the level seed.
     uint64_t clock = get_tree() ? get_tree()->get_ticks_msec() : 0;
     if (g.mode == state::Mode::Arcade && !g.currentSeed)
@@ -185,8 +181,8 @@ void Level::proc() {
                   std::to_string(lv.draws) + " ---");
     // The record names another player kind: the hub walker plays the level.
     if (lv.usesHubPlayer) useHubWalker();
-    cam::setSmoothing(camera.get(), false);
-    if (eng::Node2D* body = player.get()) body->visible = true;
+    cam::setSmoothing(camera_.get(), false);
+    if (eng::Node2D* body = player_.get()) body->visible = true;
     g.currentRoom = lv.currentRoomAfter;
     g.randomRoomTheme = lv.randomRoomThemeAfter;
     g.slowTimeAttempts += lv.slowTimeAttemptsAdded;
@@ -203,30 +199,30 @@ void Level::proc() {
     }
     // The grain drifts with the level's foreground; the rain starts (in
     // finish()) with the dry spell the run drew.
-    if (auto* gr = api<game::GrainApi>(grain.get()))
-        xP = gr->applyForeground(game::services().propText(state::Key::foreground).value_or(""), xP);
-    rainFirstDry = lv.rainFirstDry;
-    if (!hardReload && !game::services().propBool(state::Key::hardReload).value_or(false)) resetDeferred();
+    if (auto* gr = api<game::GrainApi>(grain_.get()))
+        xP_ = gr->applyForeground(game::services().propText(state::Key::foreground).value_or(""), xP_);
+    rainFirstDry_ = lv.rainFirstDry;
+    if (!hardReload_ && !game::services().propBool(state::Key::hardReload).value_or(false)) resetDeferred();
     calls::emitEvent("loadBiome", std::to_string(lv.biome));
     if (rooms_.currentRoomMonsters() == 0)
-        if (EndGate* e = endGate.get()) e->open(false);
+        if (EndGate* e = endGate_.get()) e->open(false);
 }
 
 void Level::applyGenerated(const gen::GeneratedLevel& g) {
-    theme = g.theme;
-    usesHubPlayer = usesHubPlayer || g.usesHubPlayer;
-    comeFromDirection = g.comeFromDirection;
-    rooms = g.currentRoomAfter;
-    tiles::writeGrid(wallMap.get(), g.walls);
-    tiles::writeGrid(floorMap.get(), g.floor);
-    tiles::writeGrid(deathMap.get(), g.death);
+    theme_ = g.theme;
+    usesHubPlayer_ = usesHubPlayer_ || g.usesHubPlayer;
+    comeFromDirection_ = g.comeFromDirection;
+    roomCount_ = g.currentRoomAfter;
+    tiles::writeGrid(wallMap_.get(), g.walls);
+    tiles::writeGrid(floorMap_.get(), g.floor);
+    tiles::writeGrid(deathMap_.get(), g.death);
 
     // The Mother boss fights inside the level: slow time must reach her too.
     if (g.playerAdjustPhysicsSpeed)
         if (game::PlayerApi* p = getPlayerNode()) p->adjustPhysicsSpeed(true);
-    state.player_pos = g.player_pos;
-    state.player_rot = g.player_rot;
-    state.items = g.items;
+    state_.player_pos = g.player_pos;
+    state_.player_rot = g.player_rot;
+    state_.items = g.items;
 
     std::vector<eng::Node*> made = instanceObjects(g);
     std::vector<RoomDoor*> doorNodes = setUpDoors(g, made);
@@ -276,18 +272,18 @@ std::vector<eng::Node*> Level::instanceObjects(const gen::GeneratedLevel& g) {
 
 // What the level itself keeps of a placed object.
 void Level::takeRole(const gen::PlacedObject& o, eng::Node* raw) {
-    if (o.registries & gen::REG_SHOPKEEPER) shopkeeper = raw;
+    if (o.registries & gen::REG_SHOPKEEPER) shopkeeper_ = raw;
     if (o.registries & gen::REG_PRISONER) {
-        prisoner = raw;
-        placedPrisoner = true;
+        prisoner_ = raw;
+        placedPrisoner_ = true;
     }
     if (o.registries & gen::REG_END) {
-        endGate = dynamic_cast<EndGate*>(raw);
-        if (EndGate* e = endGate.get()) e->setWallTexture(theme.GATE);
+        endGate_ = dynamic_cast<EndGate*>(raw);
+        if (EndGate* e = endGate_.get()) e->setWallTexture(theme_.GATE);
     }
     if (o.registries & gen::REG_BEGINNING) {
-        beginning = dynamic_cast<StartGate*>(raw);
-        if (StartGate* sg = beginning.get()) {
+        beginning_ = dynamic_cast<StartGate*>(raw);
+        if (StartGate* sg = beginning_.get()) {
             sg->rotOffset = o.num("rotOffset", 0.0);
             sg->useHubPlayer = o.flag("useHubPlayer");
             sg->activateMonsters = o.flag("activateMonsters");

@@ -39,47 +39,47 @@ void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soul
 }
 
 void Level::removeSoul(eng::Node* soul) {
-    souls.erase(std::remove_if(souls.begin(), souls.end(), [soul](const auto& r) { return r.get() == soul; }),
-                souls.end());
+    souls_.erase(std::remove_if(souls_.begin(), souls_.end(), [soul](const auto& r) { return r.get() == soul; }),
+                souls_.end());
 }
 
 // ---- save points ----------------------------------------------------------------------
 
 void Level::enterSavePoint(SavePoint* tub, bool save) {
     if (!tub) return;
-    exitingSavePoint = false;
-    currentSavePoint = tub;
+    exitingSavePoint_ = false;
+    currentSavePoint_ = tub;
     tub->enterHotTub();
-    inSaveSpot = true;
+    inSaveSpot_ = true;
     if (save) saveSpot();
     for (auto& t : rooms_.saveSpotTraps())
         if (auto* r = api<Resettable>(t)) r->reset();
     if (game::PlayerApi* p = getPlayerNode()) {
         p->cancelDash();
-        player->set_global_position(tub->get_global_position());
+        player_->set_global_position(tub->get_global_position());
         p->turnOffAfterimages();
         p->becomeNothing();
-        if (eng::Node* a = get_node("audio")) audioDB = track::volumeDb(a);
-        savedSlowDrainSanity = p->slowDrainSanity();
+        if (eng::Node* a = get_node("audio")) audioDB_ = track::volumeDb(a);
+        savedSlowDrainSanity_ = p->slowDrainSanity();
         p->slowDrainSanity(false);
     }
     showOverlay(Part::Joystick, false);
 }
 
 void Level::exitSavePoint() {
-    if (!inSaveSpot) return;
-    exitingSavePoint = true;
-    inSaveSpot = false;
+    if (!inSaveSpot_) return;
+    exitingSavePoint_ = true;
+    inSaveSpot_ = false;
     game::PlayerApi* p = getPlayerNode();
     if (p) p->becomeSomething();
-    if (SavePoint* tub = currentSavePoint.get()) tub->exitHotTub();
-    if (p) p->slowDrainSanity(savedSlowDrainSanity);
+    if (SavePoint* tub = currentSavePoint_.get()) tub->exitHotTub();
+    if (p) p->slowDrainSanity(savedSlowDrainSanity_);
 }
 
 void Level::saveSpot() {
     eng::log_line("------SAVE_-----");
-    EndGate* e = endGate.get();
-    snapshot_.take(rooms_, player.get(), camera.get(), e ? e->isOpen() : snapshot_.endOpened());
+    EndGate* e = endGate_.get();
+    snapshot_.take(rooms_, player_.get(), camera_.get(), e ? e->isOpen() : snapshot_.endOpened());
     rooms_.keepCounts();
 }
 
@@ -109,8 +109,8 @@ void Level::resetDeferred() {
     resetItemsAndEffects();
     forgetCountdownsAndReports();
     resetOverlayParts();
-    if (auto* c = api<CharacterApi>(prisoner)) c->reset();
-    if (EndGate* e = endGate.get())
+    if (auto* c = api<CharacterApi>(prisoner_)) c->reset();
+    if (EndGate* e = endGate_.get())
         if (!snapshot_.endOpened()) e->reset();
     snapshot_.restoreDoors(rooms_);
     snapshot_.restoreMonsters(rooms_);
@@ -120,39 +120,39 @@ void Level::resetDeferred() {
     remarkOnRestart();
     // A room already cleared opens the exit.
     if (rooms_.currentRoomMonsters() == 0)
-        if (EndGate* e = endGate.get()) {
+        if (EndGate* e = endGate_.get()) {
             eng::log_line("OPEN END 1");
             e->open(false);
         }
     // Back into the tub, without a new snapshot.
-    if (SavePoint* tub = currentSavePoint.get()) {
-        snapshot_.putBack(player.get(), camera.get(), tub->get_global_position());
+    if (SavePoint* tub = currentSavePoint_.get()) {
+        snapshot_.putBack(player_.get(), camera_.get(), tub->get_global_position());
         enterSavePoint(tub, false);
     }
     // Hard reload: the scene is built anew and what was restored goes with
     // it. The reload may free this level at once, so it is the last step.
-    if (hardReload || game::services().propBool(state::Key::hardReload).value_or(false))
+    if (hardReload_ || game::services().propBool(state::Key::hardReload).value_or(false))
         if (eng::SceneTree* tree = get_tree()) tree->reload_current_scene();
 }
 
 // What play made goes; explosions and clouds stop.
 void Level::freeMadeDuringPlay() {
     rooms_.freeMadeDuringPlay();
-    for (NodeList* pool : {&smokePool, &gasPool})
+    for (NodeList* pool : {&smokePool_, &gasPool_})
         for (auto& r : *pool)
             if (auto* s = api<StoppableApi>(r)) s->stop();
 }
 
 // Music, camera and the run's counters back to the start.
 void Level::resetMusicAndCamera() {
-    eng::Node* cam = camera.get();
+    eng::Node* cam = camera_.get();
     state::GameState& g = game::services().game();
-    fadeInStealth = fadeOutStealth = 0;
-    if (eng::Node2D* gr = grain.get(); gr && gr->material) gr->material->set("windStr", 0.5);
+    fadeInStealth_ = fadeOutStealth_ = 0;
+    if (eng::Node2D* gr = grain_.get(); gr && gr->material) gr->material->set("windStr", 0.5);
     cam::setSmoothing(cam, false);
     cam::setAnimating(cam, false);
-    cam::setDefaultZoom(cam, defaultCameraZoom);
-    cam::setZoom(cam, defaultCameraZoom);
+    cam::setDefaultZoom(cam, defaultCameraZoom_);
+    cam::setZoom(cam, defaultCameraZoom_);
     g.comboCount = 0;
     g.endingSanity = 0;
     g.levelTime = 0;
@@ -162,12 +162,12 @@ void Level::resetMusicAndCamera() {
 // The counts, the tint and the souls; every sound stops; a prisoner who was
 // freed hides again.
 void Level::resetCountsTintAndSouls() {
-    inSaveSpot = false;
-    resetCount += 1;
+    inSaveSpot_ = false;
+    resetCount_ += 1;
     rooms_.restoreCounts();
     modulate = eng::Color{};
     clocks_.stopDeath();
-    for (auto& r : souls)
+    for (auto& r : souls_)
         if (eng::Node* s = r.get()) {
             if (auto* so = api<SoulApi>(s)) so->dead(true);
             if (auto* s2 = dynamic_cast<eng::Node2D*>(s)) s2->visible = false;
@@ -175,9 +175,9 @@ void Level::resetCountsTintAndSouls() {
     track::stop(get_node("audio"));
     if (eng::Node* st = get_node("stealth")) track::stop(st);
     game::services().stopSoundPlayers();
-    if (prisoner && placedPrisoner && resetCount > 1)
-        if (auto* c = api<CharacterApi>(prisoner)) c->hidePrisoner();
-    cam::setSmoothing(camera.get(), false);
+    if (prisoner_ && placedPrisoner_ && resetCount_ > 1)
+        if (auto* c = api<CharacterApi>(prisoner_)) c->hidePrisoner();
+    cam::setSmoothing(camera_.get(), false);
 }
 
 // Items back as generated; timed effects and the drone stop; aiming ends.
@@ -185,7 +185,7 @@ void Level::resetItemsAndEffects() {
     for (auto& r : rooms_.items())
         if (eng::Node* n = r.get()) n->queue_free();
     rooms_.items().clear();
-    for (const auto& rec : state.items) genItem(rec.type, rec.position);
+    for (const auto& rec : state_.items) genItem(rec.type, rec.position);
     for (auto& e : effects_) {
         if (auto* s = api<StoppableApi>(e.particle.get())) s->stop();
         if (auto* c = api<game::CloudApi>(e.shader.get()))
@@ -206,13 +206,13 @@ void Level::forgetCountdownsAndReports() {
     clocks_.stopHitStop();
     clocks_.stopVictory();
     clocks_.stopEnd();
-    currentDoor.reset();
-    currentDoorOpened.reset();
-    queueByDoor.reset();
+    currentDoor_.reset();
+    currentDoorOpened_.reset();
+    queueByDoor_.reset();
     held_.clear();
     effects_.clear();
-    currentSwitch.reset();
-    untripTrap.reset();
+    currentSwitch_.reset();
+    untripTrap_.reset();
     clocks_.stopUntrip();
 }
 
@@ -227,11 +227,11 @@ void Level::resetOverlayParts() {
 
 // The overlay, then the player at his start.
 void Level::putPlayerAtStart() {
-    eng::Node* cam = camera.get();
+    eng::Node* cam = camera_.get();
     if (auto* o = overlay()) o->reset();
-    if (eng::Node2D* body = player.get()) {
-        body->position = state.player_pos;
-        body->rotation = state.player_rot;
+    if (eng::Node2D* body = player_.get()) {
+        body->position = state_.player_pos;
+        body->rotation = state_.player_rot;
     }
     cam::align(cam);
     cam::setSmoothing(cam, true);
@@ -249,12 +249,12 @@ void Level::wakeAfterReset() {
 // The remark for a restart, and the specter tutorial's greeting again.
 void Level::remarkOnRestart() {
     const std::string cause = game::causeKey(impl_->deathCause);
-    calls::emitEvent("restart", std::to_string(resetCount - 1),
+    calls::emitEvent("restart", std::to_string(resetCount_ - 1),
                   cause.empty() ? std::nullopt : std::optional<std::string>(cause));
     impl_->deathCause = game::Kill::Cause::None;
-    if (game::services().getChapter() == "specterTutorial" && prisoner && resetCount > 1) {
-        if (auto* c = api<CharacterApi>(prisoner)) c->hello();
-        eng::log_line("RESET COUNT " + std::to_string(resetCount));
+    if (game::services().getChapter() == "specterTutorial" && prisoner_ && resetCount_ > 1) {
+        if (auto* c = api<CharacterApi>(prisoner_)) c->hello();
+        eng::log_line("RESET COUNT " + std::to_string(resetCount_));
     }
 }
 

@@ -18,7 +18,7 @@ namespace lvl {
 
 std::unique_ptr<Level> makeLevelScene(bool procgen) {
     auto l = std::make_unique<Level>();
-    l->procgen = procgen;
+    l->setProcgen(procgen);
     l->add_child(tiles::makeMap("Floor", 64.0));
     l->add_child(tiles::makeMap("Death", 32.0));
     l->add_child(tiles::makeMap("Walls", 32.0));

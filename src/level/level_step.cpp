@@ -47,36 +47,37 @@ void tint(eng::Node* n, eng::Color c) {
 void Level::_physics_process(double delta) {
     eng::SceneTree* tree = get_tree();
     // The player and the camera, looked up again once gone.
-    if (!player || !camera) {
+    if (!player_ || !camera_) {
         game::services().forgetCaches();
-        player = get_node_as<eng::Node2D>("Player");
-        camera = get_node_as<eng::Node2D>("Player/camera");
+        player_ = get_node_as<eng::Node2D>("Player");
+        camera_ = get_node_as<eng::Node2D>("Player/camera");
     }
     game::PlayerApi* p = getPlayerNode();
     impl_->replacedPlayer.reset();
 
     // A door report that came while the player was frozen.
-    if (RoomDoor* d = queueByDoor.get())
-        if (p && !p->is_frozen()) byDoor(d, queueByDoorOpened);
+    if (RoomDoor* d = queueByDoor_.get())
+        if (p && !p->is_frozen()) byDoor(d, queueByDoorOpened_);
 
     // Save-point music and the chase track.
     stepMusic(delta);
 
     // Flickering lights.
-    if (!lightsFlicker.value_or(false)) lightsFlicker = game::services().propBool(state::Key::lightsFlicker);
-    if (!impl_->animPlayer) {
+    if (!lightsFlicker_.value_or(false)) lightsFlicker_ = game::services().propBool(state::Key::lightsFlicker);
+    if (!impl_->animPlayer && impl_->animPlayerSoughtAt != eng::node_structure_version()) {
+        impl_->animPlayerSoughtAt = eng::node_structure_version();
         for (const auto& c : children())
-            if (dynamic_cast<eng::AnimationPlayer*>(c.get())) {
-                impl_->animPlayer = c.get();
+            if (auto* found = dynamic_cast<eng::AnimationPlayer*>(c.get())) {
+                impl_->animPlayer = found;
                 break;
             }
     }
-    if (lightsFlicker.value_or(false))
-        if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(impl_->animPlayer.get())) {
-            timeSinceLastFlicker += delta;
-            if (eng::timePast(timeSinceLastFlicker, timeForNextFlicker)) {
-                timeSinceLastFlicker = 0;
-                timeForNextFlicker = double(game::services().rng(game::Stream::Cosmetic).randi_range(10, 69));
+    if (lightsFlicker_.value_or(false))
+        if (eng::AnimationPlayer* ap = impl_->animPlayer.get()) {
+            timeSinceLastFlicker_ += delta;
+            if (eng::timePast(timeSinceLastFlicker_, timeForNextFlicker_)) {
+                timeSinceLastFlicker_ = 0;
+                timeForNextFlicker_ = double(game::services().rng(game::Stream::Cosmetic).randi_range(10, 69));
                 ap->play("flicker");
                 if (eng::Node* fs = get_node("flicker")) track::play(fs);
             }
@@ -90,19 +91,19 @@ void Level::_physics_process(double delta) {
     game::services().game().levelTime += delta;
 
     // Start once the opening fade is over.
-    if (!started) {
+    if (!started_) {
         OverlayApi* o = overlay();
         if (!o || !o->dotsHiding()) dotsHidden();
     }
 
     // A level that came through the loader goes with it.
-    if (levelHadLoader && tree && !tree->root()->get_node("loading")) {
+    if (levelHadLoader_ && tree && !tree->root()->get_node("loading")) {
         queue_free();
         return;
     }
 
     // A level left behind does nothing more.
-    if (orphaned) return;
+    if (orphaned_) return;
 
     // Debug actions, once per press: a held key does not die or skip every step.
     if (game::services().game().debug) {
@@ -128,7 +129,7 @@ void Level::_physics_process(double delta) {
 
     // The end countdown.
     if (stepEndCountdown(delta)) return;
-    if (orphaned) return;
+    if (orphaned_) return;
 
     // The hit-stop.
     stepHitStop(delta);
@@ -136,7 +137,7 @@ void Level::_physics_process(double delta) {
     // The death screen.
     if (clocks_.deathRunning()) {
         stepDeathScreen(delta);
-        if (orphaned) return;
+        if (orphaned_) return;
     }
 
     // The victory screen.
@@ -148,7 +149,7 @@ void Level::stepMusic(double delta) {
     eng::Node* n1 = get_node("staticNoise");
     eng::Node* n2 = get_node("staticNoise2");
     eng::Node* save = get_node("saveMusic");
-    if (inSaveSpot) {
+    if (inSaveSpot_) {
         lowerVolumeOnTrack(music, delta);
         lowerVolumeOnTrack(n1, delta);
         lowerVolumeOnTrack(n2, delta);
@@ -156,8 +157,8 @@ void Level::stepMusic(double delta) {
             track::setVolumeDb(save, 0.0);
             track::play(save, 2.0);
         }
-    } else if (exitingSavePoint) {
-        raiseVolumeOnTrack(music, delta, audioDB);
+    } else if (exitingSavePoint_) {
+        raiseVolumeOnTrack(music, delta, audioDB_);
         raiseVolumeOnTrack(n1, delta, -43.584);
         raiseVolumeOnTrack(n2, delta, -30.0);
         lowerVolumeOnTrack(save, delta);
@@ -165,20 +166,20 @@ void Level::stepMusic(double delta) {
 
     eng::Node* stealth = get_node("stealth");
     // Both fades hold 0 once run out.
-    if (!eng::timeUp(fadeInStealth)) {
-        fadeInStealth -= delta;
-        bool over = eng::timeUp(fadeInStealth);
-        if (over) fadeInStealth = 0.0;
+    if (!eng::timeUp(fadeInStealth_)) {
+        fadeInStealth_ -= delta;
+        bool over = eng::timeUp(fadeInStealth_);
+        if (over) fadeInStealth_ = 0.0;
         if (stealth) {
             double db = track::volumeDb(stealth) + 20.0 * delta;
             if (over || db > 0.0) db = 0.0;
             track::setVolumeDb(stealth, db);
         }
     }
-    if (!eng::timeUp(fadeOutStealth)) {
-        fadeOutStealth -= delta;
-        bool over = eng::timeUp(fadeOutStealth);
-        if (over) fadeOutStealth = 0.0;
+    if (!eng::timeUp(fadeOutStealth_)) {
+        fadeOutStealth_ -= delta;
+        bool over = eng::timeUp(fadeOutStealth_);
+        if (over) fadeOutStealth_ = 0.0;
         if (stealth) {
             track::setVolumeDb(stealth, track::volumeDb(stealth) - 10.0 * delta);
             if (over) track::stop(stealth);
@@ -188,30 +189,24 @@ void Level::stepMusic(double delta) {
 
 void Level::stepShaders() {
     game::PlayerApi* p = getPlayerNode();
-    eng::Node2D* body = p ? player.get() : nullptr;  // the action player as a node
-    eng::Node* cam = camera.get();
+    eng::Node2D* body = p ? player_.get() : nullptr;  // the action player as a node
+    eng::Node* cam = camera_.get();
     eng::Vec2 centre = cam::screenCenter(cam);
-    double z = lastCameraZoom > 0.0 ? lastCameraZoom : 1.0;
-    eng::Node2D* walls = wallMap.get();
+    double z = lastCameraZoom_ > 0.0 ? lastCameraZoom_ : 1.0;
+    eng::Node2D* walls = wallMap_.get();
     if (walls && walls->material) {
-        if (!usesHubPlayer) {
-            if (p && !impl_->bladePos) {
-                impl_->bladePos = body->get_node_as<eng::Node2D>("SpriteContainer/bladePos");
-                impl_->spriteContainer = body->get_node_as<eng::Node2D>("SpriteContainer");
-            }
+        if (!usesHubPlayer_) {
             eng::Vec2 t{-1, -1};
-            eng::Node2D* bp = impl_->bladePos.get();
-            eng::Node2D* sc = impl_->spriteContainer.get();
-            if (p && bp && sc && body->visible && sc->visible) {
+            if (std::optional<eng::Vec2> blade = p ? p->bladePoint() : std::nullopt) {
                 eng::Vec2 view = calls::viewSize();
-                eng::Vec2 world = bp->get_global_position();
+                eng::Vec2 world = *blade;
                 eng::Vec2 screen = cam::worldToScreen(cam, world);
                 if (view.x > 0 && view.y > 0)
                     t = {screen.x / view.x, (screen.y - 2.0 * (world.y - centre.y)) / view.y};
             }
             walls->material->set("glob_pos", t);
             walls->material->set("glob_pos2", eng::Vec2{centre.x / (1200.0 * z), centre.y / (900.0 * z)});
-            if (EndGate* e = endGate.get()) setParam(e->get_node("Sprite"), "glob_pos", t);
+            if (EndGate* e = endGate_.get()) setParam(e->get_node("Sprite"), "glob_pos", t);
             if (StartGate* g = startGate()) setParam(g->get_node("wall"), "glob_pos", t);
         } else {
             walls->material->set("glob_pos", eng::Vec2{-9999, -9999});
@@ -219,27 +214,27 @@ void Level::stepShaders() {
         }
     }
     double defZoom = cam::defaultZoom(cam).x;
-    if (eng::Node2D* fl = floorMap.get(); fl && fl->material) {
+    if (eng::Node2D* fl = floorMap_.get(); fl && fl->material) {
         fl->material->set("zoom", defZoom);
         fl->material->set("glob_pos", eng::Vec2{centre.x / (1200.0 * z), centre.y / (2000.0 * z)});
     }
     if (walls && walls->material) walls->material->set("zoom", defZoom);
-    if (eng::Node2D* f = fog.get(); f && p) {
+    if (eng::Node2D* f = fog_.get(); f && p) {
         f->position = body->position - impl_->fogRectSize * 0.5;
-        if (f->material && fogSize.x != 0.0 && fogSize.y != 0.0)
-            f->material->set("glob_pos", eng::Vec2{body->position.x / fogSize.x, body->position.y / fogSize.y});
+        if (f->material && fogSize_.x != 0.0 && fogSize_.y != 0.0)
+            f->material->set("glob_pos", eng::Vec2{body->position.x / fogSize_.x, body->position.y / fogSize_.y});
     }
-    if (eng::Node2D* r = rain.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
-    if (eng::Node2D* g = grain.get()) {
-        if (centerGrain && p && !p->dashFrame2()) {
+    if (eng::Node2D* r = rain_.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
+    if (eng::Node2D* g = grain_.get()) {
+        if (centerGrain_ && p && !p->dashFrame2()) {
             if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
             if (g->material) {
-                g->material->set("glob_pos", eng::Vec2{centre.x / xP, centre.y / 2500.0});
+                g->material->set("glob_pos", eng::Vec2{centre.x / xP_, centre.y / 2500.0});
                 g->material->set("cameraZoom", 1.0);
             }
-            if (defZoom != lastCameraZoom) {
-                lastCameraZoom = defZoom;
-                eng::Vec2 size{1200.0 * lastCameraZoom, 2000.0 * lastCameraZoom};
+            if (defZoom != lastCameraZoom_) {
+                lastCameraZoom_ = defZoom;
+                eng::Vec2 size{1200.0 * lastCameraZoom_, 2000.0 * lastCameraZoom_};
                 if (auto* gr = api<game::GrainApi>(g))
                     gr->setSize(size);
                 else if (auto* s = api<SizedApi>(g))
@@ -263,7 +258,7 @@ void Level::stepEffects(double delta) {
                     if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
             } else if (e.effect == "invisibility" && p) {
                 p->endInvisibility();
-                player->modulate = eng::Color{};
+                player_->modulate = eng::Color{};
             }
             e.remove = 4.0;
         } else if (e.remove >= 0.0 && e.remove <= 99.0) {
@@ -304,7 +299,7 @@ void Level::stepBossDeath(double delta) {
             if (auto* sp = dynamic_cast<SplatterApi*>(raw)) sp->splatter(false);
         }
         game::services().playSound("gore");
-        cam::shake(camera.get(), 0.3, 30, 10);
+        cam::shake(camera_.get(), 0.3, 30, 10);
     }
     clocks_.runBossDeath(delta);
 
@@ -323,37 +318,37 @@ void Level::stepBossDeath(double delta) {
     if (clocks_.bossDeathOver()) {
         addSouls(100, bossPos, 100, {2, 2});
         for (eng::Node* x : darkened) tint(x, eng::Color{});
-        cam::setDefaultZoom(camera.get(), {2, 2});
-        cam::setZoom(camera.get(), {2, 2});
-        if (p) player->modulate = eng::Color{};
+        cam::setDefaultZoom(camera_.get(), {2, 2});
+        cam::setZoom(camera_.get(), {2, 2});
+        if (p) player_->modulate = eng::Color{};
         if (boss) boss->visible = false;
         if (auto* o = overlay()) o->flash();
         clocks_.endBossDeath();
         victory();
     } else {
-        cam::setAnimating(camera.get(), true);
-        if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) c->set_global_position(bossPos);
-        eng::Vec2 z = cam::zoom(camera.get());
+        cam::setAnimating(camera_.get(), true);
+        if (auto* c = dynamic_cast<eng::Node2D*>(camera_.get())) c->set_global_position(bossPos);
+        eng::Vec2 z = cam::zoom(camera_.get());
         eng::Vec2 nz = z.lerp({0.5, 0.5}, 0.2 * delta);
-        cam::setDefaultZoom(camera.get(), nz);
-        cam::setZoom(camera.get(), nz);
+        cam::setDefaultZoom(camera_.get(), nz);
+        cam::setZoom(camera_.get(), nz);
         float m = clocks_.bossDeathLight();
         for (eng::Node* x : darkened) tint(x, eng::Color{m, m, m, 1});
-        if (p) player->modulate = eng::Color{m, m, m, 1};
+        if (p) player_->modulate = eng::Color{m, m, m, 1};
         if (boss) boss->modulate = eng::Color{};
     }
 }
 
 void Level::dotsHidden() {
-    if (started) return;
-    started = true;
+    if (started_) return;
+    started_ = true;
     if (StartGate* g = startGate()) g->start();
 }
 
 void Level::stepUntrip(double delta) {
     if (!clocks_.tickUntrip(delta)) return;
-    if (auto* t = api<TrapApi>(untripTrap)) t->unactivate();
-    if (auto* s = api<SwitchApi>(currentSwitch)) s->unactivate();
+    if (auto* t = api<TrapApi>(untripTrap_)) t->unactivate();
+    if (auto* s = api<SwitchApi>(currentSwitch_)) s->unactivate();
     if (auto* lbl = overlayPart(Part::ActionLabel)) calls::setText(lbl, "ACTIVATE");
 }
 
@@ -363,7 +358,7 @@ bool Level::stepEndCountdown(double delta) {
             leaveLevel();
             return true;
         case Countdowns::EndTick::Dots:
-            if (OverlayApi* o = overlay(); o && !o->dotsShowing()) o->showDots(muteNoise);
+            if (OverlayApi* o = overlay(); o && !o->dotsShowing()) o->showDots(muteNoise_);
             return false;
         default:
             return false;
@@ -378,7 +373,7 @@ void Level::stepHitStop(double delta) {
     showOverlay(Part::Kill, false);
     if (p) {
         p->clearHitPosition();
-        if (auto* hit = player->get_node_as<eng::Node2D>("SpriteContainer/hit")) hit->visible = false;
+        p->showHitFlash(false);
     }
 }
 
@@ -409,14 +404,14 @@ void Level::stepDeathScreen(double delta) {
     modulate = eng::Color{1, float(1 - alpha), float(1 - alpha), 1};
     double inv = 1.0 / std::max(1.0 - alpha, 0.05);
     if (getPlayerNode()) {
-        player->z_index = 5;
-        player->modulate = eng::Color{float(1.0 / (1.0 + 0.5 * alpha)), float(inv), float(inv), 1};
+        player_->z_index = 5;
+        player_->modulate = eng::Color{float(1.0 / (1.0 + 0.5 * alpha)), float(inv), float(inv), 1};
         double zf = clocks_.deathZoom();
-        cam::setDefaultZoom(camera.get(), {zf, zf});
-        cam::setZoom(camera.get(), {zf, zf});
-        if (auto* c = dynamic_cast<eng::Node2D*>(camera.get())) {
+        cam::setDefaultZoom(camera_.get(), {zf, zf});
+        cam::setZoom(camera_.get(), {zf, zf});
+        if (auto* c = dynamic_cast<eng::Node2D*>(camera_.get())) {
             eng::Vec2 cp = c->get_global_position();
-            c->set_global_position(cp.lerp(player->get_global_position(), 0.04));
+            c->set_global_position(cp.lerp(player_->get_global_position(), 0.04));
         }
     }
 }
@@ -454,11 +449,11 @@ void Level::placeDeathTexts() {
     auto* title = dynamic_cast<eng::Label*>(overlayPart(Part::DeathTitle));
     auto* line = dynamic_cast<eng::Label*>(overlayPart(Part::DeathLine));
     if (!screen || !title || !line) return;
-    eng::Node* cam = camera.get();
+    eng::Node* cam = camera_.get();
     std::vector<eng::Rect2> keepClear;
     if (eng::Node2D* body = playerBody())
         keepClear.push_back(onScreen(cam, body, {-kBodyReach, -kBodyReach, 2 * kBodyReach, 2 * kBodyReach}));
-    addGate(keepClear, cam, endGate.get(), "Sprite");
+    addGate(keepClear, cam, endGate_.get(), "Sprite");
     addGate(keepClear, cam, startGate(), "wall");
 
     // Measured at the full sizes, then set at the sizes that fit.

@@ -221,7 +221,7 @@ void RoomDoor::open() {
         if (inCamZone && l) l->exitAimMode();
         if (l) l->freezePlayer(false, false);
         game::services().playSound("slam");
-        if (l) cam::shake(l->camera.get(), 0.15, 30, 30, false);
+        if (l) cam::shake(l->camera(), 0.15, 30, 30, false);
         openedSinceLock = true;
     }
     game::services().playSound("door");
@@ -244,7 +244,7 @@ void RoomDoor::onOpenTimer() {
     if (l) l->unfreezePlayer(true, false);
     if (!inCamZone || !l) return;
     l->byDoor(this, opened);
-    if (doorLeftRight) cam::zoomTo(l->camera.get(), 1.4);
+    if (doorLeftRight) cam::zoomTo(l->camera(), 1.4);
     if (incNoMatterWhat) {
         incNoMatterWhat = false;
         inc();
@@ -253,7 +253,7 @@ void RoomDoor::onOpenTimer() {
 
 void RoomDoor::onOpenFinished() {
     opened = true;
-    if (Level* l = level()) cam::shake(l->camera.get(), 0.15, 20, 5, false);
+    if (Level* l = level()) cam::shake(l->camera(), 0.15, 20, 5, false);
     black_->visible = threshold_->visible = false;
     if (inLockArea)
         if (Level* l = level()) l->byDoor(this, true);
@@ -269,7 +269,7 @@ void RoomDoor::onCloseFinished() {
     opened = false;
     closing = false;
     Level* l = level();
-    if (l) cam::shake(l->camera.get(), 0.15, 20, 5, false);
+    if (l) cam::shake(l->camera(), 0.15, 20, 5, false);
     if (inLockArea && l) l->byDoor(this, false);
     leaf_->position.x = kMid.x;
     restoreCells();
@@ -356,7 +356,7 @@ void RoomDoor::onCamZoneEntered(eng::Node* who) {
     inCamZone = true;
     Level* l = level();
     bool openish = opened || opening;
-    if (openish && !locked_ && doorLeftRight && l) cam::zoomTo(l->camera.get(), 1.4);
+    if (openish && !locked_ && doorLeftRight && l) cam::zoomTo(l->camera(), 1.4);
     if (openish) inc();
 }
 
@@ -364,7 +364,7 @@ void RoomDoor::onCamZoneExited(eng::Node* who) {
     eng::Node2D* p = asBody(who);
     Level* l = level();
     if (!p || !l) return;
-    cam::zoomout(l->camera.get());
+    cam::zoomout(l->camera());
     inCamZone = false;
     if (!inced) return;
     inced = false;
@@ -377,7 +377,7 @@ void RoomDoor::onCamZoneExited(eng::Node* who) {
 void RoomDoor::inc() {
     if (!doorLeftRight || inced) return;
     Level* l = level();
-    eng::Node2D* p = l ? l->player.get() : nullptr;
+    eng::Node2D* p = l ? l->player() : nullptr;
     if (!p) return;
     inced = true;
     double px = p->get_global_position().x, dx = get_global_position().x;
@@ -398,7 +398,7 @@ void RoomDoor::inc() {
 }
 
 void RoomDoor::incCam(double amount) {
-    if (Level* l = level()) cam::incVertical(l->camera.get(), amount);
+    if (Level* l = level()) cam::incVertical(l->camera(), amount);
 }
 
 // ---- restart ------------------------------------------------------------------------------
@@ -426,8 +426,8 @@ void RoomDoor::reset() {
 void RoomDoor::_physics_process(double delta) {
     aliveFor += delta;
     if (Level* l = level(); l && black_->material) {
-        eng::Vec2 c = cam::screenCenter(l->camera.get());
-        double z = l->lastCameraZoom > 0 ? l->lastCameraZoom : 1.0;
+        eng::Vec2 c = cam::screenCenter(l->camera());
+        double z = l->lastCameraZoom() > 0 ? l->lastCameraZoom() : 1.0;
         black_->material->set("glob_pos2", eng::Vec2{c.x / (1200.0 * z), c.y / (900.0 * z)});
     }
     if (doorUnlockTimer != 100.0) {

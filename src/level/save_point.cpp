@@ -65,7 +65,7 @@ void SavePoint::onAreaEntered(eng::Node* owner, const std::string& areaName) {
     if (!l) return;
     l->enterSavePoint(this);
     splash_->restart();
-    cam::shake(l->camera.get(), 1.0, 30, 30);
+    cam::shake(l->camera(), 1.0, 30, 30);
     if (auto* o = l->overlay()) o->greenflash("CHECKPOINT");
     game::services().playSound("splash");
     entered = true;

@@ -92,15 +92,15 @@ void StartGate::prepare() {
     if (!l) return;
     l->showOverlay(Part::SpectralButton, false);
     showFog = -1;
-    if (!l->theme.GATE.empty()) setWallTexture(l->theme.GATE);
-    if (eng::Node2D* p = l->player.get()) {
+    if (!l->getTheme().GATE.empty()) setWallTexture(l->getTheme().GATE);
+    if (eng::Node2D* p = l->player()) {
         ogPos = p->position;
         if (hubWalker()) p->set_global_position(figure_->get_global_position());
-        if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = false;
+        if (auto* pa = api<game::PlayerApi>(p)) pa->showSprites(false);
         // The walker has no sprite container: his own parts hide instead.
         if (hubWalker()) showWalkerParts(p, false);
     }
-    eng::Node* cam = l->camera.get();
+    eng::Node* cam = l->camera();
     if (animateCamera) {
         defaultZoom = cam::defaultZoom(cam);
         cam::setAnimating(cam, true);
@@ -139,17 +139,17 @@ void StartGate::start() {
 void StartGate::closing() {
     game::services().playSound("scrape");
     if (shakeCamera)
-        if (Level* l = level()) cam::shake(l->camera.get(), 1.2, 40, 10);
+        if (Level* l = level()) cam::shake(l->camera(), 1.2, 40, 10);
 }
 
 void StartGate::closed() {
     open_ = false;
     game::services().playSound("boom");
     Level* l = level();
-    if (shakeCamera && l) cam::shake(l->camera.get(), 0.5, 30, 20);
+    if (shakeCamera && l) cam::shake(l->camera(), 0.5, 30, 20);
     if (!hubWalker() || !l) return;
     // The walker steps out of the gate himself: no dash-in follows.
-    if (eng::Node2D* p = l->player.get()) {
+    if (eng::Node2D* p = l->player()) {
         showWalkerParts(p, true);
         figure_->visible = false;
         p->rotation += eng::PI;
@@ -162,7 +162,7 @@ void StartGate::closed() {
 bool StartGate::hubWalker() const {
     if (useHubPlayer) return true;
     Level* l = level();
-    return l && l->usesHubPlayer;
+    return l && l->usesHubPlayer();
 }
 
 void StartGate::showWalkerParts(eng::Node2D* p, bool on) {
@@ -211,7 +211,7 @@ void StartGate::preDash(bool inPlayStart2) {
         anim_->stop();
         showPlayer();
         end();
-        if (eng::Node2D* p = l->player.get()) p->rotation += eng::PI;
+        if (eng::Node2D* p = l->player()) p->rotation += eng::PI;
         ran = true;
     }
     if (inPlayStart2 && !ran) anim_->play("start2");
@@ -223,7 +223,7 @@ void StartGate::dash() {
     dashing = true;
     if (syncPlayer_)
         if (Level* l = level())
-            if (eng::Node2D* p = l->player.get()) p->rotation = 3.0 * eng::PI / 2.0 + rotOffset;
+            if (eng::Node2D* p = l->player()) p->rotation = 3.0 * eng::PI / 2.0 + rotOffset;
 }
 
 void StartGate::showPlayer() {
@@ -231,13 +231,13 @@ void StartGate::showPlayer() {
     syncPlayer_ = false;
     showFog = 0;
     figure_->visible = false;
-    eng::Node2D* p = l ? l->player.get() : nullptr;
+    eng::Node2D* p = l ? l->player() : nullptr;
     if (!p) return;
     bool hub = hubWalker();
     if (!hub) p->position = ogPos;
     p->rotation = eng::PI / 2.0 + rotOffset;
     p->visible = true;
-    if (auto* sc = p->get_node_as<eng::Node2D>("SpriteContainer")) sc->visible = true;
+    if (auto* pa = api<game::PlayerApi>(p)) pa->showSprites(true);
     if (!hub) game::services().playSound("hit");
 }
 
@@ -246,7 +246,7 @@ void StartGate::end() {
     if (!l) return;
     sayHello_ -= 1;
     ended = true;
-    eng::Node* cam = l->camera.get();
+    eng::Node* cam = l->camera();
     if (animateCamera) {
         cam::setSmoothing(cam, true);
         cam::setAnimating(cam, false);
@@ -256,7 +256,7 @@ void StartGate::end() {
         }
     }
     // The intro is over: from now on he can be seen and hit.
-    if (eng::Node* pl = l->player.get()) {
+    if (eng::Node* pl = l->player()) {
         for (const char* path : {"SpriteContainer/detectable", "SpriteContainer/hitBox", "detectable", "hitBox"}) {
             if (auto* area = dynamic_cast<eng::Area2D*>(pl->get_node(path))) {
                 area->set_monitoring(true);
@@ -283,7 +283,7 @@ void StartGate::end() {
                     talker->hello();
             }
             // Greeted for the last time: the character keeps still after its talk.
-            if (talker && sayHello_ == 0) talker->doNothingWhenDone = true;
+            if (talker && sayHello_ == 0) talker->setDoNothingWhenDone(true);
         }
     }
     if (auto* b = api<BossApi>(l->get_node("boss"))) b->gateDone();
@@ -306,7 +306,7 @@ void StartGate::_physics_process(double delta) {
     Level* l = level();
     if (!l) return;
     if (bladebackIntro == 99.0) return;
-    eng::Node2D* p = l->player.get();
+    eng::Node2D* p = l->player();
     // Held frames breathe.
     double t = get_tree() ? double(get_tree()->get_ticks_msec()) : 0.0;
     if (figure_->get_animation() == "present" && figure_->get_frame() == 19)
@@ -317,7 +317,7 @@ void StartGate::_physics_process(double delta) {
         bladebackIntro += delta;
         if (eng::timePast(bladebackIntro, 3.0)) {
             bladebackIntro = 99.0;
-            l->directNav = game::services().propText(state::Key::bladebackLevel).value_or("");
+            l->setDirectNav(game::services().propText(state::Key::bladebackLevel).value_or(""));
             l->end();
             return;
         }
@@ -326,7 +326,7 @@ void StartGate::_physics_process(double delta) {
             eng::Color& c = figure_->modulate;
             c = eng::Color{std::max(0.0f, c.r - d), std::max(0.0f, c.g - d), std::max(0.0f, c.b - d), c.a};
         }
-        eng::Node* cam = l->camera.get();
+        eng::Node* cam = l->camera();
         if (!cam::isTweening(cam)) {
             eng::Vec2 z = cam::zoom(cam) - eng::Vec2{0.2, 0.2} * delta;
             cam::setZoom(cam, z);
@@ -343,7 +343,7 @@ void StartGate::_physics_process(double delta) {
     }
     if (showFog >= 0.0 && eng::withinWindow(showFog, 1.0)) {
         showFog += delta;
-        if (eng::Node2D* g = l->grain.get(); g && g->material) g->material->set("windStr", 0.5);
+        if (eng::Node2D* g = l->grain(); g && g->material) g->material->set("windStr", 0.5);
     }
     if (rotatingPlayer) {
         auto* n2 = dynamic_cast<eng::Node2D*>(npc.get());
@@ -363,7 +363,7 @@ void StartGate::_physics_process(double delta) {
         }
     }
     if (syncPlayer_ && p) {
-        eng::Node* cam = l->camera.get();
+        eng::Node* cam = l->camera();
         cam::setSmoothing(cam, false);
         if (animateCamera && !cam::isTweening(cam)) {
             eng::Vec2 z = cam::zoom(cam);

@@ -126,16 +126,16 @@ eng::Node* MonsterPatrol::colldingWith() {
     eng::Area2D* bumper = m_.bumper_.get();
     if (!bumper) return nullptr;
     // An ownerless body or area never blocks; the wall map always does.
-    auto ownerOf = [](eng::Node* n) -> eng::Node* {
+    auto blockingOwner = [](eng::Node* n) -> eng::Node* {
         auto* co = dynamic_cast<eng::CollisionObject2D*>(n);
         if (co ? !co->get_owner() : !dynamic_cast<eng::TileMap*>(n)) return nullptr;
         return game::ownerOf(n);
     };
     // The first body that passes both filters is the obstacle.
     for (eng::Node* b : bumper->get_overlapping_bodies())
-        if (passesFilters(b, ownerOf(b))) return b;
+        if (passesFilters(b, blockingOwner(b))) return b;
     for (eng::Area2D* a : bumper->get_overlapping_areas())
-        if (passesFilters(a, ownerOf(a))) return a;
+        if (passesFilters(a, blockingOwner(a))) return a;
     return nullptr;
 }
 

@@ -212,8 +212,8 @@ void ControlsLayout::placeTalk(eng::Node2D* talk) {
 void ControlsLayout::stepControls() {
     const double t = double(game::services().ticksMsec());
     eng::Node2D* bubble = part2d("hello");
-    auto* own = parts_.get_node_as<eng::Node2D>("dialogue/box");
-    bool voicing = own && own->visible;
+    auto* own = game::api<game::DialogueViewApi>(parts_.get_node("dialogue"));
+    bool voicing = own && own->boxShown();
     bubble->scale = voicing ? eng::Vec2{0, 0} : eng::Vec2{1, 1};
     if (bubble->visible) {
         game::PlayerApi* p = game::services().player();

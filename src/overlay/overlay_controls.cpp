@@ -29,8 +29,8 @@ namespace {
 game::LevelApi* level() { return game::services().level(); }
 game::PlayerApi* player() { return game::services().player(); }
 bool boxShown(eng::Node* speaker) {
-    auto* box = speaker ? speaker->get_node_as<eng::Node2D>("dialogue/box") : nullptr;
-    return box && box->visible;
+    auto* t = game::api<game::TalkerApi>(speaker);
+    return t && t->boxShown();
 }
 }  // namespace
 

@@ -23,7 +23,7 @@ void RemarkBox::setWidth(double w) {
     label_->set_size({w - 20, 32});
 }
 
-bool RemarkBox::boxVisible() const { return box_->visible; }
+bool RemarkBox::boxShown() const { return box_->visible; }
 
 void RemarkBox::say(const std::string& text, bool) { queued_ = text; }
 

@@ -36,7 +36,7 @@ public:
     bool talking() const override { return talking_; }
 
     const std::string& shownLine() const { return shown_; }
-    bool boxVisible() const;
+    bool boxShown() const override;
     void setWidth(double w);
 
     void _physics_process(double delta) override;

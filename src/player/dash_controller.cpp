@@ -102,7 +102,7 @@ void DashController::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::
 bool DashController::refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional<eng::Vec2> dashFrom,
                              std::optional<eng::Vec2> dashTo) {
     std::optional<eng::Vec2> t = tile_at_direction(pos, dashFrom, dashTo, !dashWhenBouncing);
-    rig_.camera->smoothing_enabled = false;
+    rig_.camera()->smoothing_enabled = false;
     std::optional<eng::Vec2> inWall;
     if (t) {
         spot_.freshLookUp();
@@ -129,7 +129,7 @@ bool DashController::refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional
 
 // A refused quick swipe gets one more try along its larger axis.
 void DashController::retryAlongAxis(eng::Vec2 pos) {
-    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer);
+    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer());
     eng::Vec2 d = pos - bp;
     eng::Vec2 retry = std::fabs(d.y) > std::fabs(d.x) ? bp + eng::Vec2{0.0, d.y > 0 ? 100.0 : -100.0}
                                                      : bp + eng::Vec2{d.x > 0 ? 100.0 : -100.0, 0.0};
@@ -138,10 +138,10 @@ void DashController::retryAlongAxis(eng::Vec2 pos) {
 
 std::optional<eng::Vec2> DashController::tile_at_direction(eng::Vec2 aimed, std::optional<eng::Vec2> bodyPos,
                                                            std::optional<eng::Vec2> resultPosition, bool setup) {
-    AimRay* trail = rig_.trail;
+    AimRay* trail = rig_.trail();
     eng::Vec2 b = bodyPos ? *bodyPos : trail->get_global_position();
     if (setup) recordBounces(aimed, b);
-    if (std::optional<eng::Vec2> g = rig_.trail->getDashPosition())
+    if (std::optional<eng::Vec2> g = rig_.trail()->getDashPosition())
         if (std::optional<eng::Vec2> ride = ride_.aim(b, *g)) return ride;
 
     if (!resultPosition) {
@@ -163,7 +163,7 @@ std::optional<eng::Vec2> DashController::tile_at_direction(eng::Vec2 aimed, std:
 
 // The aim ray is cast along the swipe, and each bumper of its chain noted.
 void DashController::recordBounces(eng::Vec2 aimed, eng::Vec2 from) {
-    AimRay* trail = rig_.trail;
+    AimRay* trail = rig_.trail();
     trail->set_global_position(from);
     trail->look_at(aimed);
     trail->rotation -= eng::PI / 2.0;
@@ -181,7 +181,7 @@ void DashController::recordBounces(eng::Vec2 aimed, eng::Vec2 from) {
 // The cell the ray met when the hit point is this ray's own (a point on a
 // cell's edge belongs to the wall it hit, not to the floor beside it).
 std::optional<eng::Vec2> DashController::wallCellOf(eng::Vec2 hitPoint) const {
-    AimRay* trail = rig_.trail;
+    AimRay* trail = rig_.trail();
     eng::TileMap* m = rig_.wallMap();
     if (m && trail->lastCastPoint && trail->collisionCell && *trail->lastCastPoint == hitPoint)
         return m->map_to_global(*trail->collisionCell);
@@ -244,21 +244,21 @@ void DashController::beginFlight(bool freshDash) {
     stampHashes();
     if (freshDash) placeImpact(player_.get_global_position(), *dashTarget_);
 
-    rig_.spriteTrail->turnOn();
+    rig_.spriteTrail()->turnOn();
     slowTime_.endForFlight();
     if (lv) lv->exitSavePoint();
     rig_.showUi(game::PlayerPart::ItemButton, false);
     rig_.setStrikeLayers(true);
 
     dashStart_ = player_.get_global_position();
-    rig_.trail->hide();
-    rig_.camera->shake(0.15, 5, 50, false);
-    rig_.effect->show();
-    rig_.effect->set_emitting(true);
+    rig_.trail()->hide();
+    rig_.camera()->shake(0.15, 5, 50, false);
+    rig_.effect()->show();
+    rig_.effect()->set_emitting(true);
     walker_.clearTurnWay();
     dashTime_ = maxFlight_;
     flying_ = true;
-    rig_.camera->smoothing_enabled = false;
+    rig_.camera()->smoothing_enabled = false;
     player_.rotation = (originalDashTarget_ - player_.get_global_position()).angle() + eng::PI;
 
     dropGlow();
@@ -288,11 +288,11 @@ void DashController::stepFlight(double delta) {
         if (slowTime_.slowed() && player_.adjustPhysicsSpeed()) return;
         eng::Vec2 dir = (originalDashTarget_ - here).normalized();
         walker_.setVelocity(player_.move_and_slide(dir * (0.9666 * v), {}, 4, delta));
-        rig_.body->hide();
-        rig_.head->hide();
-        rig_.dashSprite->show();
-        rig_.lines->show();
-        rig_.lines->scale.y = 0.5 + 0.5 * (player_.get_global_position().distance_to(dashStart_) / 90.0);
+        rig_.body()->hide();
+        rig_.head()->hide();
+        rig_.dashSprite()->show();
+        rig_.lines()->show();
+        rig_.lines()->scale.y = 0.5 + 0.5 * (player_.get_global_position().distance_to(dashStart_) / 90.0);
     } else {
         dashHit();
     }
@@ -325,7 +325,7 @@ bool DashController::bounce() {
     }
     eng::Vec2 end = *rec.end;
     if (eng::TileMap* m = rig_.wallMap(); m && m->scale.y > 1.0) {
-        double ay = rig_.trail->get_global_position().y;
+        double ay = rig_.trail()->get_global_position().y;
         end.y = end.y - (end.y - ay) * (1.0 - 1.0 / m->scale.y);
     }
     placeImpact(face, end);
@@ -340,12 +340,12 @@ void DashController::land() {
     finishFlight();
     ride_.land();
 
-    rig_.camera->reset();
-    rig_.camera->shake(0.15, 20, 5, false);
-    rig_.dust->set_frame(0);
-    rig_.dust->play("default");
-    rig_.dustEffect->restart();
-    rig_.effect->set_emitting(false);
+    rig_.camera()->reset();
+    rig_.camera()->shake(0.15, 20, 5, false);
+    rig_.dust()->set_frame(0);
+    rig_.dust()->play("default");
+    rig_.dustEffect()->restart();
+    rig_.effect()->set_emitting(false);
 
     walker_.stop();
     dashTime_ = 0.0;
@@ -371,7 +371,7 @@ void DashController::land() {
 void DashController::finishFlight() {
     flying_ = false;
     foundBumpers_.clear();
-    rig_.spriteTrail->turnOff();
+    rig_.spriteTrail()->turnOff();
     game::services().playSound("dashhit");
     rig_.setStrikeLayers(false);
     game::services().game().comboCount += combo_;
@@ -397,7 +397,7 @@ void DashController::hearLanding() const {
 // Away from the corner the landing point may sit in.
 void DashController::stepOffCorner() {
     eng::Vec2& position = player_.position;
-    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer);
+    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer());
     bool a = rig_.tileAt(bp);
     bool horizontal = walker_.get_direction() == DIRECTION::Horizontal;
     double& along = horizontal ? position.x : position.y;
@@ -427,10 +427,10 @@ void DashController::pointAfterLanding() {
 // A landing inside a wall tries the other side, then walks along the wall
 // line cell by cell until he stands free.
 void DashController::recoverFromWall() {
-    if (!rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer))) return;
+    if (!rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer()))) return;
     eng::log_line("VERY VERY VERY BAD. DID I RECOVER?");
     rig_.flip(-1);
-    if (!rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer))) return;
+    if (!rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer()))) return;
     eng::Vec2& position = player_.position;
     eng::Vec2 P = position;
     eng::log_line("EXTREMELY BAD " + std::to_string(P.x) + ", " + std::to_string(P.y));
@@ -451,7 +451,7 @@ void DashController::recoverFromWall() {
 bool DashController::checkSafety(bool safe, eng::Vec2 P) {
     if (safe) return true;
     auto ok = [this] {
-        return !rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer)) && rig_.anyTileAt(PlayerRig::at(rig_.inWallPos));
+        return !rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer())) && rig_.anyTileAt(PlayerRig::at(rig_.inWallPos()));
     };
     if (ok()) return true;
     player_.rotation += eng::PI;
@@ -462,17 +462,17 @@ bool DashController::checkSafety(bool safe, eng::Vec2 P) {
 }
 
 void DashController::showControlsAfterLanding() {
-    rig_.trail->hide();
+    rig_.trail()->hide();
     eng::log_line("JS VIS1");
     if (!player_.is_frozen()) {
         if (Joystick* j = rig_.joystick()) j->show();
         rig_.showSpectralButton(ghost_.offersChange());
     }
     if (reach::storyBefore8()) rig_.showUi(game::PlayerPart::SpectralButton, false);
-    rig_.body->show();
-    rig_.head->show();
-    rig_.dashSprite->hide();
-    rig_.lines->hide();
+    rig_.body()->show();
+    rig_.head()->show();
+    rig_.dashSprite()->hide();
+    rig_.lines()->hide();
 }
 
 void DashController::stopForDeath() {

@@ -24,10 +24,10 @@ namespace player {
 bool GhostForm::invisibleForAWhile() const { return !eng::timeUp(invisibilityCounter_) && invisible_; }
 
 void GhostForm::enter() {
-    if (spectral_ || rig_.body->get_animation() == "spectral") return;
-    rig_.body->set_frame(0);
-    rig_.head->hide();
-    rig_.body->play("spectral");
+    if (spectral_ || rig_.body()->get_animation() == "spectral") return;
+    rig_.body()->set_frame(0);
+    rig_.head()->hide();
+    rig_.body()->play("spectral");
     game::services().playSound("transform");
     if (Joystick* j = rig_.joystick()) j->hide();
     rig_.showUi(game::PlayerPart::SpectralButton, false);
@@ -35,33 +35,33 @@ void GhostForm::enter() {
 
 void GhostForm::finish() {
     if (player_.is_dead()) return;
-    rig_.audio->stop();
+    rig_.audio()->stop();
     if (auto* o = reach::overlay(rig_.level())) o->shortGreenFlash();
     becomeNothing();
     if (Joystick* j = rig_.joystick()) j->show();
-    rig_.bodyShape->set_disabled(false);
+    rig_.bodyShape()->set_disabled(false);
     spectral_ = true;
-    player_.set_global_position(PlayerRig::at(rig_.scentPointer));
-    rig_.ghostSprite->scale.y = 1.0;
-    rig_.ghostSprite->offset.y = 0.0;
-    rig_.spriteContainer->hide();
-    rig_.spectralContainer->show();
+    player_.set_global_position(PlayerRig::at(rig_.scentPointer()));
+    rig_.ghostSprite()->scale.y = 1.0;
+    rig_.ghostSprite()->offset.y = 0.0;
+    rig_.spriteContainer()->hide();
+    rig_.spectralContainer()->show();
 }
 
 void GhostForm::exit(bool resetAnim, bool force) {
-    if (resetAnim) rig_.body->play("default");
+    if (resetAnim) rig_.body()->play("default");
     if (spectral_) game::services().playSound("ghostsigh");
     if (spectral_ || force) {
         becomeSomething();
         spectral_ = false;
         // The shape goes off at the end of the step, not under a contact report.
-        eng::NodeRef<eng::CollisionShape2D> shape(rig_.bodyShape);
+        eng::NodeRef<eng::CollisionShape2D> shape(rig_.bodyShape());
         if (eng::SceneTree* t = player_.get_tree()) {
             t->call_deferred([shape] {
                 if (auto* s = shape.get()) s->set_disabled(true);
             });
         } else {
-            rig_.bodyShape->set_disabled(true);
+            rig_.bodyShape()->set_disabled(true);
         }
     }
 }
@@ -69,29 +69,29 @@ void GhostForm::exit(bool resetAnim, bool force) {
 void GhostForm::becomeNothing() {
     rig_.showUi(game::PlayerPart::SpectralButton, false);
     rig_.showUi(game::PlayerPart::ItemButton, false);
-    rig_.spriteContainer->hide();
+    rig_.spriteContainer()->hide();
     if (game::LevelApi* lv = rig_.level()) {
         eng::Color c = lv->getLightColor().value_or(eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
         if (eng::Node2D* f = rig_.floorMap()) f->modulate = c;
         if (auto* d = lv->decos()) d->modulate = c;
     }
-    rig_.vision->deactivate();
+    rig_.vision()->deactivate();
     invisible_ = true;
-    rig_.aimLine->hide();
-    rig_.aimLineBeyond->hide();
+    rig_.aimLine()->hide();
+    rig_.aimLineBeyond()->hide();
 }
 
 void GhostForm::becomeSomething() {
-    if (PlayerRig::playerLightOn()) PlayerRig::switchOn(rig_.vision);
+    if (PlayerRig::playerLightOn()) PlayerRig::switchOn(rig_.vision());
     if (game::LevelApi* lv = rig_.level()) {
         if (eng::Node2D* f = rig_.floorMap()) f->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         if (auto* d = lv->decos()) d->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
     }
     invisible_ = false;
-    rig_.spriteContainer->show();
-    rig_.spectralContainer->hide();
-    rig_.aimLine->show();
-    rig_.aimLineBeyond->show();
+    rig_.spriteContainer()->show();
+    rig_.spectralContainer()->hide();
+    rig_.aimLine()->show();
+    rig_.aimLineBeyond()->show();
 }
 
 void GhostForm::inSmoke() {
@@ -124,7 +124,7 @@ void GhostForm::step(double delta) {
     invisibilityCounter_ -= delta;
     eng::Node2D* eye = rig_.ui(game::PlayerPart::Eye);
     if (!eye) return;
-    bool bodyShown = rig_.spriteContainer->visible || rig_.spectralContainer->visible;
+    bool bodyShown = rig_.spriteContainer()->visible || rig_.spectralContainer()->visible;
     eye->visible = !player_.is_dead() && (invisible_ || player_.is_corrupted()) && bodyShown;
     if (auto* l = dynamic_cast<eng::Label*>(rig_.ui(game::PlayerPart::EyeLabel))) {
         // The seconds left, raised to the next whole one: 5 for 4.0 left plus drift is 4.

@@ -62,6 +62,8 @@ HubPlayer::HubPlayer(std::string name) : eng::KinematicBody2D(std::move(name)) {
 
 eng::Vec2 HubPlayer::dartHand() const { return dartHand_->get_global_position(); }
 
+void HubPlayer::tintLight(double r, double g, double b) { tintCone(vision_->polygon(), r, g, b); }
+
 void HubPlayer::_ready() {
     body_->animation_finished.connect([this] { onBodyFinished(); }, this);
     body_->frame_changed.connect([this] { onBodyFrame(); }, this);
@@ -155,7 +157,7 @@ void HubPlayer::stepHead() {
     auto consider = [&](eng::Node* n) {
         auto* t = game::api<game::TalkerApi>(n);
         auto* n2 = dynamic_cast<eng::Node2D*>(n);
-        if (!t || !n2 || n->get_class() != game::kind::NPC || !t->playerLooksAt) return;
+        if (!t || !n2 || n->get_class() != game::kind::NPC || !t->playerLooksAt()) return;
         double d = n2->get_global_position().distance_to(here);
         if (!nearest || d < best) {
             nearest = n2;

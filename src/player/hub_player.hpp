@@ -61,6 +61,7 @@ public:
     void callTag(const std::string& tag) override;
     void throwDart() override;
     eng::Vec2 dartHand() const override;
+    void tintLight(double r, double g, double b) override;
 
     void _ready() override;
     void _physics_process(double delta) override;

@@ -21,12 +21,12 @@ namespace player {
 
 ItemAim::ItemAim(Player& player, PlayerRig& rig, GhostForm& ghost, WallWalker& walker)
     : player_(player), rig_(rig), ghost_(ghost), walker_(walker) {
-    rig_.throwTimer->wait_time = THROW_DELAY;
+    rig_.throwTimer()->wait_time = THROW_DELAY;
 }
 
 void ItemAim::enter(bool place) {
-    rig_.vision->deactivate();
-    PlayerRig::switchOn(rig_.aimVision);
+    rig_.vision()->deactivate();
+    PlayerRig::switchOn(rig_.aimVision());
     placeTrap_ = place;
     if (Joystick* j = rig_.joystick()) j->aimMode = true;
     rig_.showUi(game::PlayerPart::SpectralButton, false);
@@ -34,32 +34,32 @@ void ItemAim::enter(bool place) {
 
 void ItemAim::exit() {
     if (PlayerRig::playerLightOn() && !ghost_.spectral()) {
-        PlayerRig::switchOn(rig_.vision);
+        PlayerRig::switchOn(rig_.vision());
     } else {
-        rig_.vision->deactivate();
+        rig_.vision()->deactivate();
     }
-    rig_.vision->scaleVision();
-    rig_.aimVision->deactivate();
+    rig_.vision()->scaleVision();
+    rig_.aimVision()->deactivate();
     if (Joystick* j = rig_.joystick()) {
         j->aimMode = false;
         j->show();
     }
     rig_.showSpectralButton(ghost_.offersChange());
-    rig_.aim->hide();
-    rig_.line->hide();
+    rig_.aim()->hide();
+    rig_.line()->hide();
 }
 
 void ItemAim::refuseThrow() {
-    rig_.aim->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
-    rig_.line->hide();
+    rig_.aim()->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    rig_.line()->hide();
     reach::setThrowEnabled(rig_.level(), false);
 }
 
 void ItemAim::setAimPoint() {
-    eng::Vec2 start = PlayerRig::at(placeTrap_ ? rig_.itemDropPointer : rig_.bodyPointer);
-    eng::Vec2 ip = PlayerRig::at(rig_.itemPointer);
+    eng::Vec2 start = PlayerRig::at(placeTrap_ ? rig_.itemDropPointer() : rig_.bodyPointer());
+    eng::Vec2 ip = PlayerRig::at(rig_.itemPointer());
     eng::Vec2 far = ip + (ip - start) * 20.0;
-    rig_.line->show();
+    rig_.line()->show();
     eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(&player_);
     if (!w) return;
     eng::RayHit hit = w->intersect_ray(start, far, 32u, {&player_}, true, false);
@@ -75,10 +75,10 @@ void ItemAim::setAimPoint() {
             m.x += east ? -20.0 : 20.0;
             if (m.distance_to(o) > 300.0) m.x = east ? o.x + 300.0 : o.x - 300.0;
         }
-        rig_.aim->set_global_position(m);
-        rig_.line->setLine(player_.to_local(start), player_.to_local(m));
+        rig_.aim()->set_global_position(m);
+        rig_.line()->setLine(player_.to_local(start), player_.to_local(m));
     }
-    eng::RayHit block = w->intersect_ray(start, rig_.aim->get_global_position(), 32u, {&player_}, true, false);
+    eng::RayHit block = w->intersect_ray(start, rig_.aim()->get_global_position(), 32u, {&player_}, true, false);
     if (block && block.is_tile) refuseThrow();
 }
 
@@ -89,26 +89,26 @@ void ItemAim::press(eng::Vec2 at) {
     if (since < 200 || throwing_ || !lv || !lv->isAimMode()) return;
     if (at.y >= eng::view_scaler().view_size_f().y) return;
     throwing_ = true;
-    rig_.throwTimer->start(THROW_DELAY);
-    rig_.body->play("throw");
+    rig_.throwTimer()->start(THROW_DELAY);
+    rig_.body()->play("throw");
     throwEventPos_ = eng::view_to_world(player_.get_tree(), at);
 }
 
 void ItemAim::throwNow() {
     throwing_ = false;
-    rig_.throwTimer->stop();
+    rig_.throwTimer()->stop();
     game::LevelApi* lv = rig_.level();
     if (player_.is_dead() || !lv || !lv->isAimMode()) return;
-    rig_.aim->set_global_position(throwEventPos_);
-    rig_.aim->show();
+    rig_.aim()->set_global_position(throwEventPos_);
+    rig_.aim()->show();
     if (throwEventPos_.distance_to(player_.get_global_position()) > THROW_RANGE) {
         refuseThrow();
         return;
     }
-    rig_.aim->self_modulate = {0.0f, 1.0f, 0.0f, 1.0f};
+    rig_.aim()->self_modulate = {0.0f, 1.0f, 0.0f, 1.0f};
     if (eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(&player_)) {
         eng::RayHit hit =
-            w->intersect_ray(rig_.aimVision->get_global_position(), throwEventPos_, 262144u, {&player_}, true, false);
+            w->intersect_ray(rig_.aimVision()->get_global_position(), throwEventPos_, 262144u, {&player_}, true, false);
         if (hit && hit.is_tile) {
             refuseThrow();
             return;

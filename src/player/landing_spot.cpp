@@ -66,7 +66,7 @@ std::optional<eng::Vec2> LandingSpot::get_player_pos_from_tile_pos(eng::Vec2 pos
 std::optional<eng::Vec2> LandingSpot::get_player_pos_from_tile_pos2(eng::Vec2 pos, POINTING point, double offset) {
     if (++steps_ > RECURSION_LIMIT) return std::nullopt;
     afterDashPoint_ = point;
-    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer);
+    eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer());
     ORIENTATION ns = bp.y > pos.y ? ORIENTATION::South : ORIENTATION::North;
     ORIENTATION ew = bp.x > pos.x ? ORIENTATION::East : ORIENTATION::West;
     double x = pos.x, y = pos.y;

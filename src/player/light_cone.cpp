@@ -41,6 +41,14 @@ void LightCone::deactivate() {
     hide();
 }
 
+void tintCone(eng::Polygon2D* polygon, double r, double g, double b) {
+    if (!polygon) return;
+    if (!polygon->material) polygon->material = std::make_shared<eng::Material>();
+    polygon->material->set("rmult", r);
+    polygon->material->set("gmult", g);
+    polygon->material->set("bmult", b);
+}
+
 void LightCone::scaleVision(double cameraZoom) {
     if (ogMaxDistance < 0.0) ogMaxDistance = maxDistance;
     maxDistance = ogMaxDistance;

@@ -37,4 +37,7 @@ private:
     eng::Polygon2D* polygon_ = nullptr;
 };
 
+// A level's or a scene's light multiplies a cone's colours by r, g and b.
+void tintCone(eng::Polygon2D* polygon, double r, double g, double b);
+
 }  // namespace player

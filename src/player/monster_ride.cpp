@@ -37,7 +37,7 @@ std::optional<eng::Vec2> MonsterRide::aim(eng::Vec2 from, eng::Vec2 aimedAt) {
     q.from = from;
     q.to = from + (aimedAt - from) * 3.0;
     q.mask = RIDE_MASK;
-    q.exclude = {&player_, rig_.strikeArea, rig_.detectable, rig_.willHit, rig_.willHitShort};
+    q.exclude = {&player_, rig_.strikeArea(), rig_.detectable(), rig_.willHit(), rig_.willHitShort()};
     q.collide_with_bodies = true;
     q.collide_with_areas = true;
     eng::RayHit hit = w->intersect_ray(q);

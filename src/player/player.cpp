@@ -25,6 +25,7 @@
 #include "player/dup_trail.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
+#include "player/light_cone.hpp"
 #include "player/line_harness.hpp"
 #include "player/line_trail.hpp"
 #include "player/player_stand_in.hpp"
@@ -65,12 +66,17 @@ Player::~Player() = default;
 
 eng::Node2D* Player::marker(const std::string& name) const { return dynamic_cast<eng::Node2D*>(get_node(name)); }
 
+std::optional<eng::Vec2> Player::bladePoint() const {
+    if (!visible || !rig_.spriteContainer()->visible) return std::nullopt;
+    return PlayerRig::at(rig_.bladePos());
+}
+
 eng::Vec2 Player::bodyPoint() const {
-    return rig_.bodyPointer ? PlayerRig::at(rig_.bodyPointer) : get_global_position();
+    return rig_.bodyPointer() ? PlayerRig::at(rig_.bodyPointer()) : get_global_position();
 }
 
 void Player::arenaLight(double reach, double colourMult) {
-    sight::Vision* vision = rig_.vision;
+    sight::Vision* vision = rig_.vision();
     if (!vision) return;
     if (eng::Polygon2D* poly = vision->polygon(); poly && poly->material)
         for (const char* k : {"rmult", "gmult", "bmult"}) poly->material->set(k, colourMult);
@@ -79,32 +85,36 @@ void Player::arenaLight(double reach, double colourMult) {
     vision->scaleVision();
 }
 
+void Player::tintLight(double r, double g, double b) {
+    if (rig_.vision()) tintCone(rig_.vision()->polygon(), r, g, b);
+}
+
 // The cone reads the camera's zoom itself.
 void Player::scaleVision(double) {
-    if (rig_.vision) rig_.vision->scaleVision();
+    if (rig_.vision()) rig_.vision()->scaleVision();
 }
 
 void Player::_ready() {
     beforeMovePos_ = position;
     if (PlayerStandIn::needed())
-        if (auto* s = dynamic_cast<PlayerStandIn*>(rig_.standIn)) s->takeOver({rig_.shadow, rig_.dust, rig_.pulse});
-    rig_.spriteTrail->setOriginal(rig_.dashSprite);
-    rig_.aimVision->deactivate();
+        if (auto* s = dynamic_cast<PlayerStandIn*>(rig_.standIn())) s->takeOver({rig_.shadow(), rig_.dust(), rig_.pulse()});
+    rig_.spriteTrail()->setOriginal(rig_.dashSprite());
+    rig_.aimVision()->deactivate();
     if (reach::storyBefore8()) ghost_.loseSkill();
     if (PlayerRig::playerLightOn()) {
-        PlayerRig::switchOn(rig_.vision);
+        PlayerRig::switchOn(rig_.vision());
     } else {
-        rig_.vision->deactivate();
+        rig_.vision()->deactivate();
     }
     rig_.takeLevelRefs(this);
     freezeInput();
-    rig_.body->animation_finished.connect([this] { _on_body_animation_finished(); }, this);
-    rig_.body->frame_changed.connect([this] { _on_body_frame_changed(); }, this);
-    rig_.throwTimer->timeout.connect([this] { aim_.throwNow(); }, this);
+    rig_.body()->animation_finished.connect([this] { _on_body_animation_finished(); }, this);
+    rig_.body()->frame_changed.connect([this] { _on_body_frame_changed(); }, this);
+    rig_.throwTimer()->timeout.connect([this] { aim_.throwNow(); }, this);
 }
 
-void Player::turnOnLight() { PlayerRig::switchOn(rig_.vision); }
-void Player::turnOffLight() { rig_.vision->deactivate(); }
+void Player::turnOnLight() { PlayerRig::switchOn(rig_.vision()); }
+void Player::turnOffLight() { rig_.vision()->deactivate(); }
 
 void Player::turnOffAfterimages() {
     if (DupTrail* t = spriteTrail()) t->turnOff();
@@ -134,7 +144,7 @@ void Player::reset() {
     }
     aliveFor_ = 0.0;
     scents_.clear();
-    rig_.camera->smoothing_enabled = false;
+    rig_.camera()->smoothing_enabled = false;
     if (started_) game::services().playBoom();
     if (Joystick* j = rig_.joystick()) {
         j->kill();
@@ -142,10 +152,10 @@ void Player::reset() {
     }
     death_.hideSplatter();
     look_.freshBlood();
-    rig_.spriteTrail->turnOff();
+    rig_.spriteTrail()->turnOff();
     slowTime_.resetSpeed();
-    rig_.head->show();
-    rig_.hitFlash->hide();
+    rig_.head()->show();
+    rig_.hitFlash()->hide();
     shield_.drop();
     slowTime_.resetLife();
     sanity_.resetLife();
@@ -159,7 +169,7 @@ void Player::reset() {
     input_.resetLife();
     look_.resetLife();
 
-    rig_.camera->resetCam();
+    rig_.camera()->resetCam();
     beforeMovePos_ = position;
     death_.revive();
     restoreWalls();
@@ -176,11 +186,11 @@ void Player::restoreWalls() {
         if (auto* wall = dynamic_cast<eng::Node2D*>(reach::levelNode(lv)->get_node("beginning/wall")); wall && wall->material)
             wall->material->set("corrupt", 0.0);
     }
-    rig_.body->material->set("corrupt", 0.0);
+    rig_.body()->material->set("corrupt", 0.0);
 }
 
 void Player::corrupt() {
-    rig_.corruptSound->play();
+    rig_.corruptSound()->play();
     if (game::LevelApi* lv = level()) {
         if (auto* o = reach::overlay(lv)) o->redflash();
     }
@@ -189,18 +199,18 @@ void Player::corrupt() {
     if (auto* s = dynamic_cast<eng::Sprite*>(rig_.ui(game::PlayerPart::Eye)))
         s->texture = "Assets/UI/corrupted_stuff/eye_corrupted.png";
     if (eng::Node2D* h = rig_.ui(game::PlayerPart::Hourglass)) h->self_modulate = {1.0f, 0.0f, 0.0f, 1.0f};
-    for (LineTrail* l : {rig_.aimLine, rig_.aimLineBeyond}) {
+    for (LineTrail* l : {rig_.aimLine(), rig_.aimLineBeyond()}) {
         l->default_color = {1.0f, 0.0f, 0.0f, 1.0f};
         l->gradient = eng::Gradient({1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.67f});
     }
     corrupted_ = true;
     if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 1.0);
-    rig_.body->material->set("corrupt", 1.0);
-    rig_.head->texture = "Assets/UI/corrupted_stuff/head_corrupted.png";
-    rig_.lines->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
-    rig_.dashSprite->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
-    rig_.effect->modulate = {10.0f, 0.0f, 0.0f, 1.0f};
-    rig_.spriteTrail->corrupt = true;
+    rig_.body()->material->set("corrupt", 1.0);
+    rig_.head()->texture = "Assets/UI/corrupted_stuff/head_corrupted.png";
+    rig_.lines()->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    rig_.dashSprite()->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
+    rig_.effect()->modulate = {10.0f, 0.0f, 0.0f, 1.0f};
+    rig_.spriteTrail()->corrupt = true;
 }
 
 // ---- kills --------------------------------------------------------------------------
@@ -210,7 +220,7 @@ void Player::killed(eng::Node* monster) {
     if (doNothingOnKill_ || (mh && mh->doNothingOnKill())) return;
     bool dashing = is_dashing();
     int combo = dashing ? dash_.countKill() : dash_.combo();
-    if (dashing && combo > 1 && !rig_.warp->is_playing()) rig_.warp->play();
+    if (dashing && combo > 1 && !rig_.warp()->is_playing()) rig_.warp()->play();
     int gain = sanity_.gainFor(mh, dashing ? combo : 0);
     sanity_.gain(gain);
 
@@ -251,10 +261,10 @@ void Player::execute(eng::Node* monster) {
     if (is_dead() || dash_.attached() || ghost_.spectral()) return;
     if (mh && mh->ogHP() > 1) return;
     tbdExecuted_.push_back(monster);
-    eng::AnimatedSprite* body = rig_.body;
+    eng::AnimatedSprite* body = rig_.body();
     const std::string& a = body->get_animation();
     if ((a != "walk" && a != "execute") || (a == "execute" && body->get_frame() > 5)) {
-        rig_.audio->stop();
+        rig_.audio()->stop();
         body->play("execute");
         body->set_frame(0);
     }
@@ -262,7 +272,7 @@ void Player::execute(eng::Node* monster) {
 
 // The blade lands on the execution's sixth frame.
 void Player::_on_body_frame_changed() {
-    if (rig_.body->get_animation() != "execute" || rig_.body->get_frame() != 5) return;
+    if (rig_.body()->get_animation() != "execute" || rig_.body()->get_frame() != 5) return;
     if (is_dead() || dash_.attached() || ghost_.spectral()) return;
     game::services().playSound("sword1");
     hit();
@@ -277,11 +287,11 @@ void Player::_on_body_frame_changed() {
 }
 
 void Player::_on_body_animation_finished() {
-    const std::string& a = rig_.body->get_animation();
+    const std::string& a = rig_.body()->get_animation();
     if (a == "aim") {
-        rig_.body->play("aimIdle");
+        rig_.body()->play("aimIdle");
     } else if (a == "predie") {
-        rig_.body->play("die");
+        rig_.body()->play("die");
     } else if (a == "spectral") {
         ghost_.finish();
     }
@@ -293,7 +303,7 @@ void Player::freezeInput(bool hide, bool affectSanity) {
     if (freeze_) return;
     freeze_ = true;
     sanity_.holdDrain(affectSanity);
-    rig_.trail->hide();
+    rig_.trail()->hide();
     input_.forget();
     if (hide) hideUI(true);
 }
@@ -327,31 +337,33 @@ void Player::hideUI(bool hideJoystick) {
     for (game::PlayerPart p : kMeterParts) rig_.showUi(p, false);
     rig_.showUi(game::PlayerPart::ItemButton, false);
     rig_.showUi(game::PlayerPart::SpectralButton, false);
-    rig_.trail->hide();
+    rig_.trail()->hide();
 }
 
 void Player::showHitMark() {
     // On his own spot: the level's hit-stop hides it again.
     hitPosition_.reset();
-    rig_.hitFlash->show();
+    rig_.hitFlash()->show();
 }
+
+void Player::showHitFlash(bool on) { rig_.hitFlash()->visible = on; }
 
 void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
     hitPosition_.reset();
     if (allowSlowtimeAgain) slowTime_.allowAgain();
-    rig_.hitFlash->show();
+    rig_.hitFlash()->show();
     game::LevelApi* lv = level();
     if (lv) lv->slightPause(slow);
     dash_.resetTimeSinceLastHit();
     if (slow) {
-        rig_.camera->shake(0.2, 20, 20);
+        rig_.camera()->shake(0.2, 20, 20);
     } else {
-        rig_.camera->shake(0.2, 40, 30);
+        rig_.camera()->shake(0.2, 40, 30);
     }
     if (auto* o = reach::overlay(lv)) o->showGlitch();
     if (hitPos) {
         hitPosition_ = hitPos;
-        rig_.hitFlash->set_global_position(*hitPos);
+        rig_.hitFlash()->set_global_position(*hitPos);
     }
 }
 
@@ -383,7 +395,7 @@ void Player::_input(const eng::InputEvent& event) {
 
 void Player::process2(double delta) {
     // Upkeep that runs even while frozen
-    rig_.vision->z_index = -6;
+    rig_.vision()->z_index = -6;
     keepButtons();
     walker_.checkFooting();
     aliveFor_ += delta;
@@ -429,7 +441,7 @@ void Player::stepParallax() {
     if (!m || m->scale.y <= 1.0) return;
     double s = m->scale.y - 1.0;
     double before = m->position.y;
-    m->position.y = -s * rig_.camera->get_camera_screen_center().y;
+    m->position.y = -s * rig_.camera()->get_camera_screen_center().y;
     double change = m->position.y - before;
     game::LevelApi* lv = level();
     if (!lv) return;
@@ -446,11 +458,11 @@ void Player::stepParallax() {
 
 // The hit flash stays where the strike landed.
 void Player::stepHitFlash() {
-    if (!rig_.hitFlash->visible) return;
+    if (!rig_.hitFlash()->visible) return;
     if (hitPosition_) {
-        rig_.hitFlash->set_global_position(*hitPosition_);
+        rig_.hitFlash()->set_global_position(*hitPosition_);
     } else {
-        rig_.hitFlash->position = {-47.784, -5.219};
+        rig_.hitFlash()->position = {-47.784, -5.219};
     }
 }
 
@@ -471,9 +483,9 @@ void Player::stepNoise() {
 // frame a dash begins.
 void Player::stepLightCone() {
     if (dash_.takeDashFrame()) return;
-    auto* mat = rig_.vision->polygon()->material.get();
+    auto* mat = rig_.vision()->polygon()->material.get();
     if (!mat) return;
-    LevelCamera* cam = rig_.camera;
+    LevelCamera* cam = rig_.camera();
     eng::Vec2 canvas = eng::world_to_view(get_tree(), get_global_position());
     double zx = cam->baseZoom.x != 0.0 ? cam->baseZoom.x : 1.0;
     canvas.y += (2.0 / zx) * (cam->get_camera_screen_center().y - get_global_position().y);
@@ -483,7 +495,7 @@ void Player::stepLightCone() {
 // Frozen and standing: he only stands; true when the frame ends here.
 bool Player::standFrozen() {
     if (!freeze_ || is_dashing()) return false;
-    if (rig_.body->get_animation() != "default" || !rig_.body->is_playing()) rig_.body->play("default");
+    if (rig_.body()->get_animation() != "default" || !rig_.body()->is_playing()) rig_.body()->play("default");
     walker_.recordFooting();
     return true;
 }
@@ -494,7 +506,7 @@ void Player::stepLife(double delta) {
     look_.stepSquirts();
     shield_.step(delta);
     timeAlive_ += delta;
-    rig_.trail->visible = input_.preDash() && !is_dead();
+    rig_.trail()->visible = input_.preDash() && !is_dead();
     sanity_.drain(delta);
     dash_.countDown(delta);
     sanity_.draw(delta);
@@ -506,9 +518,9 @@ void Player::stepLife(double delta) {
 }
 
 void Player::stepAimMarker() {
-    if (!rig_.aim->visible) return;
+    if (!rig_.aim()->visible) return;
     double s = 1.0 + std::sin(double(reach::ticksMsec(this)) / 200.0) / 10.0;
-    rig_.aim->scale = {s, s};
+    rig_.aim()->scale = {s, s};
 }
 
 void Player::stepMovement(double delta) {
@@ -528,7 +540,7 @@ void Player::stepMovement(double delta) {
 void Player::leaveScent() {
     if (get_global_position().distance_to(beforeMovePos_) <= 32.0) return;
     beforeMovePos_ = get_global_position();
-    scents_.push_back(PlayerRig::at(rig_.scentPointer));
+    scents_.push_back(PlayerRig::at(rig_.scentPointer()));
     if (scents_.size() > 15) scents_.erase(scents_.begin());
 }
 

@@ -101,6 +101,7 @@ public:
     void shieldUp() override { shield_.raise(); }
     void dropShield() override { shield_.drop(); }
     void arenaLight(double reach, double colourMult) override;
+    void tintLight(double r, double g, double b) override;
     void enterSpectralMode() override { ghost_.enter(); }
     void finishSpectralMode() { ghost_.finish(); }
     void exitSpectralMode(bool resetAnim = true, bool force = false) override { ghost_.exit(resetAnim, force); }
@@ -127,6 +128,7 @@ public:
     double worldRotation() const override { return get_global_rotation(); }
     eng::Vec2 velocity() const override { return walker_.velocity(); }
     eng::Vec2 bodyPoint() const override;
+    std::optional<eng::Vec2> bladePoint() const override;
     void scaleVision(double zoom) override;
     bool is_dead() const override { return death_.dead(); }
     bool is_invisible() const override { return ghost_.invisible(); }
@@ -174,6 +176,8 @@ public:
     void clearHitPosition() override { hitPosition_.reset(); }
     void resetTimeSinceLastHit() override { dash_.resetTimeSinceLastHit(); }
     void showHitMark() override;
+    void showHitFlash(bool on) override;
+    void showSprites(bool on) override { rig_.spriteContainer()->visible = on; }
 
     // ---- input, freezing and hit feedback ---------------------------------------------
     void resetSpeed() override { slowTime_.resetSpeed(); }
@@ -188,18 +192,18 @@ public:
 
     // ---- references other scripts use ------------------------------------------
     Joystick* joystickNode() const { return rig_.joystick(); }
-    LevelCamera* camera() const { return rig_.camera; }
-    AimRay* trail() const { return rig_.trail; }
-    DupTrail* spriteTrail() const { return rig_.spriteTrail; }
-    sight::Vision* vision() const { return rig_.vision; }
-    sight::Vision* aimVision() const { return rig_.aimVision; }
-    eng::AnimatedSprite* body() const { return rig_.body; }
-    eng::Sprite* head() const { return rig_.head; }
-    eng::Node2D* spriteContainer() const { return rig_.spriteContainer; }
+    LevelCamera* camera() const { return rig_.camera(); }
+    AimRay* trail() const { return rig_.trail(); }
+    DupTrail* spriteTrail() const { return rig_.spriteTrail(); }
+    sight::Vision* vision() const { return rig_.vision(); }
+    sight::Vision* aimVision() const { return rig_.aimVision(); }
+    eng::AnimatedSprite* body() const { return rig_.body(); }
+    eng::Sprite* head() const { return rig_.head(); }
+    eng::Node2D* spriteContainer() const { return rig_.spriteContainer(); }
     eng::Node2D* marker(const std::string& name) const;
-    eng::Area2D* strikeArea() const { return rig_.strikeArea; }
-    eng::Area2D* detectable() const { return rig_.detectable; }
-    eng::AudioPlayer* tickSound() const { return rig_.tick; }
+    eng::Area2D* strikeArea() const { return rig_.strikeArea(); }
+    eng::Area2D* detectable() const { return rig_.detectable(); }
+    eng::AudioPlayer* tickSound() const { return rig_.tick(); }
     game::LevelApi* level() const { return rig_.level(); }
     eng::TileMap* wallMap() const { return rig_.wallMap(); }
 

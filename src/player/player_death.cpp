@@ -50,45 +50,45 @@ void PlayerDeath::die(const game::Kill& k) {
 
 void PlayerDeath::stopEverything() {
     ghost_.exit(false, true);
-    rig_.spriteTrail->turnOff();
+    rig_.spriteTrail()->turnOff();
     rig_.showUi(game::PlayerPart::Aimer, false);
-    rig_.hitFlash->hide();
-    rig_.walkEffect->set_emitting(false);
+    rig_.hitFlash()->hide();
+    rig_.walkEffect()->set_emitting(false);
     sanity_.stopTick();
-    rig_.vision->deactivate();
+    rig_.vision()->deactivate();
     slowTime_.resetSpeed();
     dead_ = true;
     dash_.stopForDeath();
     if (Joystick* j = rig_.joystick()) j->hide();
     rig_.showUi(game::PlayerPart::SpectralButton, false);
-    rig_.aim->hide();
-    rig_.line->hide();
+    rig_.aim()->hide();
+    rig_.line()->hide();
     dash_.dropGlow();
     rig_.showUi(game::PlayerPart::CancelButton, false);
     rig_.showUi(game::PlayerPart::HelloButton, false);
 }
 
 void PlayerDeath::showAnimation(const Cause& d) {
-    rig_.effect->hide();
+    rig_.effect()->hide();
     shield_.drop();
-    rig_.body->show();
-    rig_.dashSprite->hide();
-    rig_.lines->hide();
-    rig_.trail->hide();
-    rig_.head->hide();
+    rig_.body()->show();
+    rig_.dashSprite()->hide();
+    rig_.lines()->hide();
+    rig_.trail()->hide();
+    rig_.head()->hide();
     if (d.burn) {
-        rig_.body->play("burn");
+        rig_.body()->play("burn");
         game::services().playSound("thud");
         game::services().playSound("yell_01");
     } else if (d.explode) {
-        rig_.body->play("explode");
+        rig_.body()->play("explode");
         game::services().playSound("splatgore");
     } else if (d.saw) {
-        rig_.body->play("saw");
+        rig_.body()->play("saw");
         game::services().playSound("splatgore");
         game::services().playSound("yell_01");
     } else {
-        rig_.body->play("predie");
+        rig_.body()->play("predie");
     }
 }
 
@@ -109,7 +109,7 @@ void PlayerDeath::leaveSplatter() {
 // The body hits the floor on the death animation's third frame.
 void PlayerDeath::stepThud() {
     if (!dead_) return;
-    bool f2 = rig_.body->get_frame() == 2;
+    bool f2 = rig_.body()->get_frame() == 2;
     if (f2 && !lastBodyFrame2_) game::services().playSound("thud");
     lastBodyFrame2_ = f2;
 }

@@ -69,15 +69,15 @@ eng::Node2D* addMarker(eng::Node* parent, const std::string& name, eng::Vec2 pos
 }  // namespace
 
 
-PlayerRig::PlayerRig(eng::KinematicBody2D& owner) : self(owner) { build(); }
+PlayerRig::PlayerRig(eng::KinematicBody2D& owner) : self_(owner) { build(); }
 
 // Children in drawing order: the body's sprites under everything else of his.
 void PlayerRig::build() {
     // Nothing to collide with outside ghost form: the dash and the walk are
     // steered by the tile probes, not by the body.
-    self.set_collision_layer(1u);
-    self.set_collision_mask(1u);
-    self.z_index = 3;
+    self_.set_collision_layer(1u);
+    self_.set_collision_mask(1u);
+    self_.z_index = 3;
     buildBody();
     buildGhost();
     buildConesAndCamera();
@@ -89,116 +89,116 @@ void PlayerRig::build() {
 }
 
 void PlayerRig::buildBody() {
-    spriteContainer = self.make_child<eng::Node2D>("SpriteContainer");
-    body = spriteContainer->make_child<eng::AnimatedSprite>("body");
-    body->frames = bodyFrames();
-    body->material = std::make_shared<eng::Material>();
-    body->material->shader = "player";
-    body->material->set("intensity", 1.0);
-    body->material->set("enabled", 0.0);
-    body->material->set("corrupt", 0.0);
-    body->material->set("blood", 0.0);
-    body->offset = {-22.0, 0.0};
-    body->rotation = eng::PI / 2.0;
-    body->play("default");
-    head = spriteContainer->make_child<eng::Sprite>("head", "Assets/Player/head.png");
-    head->position = {-26.0, 0.0};
-    head->material = std::make_shared<eng::Material>();
-    head->material->set("intensity", 1.0);
-    standIn = spriteContainer->add_child(std::make_unique<PlayerStandIn>(body, head));
-    spriteTrail = spriteContainer->make_child<DupTrail>("trail");
-    dashSprite = spriteContainer->make_child<eng::Sprite>("dash", "Assets/Player/dash.png");
-    dashSprite->rotation = eng::PI / 2.0;
-    dashSprite->visible = false;
-    willHit = dashSprite->make_child<eng::Area2D>("willHit");
-    willHit->add_shape(eng::Shape2D::rectangle({60.0, 14.0}), eng::Transform2D::make({0.0, -60.0}, 0.0));
-    willHitShort = dashSprite->make_child<eng::Area2D>("willHitShort");
-    willHitShort->add_shape(eng::Shape2D::rectangle({20.0, 14.0}), eng::Transform2D::make({0.0, -20.0}, 0.0));
-    lines = spriteContainer->make_child<eng::Sprite>("lines", "Assets/Player/lines.png");
-    lines->rotation = eng::PI / 2.0;
-    lines->visible = false;
-    effect = spriteContainer->make_child<eng::Particles2D>("effect");
-    effect->set_emitting(false);
-    effect->visible = false;
-    hitFlash = spriteContainer->make_child<eng::Sprite>("hit", "Assets/Player/hit.png");
-    hitFlash->visible = false;
-    walkEffect = spriteContainer->make_child<eng::Particles2D>("walkEffect");
-    walkEffect->set_emitting(false);
-    shadow = spriteContainer->make_child<eng::Sprite>("shadow", "Assets/Player/shadow.png");
-    shadow->z_index = -1;
-    dust = spriteContainer->make_child<eng::AnimatedSprite>("dust");
-    dust->frames = oneAnim("default", "Assets/Player/dust.png", 6, 20, false);
-    dustEffect = dust->make_child<eng::Particles2D>("effect");
-    dustEffect->set_emitting(false);
-    dustEffect->one_shot = true;
-    pulse = spriteContainer->make_child<eng::AnimatedSprite>("pulse");
-    pulse->frames = oneAnim("pulse", "Assets/Player/pulse.png", 6, 20, false);
-    arm = addMarker(spriteContainer, "arm", {6.0, -12.0});
-    bladePointer = addMarker(spriteContainer, "bladePointer", {0.0, 16.0});
-    bladePos = addMarker(spriteContainer, "bladePos", {-10.0, 14.0});
+    spriteContainer_ = self_.make_child<eng::Node2D>("SpriteContainer");
+    body_ = spriteContainer_->make_child<eng::AnimatedSprite>("body");
+    body_->frames = bodyFrames();
+    body_->material = std::make_shared<eng::Material>();
+    body_->material->shader = "player";
+    body_->material->set("intensity", 1.0);
+    body_->material->set("enabled", 0.0);
+    body_->material->set("corrupt", 0.0);
+    body_->material->set("blood", 0.0);
+    body_->offset = {-22.0, 0.0};
+    body_->rotation = eng::PI / 2.0;
+    body_->play("default");
+    head_ = spriteContainer_->make_child<eng::Sprite>("head", "Assets/Player/head_.png");
+    head_->position = {-26.0, 0.0};
+    head_->material = std::make_shared<eng::Material>();
+    head_->material->set("intensity", 1.0);
+    standIn_ = spriteContainer_->add_child(std::make_unique<PlayerStandIn>(body_, head_));
+    spriteTrail_ = spriteContainer_->make_child<DupTrail>("trail");
+    dashSprite_ = spriteContainer_->make_child<eng::Sprite>("dash", "Assets/Player/dash.png");
+    dashSprite_->rotation = eng::PI / 2.0;
+    dashSprite_->visible = false;
+    willHit_ = dashSprite_->make_child<eng::Area2D>("willHit");
+    willHit_->add_shape(eng::Shape2D::rectangle({60.0, 14.0}), eng::Transform2D::make({0.0, -60.0}, 0.0));
+    willHitShort_ = dashSprite_->make_child<eng::Area2D>("willHitShort");
+    willHitShort_->add_shape(eng::Shape2D::rectangle({20.0, 14.0}), eng::Transform2D::make({0.0, -20.0}, 0.0));
+    lines_ = spriteContainer_->make_child<eng::Sprite>("lines", "Assets/Player/lines_.png");
+    lines_->rotation = eng::PI / 2.0;
+    lines_->visible = false;
+    effect_ = spriteContainer_->make_child<eng::Particles2D>("effect");
+    effect_->set_emitting(false);
+    effect_->visible = false;
+    hitFlash_ = spriteContainer_->make_child<eng::Sprite>("hit", "Assets/Player/hit.png");
+    hitFlash_->visible = false;
+    walkEffect_ = spriteContainer_->make_child<eng::Particles2D>("walkEffect");
+    walkEffect_->set_emitting(false);
+    shadow_ = spriteContainer_->make_child<eng::Sprite>("shadow", "Assets/Player/shadow_.png");
+    shadow_->z_index = -1;
+    dust_ = spriteContainer_->make_child<eng::AnimatedSprite>("dust");
+    dust_->frames = oneAnim("default", "Assets/Player/dust_.png", 6, 20, false);
+    dustEffect_ = dust_->make_child<eng::Particles2D>("effect");
+    dustEffect_->set_emitting(false);
+    dustEffect_->one_shot = true;
+    pulse_ = spriteContainer_->make_child<eng::AnimatedSprite>("pulse");
+    pulse_->frames = oneAnim("pulse", "Assets/Player/pulse_.png", 6, 20, false);
+    arm_ = addMarker(spriteContainer_, "arm", {6.0, -12.0});
+    bladePointer_ = addMarker(spriteContainer_, "bladePointer", {0.0, 16.0});
+    bladePos_ = addMarker(spriteContainer_, "bladePos", {-10.0, 14.0});
 }
 
 void PlayerRig::buildGhost() {
-    spectralContainer = self.make_child<eng::Node2D>("spectralContainer");
-    spectralContainer->visible = false;
-    ghostSprite = spectralContainer->make_child<eng::Sprite>("ghostSprite", "Assets/Player/ghost.png");
+    spectralContainer_ = self_.make_child<eng::Node2D>("spectralContainer");
+    spectralContainer_->visible = false;
+    ghostSprite_ = spectralContainer_->make_child<eng::Sprite>("ghostSprite", "Assets/Player/ghost.png");
 }
 
 void PlayerRig::buildConesAndCamera() {
-    vision = static_cast<sight::Vision*>(self.add_child(sight::makePlayerLight()));
-    aimVision = static_cast<sight::Vision*>(self.add_child(sight::makeAimCone()));
+    vision_ = static_cast<sight::Vision*>(self_.add_child(sight::makePlayerLight()));
+    aimVision_ = static_cast<sight::Vision*>(self_.add_child(sight::makeAimCone()));
     // Both cast at their first step, not at a random later one.
-    vision->toggle = 0;
-    aimVision->toggle = 0;
+    vision_->toggle = 0;
+    aimVision_->toggle = 0;
 
-    camera = self.make_child<LevelCamera>("camera");
-    trail = self.make_child<AimRay>("trail", 0);
+    camera_ = self_.make_child<LevelCamera>("camera");
+    trail_ = self_.make_child<AimRay>("trail", 0);
 }
 
 void PlayerRig::buildSounds() {
     auto sound = [this](const char* name, const char* stream, bool loop) {
-        auto* a = self.make_child<eng::AudioPlayer>(name);
+        auto* a = self_.make_child<eng::AudioPlayer>(name);
         a->set_stream(stream);
         if (loop) a->set_loop(true);
         return a;
     };
-    tick = sound("tick", "tictoc", true);
-    audio = sound("audio", "footsteps", true);
-    warp = sound("warp", "warp", false);
-    corruptSound = sound("corrupt", "corrupt", false);
+    tick_ = sound("tick", "tictoc", true);
+    audio_ = sound("audio", "footsteps", true);
+    warp_ = sound("warp", "warp", false);
+    corruptSound_ = sound("corrupt", "corrupt", false);
 }
 
 void PlayerRig::buildAimLines() {
-    aim = self.make_child<eng::Sprite>("aim", "Assets/UI/aim.png");
-    aim->visible = false;
-    aim->z_index = 10;
-    line = self.make_child<LineHarness>("line");
-    line->visible = false;
-    aimLine = self.make_child<LineTrail>("aimLine");
-    aimLine->width = 3.0;
-    aimLine->default_color = {1.0f, 1.0f, 1.0f, 0.5f};
-    aimLineBeyond = self.make_child<LineTrail>("aimLineBeyond");
-    aimLineBeyond->width = 6.0;
-    aimLineBeyond->default_color = {1.0f, 1.0f, 1.0f, 0.2f};
+    aim_ = self_.make_child<eng::Sprite>("aim", "Assets/UI/aim_.png");
+    aim_->visible = false;
+    aim_->z_index = 10;
+    line_ = self_.make_child<LineHarness>("line");
+    line_->visible = false;
+    aimLine_ = self_.make_child<LineTrail>("aimLine");
+    aimLine_->width = 3.0;
+    aimLine_->default_color = {1.0f, 1.0f, 1.0f, 0.5f};
+    aimLineBeyond_ = self_.make_child<LineTrail>("aimLineBeyond");
+    aimLineBeyond_->width = 6.0;
+    aimLineBeyond_->default_color = {1.0f, 1.0f, 1.0f, 0.2f};
 }
 
 void PlayerRig::buildMarkers() {
     // Markers in the player's frame: +x points into the wall.
-    pointer = addMarker(&self, "pointer", {0.0, 16.0});
-    bodyPointer = addMarker(&self, "bodyPointer", {-16.0, 0.0});
-    inWallPos = addMarker(&self, "inWallPos", {16.0, 0.0});
-    scentPointer = addMarker(&self, "scentPointer", {-40.0, 0.0});
-    itemPointer = addMarker(&self, "itemPointer", {-30.0, 0.0});
-    itemPointer2 = addMarker(&self, "itemPointer2", {-30.0, 10.0});
-    itemDropPointer = addMarker(&self, "itemDropPointer", {-20.0, 0.0});
-    aimLine->targetPath = bodyPointer;
-    aimLineBeyond->targetPath = bodyPointer;
+    pointer_ = addMarker(&self_, "pointer", {0.0, 16.0});
+    bodyPointer_ = addMarker(&self_, "bodyPointer", {-16.0, 0.0});
+    inWallPos_ = addMarker(&self_, "inWallPos", {16.0, 0.0});
+    scentPointer_ = addMarker(&self_, "scentPointer", {-40.0, 0.0});
+    itemPointer_ = addMarker(&self_, "itemPointer", {-30.0, 0.0});
+    itemPointer2_ = addMarker(&self_, "itemPointer2", {-30.0, 10.0});
+    itemDropPointer_ = addMarker(&self_, "itemDropPointer", {-20.0, 0.0});
+    aimLine_->targetPath = bodyPointer_;
+    aimLineBeyond_->targetPath = bodyPointer_;
 }
 
 void PlayerRig::buildSquirts() {
-    squirt1 = self.make_child<eng::AnimatedSprite>("squirt1");
-    squirt2 = self.make_child<eng::AnimatedSprite>("squirt2");
-    for (auto* s : {squirt1, squirt2}) {
+    squirt1_ = self_.make_child<eng::AnimatedSprite>("squirt1");
+    squirt2_ = self_.make_child<eng::AnimatedSprite>("squirt2");
+    for (auto* s : {squirt1_, squirt2_}) {
         auto f = std::make_shared<eng::SpriteFrames>();
         for (int i = 0; i < 4; ++i) {
             std::string n = "squirt" + std::to_string(i);
@@ -208,34 +208,34 @@ void PlayerRig::buildSquirts() {
         s->frames = f;
         s->visible = false;
     }
-    squirt1->scale = {1.0, 1.0};
-    shieldParticle = self.make_child<eng::Particles2D>("shieldParticle");
-    shieldParticle->set_emitting(false);
-    shieldParticle->one_shot = true;
+    squirt1_->scale = {1.0, 1.0};
+    shieldParticle_ = self_.make_child<eng::Particles2D>("shieldParticle");
+    shieldParticle_->set_emitting(false);
+    shieldParticle_->one_shot = true;
 }
 
 void PlayerRig::buildAreas() {
-    strikeArea = self.make_child<eng::Area2D>("strikeArea");
-    strikeArea->add_shape(eng::Shape2D::circle(22.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
-    for (eng::Area2D* a : {strikeArea, willHit, willHitShort}) a->set_owner(&self);
+    strikeArea_ = self_.make_child<eng::Area2D>("strikeArea");
+    strikeArea_->add_shape(eng::Shape2D::circle(22.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
+    for (eng::Area2D* a : {strikeArea_, willHit_, willHitShort_}) a->set_owner(&self_);
     setStrikeLayers(false);
-    detectable = self.make_child<eng::Area2D>("detectable");
-    detectable->add_shape(eng::Shape2D::circle(12.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
-    detectable->set_owner(&self);
-    detectable->set_monitoring(false);
+    detectable_ = self_.make_child<eng::Area2D>("detectable");
+    detectable_->add_shape(eng::Shape2D::circle(12.0), eng::Transform2D::make({-16.0, 0.0}, 0.0));
+    detectable_->set_owner(&self_);
+    detectable_->set_monitoring(false);
     // Cones of sight and spikes find him on layer 1.
-    detectable->set_collision_layer(1u);
-    detectable->set_monitorable(true);
-    bodyShape = self.make_child<eng::CollisionShape2D>("bodyShape", eng::Shape2D::circle(12.0));
-    bodyShape->set_disabled(true);
+    detectable_->set_collision_layer(1u);
+    detectable_->set_monitorable(true);
+    bodyShape_ = self_.make_child<eng::CollisionShape2D>("bodyShape", eng::Shape2D::circle(12.0));
+    bodyShape_->set_disabled(true);
 
-    throwTimer = self.make_child<eng::Timer>("timer");
-    throwTimer->one_shot = true;
+    throwTimer_ = self_.make_child<eng::Timer>("timer");
+    throwTimer_->one_shot = true;
 }
 
 game::LevelApi* PlayerRig::level() const {
     if (level_ && levelNode_.get()) return level_;
-    game::LevelApi* lv = reach::level(&self);
+    game::LevelApi* lv = reach::level(&self_);
     level_ = lv;
     levelNode_ = eng::NodeRef<eng::Node>(reach::levelNode(lv));
     return lv;
@@ -276,13 +276,13 @@ void PlayerRig::switchOn(sight::Vision* cone) {
 }
 
 void PlayerRig::setStrikeLayers(bool on) const {
-    for (eng::Area2D* a : {strikeArea, willHit, willHitShort}) {
+    for (eng::Area2D* a : {strikeArea_, willHit_, willHitShort_}) {
         a->set_collision_layer(on ? 4u : 0u);
         a->set_collision_mask(on ? 2u : 0u);
     }
 }
 
-void PlayerRig::flip(double dir) const { spriteContainer->scale.y *= dir; }
+void PlayerRig::flip(double dir) const { spriteContainer_->scale.y *= dir; }
 
 void PlayerRig::takeLevelRefs(eng::Node* router) {
     level_ = nullptr;

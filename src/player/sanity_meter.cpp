@@ -212,7 +212,7 @@ void SanityMeter::tickWhenLow() {
         if (eng::Node2D* g = rig_.ui(game::PlayerPart::SanityBar)) g->self_modulate = (k % 2 == 0) ? kWhite : kRed;
         if (!tickPlaying_ && sanity_ > 0.0) {
             tickPlaying_ = true;
-            rig_.tick->play();
+            rig_.tick()->play();
         }
     } else if (sanity_ >= 8.0) {
         stopTick();
@@ -220,7 +220,7 @@ void SanityMeter::tickWhenLow() {
 }
 
 void SanityMeter::stopTick() {
-    rig_.tick->stop();
+    rig_.tick()->stop();
     tickPlaying_ = false;
 }
 

@@ -11,16 +11,16 @@
 namespace player {
 
 void Shield::setGlow(bool on) {
-    if (rig_.body && rig_.body->material) rig_.body->material->set("enabled", on ? 1.0 : 0.0);
+    if (rig_.body() && rig_.body()->material) rig_.body()->material->set("enabled", on ? 1.0 : 0.0);
 }
 
 void Shield::raise() {
     shielded_ = true;
     countDown_ = 0.0;
-    rig_.shieldParticle->restart();
+    rig_.shieldParticle()->restart();
     game::services().playSound("shield", 5.0);
     setGlow(true);
-    rig_.camera->shake(1.0, 30, 30);
+    rig_.camera()->shake(1.0, 30, 30);
 }
 
 void Shield::drop() {

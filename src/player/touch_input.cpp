@@ -67,7 +67,7 @@ void TouchInput::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
     if (eng::Node2D* knob = rig_.ui(game::PlayerPart::AimerKnob)) knob->position.x = x;
     swipeTimer_ = 0.0;
     if (game::LevelApi* lv = rig_.level()) reach::aimTurret(lv->getAimer(), (x + 4.5) / 222.5);
-    if (shakeCamera) rig_.camera->shake(0.25, 50, 8);
+    if (shakeCamera) rig_.camera()->shake(0.25, 50, 8);
 }
 
 void TouchInput::handle(const eng::InputEvent& event) {
@@ -126,14 +126,14 @@ void TouchInput::press(const eng::InputEvent& event) {
 
 // Its release dashes along a recognised swipe.
 void TouchInput::release() {
-    rig_.trail->hide();
+    rig_.trail()->hide();
     eng::Vec2 at = currentPos_.value_or(*initialPos_);
     showTrail(at, initialPos_);
     if (initialPos_ && swipeTimer_ > 0.0 && preDash_) {
         preDash_ = false;
         dash_.dash(player_.get_global_position() + (currentPos_.value_or(*initialPos_) - *initialPos_));
     }
-    if (rig_.spriteContainer->visible && !player_.is_dashing() && rig_.body->get_animation() != "spectral") {
+    if (rig_.spriteContainer()->visible && !player_.is_dashing() && rig_.body()->get_animation() != "spectral") {
         if (Joystick* j = rig_.joystick()) j->show();
         rig_.showSpectralButton(ghost_.offersChange());
     }
@@ -146,7 +146,7 @@ void TouchInput::recognise() {
     preDash_ = true;
     if (Joystick* j = rig_.joystick()) j->hide();
     rig_.showUi(game::PlayerPart::SpectralButton, false);
-    rig_.trail->show();
+    rig_.trail()->show();
 }
 
 void TouchInput::showTrail(eng::Vec2 current, std::optional<eng::Vec2> initial) {
@@ -163,7 +163,7 @@ void TouchInput::showTrail(eng::Vec2 current, std::optional<eng::Vec2> initial) 
     if (jsActive) initialPos_.reset();
     if (!preDash_ || !initialPos_) return;
     eng::Vec2 here = player_.get_global_position();
-    AimRay* trail = rig_.trail;
+    AimRay* trail = rig_.trail();
     trail->set_global_position(here);
     trail->look_at(here + (*currentPos_ - *initialPos_));
     trail->rotation -= eng::PI / 2.0;

@@ -73,14 +73,14 @@ void WallWalker::standHere() { target_ = player_.position; }
 // ---- the wall around him --------------------------------------------------------
 
 DIRECTION WallWalker::get_direction() const {
-    eng::Vec2 d = PlayerRig::at(rig_.pointer) - player_.get_global_position();
+    eng::Vec2 d = PlayerRig::at(rig_.pointer()) - player_.get_global_position();
     return std::fabs(d.y) > std::fabs(d.x) ? DIRECTION::Vertical : DIRECTION::Horizontal;
 }
 
-bool WallWalker::is_north_of_wall() const { return PlayerRig::at(rig_.bodyPointer).y < player_.get_global_position().y; }
-bool WallWalker::is_east_of_wall() const { return PlayerRig::at(rig_.bodyPointer).x > player_.get_global_position().x; }
-bool WallWalker::is_pointed_down() const { return PlayerRig::at(rig_.bladePointer).y > player_.get_global_position().y; }
-bool WallWalker::is_pointed_right() const { return PlayerRig::at(rig_.bladePointer).x > player_.get_global_position().x; }
+bool WallWalker::is_north_of_wall() const { return PlayerRig::at(rig_.bodyPointer()).y < player_.get_global_position().y; }
+bool WallWalker::is_east_of_wall() const { return PlayerRig::at(rig_.bodyPointer()).x > player_.get_global_position().x; }
+bool WallWalker::is_pointed_down() const { return PlayerRig::at(rig_.bladePointer()).y > player_.get_global_position().y; }
+bool WallWalker::is_pointed_right() const { return PlayerRig::at(rig_.bladePointer()).x > player_.get_global_position().x; }
 
 CORNER WallWalker::is_outside() const {
     auto T = [this](double x, double y) { return rig_.wallTest(x, y); };
@@ -208,7 +208,7 @@ void WallWalker::processMovement(const std::vector<POINTING>& dirs) {
 void WallWalker::convexTurn(eng::Vec2i ahead, int x, int y, int dir, ORIENTATION orientation, POINTING point) {
     std::optional<eng::Vec2> from;
     if (eng::TileMap* m = rig_.wallMap()) {
-        eng::Vec2i c = m->global_to_map(PlayerRig::at(rig_.inWallPos));
+        eng::Vec2i c = m->global_to_map(PlayerRig::at(rig_.inWallPos()));
         auto wall = [&](eng::Vec2i cell) { return rig_.tileAt(m->map_to_global(cell) + eng::Vec2{16.0, 16.0}); };
         if (wall(c)) {
             for (int i = 0; i < 2 && wall(c + ahead); ++i) c = c + ahead;
@@ -296,7 +296,7 @@ void WallWalker::spectralInput(double delta) {
         if (auto hit = player_.move_and_collide(velocity_.rotated(eng::PI) * delta)) collided = true;
         player_.rotation = velocity_.angle();
     }
-    eng::Sprite* ghost = rig_.ghostSprite;
+    eng::Sprite* ghost = rig_.ghostSprite();
     if (collided) {
         if (ghost->scale.y > 0.75) {
             ghost->scale.y -= delta;
@@ -332,8 +332,8 @@ WallWalker::FootCells WallWalker::readFootCells() const {
     eng::TileMap* m = rig_.wallMap();
     if (!m) return f;
     f.valid = true;
-    f.wall = m->global_to_map(PlayerRig::at(rig_.inWallPos));
-    f.body = m->global_to_map(PlayerRig::at(rig_.bodyPointer));
+    f.wall = m->global_to_map(PlayerRig::at(rig_.inWallPos()));
+    f.body = m->global_to_map(PlayerRig::at(rig_.bodyPointer()));
     f.wallHeld = m->get_cellv(f.wall) >= 0;
     f.bodyHeld = m->get_cellv(f.body) >= 0;
     return f;
@@ -371,7 +371,7 @@ std::optional<WallWalker::Footing> WallWalker::nearestFooting(int reach) const {
     game::LevelApi* lv = rig_.level();
     if (!m || !lv) return std::nullopt;
     const eng::Vec2 here = player_.get_global_position();
-    const eng::Vec2 ahead = PlayerRig::at(rig_.bladePointer) - here;
+    const eng::Vec2 ahead = PlayerRig::at(rig_.bladePointer()) - here;
     const double rot = player_.get_global_rotation();
     const eng::Vec2i c0 = m->global_to_map(here);
     auto walkable = [&](eng::Vec2i c) {
@@ -397,8 +397,8 @@ std::optional<WallWalker::Footing> WallWalker::nearestFooting(int reach) const {
                 // His x axis points into the wall.
                 const double r = (out.to_vec2() * -1.0).angle();
                 eng::Transform2D pose = eng::Transform2D::make(at, r);
-                if (!rig_.tileAt(pose.xform(rig_.inWallPos->position)) ||
-                    rig_.anyTileAt(pose.xform(rig_.bodyPointer->position)))
+                if (!rig_.tileAt(pose.xform(rig_.inWallPos()->position)) ||
+                    rig_.anyTileAt(pose.xform(rig_.bodyPointer()->position)))
                     continue;
                 // His own wall line first, then the nearest; a tie goes the way he faces.
                 bool turned = std::fabs(eng::wrap_angle(r - rot)) > 0.1;

@@ -13,19 +13,9 @@
 #include "game/effect_api.hpp"
 #include "game/object_api.hpp"
 #include "game/prop_api.hpp"
+#include "game/types.hpp"
 
 namespace sight {
-
-namespace {
-
-// The node a hit belongs to: an area's or body's owner, else the node itself.
-eng::Node* ownerOf(eng::Node* n) {
-    if (auto* co = dynamic_cast<eng::CollisionObject2D*>(n))
-        if (eng::Node* o = co->get_owner()) return o;
-    return n;
-}
-
-}  // namespace
 
 Vision::Vision(std::string name, VisionShape shape) : eng::Node2D(std::move(name)), shape_(std::move(shape)) {
     detectTiles_ = make_child<eng::Node2D>("detectTiles");
@@ -298,7 +288,7 @@ void Vision::collectPlain(std::vector<eng::Vec2>& pts, bool& fast) {
 void Vision::lightHit(eng::RayCast2D* ray) {
     eng::Node* hit = ray->get_collider();
     if (!hit) return;
-    eng::Node* o = ownerOf(hit);
+    eng::Node* o = game::ownerOf(hit);
     if (auto* m = game::api<game::MonsterApi>(o))
         m->inLight();
     else if (auto* l = game::api<game::LitObject>(o))
@@ -310,7 +300,7 @@ void Vision::killAlong(eng::RayCast2D* ray) {
     double zone = (blast ? blast->radius() : 200.0) * killZoneFactor(blast ? blast->frame() : 0);
     for (int guard = 0; guard < 16 && ray->is_colliding(); ++guard) {
         eng::Node* hit = ray->get_collider();
-        eng::Node* o = ownerOf(hit);
+        eng::Node* o = game::ownerOf(hit);
         auto* o2 = dynamic_cast<eng::Node2D*>(o);
         if (!o2 || o2->get_global_position().distance_to(get_global_position()) > zone) return;
         bool acted = false;

@@ -39,12 +39,11 @@ void StoryScene::hideSanityDisplay() const {
 }
 
 void StoryScene::tintPlayerLight(double r, double g, double b) const {
-    auto* poly = dynamic_cast<eng::Node2D*>(get_node("Player/vision/detectPlayer/polygon"));
-    if (!poly) return;
-    if (!poly->material) poly->material = std::make_shared<eng::Material>();
-    poly->material->params["rmult"] = r;
-    poly->material->params["gmult"] = g;
-    poly->material->params["bmult"] = b;
+    eng::Node* p = get_node("Player");
+    if (auto* action = game::api<game::PlayerApi>(p))
+        action->tintLight(r, g, b);
+    else if (auto* walker = game::api<game::HubPlayerApi>(p))
+        walker->tintLight(r, g, b);
 }
 
 void StoryScene::stopPlayer() {

@@ -18,7 +18,7 @@ namespace {
 std::unique_ptr<Character> talker(bool active) {
     auto c = std::make_unique<Character>();
     c->activeTalker = active;
-    c->callDoneSpeaking = active;
+    c->setCallDoneSpeaking(active);
     return c;
 }
 
@@ -39,7 +39,7 @@ TEST_P(ChapterChoice, PicksByTheStory) {
     writeFile("joe", c.file);
     fake.state.chapter = c.chapter;
     auto* ch = add(std::make_unique<Character>());
-    ch->chapterArrayIndex = c.arrayIndex;
+    ch->setChapterArrayIndex(c.arrayIndex);
     for (size_t i = 0; i < c.plays.size(); ++i) {
         if (i == 2 && c.chapterAfter) fake.state.chapter = c.chapterAfter;
         const std::string got = ch->chooseChapter();
@@ -79,7 +79,7 @@ TEST_F(CharTest, AnActiveCharacterKeepsItsDefault) {
     writeFile("joe", "### default1\na\n### default2\nb\n### default3\nc\n");
     fake.state.chapter = "nothingHere";
     auto* ch = add(std::make_unique<Character>());
-    ch->callDoneSpeaking = true;  // as a placed character: the default is not reset
+    ch->setCallDoneSpeaking(true);  // as a placed character: the default is not reset
     const std::string first = ch->chooseChapter();
     for (int i = 0; i < 20; ++i) EXPECT_EQ(ch->chooseChapter(), first);
 }
@@ -321,7 +321,7 @@ TEST_F(ShopTest, BuyingTwiceTakesOneItem) {
 
 TEST_F(ShopTest, SayTalksOneLineAndDoesNothingAfter) {
     shop->say("Good. You are coming together.");
-    EXPECT_TRUE(shop->doNothingWhenDone);
+    EXPECT_TRUE(shop->doNothingWhenDone());
     ASSERT_GT(stepsUntil([&] { return shop->view()->typing; }, 300), 0);
     ASSERT_GT(stepsUntil([&] { return !shop->view()->typing; }, 300), 0);
     EXPECT_NE(shop->view()->shownText().find("together."), std::string::npos);
@@ -349,7 +349,7 @@ TEST(CharacterKinds, RegisteredUnderTheGeneratorsSceneNames) {
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->hasShop());
     EXPECT_EQ(c->npcID, "shopkeeper");
-    EXPECT_FALSE(c->callDoneSpeaking);
+    EXPECT_FALSE(c->callDoneSpeaking());
     auto caretaker = game::makeKind("Scenes/gamecaretaker");
     EXPECT_EQ(dynamic_cast<characters::Cultist*>(caretaker.get())->npcID, "lostcaretaker");
 }

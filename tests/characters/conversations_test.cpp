@@ -51,9 +51,9 @@ protected:
         if (t.file == "bladebacks") return add(std::make_unique<characters::PersonaNarrator>());
         auto c = std::make_unique<characters::Character>("npc", t.file == "shopkeeper");
         c->npcID = t.file;
-        c->callDoneSpeaking = false;
+        c->setCallDoneSpeaking(false);
         c->showTalkBtnWhenDone = false;
-        if (t.chapter.find(':') != std::string::npos) c->chapterArrayIndex = std::stoi(t.chapter.substr(t.chapter.find(':') + 1));
+        if (t.chapter.find(':') != std::string::npos) c->setChapterArrayIndex(std::stoi(t.chapter.substr(t.chapter.find(':') + 1)));
         if (t.chapter.ends_with("-done")) {
             fake.state.chapter = t.chapter.substr(0, t.chapter.size() - 5);
             c->setDone(true);

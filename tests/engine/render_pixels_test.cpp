@@ -18,21 +18,13 @@
 #include "engine/sprite.hpp"
 #include "engine/texture_cache.hpp"
 
+#include "render_box.hpp"
+
 using namespace eng;
 
 namespace {
 
-class Box : public Node2D {
-public:
-    Box(std::string n, Rect2 r, Color c, BlendMode b = BlendMode::Blend) : Node2D(std::move(n)), rect(r), col(c), blend(b) {}
-    void draw(DrawList& l) override {
-        l.set_blend(blend);
-        l.rect(rect, col);
-    }
-    Rect2 rect;
-    Color col;
-    BlendMode blend;
-};
+using Box = RectBox;
 
 // A node drawn from the cache: its version says when its drawing changes.
 class Cached : public Node2D, public CachedDraw {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/rng.hpp"
-#include "engine/soft_raster.hpp"
+#include "engine/render/soft/soft_raster.hpp"
 
 using namespace eng;
 

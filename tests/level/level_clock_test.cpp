@@ -58,7 +58,7 @@ const ClockCase kClocks[] = {
     // The death screen: the reset without a tap on the step after 5 s; the
     // texts once below 2 s and 1 s are left (exactly 2 s left is not below).
     {"death_screen_reset_5s", [](LevelClock& t) { t.lv()->playerCaught(); },
-     [](LevelClock& t) { return t.lv()->resetCount == 1; }, 301},
+     [](LevelClock& t) { return t.lv()->resetCount() == 1; }, 301},
     {"death_text_vozozid", [](LevelClock& t) { t.lv()->playerCaught(); },
      [](LevelClock& t) { return t.isShown(lvl::Part::DeathTitle); }, 181},
     {"death_text_zavazad", [](LevelClock& t) { t.lv()->playerCaught(); },
@@ -84,8 +84,8 @@ const ClockCase kClocks[] = {
     {"hit_stop_0_25s", [](LevelClock& t) { t.lv()->slightPause(false); },
      [](LevelClock& t) { return isIdle(t.lv()->countdowns().pausedTime()); }, 15},
     // The chase track: in over 1 s, out over 2 s (stopped at the end).
-    {"chase_in_1s", [](LevelClock& t) { t.lv()->fadeInStealth = 1.0; },
-     [](LevelClock& t) { return t.lv()->fadeInStealth == 0.0; }, 60},
+    {"chase_in_1s", [](LevelClock& t) { t.lv()->setFadeInStealth(1.0); },
+     [](LevelClock& t) { return t.lv()->fadeInStealth() == 0.0; }, 60},
     {"chase_out_2s",
      [](LevelClock& t) {
          lvl::track::play(t.lv()->get_node("stealth"));
@@ -112,9 +112,7 @@ const ClockCase kClocks[] = {
     // The lights flicker once the wait has passed (10 s drawn as the least).
     {"flicker_after_10s",
      [](LevelClock& t) {
-         t.lv()->lightsFlicker = true;
-         t.lv()->timeSinceLastFlicker = 0.0;
-         t.lv()->timeForNextFlicker = 10.0;
+         t.lv()->flickerLights(10.0);
          t.flicker();
      },
      [](LevelClock& t) { return t.flicker()->is_playing(); }, 601},

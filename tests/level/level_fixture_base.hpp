@@ -144,7 +144,7 @@ protected:
     template <typename F>
     void build(F&& setup) {
         auto l = lvl::makeLevelScene(false);
-        l->levelHadLoader = false;
+        l->setLevelHadLoader(false);
         level = l.get();
         walls = level->get_node_as<eng::TileMap>("Walls");
         for (int y = -1; y <= 24; ++y)
@@ -202,7 +202,7 @@ protected:
         e->position = {192, 23 * 32.0};
         lvl::EndGate* raw = e.get();
         level->get_node("torchcontainer")->add_child(std::move(e));
-        level->endGate = raw;
+        level->setEndGate(raw);
         return raw;
     }
 
@@ -221,7 +221,7 @@ protected:
     // The end countdown has run out (the level may be freed by now).
     bool hasLeft() const {
         lvl::Level* l = levelRef.get();
-        return !l || l->orphaned;
+        return !l || l->orphaned();
     }
     bool shown(lvl::Part part) const {
         auto* n = level->overlayPart(part);

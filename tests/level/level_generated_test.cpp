@@ -30,7 +30,7 @@ protected:
         g.scriptPointer = entry;
         g.gameSeed = 777;
         auto l = lvl::makeLevelScene(true);
-        l->levelHadLoader = false;
+        l->setLevelHadLoader(false);
         level = l.get();
         walls = level->get_node_as<eng::TileMap>("Walls");
         player = dynamic_cast<decltype(player)>(level->get_node("Player"));
@@ -50,8 +50,8 @@ TEST_F(Generated, BuildsRoomsDoorsGatesAndTheFirstReset) {
     EXPECT_EQ(game::services().game().arcadeLevel, 1);
     EXPECT_FALSE(level->registry().doors().empty());
     EXPECT_NE(level->startGate(), nullptr);
-    EXPECT_EQ(level->resetCount, 1);
-    EXPECT_EQ(player->position, level->state.player_pos);
+    EXPECT_EQ(level->resetCount(), 1);
+    EXPECT_EQ(player->position, level->startState().player_pos);
     // The pause panel's debug line names the seed, so a level seen can be played again.
     const std::string seedLine = lvl::calls::getText(level->overlayPart(lvl::Part::PauseDebug));
     EXPECT_EQ(seedLine.rfind("Seed: ", 0), 0u) << seedLine;
@@ -60,9 +60,9 @@ TEST_F(Generated, BuildsRoomsDoorsGatesAndTheFirstReset) {
     for (auto& r : level->registry().doors()) {
         auto* d = dynamic_cast<lvl::RoomDoor*>(r.get());
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->mIndex, level->theme.DOOR_TRANS) << "door " << d->roomNumber;
-        EXPECT_EQ(d->lIndex, level->theme.DOOR_TRANS);
-        EXPECT_EQ(d->rIndex, level->theme.DOOR_TRANS);
+        EXPECT_EQ(d->mIndex, level->getTheme().DOOR_TRANS) << "door " << d->roomNumber;
+        EXPECT_EQ(d->lIndex, level->getTheme().DOOR_TRANS);
+        EXPECT_EQ(d->rIndex, level->getTheme().DOOR_TRANS);
         EXPECT_TRUE(d->coverShown());
     }
 }
@@ -99,7 +99,7 @@ TEST_F(Generated, OpeningADoorClearsItsGapAndAResetCoversItAgain) {
     EXPECT_EQ(walls->get_cellv(d->mPos), -1);
     stepsUntil([&] { return d->opened; });
     level->resetDeferred();
-    EXPECT_EQ(walls->get_cellv(d->mPos), level->theme.DOOR_TRANS);
+    EXPECT_EQ(walls->get_cellv(d->mPos), level->getTheme().DOOR_TRANS);
     EXPECT_TRUE(d->coverShown());
 }
 

@@ -51,12 +51,12 @@ TEST_F(WithGlobal, SoulsComeFromTheLevelsPoolAtMostTenAtATime) {
     build();
     steps(1);
     level->addSouls(25, {100, 100});
-    EXPECT_EQ(level->souls.size(), 10u);
+    EXPECT_EQ(level->souls().size(), 10u);
     level->addSouls(100, {100, 100}, 100, {2, 2});
-    EXPECT_EQ(level->souls.size(), 100u);
+    EXPECT_EQ(level->souls().size(), 100u);
     steps(1);
     level->resetDeferred();
-    for (auto& s : level->souls) {
+    for (auto& s : level->souls()) {
         if (auto* n = dynamic_cast<eng::Node2D*>(s.get())) {
             EXPECT_FALSE(n->visible);
         }
@@ -81,9 +81,9 @@ TEST_F(WithGlobal, OnlyTheFirstTwoSoulsOfABatchSigh) {
     steps(1);
     level->addSouls(5, {100, 100});
     state::registerPoolFactory(state::PoolKind::Soul, {});
-    ASSERT_EQ(level->souls.size(), 5u);
+    ASSERT_EQ(level->souls().size(), 5u);
     int sighing = 0;
-    for (auto& s : level->souls)
+    for (auto& s : level->souls())
         if (auto* so = dynamic_cast<game::SoulApi*>(s.get())) sighing += so->playSound();
     EXPECT_EQ(sighing, 2);
 }

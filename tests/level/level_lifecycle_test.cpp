@@ -44,7 +44,7 @@ TEST_P(DeathTap, TapRules) {
     for (int i = 1; i <= stepsFor(6.0); ++i) {
         if (i == c.tapStep) level->reload();
         tree.step();
-        if (level->resetCount == 1) {
+        if (level->resetCount() == 1) {
             resetAt = i;
             break;
         }
@@ -90,7 +90,7 @@ TEST_F(Lifecycle, LaterDeathsAndOtherModesResetInPlace) {
         steps(2);
         level->playerCaught();
         steps(stepsFor(5.5));
-        EXPECT_EQ(level->resetCount, 1);
+        EXPECT_EQ(level->resetCount(), 1);
         EXPECT_NE(tree.current_scene_name(), "comic");
         level->queue_free();
         steps(1);
@@ -111,11 +111,11 @@ TEST_F(Lifecycle, RestartRemarkNamesTheCauseOfThatDeath) {
     steps(2);
     level->playerCaught(game::Kill::by(nullptr).blasting());
     steps(stepsFor(5.5));
-    ASSERT_EQ(level->resetCount, 1);
+    ASSERT_EQ(level->resetCount(), 1);
     EXPECT_EQ(restartKey(), state::EventKey{std::string("explosion")});
     level->playerCaught();  // caught by sight: no cause
     steps(stepsFor(5.5));
-    ASSERT_EQ(level->resetCount, 2);
+    ASSERT_EQ(level->resetCount(), 2);
     EXPECT_EQ(restartKey(), state::EventKey{});
 }
 
@@ -161,7 +161,7 @@ TEST_F(Lifecycle, HandMadeResetPutsThePlayerWhereTheLevelPlacedHim) {
     player->position = {300, 600};
     level->playerCaught();
     steps(stepsFor(5.5));
-    EXPECT_EQ(level->resetCount, 1);
+    EXPECT_EQ(level->resetCount(), 1);
     EXPECT_EQ(player->position, start);
 }
 
@@ -273,12 +273,12 @@ TEST_F(Lifecycle, AlertWakesOnlyAlertableActiveMonsters) {
     steps(1);
     level->alert();
     EXPECT_EQ(a->alerts + b->alerts, 0);
-    EXPECT_EQ(level->fadeInStealth, 0.0);
+    EXPECT_EQ(level->fadeInStealth(), 0.0);
     a->activate();
     level->alert();
     EXPECT_EQ(a->alerts, 1);
     EXPECT_EQ(b->alerts, 0);
-    EXPECT_EQ(level->fadeInStealth, 1.0);
+    EXPECT_EQ(level->fadeInStealth(), 1.0);
 }
 
 }  // namespace

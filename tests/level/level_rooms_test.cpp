@@ -88,11 +88,11 @@ TEST_F(Rooms, DoorReportWhileFrozenWaitsForTheFreeStep) {
     steps(2);
     player->freeze = true;
     level->byDoor(door, true);
-    EXPECT_EQ(level->queueByDoor.get(), door);
+    EXPECT_EQ(level->queueByDoor(), door);
     EXPECT_FALSE(shown(lvl::Part::ActionButton));
     player->freeze = false;
     steps(1);
-    EXPECT_EQ(level->queueByDoor.get(), nullptr);
+    EXPECT_EQ(level->queueByDoor(), nullptr);
     EXPECT_TRUE(shown(lvl::Part::ActionButton));
 }
 
@@ -133,8 +133,8 @@ TEST_F(Rooms, BossCountHoldsTheExitShut) {
 
 TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     build([](lvl::Level& l) {
-        l.state.items.push_back({{200, 200}, 0});
-        l.state.items.push_back({{220, 500}, 5});
+        l.addStartItem({{200, 200}, 0});
+        l.addStartItem({{220, 500}, 5});
     });
     FakeMonster* m = addMonster(door, nullptr, {100, 100});
     level->resetDeferred();  // as a generated level does once it is built
@@ -152,7 +152,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     steps(1);
 
     level->playerCaught();
-    stepsUntil([&] { return level->resetCount == 2; });
+    stepsUntil([&] { return level->resetCount() == 2; });
     steps(1);
     EXPECT_FALSE(m->dead());
     EXPECT_TRUE(door->locked());
@@ -183,7 +183,7 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     stepsUntil([&] { return door->opened; });
 
     level->enterSavePoint(tub);
-    EXPECT_TRUE(level->inSaveSpot);
+    EXPECT_TRUE(level->inSaveSpot());
     EXPECT_TRUE(tub->occupied());
     level->exitSavePoint();
     EXPECT_FALSE(tub->occupied());
@@ -192,7 +192,7 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
 
     player->position = {50, 50};
     level->playerCaught();
-    stepsUntil([&] { return level->resetCount == 1; });
+    stepsUntil([&] { return level->resetCount() == 1; });
     steps(1);
     EXPECT_TRUE(m->dead());
     EXPECT_FALSE(later->dead());  // died after the snapshot
@@ -200,7 +200,7 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     EXPECT_FALSE(door->locked());
     EXPECT_EQ(walls->get_cell(5, 11), -1);
     EXPECT_EQ(player->get_global_position(), tub->get_global_position());
-    EXPECT_TRUE(level->inSaveSpot);
+    EXPECT_TRUE(level->inSaveSpot());
 }
 
 TEST_F(Rooms, DroppedItemLeavesAPickupOfTheSameIdAndCount) {
@@ -302,15 +302,15 @@ TEST_F(LevelFixture, DoorIsLeftOnlyWhenNoAreaOfThePlayerIsInside) {
     eng::Area2D* a2 = makeProbe("probe2");
     steps(2);
     ASSERT_TRUE(door->inLockArea);
-    EXPECT_EQ(level->currentDoor.get(), door);
+    EXPECT_EQ(level->currentDoor(), door);
     a1->position = {176, 700};
     steps(2);
     EXPECT_TRUE(door->inLockArea);
-    EXPECT_EQ(level->currentDoor.get(), door);
+    EXPECT_EQ(level->currentDoor(), door);
     a2->position = {176, 700};
     steps(2);
     EXPECT_FALSE(door->inLockArea);
-    EXPECT_EQ(level->currentDoor.get(), nullptr);
+    EXPECT_EQ(level->currentDoor(), nullptr);
 }
 
 }  // namespace

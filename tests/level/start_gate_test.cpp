@@ -22,11 +22,14 @@ struct FakeCharacter : eng::Node2D, game::TalkerApi {
     bool playerFaces() const override { return faces_; }
     void hello() override { ++hellos; }
     void die() override { ++deaths; }
+    bool doNothingWhenDone() const override { return doNothingWhenDone_; }
+    void setDoNothingWhenDone(bool on) override { doNothingWhenDone_ = on; }
     int hellos = 0;
     int deaths = 0;
 
 private:
     bool faces_;
+    bool doNothingWhenDone_ = false;
 };
 
 // The first story entry that carries the blade and plays the plain intro.
@@ -76,7 +79,7 @@ TEST_F(HeldGate, TheBladePresentsItselfAndGreetsOnce) {
     EXPECT_FALSE(gate->rotatingPlayer) << "the figure turned toward the blade";
     double facing = fig->rotation;
     EXPECT_EQ(character->hellos, 1);
-    EXPECT_TRUE(character->doNothingWhenDone);
+    EXPECT_TRUE(character->doNothingWhenDone());
 
     // The presentation holds its last frame and breathes there.
     steps(150);
@@ -104,7 +107,7 @@ TEST_F(HeldGate, AShopkeeperIsFacedAndGreetsOnce) {
     EXPECT_FALSE(gate->rotatingPlayer);
     EXPECT_NE(figure()->get_animation(), "present");
     EXPECT_EQ(character->hellos, 1);
-    EXPECT_TRUE(character->doNothingWhenDone);
+    EXPECT_TRUE(character->doNothingWhenDone());
     gate->animationPlayer()->play("start2");
     steps(40);
     EXPECT_EQ(character->hellos, 1);

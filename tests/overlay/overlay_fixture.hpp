@@ -107,6 +107,7 @@ struct FakeTalker : eng::Node2D, game::TalkerApi {
     eng::Node2D* box = nullptr;
     int hellos = 0;
     void hello() override { ++hellos; }
+    bool boxShown() const override { return box->visible; }
 };
 
 inline void registerOnce() {

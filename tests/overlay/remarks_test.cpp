@@ -46,7 +46,7 @@ TEST_F(RemarkTest, OnceOnlyRemarkStaysSilentAfterSaveAndLoad) {
     step();
     ov->emitEvent("saw", std::string("TurtleMonster"));
     EXPECT_EQ(ov->remarks().lastVoiced(), "That shell moves like a held breath.");
-    EXPECT_TRUE(box()->boxVisible());
+    EXPECT_TRUE(box()->boxShown());
     ASSERT_TRUE(fake.save());
     // A new start of the game reads the record back.
     state::GameState loaded;
@@ -143,11 +143,11 @@ TEST_F(RemarkTest, TheVoiceBoxClosesByItselfAndHidesTheBubble) {
     step();
     EXPECT_EQ(ov->part2d("hello")->scale, (eng::Vec2{0, 0}));
     int n = 0;
-    while (box()->boxVisible() && n < 2000) {
+    while (box()->boxShown() && n < 2000) {
         step();
         ++n;
     }
-    EXPECT_FALSE(box()->boxVisible());
+    EXPECT_FALSE(box()->boxShown());
     EXPECT_TRUE(ov->done);
     step();
     EXPECT_EQ(ov->part2d("hello")->scale, (eng::Vec2{1, 1}));

@@ -129,7 +129,7 @@ protected:
         game::services().game() = state::GameState{};
         auto lv = std::make_unique<LevelT>();
         level = lv.get();
-        level->levelHadLoader = false;
+        level->setLevelHadLoader(false);
         level->setThemeVars(0);
         auto walls = std::make_unique<eng::TileMap>("Walls", eng::Vec2{32.0, 32.0});
         walls->set_tile_set(std::make_shared<eng::TileSet>());
@@ -159,7 +159,7 @@ protected:
     virtual int roomHeight() const { return 30; }
 
     void buildRoom() {
-        const auto& th = level->theme;
+        const auto& th = level->getTheme();
         int H = roomHeight();
         for (int y = -3; y <= H; ++y)
             for (int x = -3; x <= 14; ++x) walls->set_cell(x, y, th.BLACK);
@@ -181,7 +181,7 @@ protected:
 
     // A 3 x 3 block whose top-left cell is (cx, cy).
     void addPillar(int cx, int cy) {
-        const auto& th = level->theme;
+        const auto& th = level->getTheme();
         walls->set_cell(cx, cy, th.OUTSIDE_UP_LEFT);
         walls->set_cell(cx + 2, cy, th.OUTSIDE_UP_RIGHT);
         walls->set_cell(cx, cy + 2, th.OUTSIDE_DOWN_LEFT);

@@ -48,7 +48,7 @@ protected:
 TEST_F(Boss3ArenaTest, TheArenaHoldsItsReEntryPointsAndNeverCountsAsCleared) {
     for (int i = 0; i < 10; ++i) EXPECT_NE(level()->get_node("respawn" + std::to_string(i)), nullptr) << i;
     EXPECT_EQ(level()->registry().currentRoomMonsters(), 99999);
-    EXPECT_TRUE(level()->hardReload);
+    EXPECT_TRUE(level()->hardReload());
 }
 
 TEST_F(Boss3ArenaTest, ADeathReloadsTheArenaWhole) {

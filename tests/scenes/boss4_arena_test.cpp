@@ -75,7 +75,7 @@ TEST_F(Boss4ArenaTest, HerArmsWalkUnderHerAndTheArenaNeverCountsAsCleared) {
     ASSERT_NE(arms, nullptr);
     EXPECT_EQ(arms->armCount(), 5);
     EXPECT_EQ(level()->registry().currentRoomMonsters(), 99999);
-    EXPECT_TRUE(level()->hardReload);
+    EXPECT_TRUE(level()->hardReload());
     steps(1);
     for (int i = 0; i < 5; ++i)
         EXPECT_LT(arms->pair(i)->spikesPosition().distance_to(boss()->segments()[size_t(i)]->get_global_position()),

@@ -22,7 +22,7 @@ protected:
 
 TEST_F(BossArenaTest, ADeathReloadsTheArenaWhole) {
     lvl::Level* first = level();
-    EXPECT_TRUE(first->hardReload);
+    EXPECT_TRUE(first->hardReload());
     boss()->hit(40.0);
     boss()->tentacles()[0]->queue_free();
     auto* p = game::api<game::PlayerApi>(first->playerNode());

@@ -78,7 +78,7 @@ TEST_P(DeathScreenTexts, ReadableInsideTheViewAndClearOfTheBodyAndTheGate) {
     const eng::Node2D* gate = nullptr;
     std::vector<eng::Rect2> gateRects;
     if (c.atExit) {
-        lvl::EndGate* e = l->endGate.get();
+        lvl::EndGate* e = l->endGate();
         ASSERT_NE(e, nullptr);
         // Standing on the wall face in front of the exit.
         p->set_global_position(e->to_global({0.0, 24.0}));

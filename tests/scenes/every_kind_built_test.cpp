@@ -49,7 +49,7 @@ TEST_P(EveryKind, TenSecondsOfAGeneratedLevelReportNoProblem) {
     level()->activateMonsters();
     // Monsters off screen wait, so the camera goes to the first one.
     if (!mons.empty())
-        if (eng::Node2D* body = level()->player.get()) body->set_global_position(before[0] + eng::Vec2{0.0, 64.0});
+        if (eng::Node2D* body = level()->player()) body->set_global_position(before[0] + eng::Vec2{0.0, 64.0});
     steps(120);
     if (!mons.empty()) {
         bool moved = false;

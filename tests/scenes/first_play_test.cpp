@@ -53,7 +53,7 @@ protected:
             if (auto* d = dynamic_cast<lvl::RoomDoor*>(r.get()); d && d->doorLeftRight && !d->locked()) return d;
         return nullptr;
     }
-    player::LevelCamera* camera() const { return dynamic_cast<player::LevelCamera*>(level()->camera.get()); }
+    player::LevelCamera* camera() const { return dynamic_cast<player::LevelCamera*>(level()->camera()); }
     // Arcade level of biome 0, seed 1: its spawn room's side door, unlocked,
     // stands in the room's left wall, and the player starts on the top wall.
     void openBesideASideDoor() {
@@ -194,7 +194,7 @@ TEST_P(SideDoorRestart, FramesTheLevelAsItsFirstStartDid) {
     ASSERT_EQ(cam->vertical, -1.0) << "the view did not move on to the next room";
     ASSERT_FALSE(door->inCamZone);
 
-    const int resets = level()->resetCount;
+    const int resets = level()->resetCount();
     if (GetParam() == Death::Caught) {
         ASSERT_FALSE(level()->registry().monsters().empty());
         p->caughtBy(level()->registry().monsters().front().get());
@@ -206,7 +206,7 @@ TEST_P(SideDoorRestart, FramesTheLevelAsItsFirstStartDid) {
     for (int i = 0; i < 60 * 8 && p->is_dead(); ++i) tree.step();
     ASSERT_FALSE(p->is_dead()) << "the level never restarted";
     steps(90);
-    EXPECT_EQ(level()->resetCount, resets + 1) << "one death restarted more than once";
+    EXPECT_EQ(level()->resetCount(), resets + 1) << "one death restarted more than once";
     EXPECT_FALSE(p->is_dead());
     EXPECT_EQ(cam->zoom.x, startZoom.x) << "restarted at the death screen's close zoom";
     EXPECT_EQ(cam->baseZoom.x, startZoom.x);

@@ -17,6 +17,7 @@
 #include "engine/canvas_layer.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
+#include "engine/polygon_node.hpp"
 #include "engine/renderer.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
@@ -28,6 +29,7 @@
 #include "player/joystick.hpp"
 #include "player/player.hpp"
 #include "player/trail_glow.hpp"
+#include "sight/vision.hpp"
 #include "state/global.hpp"
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
@@ -82,7 +84,7 @@ TEST_P(EveryBiome, ShowsThePlayerAndHisRoomAfterTheIntro) {
     ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
     lvl::Level* l = level();
     player::Player* p = player();
-    ASSERT_EQ(l->currentTheme, GetParam());
+    ASSERT_EQ(l->currentTheme(), GetParam());
 
     // The camera frames the player and the wall he clings to.
     auto* cam = eng::Camera2D::get_current(&tree);
@@ -121,6 +123,39 @@ TEST_P(EveryBiome, ShowsThePlayerAndHisRoomAfterTheIntro) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Biomes, EveryBiome, ::testing::Range(0, 6));
+
+TEST_F(GeneratedScene, ThePlayersLightTakesTheBiomesColour) {
+    arcade(2, 1002);
+    ASSERT_TRUE(tree.change_scene("proc"));
+    tree.step();
+    ASSERT_NE(player(), nullptr);
+    std::optional<eng::Color> c = level()->getLightColor();
+    ASSERT_TRUE(c.has_value());
+    ASSERT_NE(c->b, 1.0f) << "a white light would not show the tint";
+    const eng::Polygon2D* cone = player()->vision()->polygon();
+    ASSERT_TRUE(cone && cone->material);
+    EXPECT_EQ(cone->material->get_double("rmult"), double(c->r));
+    EXPECT_EQ(cone->material->get_double("gmult"), double(c->g));
+    EXPECT_EQ(cone->material->get_double("bmult"), double(c->b));
+}
+
+// The walls' shader lights the wall behind his blade while he shows, and
+// nothing while his sprites are hidden (the gate's figure stands in for him).
+TEST_F(GeneratedScene, TheWallsFollowHisBladeOnlyWhileHeShows) {
+    arcade(0, 1000);
+    ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
+    auto* walls = level()->get_node_as<eng::TileMap>("Walls");
+    ASSERT_TRUE(walls && walls->material);
+    auto bladeOnWalls = [&] { return std::get<eng::Vec2>(walls->material->params.at("glob_pos")); };
+    const eng::Vec2 none{-1, -1};
+    EXPECT_NE(bladeOnWalls(), none);
+    player()->showSprites(false);
+    tree.step();
+    EXPECT_EQ(bladeOnWalls(), none);
+    player()->showSprites(true);
+    tree.step();
+    EXPECT_NE(bladeOnWalls(), none);
+}
 
 TEST_F(GeneratedScene, InputMovesThePlayerOnTheNextStep) {
     arcade(0, 4242);

@@ -3,6 +3,7 @@
 // he walks with the joystick and the level restarts around him.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     ASSERT_NO_FATAL_FAILURE(open());
     lvl::Level* l = level();
     player::HubPlayer* w = walker();
-    EXPECT_TRUE(l->usesHubPlayer);
+    EXPECT_TRUE(l->usesHubPlayer());
     EXPECT_EQ(l->getPlayerNode(), nullptr);
     EXPECT_EQ(w->name(), "Player");
     EXPECT_EQ(w->get_index(), 6);
@@ -80,7 +81,7 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     // The global object and the level see the walker and his camera.
     EXPECT_EQ(global->cachedPlayer.get(), w);
     EXPECT_EQ(global->getPlayer(), w);
-    EXPECT_EQ(l->camera.get(), w->camera());
+    EXPECT_EQ(l->camera(), w->camera());
     EXPECT_EQ(eng::Camera2D::get_current(&tree), w->camera());
     EXPECT_TRUE(l->startGate()->useHubPlayer);
     for (const char* n : {"Walls", "torchcontainer"}) EXPECT_EQ(l->get_node_as<eng::Node2D>(n)->scale, (eng::Vec2{1, 1}));
@@ -97,6 +98,19 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     EXPECT_EQ(cam->limit_bottom, 999999);
     EXPECT_EQ(w->cameraLimits().left, cam->limit_left);
     EXPECT_EQ(w->cameraLimits().right, cam->limit_right);
+}
+
+// The biome's light colour reaches the walker's cone as it would the action player's.
+TEST_F(HubLevel, TheWalkersLightTakesTheBiomesColour) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    std::optional<eng::Color> c = level()->getLightColor();
+    ASSERT_TRUE(c.has_value());
+    ASSERT_NE(c->g, 1.0f) << "a white light would not show the tint";
+    auto* cone = walker()->get_node_as<eng::Node2D>("vision/detectPlayer/polygon");
+    ASSERT_TRUE(cone && cone->material);
+    EXPECT_EQ(cone->material->get_double("rmult"), double(c->r));
+    EXPECT_EQ(cone->material->get_double("gmult"), double(c->g));
+    EXPECT_EQ(cone->material->get_double("bmult"), double(c->b));
 }
 
 TEST_F(HubLevel, TheIntroHandsOverAndTheWalkerWalks) {
@@ -148,11 +162,11 @@ TEST_F(HubLevel, DoorsAnswerTheWalker) {
     steps(2);
     EXPECT_TRUE(door->inLockArea) << "the door did not see the walker";
     auto* locked = l->overlayPart(lvl::Part::DoorLocked);
-    EXPECT_TRUE(l->currentDoor.get() == door || (locked && locked->visible));
-    w->set_global_position(l->state.player_pos);
+    EXPECT_TRUE(l->currentDoor() == door || (locked && locked->visible));
+    w->set_global_position(l->startState().player_pos);
     steps(2);
     EXPECT_FALSE(door->inLockArea) << "the walker left but the door still holds him";
-    EXPECT_EQ(l->currentDoor.get(), nullptr);
+    EXPECT_EQ(l->currentDoor(), nullptr);
 }
 
 TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
@@ -166,12 +180,12 @@ TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
     ASSERT_EQ(level(), l);
     ASSERT_EQ(walker(), w);
     EXPECT_EQ(l->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
-    EXPECT_EQ(w->position, l->state.player_pos) << "the reset left the walker where he was";
+    EXPECT_EQ(w->position, l->startState().player_pos) << "the reset left the walker where he was";
     EXPECT_EQ(global->getPlayer(), w);
     l->reset();
     steps(5);
     EXPECT_EQ(walker(), w);
-    EXPECT_EQ(w->position, l->state.player_pos);
+    EXPECT_EQ(w->position, l->startState().player_pos);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_P(LayoutsInAWindow, ALevelWithAMonsterInSightAndItsPauseMenu) {
     // On the wall of the room beyond the spawn room's side door, with that
     // room's monsters awake.
     player::Player* p = player();
-    auto* cam = dynamic_cast<player::LevelCamera*>(level()->camera.get());
+    auto* cam = dynamic_cast<player::LevelCamera*>(level()->camera());
     ASSERT_NE(cam, nullptr);
     lvl::RoomDoor* door = nullptr;
     for (auto& r : level()->registry().doors())

@@ -40,7 +40,7 @@ TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
     tub->onAreaEntered(&dasher, "strikeArea");
     EXPECT_TRUE(tub->entered);
     EXPECT_TRUE(splash->is_emitting()) << "the water splashes up as he lands in it";
-    EXPECT_EQ(level->currentSavePoint.get(), tub);
+    EXPECT_EQ(level->currentSavePoint(), tub);
     EXPECT_EQ(overlay->lastFlashText, "CHECKPOINT");
     int flashes = overlay->flashes;
     tub->onAreaEntered(&dasher, "strikeArea");
@@ -74,7 +74,7 @@ TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
     build([&](lvl::Level& l) {
         gate = addStartGate(l);
     });
-    auto* cam = dynamic_cast<player::LevelCamera*>(level->camera.get());
+    auto* cam = dynamic_cast<player::LevelCamera*>(level->camera());
     ASSERT_NE(cam, nullptr);
     eng::Vec2 start = gate->ogPos;
     EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x * 0.5);  // twice as close
@@ -84,7 +84,7 @@ TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
     EXPECT_EQ(n, stepsFor(lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME));
     EXPECT_EQ(player->position, start);
     EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x);
-    EXPECT_TRUE(level->started);
+    EXPECT_TRUE(level->started());
     steps(10);
     EXPECT_EQ(player->position, start);  // no longer held on the figure
 }

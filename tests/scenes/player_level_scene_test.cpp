@@ -23,11 +23,11 @@ protected:
         game::services().game() = state::GameState{};
         auto lv = lvl::makeLevelScene(false);
         level = lv.get();
-        level->levelHadLoader = false;
+        level->setLevelHadLoader(false);
         level->setThemeVars(0);
         auto* walls = level->get_node_as<eng::TileMap>("Walls");
         ASSERT_NE(walls, nullptr);
-        const auto& th = level->theme;
+        const auto& th = level->getTheme();
         for (int y = -1; y <= 20; ++y) {
             walls->set_cell(-1, y, th.WALL, true, false, false);
             walls->set_cell(12, y, th.WALL);

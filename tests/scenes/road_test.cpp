@@ -63,7 +63,7 @@ TEST_F(RoadTest, NewGameToTheSecondLevel) {
 
     lvl::Level* first = waitForLevel();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->procgen);
+    EXPECT_TRUE(first->procgen());
     ASSERT_TRUE(recordExists()) << "a level start writes the record";
     state::GameState disk = readRecord();
     EXPECT_EQ(disk.scriptPointer, 0);

@@ -21,7 +21,7 @@ public:
     game::NodeList& sanityPtsPool = pools[state::PoolKind::SanityPts];
     game::NodeList* poolByName(const std::string& field) override { return pools.byField(field); }
 
-    bool levelHadLoader = true;
+    void setLevelHadLoader(bool /*on*/) {}  // it readies itself either way
     void setThemeVars(int biome) { gen::setThemeVars(theme, biome); }
     eng::Node2D* overlayPart(const std::string& path) const {
         eng::Node* o = get_node("static");

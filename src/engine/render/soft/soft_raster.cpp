@@ -1,4 +1,4 @@
-#include "engine/soft_raster.hpp"
+#include "engine/render/soft/soft_raster.hpp"
 
 #include <algorithm>
 #include <cmath>
