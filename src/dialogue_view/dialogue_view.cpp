@@ -44,7 +44,7 @@ DialogueView::DialogueView() : eng::CanvasLayer("dialogue", 30) {
     standIn_ = portrait_->make_child<PortraitStandIn>();
     box_ = make_child<DialogueBox>();
     smoke_ = box_->make_child<eng::Particles2D>("smoke");
-    smoke_->emitting = false;
+    smoke_->set_emitting(false);
     smoke_->visible = false;
     smoke_->emission_shape = eng::Particles2D::EmissionShape::Box;
     smoke_->lifetime = 1.6;

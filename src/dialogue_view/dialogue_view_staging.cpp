@@ -180,12 +180,14 @@ void DialogueView::_physics_process(double delta) {
         }
         placeOwnButtonBack_ = false;
         if (smokeEffect) {
-            smoke_->visible = smoke_->emitting = true;
+            smoke_->visible = true;
+            smoke_->resume_emitting();
             smoke_->position = {box_->size.x / 2, boxHeight_ / 2 - 5};
             smoke_->emission_rect_extents = {boxHeight_ - 20, box_->size.x + 25};
             smoke_->amount = std::max(1, int(boxHeight_ / 25 * 300));
         } else {
-            smoke_->visible = smoke_->emitting = false;
+            smoke_->visible = false;
+            smoke_->set_emitting(false);
         }
     } else {
         talkBtn_->visible = false;

@@ -96,7 +96,7 @@ void AnimatedSprite::play(const std::string& anim_in, bool backwards) {
             }
         }
     }
-    playing_ = true;
+    set_playing(true);
 }
 
 Vec2 AnimatedSprite::get_frame_size() const {
@@ -134,7 +134,7 @@ void AnimatedSprite::advance(double delta) {
                 if (count > 1) frame_changed.emit();
             } else {
                 finished_ = true;
-                playing_ = false;
+                set_playing(false);
                 frame_time_ = 0.0;
                 animation_finished.emit();
                 return;

@@ -44,7 +44,7 @@ struct SpriteFrames {
 
 class AnimatedSprite : public Node2D {
 public:
-    explicit AnimatedSprite(std::string name = "AnimatedSprite") : Node2D(std::move(name)) {}
+    explicit AnimatedSprite(std::string name = "AnimatedSprite") : Node2D(std::move(name)) { set_playing(false); }
     std::string get_class() const override { return "AnimatedSprite"; }
 
     std::shared_ptr<SpriteFrames> frames;
@@ -57,7 +57,7 @@ public:
     // first frame (its last, backwards); the same one playing the same way
     // carries on; a finished one starts over.
     void play(const std::string& anim = {}, bool backwards = false);
-    void stop() { playing_ = false; }
+    void stop() { set_playing(false); }
     bool is_playing() const { return playing_; }
     bool is_backwards() const { return backwards_; }
 
@@ -75,7 +75,7 @@ public:
     // Size of the shown frame: its region, or the whole texture's size (from
     // the texture cache, a stand-in's size when the file is absent).
     Vec2 get_frame_size() const;
-    void _process(double delta) override;
+    void _process(double delta) final;
     void draw(DrawList& list) override;
     bool draw_extent(Rect2& r, bool& global) const override;
     // Plays on by `delta` seconds as a step would.
@@ -86,6 +86,11 @@ public:
     static std::function<Vec2(const std::string&)>& texture_size_lookup();
 
 private:
+    // Not playing, a step has nothing to do.
+    void set_playing(bool on) {
+        playing_ = on;
+        rest_passes(false, !on);
+    }
     std::string animation_ = "default";
     int frame_ = 0;
     double frame_time_ = 0.0;

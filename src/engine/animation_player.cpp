@@ -195,14 +195,14 @@ bool AnimationPlayer::play(const std::string& name_in, double custom_speed, bool
         bool at_end = speed_ < 0.0 ? position_ <= 0.0 : position_ >= len;
         if (at_end) position_ = speed_ < 0.0 ? len : 0.0;
     }  // playing the other way: it turns round where it is
-    playing_ = true;
+    set_playing(true);
     a->apply(position_);
     animation_started.emit(name);
     return true;
 }
 
 void AnimationPlayer::stop(bool reset) {
-    playing_ = false;
+    set_playing(false);
     if (reset) position_ = 0.0;
 }
 
@@ -245,7 +245,7 @@ void AnimationPlayer::advance(double delta) {
     if (!playing_) return;
     auto keep = anims_.find(assigned_);
     if (keep == anims_.end()) {
-        playing_ = false;
+        set_playing(false);
         return;
     }
     std::shared_ptr<Animation> anim = keep->second;  // survives removal by a method key
@@ -314,7 +314,7 @@ void AnimationPlayer::advance(double delta) {
     position_ = to;
     anim->apply(position_);
     if (!self || !ended) return;
-    playing_ = false;
+    set_playing(false);
     animation_finished.emit(name);
     if (!self || playing_) return;  // a handler started something
     if (!queue_.empty()) {

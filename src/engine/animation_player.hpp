@@ -92,7 +92,7 @@ private:
 
 class AnimationPlayer : public Node {
 public:
-    explicit AnimationPlayer(std::string name = "AnimationPlayer") : Node(std::move(name)) {}
+    explicit AnimationPlayer(std::string name = "AnimationPlayer") : Node(std::move(name)) { set_playing(false); }
     std::string get_class() const override { return "AnimationPlayer"; }
 
     // Adds (or replaces) a clip; returns it for building.
@@ -143,10 +143,15 @@ public:
     Signal<const std::string&, const std::string&> animation_changed;
 
     void _ready() override;
-    void _process(double delta) override;
-    void _physics_process(double delta) override;
+    void _process(double delta) final;
+    void _physics_process(double delta) final;
 
 private:
+    // Stopped, a step has nothing to do.
+    void set_playing(bool on) {
+        playing_ = on;
+        rest_passes(!on, !on);
+    }
     std::map<std::string, std::shared_ptr<Animation>> anims_;
     std::string assigned_;
     std::vector<std::string> queue_;

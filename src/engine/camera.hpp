@@ -14,7 +14,7 @@ namespace eng {
 
 class Camera2D : public Node2D {
 public:
-    explicit Camera2D(std::string name = "Camera2D") : Node2D(std::move(name)) {}
+    explicit Camera2D(std::string name = "Camera2D") : Node2D(std::move(name)) { kind_ |= kCamera2D; }
     ~Camera2D() override;
     std::string get_class() const override { return "Camera2D"; }
 
@@ -72,6 +72,9 @@ private:
     bool current_ = false;
     bool first_ = true;
 };
+
+// The node as a Camera2D, or null; no RTTI.
+inline Camera2D* as_camera2d(Node* n) { return n && n->is_camera2d() ? static_cast<Camera2D*>(n) : nullptr; }
 
 // View-space to world-space through the tree's current camera (identity
 // without one), for input and hit tests.

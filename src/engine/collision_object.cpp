@@ -78,14 +78,14 @@ void CollisionObject2D::set_collision_mask_bit(int bit, bool on) {
 int CollisionObject2D::shape_count() const {
     int n = 0;
     for (const auto& c : children())
-        if (dynamic_cast<CollisionShape2D*>(c.get())) ++n;
+        if (c->is_collision_shape()) ++n;
     return n + int(direct_.size());
 }
 
 CollisionShape2D* CollisionObject2D::shape_node(int index) const {
     int n = 0;
     for (const auto& c : children())
-        if (auto* s = dynamic_cast<CollisionShape2D*>(c.get())) {
+        if (auto* s = as_collision_shape(c.get())) {
             if (n == index) return s;
             ++n;
         }
@@ -163,12 +163,14 @@ void CollisionObject2D::add_collision_exception_with(Node* n) {
     exceptions_.erase(std::remove_if(exceptions_.begin(), exceptions_.end(), [](const NodeRef<Node>& r) { return !r; }),
                       exceptions_.end());
     exceptions_.emplace_back(n);
+    if (world_) world_->object_exceptions_changed(this);
 }
 
 void CollisionObject2D::remove_collision_exception_with(Node* n) {
     exceptions_.erase(std::remove_if(exceptions_.begin(), exceptions_.end(),
                                      [&](const NodeRef<Node>& r) { return !r || r.get() == n; }),
                       exceptions_.end());
+    if (world_) world_->object_exceptions_changed(this);
 }
 
 bool CollisionObject2D::has_collision_exception_with(const Node* n) const {

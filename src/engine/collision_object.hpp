@@ -99,7 +99,7 @@ public:
 
 protected:
     // Only the four kinds make one (the world trusts the type it is given).
-    CollisionObject2D(std::string name, Type type) : Node2D(std::move(name)), type_(type) {}
+    CollisionObject2D(std::string name, Type type) : Node2D(std::move(name)), type_(type) { kind_ |= kCollisionObject; }
     friend class PhysicsWorld;
     Type type_;
     uint32_t layer_ = 1;
@@ -110,5 +110,10 @@ protected:
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;  // index in the world's registry
 };
+
+// The node as a CollisionObject2D, or null; no RTTI.
+inline CollisionObject2D* as_collision_object(Node* n) {
+    return n && n->is_collision_object() ? static_cast<CollisionObject2D*>(n) : nullptr;
+}
 
 }  // namespace eng

@@ -5,7 +5,7 @@
 
 namespace eng {
 
-CollisionObject2D* CollisionShape2D::object() const { return dynamic_cast<CollisionObject2D*>(get_parent()); }
+CollisionObject2D* CollisionShape2D::object() const { return as_collision_object(get_parent()); }
 
 void CollisionShape2D::notify_parent() {
     if (CollisionObject2D* o = object()) o->shapes_changed();

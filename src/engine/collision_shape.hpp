@@ -12,8 +12,12 @@ class CollisionObject2D;
 
 class CollisionShape2D : public Node2D {
 public:
-    explicit CollisionShape2D(std::string name = "CollisionShape2D") : Node2D(std::move(name)) {}
-    CollisionShape2D(std::string name, Shape2D s) : Node2D(std::move(name)), shape_(std::move(s)) {}
+    explicit CollisionShape2D(std::string name = "CollisionShape2D") : Node2D(std::move(name)) {
+        kind_ |= kCollisionShape;
+    }
+    CollisionShape2D(std::string name, Shape2D s) : Node2D(std::move(name)), shape_(std::move(s)) {
+        kind_ |= kCollisionShape;
+    }
     std::string get_class() const override { return "CollisionShape2D"; }
 
     const Shape2D& shape() const { return shape_; }
@@ -43,5 +47,10 @@ private:
     NodeRef<CollisionObject2D> told_;
     bool disabled_ = false;
 };
+
+// The node as a CollisionShape2D, or null; no RTTI.
+inline CollisionShape2D* as_collision_shape(Node* n) {
+    return n && n->is_collision_shape() ? static_cast<CollisionShape2D*>(n) : nullptr;
+}
 
 }  // namespace eng

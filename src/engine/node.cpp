@@ -14,7 +14,6 @@ std::unordered_map<const Node*, uint64_t>& live_nodes() {
     return m;
 }
 uint64_t next_generation = 0;
-uint64_t destroyed = 0;
 uint64_t structure_version = 0;
 
 // Whether a node's class overrides a pass callback, read from its vtable
@@ -50,7 +49,7 @@ bool overrides_input(Node*) { return true; }
 
 }  // namespace
 
-uint64_t node_destroy_count() { return destroyed; }
+uint64_t node_destroy_count() { return nodes_destroyed; }
 uint64_t node_structure_version() { return structure_version; }
 void note_structure_change() { ++structure_version; }
 
@@ -75,11 +74,17 @@ Node::~Node() {
         c->parent_ = nullptr;
         c.reset();
     }
+    if (tree_)
+        for (const std::string& g : groups_) tree_->group_left(this, g);
     live_nodes().erase(this);
-    ++destroyed;
+    ++nodes_destroyed;
 }
 
-void Node::set_name(std::string n) { name_ = std::move(n); }
+// Under a parent a new name changes what paths find there.
+void Node::set_name(std::string n) {
+    name_ = std::move(n);
+    if (parent_) note_structure_change();
+}
 
 void Node::classify_work() {
     if (!(work_ & kWorkUnknown)) return;
@@ -96,15 +101,28 @@ void Node::switch_pass(bool& flag, bool on) {
     if (flag == on) return;
     const bool before = works_now();
     flag = on;
-    const int d = int(works_now()) - int(before);
-    if (d != 0)
-        for (Node* a = this; a; a = a->parent_) a->workers_ += d;
-    if (tree_) tree_->work_switched(this, on);
+    work_changed(before);
+}
+
+void Node::rest_passes(bool physics, bool process) {
+    const uint8_t mask = uint8_t((physics ? kWorksPhysics : 0) | (process ? kWorksProcess : 0));
+    if (mask == resting_) return;
+    const bool before = works_now();
+    resting_ = mask;
+    work_changed(before);
+}
+
+void Node::work_changed(bool worked) {
+    const int d = int(works_now()) - int(worked);
+    if (d == 0) return;
+    for (Node* a = this; a; a = a->parent_) a->workers_ += d;
+    if (tree_) tree_->work_switched(this);
 }
 
 void Node::attach_to(Node* parent) {
     classify_work();
     parent_ = parent;
+    stamp_ = tick();
     for (Node* a = parent; a; a = a->parent_) {
         a->workers_ += workers_;
         a->listeners_ += listeners_;
@@ -124,12 +142,10 @@ Node* Node::get_child(int i) const {
     return children_[size_t(i)].get();
 }
 
-int Node::get_index() const {
-    if (!parent_) return -1;
-    const auto& c = parent_->children_;
-    for (size_t i = 0; i < c.size(); ++i)
-        if (c[i].get() == this) return int(i);
-    return -1;
+int Node::get_index() const { return parent_ ? index_ : -1; }
+
+void Node::renumber_children(size_t from) {
+    for (size_t i = from; i < children_.size(); ++i) children_[i]->index_ = int(i);
 }
 
 Node* Node::add_child(std::unique_ptr<Node> child) {
@@ -139,9 +155,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
         tree_->queue_add(this, std::move(child));
         return raw;
     }
-    child->attach_to(this);
-    children_.push_back(std::move(child));
-    note_structure_change();
+    adopt(std::move(child));
     if (tree_) {
         raw->set_tree_recursive(tree_);
         tree_->ready_pending();
@@ -149,31 +163,43 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     return raw;
 }
 
+Node* Node::adopt(std::unique_ptr<Node> child) {
+    Node* raw = child.get();
+    raw->attach_to(this);
+    raw->index_ = int(children_.size());
+    children_.push_back(std::move(child));
+    note_structure_change();
+    if (tree_) tree_->branch_changed(raw);
+    return raw;
+}
+
 std::unique_ptr<Node> Node::remove_child(Node* child) {
-    for (auto it = children_.begin(); it != children_.end(); ++it) {
-        if (it->get() == child) {
-            std::unique_ptr<Node> out = std::move(*it);
-            children_.erase(it);
-            note_structure_change();
-            out->detach_counts();
-            out->parent_ = nullptr;
-            if (out->tree_) {
-                out->propagate_exit();
-                out->set_tree_recursive(nullptr);
-            }
-            return out;
-        }
+    if (!child || child->parent_ != this) return nullptr;
+    const size_t at = size_t(child->index_);
+    if (tree_) tree_->branch_changed(child);
+    std::unique_ptr<Node> out = std::move(children_[at]);
+    children_.erase(children_.begin() + long(at));
+    renumber_children(at);
+    note_structure_change();
+    out->detach_counts();
+    out->parent_ = nullptr;
+    out->stamp_ = tick();
+    if (out->tree_) {
+        out->propagate_exit();
+        out->set_tree_recursive(nullptr);
     }
-    return nullptr;
+    return out;
 }
 
 void Node::move_child(Node* child, int to_index) {
     int from = child ? child->get_index() : -1;
     if (from < 0 || child->parent_ != this) return;
     to_index = std::clamp(to_index, 0, int(children_.size()) - 1);
+    if (tree_) tree_->branch_changed(child);
     auto p = std::move(children_[size_t(from)]);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + to_index, std::move(p));
+    renumber_children(size_t(std::min(from, to_index)));
     note_structure_change();
 }
 
@@ -187,9 +213,7 @@ void Node::reparent(Node* new_parent) {
         ready_done_ = was_ready;
     }
     if (!self) return;
-    self->attach_to(new_parent);
-    new_parent->children_.push_back(std::move(self));
-    note_structure_change();
+    new_parent->adopt(std::move(self));
     if (new_parent->tree_) {
         set_tree_recursive(new_parent->tree_);
         new_parent->tree_->ready_pending();
@@ -268,10 +292,14 @@ bool Node::can_process() const {
 }
 
 void Node::add_to_group(const std::string& g) {
-    if (!is_in_group(g)) groups_.push_back(g);
+    if (is_in_group(g)) return;
+    groups_.push_back(g);
+    if (tree_) tree_->group_joined(this, g);
 }
 void Node::remove_from_group(const std::string& g) {
+    if (!is_in_group(g)) return;
     groups_.erase(std::remove(groups_.begin(), groups_.end(), g), groups_.end());
+    if (tree_) tree_->group_left(this, g);
 }
 bool Node::is_in_group(const std::string& g) const {
     return std::find(groups_.begin(), groups_.end(), g) != groups_.end();
@@ -279,6 +307,11 @@ bool Node::is_in_group(const std::string& g) const {
 
 void Node::set_tree_recursive(SceneTree* t) {
     bool entering = t && !tree_;
+    if (tree_ != t)
+        for (const std::string& g : groups_) {
+            if (tree_) tree_->group_left(this, g);
+            if (t) t->group_joined(this, g);
+        }
     tree_ = t;
     if (entering) {
         _enter_tree();

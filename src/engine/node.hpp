@@ -110,13 +110,31 @@ public:
     // more than the work itself.
     bool is_node2d() const { return kind_ & kNode2D; }
     bool is_canvas_layer() const { return kind_ & kCanvasLayer; }
+    bool is_camera2d() const { return kind_ & kCamera2D; }
+    bool is_collision_object() const { return kind_ & kCollisionObject; }
+    bool is_collision_shape() const { return kind_ & kCollisionShape; }
+
+    // The placement clock ticks whenever a node gets another parent or a 2D
+    // node is found with moved fields; the stamp is the tick of this node's
+    // last such change. A global transform made at tick T still holds while
+    // no node on its chain has a stamp past T.
+    static uint64_t placement_clock() { return placement_clock_; }
+    uint64_t placement_stamp() const { return stamp_; }
 
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
 
 protected:
-    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2 };
-    uint8_t kind_ = 0;
+    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4, kCollisionObject = 8, kCollisionShape = 16 };
+    // A 2D node found with moved fields says so here.
+    void note_moved() const { stamp_ = tick(); }
+    // A kind whose callbacks would do nothing in its present state (a
+    // stopped timer, a sprite not playing) rests them: the node leaves the
+    // tree's walk for those passes until it has work again. A kind rests
+    // only callbacks of its own that it marks final, and only while they
+    // are exact no-ops.
+    void rest_passes(bool physics, bool process);
+    bool is_resting() const { return resting_ != 0; }
 
 private:
     friend class SceneTree;
@@ -127,20 +145,25 @@ private:
     void classify_work();
     // Has a callback of a pass that is switched on: counted in workers_.
     bool works_now() const {
-        return !(work_ & kWorkUnknown) &&
-               (((work_ & kWorksPhysics) && physics_process_) || ((work_ & kWorksProcess) && process_));
+        const uint8_t w = work_ & ~resting_;
+        return !(work_ & kWorkUnknown) && (((w & kWorksPhysics) && physics_process_) || ((w & kWorksProcess) && process_));
     }
     void switch_pass(bool& flag, bool on);
+    void work_changed(bool worked);
     // Nodes in this branch, itself included, that override a pass callback:
     // the tree's walk skips branches with none.
     void attach_to(Node* parent);
+    // Attaches a child as the last one: counts, place and the tree's walk.
+    Node* adopt(std::unique_ptr<Node> child);
+    void renumber_children(size_t from);
     void detach_counts();
     void set_tree_recursive(SceneTree* t);
     void propagate_ready();
     void propagate_exit();
 
     std::string name_;
-    Node* parent_ = nullptr;
+    // The place among the parent's children, kept with every change of them.
+    int index_ = -1;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::string> groups_;
     SceneTree* tree_ = nullptr;
@@ -151,6 +174,8 @@ private:
     bool process_input_ = true;
     bool queued_free_ = false;
     bool ready_done_ = false;
+    // The pass bits of the callbacks the kind rests.
+    uint8_t resting_ = 0;
     uint8_t work_ = kWorkUnknown;
     int workers_ = 0;
     // Nodes in this branch, itself included, whose class takes input events.
@@ -163,6 +188,18 @@ private:
     // outside a tree or detached before the flush): from then on every pass
     // looks for queued ancestors.
     static inline bool stray_frees_ = false;
+    static inline uint64_t placement_clock_ = 0;
+    static uint64_t tick() { return ++placement_clock_; }
+
+    // What a walk up the tree reads of each node, side by side and next to
+    // a 2D node's own fields, so that a walk touches few cache lines.
+    Node* parent_ = nullptr;
+
+protected:
+    uint8_t kind_ = 0;
+
+private:
+    mutable uint64_t stamp_ = tick();
 };
 
 // A weak handle: get() answers nullptr once the node is freed, even if its
@@ -172,8 +209,8 @@ class NodeRef {
 public:
     NodeRef() = default;
     NodeRef(std::nullptr_t) {}
-    NodeRef(T* n) : ptr_(n), gen_(n ? n->generation() : 0) {}
-    T* get() const { return (ptr_ && node_alive(ptr_, gen_)) ? ptr_ : nullptr; }
+    NodeRef(T* n) : ptr_(n), gen_(n ? n->generation() : 0), seen_(nodes_destroyed) {}
+    T* get() const { return (ptr_ && node_still_alive(ptr_, gen_, seen_)) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const NodeRef& o) const { return get() == o.get(); }
@@ -185,14 +222,16 @@ public:
 private:
     T* ptr_ = nullptr;
     uint64_t gen_ = 0;
+    mutable uint64_t seen_ = 0;
 };
 
 bool is_instance_valid(const Node* n);
 // Grows each time a node is destroyed: walkers holding raw pointers check it
 // to know whether they must re-validate.
 uint64_t node_destroy_count();
-// Grows each time any parent gains, loses or reorders children: a walk
-// list taken at one value is still right while the value stays.
+// Grows each time any parent gains, loses or reorders children (or one of
+// them is renamed): a walk list or a path looked up at one value is still
+// right while the value stays.
 uint64_t node_structure_version();
 void note_structure_change();
 

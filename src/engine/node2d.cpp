@@ -15,7 +15,21 @@ bool points_extent(const std::vector<Vec2>& pts, Vec2 offset, Rect2& r) {
     return true;
 }
 
+// Every node up to the space's edge unchanged since global_ was made: a
+// walk of compares, no arithmetic.
+bool Node2D::global_holds() const {
+    refresh_local();
+    if (placement_stamp() > global_at_) return false;
+    for (Node* p = get_parent(); p && !p->is_canvas_layer(); p = p->get_parent()) {
+        if (auto* p2 = as_node2d(p)) p2->refresh_local();
+        if (p->placement_stamp() > global_at_) return false;
+    }
+    return true;
+}
+
 Transform2D Node2D::get_global_transform() const {
+    if (global_holds()) return global_;
+    // Multiplied from this node up, as always: the same roundings every time.
     Transform2D t = get_transform();
     // A canvas layer starts a new space: what lies under it is placed in view coordinates.
     for (Node* p = get_parent(); p && !p->is_canvas_layer(); p = p->get_parent()) {
@@ -23,6 +37,8 @@ Transform2D Node2D::get_global_transform() const {
             t = p2->get_transform() * t;
         }
     }
+    global_ = t;
+    global_at_ = placement_clock();
     return t;
 }
 

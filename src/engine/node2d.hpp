@@ -19,6 +19,19 @@ public:
     Vec2 position;
     double rotation = 0.0;
     Vec2 scale{1.0, 1.0};
+
+private:
+    // The fields as the cached local transform last saw them, right after
+    // the fields themselves: the check reads one stretch of memory.
+    mutable Vec2 local_position_;
+    mutable double local_rotation_ = 0.0;
+    mutable Vec2 local_scale_;
+    mutable bool local_valid_ = false;
+    mutable uint64_t global_at_ = 0;  // the placement clock when global_ was made
+    mutable Transform2D global_;
+    mutable Transform2D local_;
+
+public:
     bool visible = true;
     Color modulate;       // inherited by children
     Color self_modulate;  // this node only
@@ -29,21 +42,13 @@ public:
     // Named parameters read by the draw code; shared between nodes that share a look.
     std::shared_ptr<Material> material;
 
-    // The basis is kept from the last call: sin and cos only when the
-    // rotation or the scale changed since.
+    // Kept from the last call: sin and cos only when the rotation or the
+    // scale changed since.
     Transform2D get_transform() const {
-        // Compared bit for bit: -0 and 0 give bases whose zeros differ in sign.
-        if (!basis_valid_ || !same_bits(rotation, basis_rotation_) || !same_bits(scale.x, basis_scale_.x) ||
-            !same_bits(scale.y, basis_scale_.y)) {
-            basis_ = Transform2D::make({}, rotation, scale);
-            basis_rotation_ = rotation;
-            basis_scale_ = scale;
-            basis_valid_ = true;
-        }
-        Transform2D t = basis_;
-        t.origin = position;
-        return t;
+        refresh_local();
+        return local_;
     }
+    // Kept until a node on the chain moves, changes parent or is changed.
     Transform2D get_global_transform() const;
     Vec2 get_global_position() const { return get_global_transform().origin; }
     void set_global_position(Vec2 p);
@@ -71,10 +76,25 @@ public:
 
 private:
     static bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-    mutable Transform2D basis_;
-    mutable double basis_rotation_ = 0.0;
-    mutable Vec2 basis_scale_;
-    mutable bool basis_valid_ = false;
+    // Brings local_ up to the fields, compared bit for bit (-0 and 0 give
+    // bases whose zeros differ in sign); a change stamps the node.
+    void refresh_local() const {
+        const bool basis_same = same_bits(rotation, local_rotation_) && same_bits(scale.x, local_scale_.x) &&
+                                same_bits(scale.y, local_scale_.y);
+        if (basis_same && local_valid_ && same_bits(position.x, local_position_.x) &&
+            same_bits(position.y, local_position_.y))
+            return;
+        if (!basis_same || !local_valid_) {
+            local_ = Transform2D::make({}, rotation, scale);
+            local_rotation_ = rotation;
+            local_scale_ = scale;
+        }
+        local_.origin = position;
+        local_position_ = position;
+        local_valid_ = true;
+        note_moved();
+    }
+    bool global_holds() const;
 };
 
 // The node as a Node2D, or null; no RTTI.

@@ -22,12 +22,18 @@ void Particles2D::ensure_slots() {
 }
 
 void Particles2D::set_emitting(bool on) {
-    if (on && !emitting) {
+    if (on && !emitting_) {
         cycle_time_ = 0.0;
         cycle_done_ = false;
         cycle_fresh_ = true;
     }
-    emitting = on;
+    emitting_ = on;
+    settle();
+}
+
+void Particles2D::resume_emitting() {
+    emitting_ = true;
+    settle();
 }
 
 void Particles2D::restart() {
@@ -36,7 +42,8 @@ void Particles2D::restart() {
     cycle_time_ = 0.0;
     cycle_done_ = false;
     cycle_fresh_ = true;
-    emitting = true;
+    emitting_ = true;
+    settle();
     if (preprocess > 0.0) advance(preprocess);
 }
 
@@ -46,7 +53,7 @@ void Particles2D::_ready() {
     if (!preprocessed_) {
         preprocessed_ = true;
         ensure_slots();
-        if (emitting && preprocess > 0.0) advance(preprocess);
+        if (emitting_ && preprocess > 0.0) advance(preprocess);
     }
 }
 
@@ -55,7 +62,7 @@ void Particles2D::_process(double delta) { advance(delta); }
 void Particles2D::advance(double seconds) {
     double t = seconds * std::max(0.0, speed_scale);
     if (t <= 0.0) return;
-    if (idle_ && !emitting) return;
+    if (idle_ && !emitting_) return;
     ensure_slots();
     last_global_ = get_global_transform();
     bool living = false;
@@ -64,7 +71,8 @@ void Particles2D::advance(double seconds) {
         living = step(dt);
         t -= dt;
     }
-    idle_ = !living && !emitting;
+    idle_ = !living && !emitting_;
+    settle();
 }
 
 void Particles2D::spawn(Particle& p) {
@@ -96,7 +104,7 @@ void Particles2D::spawn(Particle& p) {
 
 bool Particles2D::step(double dt) {
     // Spawn first, so a particle born in this step already moves in it.
-    if (emitting && !particles_.empty() && lifetime > 0.0) {
+    if (emitting_ && !particles_.empty() && lifetime > 0.0) {
         // The slots whose phase falls inside (prev, now] of the cycle.
         double prev = cycle_time_;
         double now = cycle_time_ + dt;
@@ -110,7 +118,7 @@ bool Particles2D::step(double dt) {
         cycle_fresh_ = false;
         if (now >= lifetime) {
             if (one_shot) {
-                emitting = false;
+                emitting_ = false;
                 cycle_done_ = true;
                 now = 0.0;
             } else {

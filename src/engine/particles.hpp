@@ -25,7 +25,6 @@ public:
     enum class EmissionShape { Point, Box };
 
     // --- emission ---
-    bool emitting = true;
     bool one_shot = false;
     int amount = 8;
     double lifetime = 1.0;
@@ -67,8 +66,11 @@ public:
         double scale = 1.0;
     };
 
+    // Switched on, emission starts a fresh cycle.
     void set_emitting(bool on);
-    bool is_emitting() const { return emitting; }
+    // Switches emission on where its cycle stood when it stopped.
+    void resume_emitting();
+    bool is_emitting() const { return emitting_; }
     // Clears the particles and starts a fresh cycle (emitting on), pre-running
     // `preprocess` seconds.
     void restart();
@@ -85,7 +87,7 @@ public:
 
     void _enter_tree() override;
     void _ready() override;
-    void _process(double delta) override;
+    void _process(double delta) final;
     void draw(DrawList& list) override;
     bool draw_extent(Rect2& r, bool& global) const override;
 
@@ -101,8 +103,11 @@ private:
     bool cycle_fresh_ = true;  // the cycle's first step spawns phase 0 too
     bool preprocessed_ = false;
     // Nothing lives and nothing was emitting after the last advance: the
-    // next advance has nothing to do until emitting starts again.
+    // next advance has nothing to do until emitting starts again, and the
+    // node rests till then.
     bool idle_ = false;
+    bool emitting_ = true;
+    void settle() { rest_passes(false, idle_ && !emitting_); }
     Transform2D last_global_;
 };
 

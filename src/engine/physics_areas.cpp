@@ -80,6 +80,77 @@ void compute_area(Core& c, int slot, std::vector<Key>& keys) {
     std::sort(keys.begin(), keys.end());
 }
 
+// The box around the object's pieces as they stand; false when it has none.
+bool own_box(Core& c, int slot, Rect2& box) {
+    bool any = false;
+    Vec2 lo, hi;
+    c.for_own_pieces(slot, [&](int, const WPiece& w) {
+        if (!w.node) return;
+        const Vec2 a = w.aabb.position, b = w.aabb.end();
+        lo = any ? Vec2{std::min(lo.x, a.x), std::min(lo.y, a.y)} : a;
+        hi = any ? Vec2{std::max(hi.x, b.x), std::max(hi.y, b.y)} : b;
+        any = true;
+    });
+    // A margin beyond rounding, so every piece's box lies inside.
+    const double far = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(hi.x), std::fabs(hi.y)});
+    if (any) box = Rect2{lo, hi - lo}.grow(1.0 + far * 1e-9);
+    return any;
+}
+
+// True when a map's walls stand as they did at the last step's reports;
+// notes how they stand now.
+bool walls_unchanged(MapRec& mr) {
+    const TileMap* m = mr.map;
+    MapRec::Walls now;
+    now.enabled = m->collision_enabled;
+    now.layer = m->collision_layer;
+    now.mask = m->collision_mask;
+    now.version = m->version();
+    now.tiles = m->tile_set().get();
+    now.tiles_version = m->tile_set() ? m->tile_set()->version() : 0;
+    now.cell = m->cell_size();
+    now.pos = m->position;
+    now.scale = m->scale;
+    now.rot = m->rotation;
+    now.parent = mr.parent_xform;
+    const MapRec::Walls& was = mr.seen;
+    const bool same = mr.seen_valid && now.enabled == was.enabled && now.layer == was.layer &&
+                      now.mask == was.mask && now.version == was.version && now.tiles == was.tiles &&
+                      now.tiles_version == was.tiles_version && same_bits(now.cell, was.cell) &&
+                      same_bits(now.pos, was.pos) && same_bits(now.scale, was.scale) &&
+                      same_bits(now.rot, was.rot) && same_bits(now.parent, was.parent);
+    mr.seen = now;
+    mr.seen_valid = true;
+    return same;
+}
+
+// Marks the areas whose overlaps may differ from the last step's: those
+// touched, and those a touched or departed object's box (before or after)
+// meets. The rest keep theirs: nothing they could meet has changed.
+void mark_areas_to_look(Core& c) {
+    std::vector<Rect2>& regions = c.regions;
+    regions.swap(c.gone);
+    c.gone.clear();
+    for (int slot : c.touched) {
+        Obj& o = c.objs[size_t(slot)];
+        if (!o.touched) continue;
+        o.touched = false;
+        if (o.area) c.look(slot);
+        if (o.has_box) regions.push_back(o.box);
+        o.has_box = own_box(c, slot, o.box);
+        if (o.has_box && !(regions.size() && same_bits(regions.back(), o.box))) regions.push_back(o.box);
+    }
+    c.touched.clear();
+    for (MapRec& mr : c.maps)
+        if (mr.map && !walls_unchanged(mr)) c.all_areas = true;
+    if (c.all_areas) return;
+    for (const Rect2& r : regions)
+        c.for_region(r, [&](int pi) {
+            const WPiece& w = c.pieces[size_t(pi)];
+            if (w.area && w.node && w.aabb.intersects(r)) c.look(w.obj);
+        });
+}
+
 bool key_alive(const Core& c, const Key& k) {
     if (k.is_map()) {
         uint32_t i = k.index();
@@ -95,15 +166,29 @@ void PhysicsWorld::step(double delta) {
     if (tree_ && tree_->is_paused()) return;
     ++c.steps;
 
-    // Rigid pieces first, so the reports below see where they went.
+    // Rigid pieces first, so the reports below see where they went. When
+    // the places were just read and no piece moved, they stand as read.
+    const bool read_now = sync_needed(c, tree_);
     ensure_synced(*this, c, tree_);
-    integrate_rigid(*this, c, delta);
-    sync();
+    if (integrate_rigid(*this, c, delta) || !read_now) sync();
 
     // Area reports: leavers, then newcomers, area by area.
     c.events.clear();
-    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+    mark_areas_to_look(c);
+    if (c.all_areas)
+        for (size_t slot = 0; slot < c.objs.size(); ++slot)
+            if (c.objs[slot].node && c.objs[slot].area) c.look(int(slot));
+    c.all_areas = false;
+    // In slot order, as the reports go out.
+    std::vector<int>& looking = c.look_scratch;
+    looking.swap(c.looking);
+    c.looking.clear();
+    std::sort(looking.begin(), looking.end());
+    for (int at : looking) {
+        const size_t slot = size_t(at);
         Obj& o = c.objs[slot];
+        if (!o.look) continue;  // listed twice, or its slot was given up
+        o.look = false;
         if (!o.node || !o.area) continue;
         compute_area(c, int(slot), c.scratch_keys);
         const std::vector<Key>& now = c.scratch_keys;

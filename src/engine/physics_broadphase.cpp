@@ -2,6 +2,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -17,12 +18,6 @@ using namespace phys;
 // Snapshot
 
 namespace {
-
-// Bit for bit: a transform that only turned -0 into 0 makes other pieces.
-template <typename T>
-bool same_bits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // Makes the world piece `w` (its vertex room, if any, already given) from
 // the local piece; false when it lands outside finite space.
@@ -101,10 +96,12 @@ bool shapes_unchanged(const Obj& o) {
 // Appends the pieces of a live object, as it stands now, to the snapshot.
 void append_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
-    if (o.shapes_dirty) phys::rebuild_shapes(o);
-    o.xform = o.node->get_global_transform();
-    o.first_piece = int(c.pieces.size());
+    const Transform2D xf = o.node->get_global_transform();
     uint32_t layer = o.node->collision_layer();
+    if (o.shapes_dirty || !same_bits(xf, o.xform) || layer != o.layer || !shapes_unchanged(o)) c.touch(slot);
+    if (o.shapes_dirty) phys::rebuild_shapes(o);
+    o.xform = xf;
+    o.first_piece = int(c.pieces.size());
     o.layer = layer;
     bool area = o.area != nullptr;
     phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
@@ -167,12 +164,12 @@ void refresh_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     Transform2D xf = o.node->get_global_transform();
     o.xform = xf;
+    c.touch(slot);
+    c.check(slot);
     const bool ok = each_piece_in_place(c, o, xf, [&](WPiece& w, const phys::Piece& lp, const Transform2D& t, int pi) {
         place_piece(c, w, lp, t);
-        if (!w.loose) {
-            w.loose = true;
-            c.loose.push_back(pi);
-        }
+        if (!w.loose) c.make_loose(pi);
+        else c.file_loose(pi);
         return true;
     });
     if (!ok) c.structure_dirty = true;
@@ -421,13 +418,78 @@ void read_map_parents(Core& c) {
         if (!m.map) continue;
         Transform2D pt;
         for (Node* p = m.map->get_parent(); p; p = p->get_parent())
-            if (auto* p2 = dynamic_cast<Node2D*>(p)) {
+            if (auto* p2 = as_node2d(p)) {
                 pt = p2->get_global_transform();
                 break;
             }
         m.parent_xform = pt;
         m.composed = false;
     }
+}
+
+bool shape_on(const CollisionShape2D* s) { return !s->is_disabled() && !s->is_queued_for_deletion(); }
+
+// Lists every object's chain of places and its shape nodes in
+// Core::watched, as the nodes stand now.
+void watch_chains(Core& c) {
+    c.watched.clear();
+    // Node -> entry, open addressing: made afresh at every layout, so kept
+    // flat (a node-based map costs more than the walk).
+    std::vector<std::pair<const Node*, int>>& at = c.watch_index;
+    size_t size = 64;
+    while (size < c.objs.size() * 8) size <<= 1;
+    at.assign(size, {nullptr, -1});
+    auto find = [&](const Node* n) -> std::pair<const Node*, int>& {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
+        for (size_t k = size_t(h >> 20);; ++k) {
+            auto& e = at[k & (size - 1)];
+            if (e.first == n || !e.first) return e;
+        }
+    };
+    // Kept at most half full.
+    auto grow = [&] {
+        if (c.watched.size() * 2 < size) return;
+        size <<= 1;
+        at.assign(size, {nullptr, -1});
+        for (size_t i = 0; i < c.watched.size(); ++i) find(c.watched[i].node) = {c.watched[i].node, int(i)};
+    };
+    auto entry = [&](auto&& self, const Node2D* n) -> int {
+        if (auto& e = find(n); e.first) return e.second;
+        int up = -1;
+        // The chain get_global_transform composes: 2D ancestors up to a canvas layer.
+        for (const Node* p = n->get_parent(); p && !p->is_canvas_layer(); p = p->get_parent())
+            if (const Node2D* p2 = as_node2d(p)) {
+                up = self(self, p2);
+                break;
+            }
+        const int i = int(c.watched.size());
+        Watched w;
+        w.node = n;
+        w.up = up;
+        w.pos = n->position;
+        w.scale = n->scale;
+        w.rot = n->rotation;
+        c.watched.push_back(w);
+        find(n) = {n, i};
+        grow();
+        return i;
+    };
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        Obj& o = c.objs[slot];
+        o.check = false;
+        o.watched = o.node ? entry(entry, o.node) : -1;
+        if (!o.node) continue;
+        c.watched[size_t(o.watched)].obj = int(slot);
+        c.watched[size_t(o.watched)].obj_made = o.shapes_made;
+        for (const phys::ShapeRec& r : o.shapes) {
+            if (!r.node) continue;
+            Watched& w = c.watched[size_t(entry(entry, r.node))];
+            w.shape_of = int(slot);
+            w.made = o.shapes_made;
+            w.on = shape_on(r.node);
+        }
+    }
+    c.to_check.clear();
 }
 
 // Everything laid out anew: every piece made from its object, in slot order.
@@ -439,6 +501,49 @@ void lay_out_all(Core& c) {
         if (c.objs[slot].node) append_object_pieces(c, int(slot));
     }
     file_all(c);
+    watch_chains(c);
+}
+
+// Reads every watched node's fields once; lists in Core::candidates the
+// objects at or below a node that changed since the last read, and those
+// whose shape nodes changed (or were listed anew since the layout).
+void read_watched(Core& c) {
+    const size_t n_watched = c.watched.size();
+    c.watched_moved.resize(n_watched);
+    std::vector<int>& out = c.candidates;
+    for (size_t i = 0; i < n_watched; ++i) {
+        // The nodes lie all over the heap: ask for the next ones early.
+        if (i + 8 < n_watched) __builtin_prefetch(&c.watched[i + 8].node->position);
+        Watched& w = c.watched[i];
+        const Obj* owner = w.shape_of >= 0 ? &c.objs[size_t(w.shape_of)] : nullptr;
+        if (owner && (owner->shapes_dirty || owner->shapes_made != w.made)) {
+            // Its object's shapes changed since the layout: the node may be
+            // gone. Anything placed below it is compared in full.
+            c.watched_moved[i] = true;
+            out.push_back(w.shape_of);
+            continue;
+        }
+        const Node2D* n = w.node;
+        bool moved = w.up >= 0 && c.watched_moved[size_t(w.up)];
+        if (!same_bits(n->position, w.pos) || !same_bits(n->rotation, w.rot) || !same_bits(n->scale, w.scale)) {
+            w.pos = n->position;
+            w.rot = n->rotation;
+            w.scale = n->scale;
+            moved = true;
+        }
+        if (w.shape_of >= 0) {
+            const bool on = shape_on(static_cast<const CollisionShape2D*>(n));
+            if (on != w.on) {
+                w.on = on;
+                moved = true;
+            }
+            if (moved) out.push_back(w.shape_of);
+        }
+        // An object whose shape records were made again since the layout
+        // has shape nodes not listed here: it is compared in full.
+        if (w.obj >= 0 && (moved || c.objs[size_t(w.obj)].shapes_made != w.obj_made)) out.push_back(w.obj);
+        c.watched_moved[i] = moved;
+    }
 }
 
 // Only what moved or changed since the last sync is made and filed again;
@@ -453,16 +558,28 @@ bool bring_forward(Core& c) {
         moved.push_back(pi);
     };
     for (int pi : c.loose) take(pi);
-    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
-        Obj& o = c.objs[slot];
+    // Only objects that may have moved or changed are compared: the rest
+    // stand as their pieces were made, since nothing they are made from changed.
+    std::vector<int>& cand = c.candidates;
+    cand.clear();
+    read_watched(c);
+    cand.insert(cand.end(), c.to_check.begin(), c.to_check.end());
+    cand.insert(cand.end(), c.changed.begin(), c.changed.end());  // shapes to make again
+    std::sort(cand.begin(), cand.end());
+    cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+    for (int slot : cand) {
+        Obj& o = c.objs[size_t(slot)];
         if (!o.node) continue;
         const Transform2D xf = o.node->get_global_transform();
         if (!o.shapes_dirty && same_bits(xf, o.xform) && o.node->collision_layer() == o.layer && shapes_unchanged(o))
             continue;
+        c.touch(slot);
         if (o.shapes_dirty) phys::rebuild_shapes(o);
-        if (!remake_in_place(c, int(slot), xf)) return false;
+        if (!remake_in_place(c, slot, xf)) return false;
         for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) take(i);
     }
+    for (int slot : c.to_check) c.objs[size_t(slot)].check = false;
+    c.to_check.clear();
     return refile(c, moved);
 }
 
@@ -481,6 +598,88 @@ void phys::CellLists::lay_out(const std::vector<int>& counts) {
     start[n] = at;
     // Every entry is written before it is read: only a change of size needs the vector resized.
     if (items.size() != size_t(at)) items.resize(size_t(at));
+}
+
+void phys::Core::make_loose(int pi) {
+    WPiece& w = pieces[size_t(pi)];
+    w.loose = true;
+    w.loose_at = int(loose.size());
+    w.lx0 = w.ly0 = 0;
+    w.lx1 = w.ly1 = -1;
+    w.loose_layer = 0;
+    loose.push_back(pi);
+    file_loose(pi);
+}
+
+namespace {
+
+void set_bit(std::vector<uint64_t>& bits, int k) {
+    const size_t word = size_t(k) >> 6;
+    if (bits.size() <= word) bits.resize(word + 1, 0);
+    bits[word] |= uint64_t(1) << (k & 63);
+}
+void clear_bit(std::vector<uint64_t>& bits, int k) {
+    const size_t word = size_t(k) >> 6;
+    if (word < bits.size()) bits[word] &= ~(uint64_t(1) << (k & 63));
+}
+
+}  // namespace
+
+void phys::Core::file_loose(int pi) {
+    WPiece& w = pieces[size_t(pi)];
+    const int k = w.loose_at;
+    // Under its layer as it is now.
+    for (uint32_t bits = w.loose_layer; bits; bits &= bits - 1) clear_bit(loose_by_layer[std::countr_zero(bits)], k);
+    for (uint32_t bits = w.layer; bits; bits &= bits - 1) set_bit(loose_by_layer[std::countr_zero(bits)], k);
+    w.loose_layer = w.layer;
+    loose_layers |= w.layer;
+    if (w.area) set_bit(loose_areas, k);
+    // Out of where it was filed.
+    if (w.lx1 < w.lx0) {
+        const size_t word = size_t(k) >> 6;
+        if (word < loose_far.size() && (loose_far[word] >> (k & 63) & 1)) --loose_far_count;
+        clear_bit(loose_far, k);
+    } else {
+        for (int y = w.ly0; y <= w.ly1; ++y)
+            for (int x = w.lx0; x <= w.lx1; ++x) clear_bit(loose_cells[size_t(y) * size_t(ray_w) + size_t(x)], k);
+    }
+    // The box grown a little, so that a ray the walk puts in the next cell
+    // over at a border or a corner still finds it.
+    const double m = 1e-6 * ray_cell;
+    const Rect2& r = w.aabb;
+    const bool fits = ray_w > 0 && loose_cells.size() == size_t(ray_w) * size_t(ray_h) && finite_rect(r) &&
+                      r.position.x - m >= double(ray_x0) * ray_cell && r.position.y - m >= double(ray_y0) * ray_cell &&
+                      r.end().x + m < double(ray_x0 + ray_w) * ray_cell && r.end().y + m < double(ray_y0 + ray_h) * ray_cell;
+    if (!fits) {
+        w.lx0 = w.ly0 = 0;
+        w.lx1 = w.ly1 = -1;
+        set_bit(loose_far, k);
+        ++loose_far_count;
+        return;
+    }
+    w.lx0 = std::max(ifloor((r.position.x - m) * ray_inv_cell) - ray_x0, 0);
+    w.ly0 = std::max(ifloor((r.position.y - m) * ray_inv_cell) - ray_y0, 0);
+    w.lx1 = std::min(ifloor((r.end().x + m) * ray_inv_cell) - ray_x0, ray_w - 1);
+    w.ly1 = std::min(ifloor((r.end().y + m) * ray_inv_cell) - ray_y0, ray_h - 1);
+    for (int y = w.ly0; y <= w.ly1; ++y)
+        for (int x = w.lx0; x <= w.lx1; ++x) {
+            const size_t cell = size_t(y) * size_t(ray_w) + size_t(x);
+            if (loose_cells[cell].empty()) loose_touched.push_back(int(cell));
+            set_bit(loose_cells[cell], k);
+        }
+}
+
+void phys::Core::clear_loose() {
+    loose.clear();
+    for (uint32_t bits = loose_layers; bits; bits &= bits - 1) loose_by_layer[std::countr_zero(bits)].clear();
+    loose_layers = 0;
+    loose_areas.clear();
+    loose_far.clear();
+    loose_far_count = 0;
+    for (int k : loose_touched)
+        if (size_t(k) < loose_cells.size()) loose_cells[size_t(k)].clear();
+    loose_touched.clear();
+    loose_cells.resize(ray_w > 0 ? size_t(ray_w) * size_t(ray_h) : 0);
 }
 
 bool phys::CellLists::refile(size_t cell, int piece, const GridEntry& e, int copies) {
@@ -515,7 +714,7 @@ void PhysicsWorld::sync() {
     c.inv_cell = 1.0 / c.cell;
     if (full || !bring_forward(c)) lay_out_all(c);
     read_map_parents(c);
-    c.loose.clear();
+    c.clear_loose();
     c.changed.clear();
     c.needs_full = false;
     c.synced_frame = tree_ ? tree_->frames() : 0;
@@ -532,6 +731,8 @@ namespace {
 void reattach(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
     if (!o.node) return;
+    c.touch(slot);
+    c.check(slot);
     bool fits = true;
     for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
         const WPiece& w = c.pieces[size_t(i)];
@@ -540,10 +741,7 @@ void reattach(Core& c, int slot) {
     if (fits) {
         if (o.shapes_dirty) phys::rebuild_shapes(o);
         if (remake_in_place(c, slot, o.node->get_global_transform())) {
-            for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
-                c.pieces[size_t(i)].loose = true;
-                c.loose.push_back(i);
-            }
+            for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) c.make_loose(i);
             return;
         }
         // Some were rewritten: from here on they are wrong, as the old ones
@@ -551,10 +749,7 @@ void reattach(Core& c, int slot) {
     }
     c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
     append_object_pieces(c, slot);
-    for (int i = o.first_piece; i < int(c.pieces.size()); ++i) {
-        c.pieces[size_t(i)].loose = true;
-        c.loose.push_back(i);
-    }
+    for (int i = o.first_piece; i < int(c.pieces.size()); ++i) c.make_loose(i);
     c.stamps.resize(c.pieces.size(), 0u);
     c.needs_full = true;
 }
@@ -581,7 +776,7 @@ void PhysicsWorld::object_moved(CollisionObject2D* o) {
     // Areas and bodies carried by this one moved with it.
     auto carried = [&](auto&& self, const Node* n) -> void {
         for (const auto& ch : n->children()) {
-            if (auto* co = dynamic_cast<CollisionObject2D*>(ch.get())) {
+            if (auto* co = as_collision_object(ch.get())) {
                 int s2 = co->slot_;
                 if (co->world_ == this && c.owns(s2, co) && !c.objs[size_t(s2)].shapes_dirty)
                     refresh_object_pieces(c, s2);

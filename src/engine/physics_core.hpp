@@ -10,6 +10,7 @@
 #include "engine/node.hpp"
 
 namespace eng {
+class Node2D;
 class CollisionObject2D;
 class CollisionShape2D;
 class Area2D;
@@ -53,6 +54,7 @@ struct Obj {
     uint32_t serial = 0;
     bool shapes_dirty = true;
     std::vector<ShapeRec> shapes;
+    uint32_t shapes_made = 0;  // grows each time the records are made again
     Transform2D xform;
     uint32_t layer = 0;  // as the pieces were made
     int first_piece = 0, piece_count = 0;
@@ -62,6 +64,21 @@ struct Obj {
     // mask or detection change); reported as leaving at the next step, so a
     // partner still there when detection comes back is reported entering.
     std::vector<Key> pending_exits;
+    // Since the last step's reports its pieces, layer, mask or detection
+    // may have changed: listed in Core::touched.
+    bool touched = false;
+    // Areas: the overlaps are worked out again at the next step (listed in
+    // Core::looking). Else the last step's stand, as nothing that could
+    // change them did.
+    bool look = false;
+    // The box around its pieces as they stood at the last step's reports.
+    bool has_box = false;
+    Rect2 box;
+    // Its entry in Core::watched.
+    int watched = -1;
+    // Its transform was read outside a sync (a kinematic move, fresh
+    // pieces): the next sync compares it in full. Listed in Core::to_check.
+    bool check = false;
 };
 
 struct MapRec {
@@ -81,6 +98,18 @@ struct MapRec {
     bool plain_inverse = false;
     // 1 / cell size, for the cell size it was made from.
     Vec2 cell, inv_cell;
+    // What the walls were made from at the last step's reports; any change
+    // makes every area look again.
+    struct Walls {
+        bool enabled = false;
+        uint32_t layer = 0, mask = 0;
+        uint64_t version = 0, tiles_version = 0;
+        const void* tiles = nullptr;
+        Vec2 cell, pos, scale;
+        double rot = 0.0;
+        Transform2D parent;
+    } seen;
+    bool seen_valid = false;
 };
 
 struct WPiece {
@@ -98,6 +127,11 @@ struct WPiece {
     Rect2 aabb;
     Rect2 filed;  // the box its grid entries were made from
     uint32_t layer = 0;
+    // While loose: its place in the loose list, and the cells of the loose
+    // grid it is filed in (lx1 < lx0: on the far list instead).
+    int loose_at = 0;
+    int lx0 = 0, ly0 = 0, lx1 = -1, ly1 = -1;
+    uint32_t loose_layer = 0;  // the layer it is filed under
 };
 
 
@@ -127,6 +161,21 @@ struct CellLists {
     bool refile(size_t cell, int piece, const GridEntry& e, int copies);
 };
 
+// A node whose place makes objects' pieces (an object, one of its 2D
+// ancestors up to a canvas layer, or one of its shape nodes), with its
+// fields as last read.
+struct Watched {
+    const Node2D* node = nullptr;
+    int up = -1;        // the entry of its nearest 2D ancestor
+    int obj = -1;       // the object it is, if any
+    int shape_of = -1;  // the object it is a shape node of, if any
+    uint32_t made = 0;  // that object's shapes_made when listed
+    uint32_t obj_made = 0;  // the same for the object it is
+    bool on = false;    // a shape node: enabled and not queued for freeing
+    Vec2 pos, scale;
+    double rot = 0.0;
+};
+
 struct Event {
     uint32_t area_slot, area_serial;
     Key other;
@@ -149,6 +198,21 @@ struct Core {
     std::vector<uint32_t> stamps;
     uint32_t stamp = 0;
     std::vector<int> loose;
+    // The loose pieces by the cells of the plain ray grid (as it stood at
+    // the last sync), so a ray tests only those along its way; the ones off
+    // that grid, or all of them when there is none, are far. Each cell holds
+    // a bit per place in the loose list: a ray ORs the cells it passes.
+    std::vector<std::vector<uint64_t>> loose_cells;
+    std::vector<int> loose_touched;  // cells of loose_cells in use
+    std::vector<uint64_t> loose_far;
+    int loose_far_count = 0;
+    // The same places by layer bit (of the layers in loose_layers), and
+    // the areas': a ray keeps only those its query can meet.
+    std::vector<uint64_t> loose_by_layer[32];
+    uint32_t loose_layers = 0;
+    std::vector<uint64_t> loose_areas;
+    std::vector<uint64_t> loose_filter;
+    std::vector<uint64_t> loose_scratch;
     std::vector<int> big;  // pieces too large for the grid
     Rect2 bounds;
     Vec2 bounds_end;       // bounds.end(), kept for the ray walk
@@ -175,6 +239,27 @@ struct Core {
     std::vector<int> refile_scratch;
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
+    // Every object's chain of places, each node once and parents first,
+    // made with each layout. A sync reads each node's own fields once; only
+    // objects below a node that changed (or listed in to_check) have their
+    // transforms composed and compared.
+    std::vector<Watched> watched;
+    std::vector<uint8_t> watched_moved;  // scratch, per entry
+    std::vector<int> to_check;
+    std::vector<int> candidates;  // scratch: the objects a sync compares
+    std::vector<std::pair<const Node*, int>> watch_index;  // scratch
+    // What the next step's area reports must look at again: objects
+    // touched since the last ones, the boxes of objects that left since,
+    // and whether every area must (tile maps came, went or changed).
+    std::vector<int> touched;
+    std::vector<int> looking;
+    std::vector<Rect2> gone;
+    bool all_areas = true;
+    std::vector<Rect2> regions;  // scratch
+    std::vector<int> look_scratch;
+    // The rigid bodies' slots, in order: the step integrates only these.
+    std::vector<int> rigid_slots;
+    std::vector<int> rigid_scratch;
     uint64_t synced_frame = ~0ull;
     bool stale = true;
     bool structure_dirty = true;
@@ -193,8 +278,37 @@ struct Core {
         Rect2 aabb;
     } body;
 
+    // Marks a piece loose (it moved or changed layer since the grids were
+    // built) and files it in the loose grid.
+    void make_loose(int pi);
+    // Files a loose piece again where its box now stands.
+    void file_loose(int pi);
+    // Empties the loose list and grid (at a sync, once everything is filed).
+    void clear_loose();
+
     ConvexView view(const WPiece& p) const {
         return {p.circle, p.center, p.radius, verts.data() + p.first, norms.data() + p.first, p.count};
+    }
+    // Something about the object that areas see changed (see Obj::touched).
+    void touch(int slot) {
+        Obj& o = objs[size_t(slot)];
+        if (o.touched) return;
+        o.touched = true;
+        touched.push_back(slot);
+    }
+    // The area works out its overlaps again at the next step.
+    void look(int slot) {
+        Obj& o = objs[size_t(slot)];
+        if (o.look) return;
+        o.look = true;
+        looking.push_back(slot);
+    }
+    // Its transform was composed outside a sync (see Obj::check).
+    void check(int slot) {
+        Obj& o = objs[size_t(slot)];
+        if (o.check) return;
+        o.check = true;
+        to_check.push_back(slot);
     }
     bool obj_alive(int slot) const { return slot >= 0 && slot < int(objs.size()) && objs[size_t(slot)].node; }
     // True when `slot` is where this world keeps `node`.

@@ -4,6 +4,7 @@
 // records, and the freshness test every query starts with.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,12 @@ inline int ifloor(double x) {
 inline bool finite_rect(const Rect2& r) {
     return std::isfinite(r.position.x) && std::isfinite(r.position.y) && std::isfinite(r.size.x) &&
            std::isfinite(r.size.y);
+}
+
+// Bit for bit: a transform that only turned -0 into 0 makes other pieces.
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 inline bool excluded(const std::vector<const Node*>& ex, const Node* n) {
@@ -193,7 +200,8 @@ inline void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
 // The ray against every tile map the query meets: lowers `best` and fills
 // `out` on a hit.
 void ray_walls(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out);
-// Rigid pieces of a step: integrated, moved, then pinned.
-void integrate_rigid(PhysicsWorld& w, Core& c, double dt);
+// Rigid pieces of a step: integrated, moved, then pinned. False when
+// nothing was (no piece awake, no pins): then nothing moved.
+bool integrate_rigid(PhysicsWorld& w, Core& c, double dt);
 
 }  // namespace eng::phys

@@ -115,14 +115,18 @@ void solve_pins(Core& c, double dt, int iterations) {
 
 }  // namespace
 
-void phys::integrate_rigid(PhysicsWorld& w, Core& c, double dt) {
-    if (dt <= 0.0) return;
-    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
-        Obj& o = c.objs[slot];
+bool phys::integrate_rigid(PhysicsWorld& w, Core& c, double dt) {
+    if (dt <= 0.0) return false;
+    bool any = !c.joints.empty();
+    // A copy: a callback may take a body out of the world.
+    c.rigid_scratch = c.rigid_slots;
+    for (int slot : c.rigid_scratch) {
+        Obj& o = c.objs[size_t(slot)];
         if (!o.node || !o.rigid) continue;
         RigidBody2D* rb = o.rigid;
         if (rb->mode == RigidBody2D::Mode::Static || rb->mode == RigidBody2D::Mode::Kinematic) continue;
         if (rb->is_sleeping()) continue;
+        any = true;
         NodeRef<RigidBody2D> ref(rb);
         double im = rb->inverse_mass(), ii = rb->inverse_inertia();
         RigidBodyState st;
@@ -159,7 +163,8 @@ void phys::integrate_rigid(PhysicsWorld& w, Core& c, double dt) {
             rb->still_time = 0.0;
         }
     }
-    solve_pins(c, dt, std::max(1, w.pin_iterations));
+    if (!c.joints.empty()) solve_pins(c, dt, std::max(1, w.pin_iterations));
+    return any;
 }
 
 }  // namespace eng

@@ -34,7 +34,7 @@ void rebuild_shapes(Obj& o) {
     o.shapes.clear();
     int index = 0;
     for (const auto& c : o.node->children()) {
-        auto* cs = dynamic_cast<CollisionShape2D*>(c.get());
+        auto* cs = as_collision_shape(c.get());
         if (!cs) continue;
         ShapeRec r;
         r.node = cs;
@@ -51,6 +51,7 @@ void rebuild_shapes(Obj& o) {
         o.shapes.push_back(std::move(r));
     }
     o.shapes_dirty = false;
+    ++o.shapes_made;
 }
 
 }  // namespace phys
@@ -125,6 +126,8 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     o->world_ = this;
     o->slot_ = slot;
     c.structure_dirty = true;
+    c.touch(slot);
+    if (e.rigid) c.rigid_slots.insert(std::lower_bound(c.rigid_slots.begin(), c.rigid_slots.end(), slot), slot);
 }
 
 void PhysicsWorld::remove_object(CollisionObject2D* o) {
@@ -134,6 +137,11 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
     Obj& e = c.objs[size_t(slot)];
     // Its pieces stay in the snapshot until the next sync: mark them gone.
     c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
+    // Areas its box met at the last reports drop it at the next.
+    if (e.has_box) c.gone.push_back(e.box);
+    e.has_box = false;
+    e.touched = false;
+    if (e.rigid) c.rigid_slots.erase(std::lower_bound(c.rigid_slots.begin(), c.rigid_slots.end(), slot));
     e.node = nullptr;
     e.area = nullptr;
     e.rigid = nullptr;
@@ -156,19 +164,19 @@ void PhysicsWorld::object_changed(CollisionObject2D* o) {
     // (cones of sight reshape their areas every few frames).
     if (!e.shapes_dirty) c.changed.push_back(slot);
     e.shapes_dirty = true;
+    c.touch(slot);
 }
 
 void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
     Core& c = *core_;
     int slot = o->slot_;
     if (!c.owns(slot, o)) return;
+    c.check(slot);
     c.for_own_pieces(slot, [&](int i, WPiece& w) {
         w.layer = o->collision_layer();
         // Its grid entries hold the old layer: test it from the loose list.
-        if (!w.loose) {
-            w.loose = true;
-            c.loose.push_back(i);
-        }
+        if (!w.loose) c.make_loose(i);
+        else c.file_loose(i);
     });
     object_detection_changed(o);
 }
@@ -177,7 +185,8 @@ namespace {
 
 // Moves the keys that fail `keep` from an area's overlaps to its pending exits.
 template <typename F>
-void drop_overlaps(Obj& a, F keep) {
+void drop_overlaps(Core& c, int slot, F keep) {
+    Obj& a = c.objs[size_t(slot)];
     auto& ov = a.overlaps;
     for (size_t i = 0; i < ov.size();) {
         if (keep(ov[i])) {
@@ -186,6 +195,7 @@ void drop_overlaps(Obj& a, F keep) {
         }
         a.pending_exits.push_back(ov[i]);
         ov.erase(ov.begin() + std::ptrdiff_t(i));
+        c.look(slot);
     }
 }
 
@@ -196,6 +206,7 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
     int slot = o->slot_;
     if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
+    c.touch(slot);
     const Key self{uint32_t(slot), e.serial};
     auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
         if (!a.area->is_monitoring()) return false;
@@ -203,7 +214,7 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
         return layers_meet(a.node->collision_layer(), a.node->collision_mask(), layer, mask);
     };
     if (e.area)
-        drop_overlaps(e, [&](const Key& k) {
+        drop_overlaps(c, slot, [&](const Key& k) {
             if (k.is_map()) {
                 const TileMap* m = k.index() < c.maps.size() ? c.maps[k.index()].map : nullptr;
                 return m && meets(e, m->collision_layer, m->collision_mask, nullptr);
@@ -217,8 +228,13 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
         if (!a.area || !a.node || int(s) == slot) continue;
         if (!std::binary_search(a.overlaps.begin(), a.overlaps.end(), self)) continue;
         if (meets(a, o->collision_layer(), o->collision_mask(), e.area)) continue;
-        drop_overlaps(a, [&](const Key& k) { return k != self; });
+        drop_overlaps(c, int(s), [&](const Key& k) { return k != self; });
     }
+}
+
+void PhysicsWorld::object_exceptions_changed(CollisionObject2D* o) {
+    Core& c = *core_;
+    if (c.owns(o->slot_, o)) c.touch(o->slot_);
 }
 
 void PhysicsWorld::recheck_overlaps(CollisionObject2D* o) {
@@ -227,10 +243,10 @@ void PhysicsWorld::recheck_overlaps(CollisionObject2D* o) {
     if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
     const Key self{uint32_t(slot), e.serial};
-    if (e.area) drop_overlaps(e, [](const Key&) { return false; });
+    if (e.area) drop_overlaps(c, slot, [](const Key&) { return false; });
     for (size_t s = 0; s < c.objs.size(); ++s) {
         Obj& a = c.objs[s];
-        if (a.area && a.node && int(s) != slot) drop_overlaps(a, [&](const Key& k) { return k != self; });
+        if (a.area && a.node && int(s) != slot) drop_overlaps(c, int(s), [&](const Key& k) { return k != self; });
     }
 }
 
@@ -251,6 +267,7 @@ void PhysicsWorld::add_tile_map(TileMap* m) {
     rec.serial = c.next_serial++;
     c.maps[size_t(slot)] = rec;
     c.structure_dirty = true;
+    c.all_areas = true;
 }
 
 void PhysicsWorld::remove_tile_map(TileMap* m) {
@@ -259,6 +276,7 @@ void PhysicsWorld::remove_tile_map(TileMap* m) {
         if (c.maps[i].map == m) {
             c.maps[i] = {};
             c.free_maps.push_back(int(i));
+            c.all_areas = true;
         }
 }
 

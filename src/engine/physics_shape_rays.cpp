@@ -2,6 +2,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -81,10 +82,94 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
     out.cell = {};
 }
 
+// The loose pieces the ray may meet before `best`: those filed in the cells
+// of the loose grid it passes through, and the far ones. They are tested in
+// the order of the loose list, as if every loose piece were, so that of two
+// at the same distance the same one wins.
+void ray_loose(Core& c, const ShapeRay& r) {
+    if (c.loose.size() <= 8 || c.loose_far_count == int(c.loose.size())) {
+        // Few (or all far): the walk would cost more than it saves.
+        for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+        return;
+    }
+    // A bit per place in the loose list: first the ones the query can meet
+    // by layer and kind (the test turns the rest away), ...
+    const size_t words = (c.loose.size() + 63) / 64;
+    std::vector<uint64_t>& keep = c.loose_filter;
+    keep.assign(words, 0);
+    for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
+        const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
+        for (size_t k = 0; k < layer.size(); ++k) keep[k] |= layer[k];
+    }
+    int count = 0;
+    for (size_t k = 0; k < words; ++k) {
+        const uint64_t area = k < c.loose_areas.size() ? c.loose_areas[k] : 0;
+        if (!(r.kinds & 1u)) keep[k] &= area;
+        if (!(r.kinds & 2u)) keep[k] &= ~area;
+        count += std::popcount(keep[k]);
+    }
+    auto test_kept = [&](const uint64_t* also) {
+        for (size_t word = 0; word < words; ++word)
+            for (uint64_t bits = keep[word] & (also ? also[word] : ~uint64_t(0)); bits; bits &= bits - 1)
+                ray_test_piece(c, r, c.loose[word * 64 + size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
+    };
+    if (count <= 8) {
+        // So few the walk would cost more than it saves.
+        test_kept(nullptr);
+        return;
+    }
+    // ... then of those, the far ones and the ones of every cell passed,
+    // read in order.
+    std::vector<uint64_t>& at = c.loose_scratch;
+    at.assign(words, 0);
+    auto add = [&](const std::vector<uint64_t>& bits) {
+        for (size_t k = 0; k < bits.size(); ++k) at[k] |= bits[k];
+    };
+    add(c.loose_far);
+    // Where the ray runs over the plain grid, within [0, best].
+    const double g = c.ray_cell;
+    const double lo[2] = {double(c.ray_x0) * g, double(c.ray_y0) * g};
+    const double hi[2] = {double(c.ray_x0 + c.ray_w) * g, double(c.ray_y0 + c.ray_h) * g};
+    const double f[2] = {r.from.x, r.from.y}, d[2] = {r.d.x, r.d.y}, iv[2] = {r.inv_d.x, r.inv_d.y};
+    const int size[2] = {c.ray_w, c.ray_h}, origin[2] = {c.ray_x0, c.ray_y0};
+    double t0 = 0.0, t1 = r.best;
+    bool meets = true;
+    for (int a = 0; a < 2; ++a) {
+        if (d[a] == 0.0) {
+            meets = meets && f[a] >= lo[a] && f[a] <= hi[a];
+            continue;
+        }
+        double ta = (lo[a] - f[a]) * iv[a], tb = (hi[a] - f[a]) * iv[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (meets && t0 <= t1) {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        int cell[2], step[2];
+        double next[2], span[2];
+        for (int a = 0; a < 2; ++a) {
+            // Clamped: at the grid's edge rounding may put the start a cell out.
+            cell[a] = std::clamp(ifloor((f[a] + d[a] * t0) * c.ray_inv_cell) - origin[a], 0, size[a] - 1);
+            step[a] = d[a] > 0.0 ? 1 : -1;
+            span[a] = d[a] != 0.0 ? std::fabs(g * iv[a]) : inf;
+            next[a] = d[a] != 0.0 ? (double(origin[a] + cell[a] + int(d[a] > 0.0)) * g - f[a]) * iv[a] : inf;
+        }
+        for (;;) {
+            add(c.loose_cells[size_t(cell[1]) * size_t(c.ray_w) + size_t(cell[0])]);
+            const int a = next[0] < next[1] ? 0 : 1;
+            if (next[a] > t1) break;
+            cell[a] += step[a];
+            next[a] += span[a];
+            if (cell[a] < 0 || cell[a] >= size[a]) break;
+        }
+    }
+    test_kept(at.data());
+}
+
 // The ray against the shapes, nearest first, beating `best` (the walls'
-// answer, or 1).
+// answer, or 1). There are shapes in the world.
 void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
-    if (!c.any_pieces && c.big.empty() && c.loose.empty()) return;
     const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
     if (!kinds) return;
     const double fx = from.x, fy = from.y, dx = d.x, dy = d.y;
@@ -105,7 +190,7 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
 #endif
     const ShapeRay r{q, from, d, {ivx, ivy}, kinds, c.next_stamp(), best, out};
     for (int pi : c.big) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
-    for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+    if (!c.loose.empty()) ray_loose(c, r);
     if (!c.any_pieces) return;
 
     // Walk the broad-phase cells along the ray, nearest first, and stop once
@@ -265,33 +350,13 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
     }
 }
 
-}  // namespace
-
-RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
-                                   bool areas) {
-    RayQuery q;
-    q.from = from;
-    q.to = to;
-    q.mask = mask;
-    q.exclude = std::move(exclude);
-    q.collide_with_bodies = bodies;
-    q.collide_with_areas = areas;
-    return intersect_ray(q);
-}
-
-RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
-    Core& c = *core_;
-    ensure_synced(*this, c, tree_);
+// The query from (fx, fy) to (tx, ty), its ends as the caller holds them:
+// walls, then shapes.
+RayHit cast_ray(Core& c, const RayQuery& q, double fx, double fy, double tx, double ty) {
     RayHit out;
-    // The ends are read a coordinate at a time: a caller that wrote them so
-    // (a Vec2 passed by value is) would stall a wider read until the
-    // writes land. From here on the local copies are read.
     Vec2 from, d;
 #if defined(__SSE2__)
     // x - x is 0 for a finite x and NaN for an infinite or NaN one.
-    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
-    // Keeps the compiler from merging the reads back into wide ones.
-    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
     const __m128d f = _mm_unpacklo_pd(_mm_set_sd(fx), _mm_set_sd(fy));
     const __m128d to = _mm_unpacklo_pd(_mm_set_sd(tx), _mm_set_sd(ty));
     const __m128d z = _mm_add_pd(_mm_sub_pd(f, f), _mm_sub_pd(to, to));
@@ -299,21 +364,45 @@ RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
     _mm_storeu_pd(&from.x, f);
     _mm_storeu_pd(&d.x, _mm_sub_pd(to, f));
 #else
-    if (!std::isfinite(q.from.x) || !std::isfinite(q.from.y) || !std::isfinite(q.to.x) || !std::isfinite(q.to.y))
-        return out;
-    from = q.from;
-    d = q.to - q.from;
+    if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(tx) || !std::isfinite(ty)) return out;
+    from = {fx, fy};
+    d = Vec2{tx, ty} - from;
 #endif
     double best = 1.0;
 
     // Wall cells first: in a closed room they always give a near bound, so
     // the shape grid is walked only up to the wall that stops the ray. A
     // wall wins a tie with a shape at the same fraction.
-    if (q.collide_with_bodies) {
-        ray_walls(c, q, from, d, best, out);
-    }
-    ray_shapes(c, q, from, d, best, out);
+    if (q.collide_with_bodies) ray_walls(c, q, from, d, best, out);
+    if (c.any_pieces || !c.big.empty() || !c.loose.empty()) ray_shapes(c, q, from, d, best, out);
     return out;
+}
+
+}  // namespace
+
+RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
+                                   bool areas) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    RayQuery q;
+    q.mask = mask;
+    q.exclude = std::move(exclude);
+    q.collide_with_bodies = bodies;
+    q.collide_with_areas = areas;
+    return cast_ray(c, q, from.x, from.y, to.x, to.y);
+}
+
+RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    // The ends are read a coordinate at a time: a caller that wrote them so
+    // would stall a wider read until the writes land.
+    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
+#if defined(__SSE2__)
+    // Keeps the compiler from merging the reads back into wide ones.
+    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
+#endif
+    return cast_ray(c, q, fx, fy, tx, ty);
 }
 
 }  // namespace eng

@@ -47,52 +47,45 @@ struct LineStop {
 // other), so between two major crossings there is at most one minor one.
 // Each turn takes one line of cells across the major axis: the minor step
 // if it comes first, then the major step, exactly as the cell-by-cell walk
-// would (same sums, same order), but with the choice made by a mask: which
-// axis comes next is close to random, a branch on it mispredicts often.
-// The quick test of a line widens the corner-tie band to twice `tie_cut`,
-// so a line it passes is plainly no tie; a line it stops at (a wall, the
-// storage's edge, the ray's end or a near tie) is settled the way the
-// cell-by-cell walk would, and at a real corner tie the walk stops before
-// the line (Undecided) and leaves the rest to that walk.
+// would (same sums, same order). The turn's quick test widens the corner-tie
+// band to twice `tie_cut`, so a step it takes is plainly no tie, and a wall
+// (or the storage's edge) met that way is settled on the spot. A line it
+// stops at for the band or the ray's end is settled the way the cell-by-cell
+// walk would, and at a real corner tie the walk stops before the line
+// (Undecided) and leaves the rest to that walk.
+// Branches, not masks: a ray's steps come in a pattern the predictor
+// follows, and a taken step costs no more than its own few instructions.
 __attribute__((always_inline)) inline LineStop walk_open_lines(const uint8_t* solid, long& idx, double& ta, double& tb, double da, double db, long sa, long sb,
                          double t1, double tie_cut) {
     const double cut = 2.0 * tie_cut;
     for (;;) {
-#if defined(__SSE2__)
-        // Kept in vector registers from turn to turn: no moves in and out.
-        // The upper lanes stay 0, so the mask's sign bits read 0 or 1: the
-        // index of the minor step to take. The next tb is picked from tb
-        // and tb + db by the mask, both made beforehand: from one turn to
-        // the next only the compare and the pick wait on each other.
-        const __m128d vcut = _mm_set_sd(cut), vdb = _mm_set_sd(db), vda = _mm_set_sd(da);
-        const long minor_step[2] = {0, sb};
-        const uint8_t* const solid_a = solid + sa;
-        __m128d va = _mm_set_sd(ta), vb = _mm_set_sd(tb);
-        const __m128d vt1 = _mm_set_sd(t1);
         for (;;) {
-            const __m128d m = _mm_cmplt_sd(vb, _mm_sub_sd(va, vcut));
-            const __m128d nb = _mm_or_pd(_mm_and_pd(m, _mm_add_sd(vb, vdb)), _mm_andnot_pd(m, vb));
-            const long i1 = idx + minor_step[_mm_movemask_pd(m)];
-            if (_mm_comile_sd(nb, _mm_add_sd(va, vcut)) || _mm_comigt_sd(va, vt1) || (solid[i1] | solid_a[i1])) [[unlikely]]
+            const long idx0 = idx;
+            const double tb0 = tb;
+            if (tb < ta - cut) {
+                const long i1 = idx + sb;
+                if (solid[i1] != TileMap::SOLID_OPEN) [[unlikely]] {
+                    if (tb > t1 || solid[i1] == TileMap::SOLID_RING) return {LineStop::Nothing};
+                    return {LineStop::Hit, i1, tb, true};
+                }
+                idx = i1;
+                tb += db;
+            }
+            // Past the ray's end, or the minor crossing within the band of
+            // this major one (in one test).
+            if (ta > std::min(tb - cut, t1)) [[unlikely]] {
+                idx = idx0;
+                tb = tb0;
                 break;
-            idx = i1 + sa;
-            vb = nb;
-            va = _mm_add_sd(va, vda);
-        }
-        ta = _mm_cvtsd_f64(va);
-        tb = _mm_cvtsd_f64(vb);
-#else
-        for (;;) {
-            const bool minor = tb < ta - cut;
-            const double nb = minor ? tb + db : tb;
-            const long i1 = idx + (minor ? sb : 0);
-            const long i2 = i1 + sa;
-            if (nb <= ta + cut || ta > t1 || (solid[i1] | solid[i2])) break;
+            }
+            const long i2 = idx + sa;
+            if (solid[i2] != TileMap::SOLID_OPEN) [[unlikely]] {
+                if (solid[i2] == TileMap::SOLID_RING) return {LineStop::Nothing};
+                return {LineStop::Hit, i2, ta, false};
+            }
             idx = i2;
-            tb = nb;
             ta += da;
         }
-#endif
         // The exact rules for this line (tb - ta < 0 exactly when tb < ta).
         if (std::fabs(tb - ta) <= tie_cut) return {};
         const bool minor = tb < ta;
@@ -353,17 +346,15 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap
     const double t1 =
         _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(leave, leave), _mm_min_sd(leave, _mm_set_sd(best))));
     if (0.0 > t1) return true;
-    // The major axis is y when its crossings come no farther apart. The
-    // lanes are laid out x, y, x and read from the major one on: no branch
-    // (it would mispredict) and none of the shuffling a mask would take.
-    const int y_major = _mm_movemask_pd(_mm_cmple_sd(_mm_unpackhi_pd(td, td), td)) & 1;
-    alignas(16) double tml[3], tdl[3];
-    _mm_store_pd(tml, tm);
-    _mm_store_sd(tml + 2, tm);
-    _mm_store_pd(tdl, td);
-    _mm_store_sd(tdl + 2, td);
-    line_walk(mr, g, from, d, idx, tml[y_major], tml[y_major + 1], tdl[y_major], tdl[y_major + 1], y_major,
-              2 * (fwds & 1) - 1, (fwds & 2) - 1, t1, best, out);
+    // The major axis is y when its crossings come no farther apart: its
+    // lanes are swapped to the front by a mask (a branch on it would
+    // mispredict).
+    const __m128d ym = _mm_cmple_pd(_mm_shuffle_pd(td, td, 3), _mm_shuffle_pd(td, td, 0));
+    const int y_major = _mm_movemask_pd(ym) & 1;
+    const __m128d tm2 = _mm_or_pd(_mm_and_pd(ym, _mm_shuffle_pd(tm, tm, 1)), _mm_andnot_pd(ym, tm));
+    const __m128d td2 = _mm_or_pd(_mm_and_pd(ym, _mm_shuffle_pd(td, td, 1)), _mm_andnot_pd(ym, td));
+    line_walk(mr, g, from, d, idx, _mm_cvtsd_f64(tm2), _mm_cvtsd_f64(_mm_unpackhi_pd(tm2, tm2)), _mm_cvtsd_f64(td2),
+              _mm_cvtsd_f64(_mm_unpackhi_pd(td2, td2)), y_major, 2 * (fwds & 1) - 1, (fwds & 2) - 1, t1, best, out);
     return true;
 }
 #endif

@@ -8,13 +8,19 @@
 // tree step, after every _physics_process and before the frame callbacks.
 // The step, in order: rigid pieces are integrated and pinned, every object's
 // place is read again, then each monitoring area's overlaps are compared
-// with the last step's and the reports go out. While the tree is paused the
-// step does nothing.
+// with the last step's and the reports go out. Only areas that changed, or
+// that an object's box (before or after) meets when it moved, changed, came
+// or went, work their overlaps out again; the rest keep the last step's,
+// which are what they would find. While the tree is paused the step does
+// nothing.
 //
 // The snapshot and its grids are kept from step to step: a sync makes and
 // files again only the pieces of objects that moved or changed, and lays
 // everything out anew only when objects come or go (or a piece changes
 // count, kind or grid), so answers are the same as from a fresh layout.
+// To find what moved, a sync reads the fields of each node that places an
+// object (the object, its 2D ancestors, its shape nodes) once, and composes
+// transforms only below a node that changed.
 //
 // Freshness: wall cells, shape edits and layer changes are seen by the next
 // query. Places are read from the nodes at the first query of each step,
@@ -140,6 +146,8 @@ public:
     // partners it still touches are reported leaving and entering again. For
     // a node taken from a pool and placed anew.
     void recheck_overlaps(CollisionObject2D* o);
+    // Its collision exceptions changed: the areas near it look again.
+    void object_exceptions_changed(CollisionObject2D* o);
     void object_moved(CollisionObject2D* o);     // a kinematic move: refresh its shapes now
     void add_tile_map(TileMap* m);
     void remove_tile_map(TileMap* m);

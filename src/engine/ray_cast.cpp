@@ -50,7 +50,7 @@ void RayCast2D::force_raycast_update() {
     for (auto& e : exceptions_)
         if (Node* n = e.get()) q.exclude.push_back(n);
     if (exclude_parent)
-        if (auto* p = dynamic_cast<CollisionObject2D*>(get_parent())) q.exclude.push_back(p);
+        if (auto* p = as_collision_object(get_parent())) q.exclude.push_back(p);
     hit_ = w->intersect_ray(q);
 }
 

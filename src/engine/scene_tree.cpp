@@ -29,6 +29,7 @@ SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
 SceneTree::~SceneTree() {
     // Tear the tree down while `current()` still answers, so exit callbacks can look around.
     root_->propagate_exit();
+    group_members_.clear();  // every node goes: no need to find each one
     root_.reset();
     if (current_ == this) current_ = nullptr;
     if (Input::get().tree() == this) Input::get().set_tree(nullptr);
@@ -87,41 +88,37 @@ bool SceneTree::in_freed_branch(const Node* n) const {
 }
 
 void SceneTree::run_pass(bool physics, double delta) {
-    // The walk runs over a list, taken before the pass, of the nodes whose
-    // class has a callback for either pass, so that moving or detaching
-    // nodes from a callback never disturbs it and nodes with nothing to do
-    // cost nothing. Frees and adds are queued; a node destroyed outright (a
-    // detached child dropped by its taker) is caught by re-checking handles
-    // once anything was destroyed. The list is kept while the tree's shape
-    // does not change.
-    if (walk_version_ != node_structure_version() || walk_destroyed_ != node_destroy_count() ||
-        walk_switches_ != work_switches_ || walk_buf_.empty()) {
+    // The walk runs over a list of the nodes that have work in either pass,
+    // so that moving or detaching nodes from a callback never disturbs it
+    // and nodes with nothing to do cost nothing. Frees and adds are queued;
+    // a node destroyed outright (a detached child dropped by its taker) is
+    // caught by re-checking handles once anything was destroyed.
+    if (walk_dirty_) {
         collect(walk_buf_, true);
         ++walk_builds_;
         for (const WalkEntry& e : walk_buf_) e.node->listed_in_ = walk_builds_;
-        walk_version_ = node_structure_version();
         walk_destroyed_ = node_destroy_count();
-        walk_switches_ = work_switches_;
+        walk_dirty_ = false;
     }
     const uint64_t destroyed_at_start = node_destroy_count();
     ++pass_serial_;
     const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;
-    for (size_t i = 0; i < walk_buf_.size(); ++i) {
-        const WalkEntry e = walk_buf_[i];
+    // walk_index_ moves on when a node is listed behind the walk's place.
+    for (walk_index_ = 0; walk_index_ < walk_buf_.size(); ++walk_index_) {
+        const WalkEntry e = walk_buf_[walk_index_];
         if (!(e.work & bit)) continue;
         // A node destroyed earlier in this pass must not be read at all.
         if (node_destroy_count() != destroyed_at_start && !node_alive(e.node, e.gen)) continue;
         Node* n = e.node;
-        if (n->tree_ != this) continue;
+        if (n->tree_ != this || (n->resting_ & bit)) continue;
         // A branch queued for freeing runs no more; frees wait in the queue
         // until the step ends, so only then is there an ancestor to look for.
-        if ((!free_queue_.empty() || Node::stray_frees_) && in_freed_branch(n)) continue;
+        if ((frees_workers_ || Node::stray_frees_) && in_freed_branch(n)) continue;
         // While paused a node runs by its own pause mode or its nearest
         // ancestor's (the root stops).
         if (paused_ && !n->can_process()) continue;
         if (!n->ready_done_) continue;
         walking_ = e;
-        walk_index_ = i;
         if (physics) {
             if (n->physics_process_) n->_physics_process(delta);
         } else {
@@ -129,6 +126,7 @@ void SceneTree::run_pass(bool physics, double delta) {
         }
     }
     walking_ = {};
+    settle_walk();
 }
 
 namespace {
@@ -136,32 +134,27 @@ namespace {
 // Whether a comes before b in the tree's order (parents before children,
 // children in index order). False when they are not in one tree.
 bool before_in_tree(const Node* a, const Node* b) {
-    std::vector<const Node*> pa, pb;
-    for (const Node* n = a; n; n = n->get_parent()) pa.push_back(n);
-    for (const Node* n = b; n; n = n->get_parent()) pb.push_back(n);
-    if (pa.back() != pb.back()) return false;
-    size_t ia = pa.size(), ib = pb.size();
-    while (ia > 0 && ib > 0 && pa[ia - 1] == pb[ib - 1]) --ia, --ib;
-    if (ia == 0) return ib > 0;  // a is b's ancestor
-    if (ib == 0) return false;
-    return pa[ia - 1]->get_index() < pb[ib - 1]->get_index();
+    if (a == b) return false;
+    int da = 0, db = 0;
+    for (const Node* n = a->get_parent(); n; n = n->get_parent()) ++da;
+    for (const Node* n = b->get_parent(); n; n = n->get_parent()) ++db;
+    const bool a_deeper = da > db;
+    for (; da > db; --da) a = a->get_parent();
+    for (; db > da; --db) b = b->get_parent();
+    if (a == b) return !a_deeper;  // one is the other's ancestor
+    while (a->get_parent() != b->get_parent()) {
+        a = a->get_parent();
+        b = b->get_parent();
+    }
+    if (!a->get_parent()) return false;  // two roots
+    return a->get_index() < b->get_index();
 }
 
 }  // namespace
 
-void SceneTree::work_switched(Node* n, bool on) {
-    ++work_switches_;
-    // Outside a pass the next pass makes its list anew; switched off, the
-    // node is skipped by its flag until then.
-    if (!on || !walking_.node || n->listed_in_ == walk_builds_ || n->tree_ != this) return;
-    // Switched on inside a pass: the walk of the tree as the pass began
-    // would still reach it if it lies ahead, so it goes into the list there.
-    const Node* at = walking_.node;
-    if (!node_alive(at, walking_.gen) || !before_in_tree(at, n)) return;
+size_t SceneTree::walk_place(const Node* n, size_t lo, size_t hi) const {
     const uint64_t destroyed = node_destroy_count();
     auto live = [&](size_t k) { return destroyed == walk_destroyed_ || node_alive(walk_buf_[k].node, walk_buf_[k].gen); };
-    // The first live entry after the walk's place that comes after n.
-    size_t lo = walk_index_ + 1, hi = walk_buf_.size();
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2, k = mid;
         while (k < hi && !live(k)) ++k;
@@ -173,7 +166,67 @@ void SceneTree::work_switched(Node* n, bool on) {
             hi = mid;
         }
     }
-    walk_buf_.insert(walk_buf_.begin() + long(lo), WalkEntry{n, n->generation_, 0, n->work_});
+    return lo;
+}
+
+void SceneTree::unlist(Node* n) {
+    const size_t k = walk_place(n, 0, walk_buf_.size());
+    if (k < walk_buf_.size() && walk_buf_[k].node == n && walk_buf_[k].gen == n->generation_) {
+        walk_buf_.erase(walk_buf_.begin() + long(k));
+        n->listed_in_ = 0;
+    } else {
+        walk_dirty_ = true;  // not where the tree's order puts it: make the list anew
+    }
+}
+
+void SceneTree::settle_walk() {
+    if (!walk_dirty_)
+        for (const NodeRef<Node>& r : unlist_later_)
+            if (Node* n = r.get())
+                if (n->tree_ == this && n->listed_in_ == walk_builds_ && !n->works_now()) unlist(n);
+    unlist_later_.clear();
+}
+
+void SceneTree::branch_changed(const Node* branch) {
+    // A branch with no worker holds no entry, unless one stopped working in
+    // the pass running now.
+    if (branch->workers_ > 0 || (walking_.node && !unlist_later_.empty())) walk_dirty_ = true;
+    // It may have moved under a branch queued for freeing.
+    if (branch->workers_ > 0 && !free_queue_.empty()) frees_workers_ = true;
+}
+
+void SceneTree::work_switched(Node* n) {
+    if (n->tree_ != this) return;
+    if (!free_queue_.empty() && n->works_now()) frees_workers_ = true;
+    const bool listed = n->listed_in_ == walk_builds_;
+    const bool in_pass = walking_.node != nullptr;
+    if (!n->works_now()) {
+        if (!listed || walk_dirty_) return;
+        if (in_pass) unlist_later_.emplace_back(n);
+        else unlist(n);
+        return;
+    }
+    // Switched off and on again inside one pass, it stays where it stands.
+    if (listed) return;
+    size_t k;
+    if (!in_pass) {
+        if (walk_dirty_) return;
+        k = walk_place(n, 0, walk_buf_.size());
+    } else {
+        // The walk of the tree as the pass began would still reach it if it
+        // lies ahead, so it goes into the list there; behind the walk's place
+        // it waits for the next pass.
+        const Node* at = walking_.node;
+        const bool ahead = node_alive(at, walking_.gen) && before_in_tree(at, n);
+        if (ahead) {
+            k = walk_place(n, walk_index_ + 1, walk_buf_.size());
+        } else {
+            if (walk_dirty_) return;
+            k = walk_place(n, 0, walk_index_);
+            ++walk_index_;
+        }
+    }
+    walk_buf_.insert(walk_buf_.begin() + long(k), WalkEntry{n, n->generation_, 0, n->work_});
     n->listed_in_ = walk_builds_;
 }
 
@@ -290,10 +343,23 @@ bool SceneTree::reload_current_scene() {
 
 std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& g) const {
     std::vector<Node*> out;
-    walk([&](Node* n) {
-        if (!n->queued_free_ && n->is_in_group(g)) out.push_back(n);
-    });
+    auto it = group_members_.find(g);
+    if (it == group_members_.end()) return out;
+    for (Node* n : it->second)
+        if (!n->queued_free_) out.push_back(n);
+    std::sort(out.begin(), out.end(), before_in_tree);
     return out;
+}
+
+void SceneTree::group_left(Node* n, const std::string& g) {
+    auto it = group_members_.find(g);
+    if (it == group_members_.end()) return;
+    auto& v = it->second;
+    auto at = std::find(v.begin(), v.end(), n);
+    if (at != v.end()) {
+        *at = v.back();
+        v.pop_back();
+    }
 }
 
 void SceneTree::call_group(const std::string& g, const std::function<void(Node*)>& fn) const {
@@ -310,7 +376,10 @@ void SceneTree::queue_free(Node* n) {
     if (n && walking_.node && node_alive(walking_.node, walking_.gen) &&
         (n == walking_.node || n->is_ancestor_of(walking_.node)))
         n->free_pass_ = pass_serial_;
-    if (n) free_queue_.emplace_back(n);
+    if (n) {
+        free_queue_.emplace_back(n);
+        if (n->workers_ > 0) frees_workers_ = true;
+    }
     if (!in_step_) flush();
 }
 
@@ -337,10 +406,7 @@ void SceneTree::flush() {
             for (auto& a : adds) {
                 Node* p = a.parent.get();
                 if (!p || p->queued_free_) continue;  // parent gone: the child goes with it
-                Node* raw = a.child.get();
-                raw->attach_to(p);
-                p->children_.push_back(std::move(a.child));
-                note_structure_change();
+                Node* raw = p->adopt(std::move(a.child));
                 if (p->tree_) raw->set_tree_recursive(p->tree_);
             }
             ready_pending();
@@ -349,6 +415,7 @@ void SceneTree::flush() {
             any = true;
             auto frees = std::move(free_queue_);
             free_queue_.clear();
+            frees_workers_ = false;
             for (auto& r : frees) {
                 Node* n = r.get();
                 if (!n || n == root_.get()) {
@@ -382,9 +449,7 @@ void SceneTree::flush() {
                 Node* raw = scene.get();
                 current_scene_name_ = name;
                 current_scene_ = NodeRef<Node>(raw);
-                raw->attach_to(root_.get());
-                root_->children_.push_back(std::move(scene));
-                note_structure_change();
+                root_->adopt(std::move(scene));
                 raw->set_tree_recursive(this);
                 ready_pending();
             }

@@ -145,8 +145,20 @@ private:
     void run_pass(bool physics, double delta);
     void run_timers(double delta);
     void node_entered(Node* n);
-    // A node's callbacks were switched on or off.
-    void work_switched(Node* n, bool on);
+    // A node started or stopped having work in the passes.
+    void work_switched(Node* n);
+    // A branch was attached, detached or moved among its siblings.
+    void branch_changed(const Node* branch);
+    // The first entry in [lo, hi) of the walk list that does not come
+    // before n in the tree.
+    size_t walk_place(const Node* n, size_t lo, size_t hi) const;
+    void unlist(Node* n);
+    // The members of each group inside the tree, in no order.
+    std::map<std::string, std::vector<Node*>, std::less<>> group_members_;
+    void group_joined(Node* n, const std::string& g) { group_members_[g].push_back(n); }
+    void group_left(Node* n, const std::string& g);
+    // Takes out the entries of nodes that stopped working during the pass.
+    void settle_walk();
 
     std::unique_ptr<Node> root_;
     NodeRef<Node> current_scene_;
@@ -156,6 +168,9 @@ private:
     std::unique_ptr<Node> build_scene(std::string& name);
     bool pending_reload_ = false;
     std::vector<NodeRef<Node>> free_queue_;
+    // A branch in the free queue holds a node that works: only then can a
+    // walked node have a queued ancestor (strays aside).
+    bool frees_workers_ = false;
     struct PendingAdd {
         NodeRef<Node> parent;
         std::unique_ptr<Node> child;
@@ -169,13 +184,16 @@ private:
     // The pass running and the node it is at, for frees queued from inside it.
     uint64_t pass_serial_ = 0;
     WalkEntry walking_{};
-    uint64_t walk_version_ = ~0ull;
+    // The walk list is kept in step with switches and with branches that
+    // hold no worker; another change of the tree's shape makes it anew.
+    bool walk_dirty_ = true;
     uint64_t walk_destroyed_ = ~0ull;
-    // Lists made, and switches of callbacks since the tree began.
+    // Lists made since the tree began.
     uint64_t walk_builds_ = 0;
-    uint64_t work_switches_ = 0;
-    uint64_t walk_switches_ = ~0ull;
     size_t walk_index_ = 0;
+    // Nodes that stopped working inside the pass: their entries stay (the
+    // flags skip them) until it ends, so the walk's place holds.
+    std::vector<NodeRef<Node>> unlist_later_;
     std::vector<WalkEntry> input_buf_;
     uint64_t input_version_ = ~0ull;
     uint64_t input_destroyed_ = ~0ull;

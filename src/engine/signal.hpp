@@ -11,6 +11,16 @@ namespace eng {
 class Node;
 bool node_alive(const Node* n, uint64_t generation);
 uint64_t node_generation(const Node* n);
+// Grows each time a node is destroyed. A node seen alive at one value is
+// alive while it holds, so a handle need not look it up again.
+inline uint64_t nodes_destroyed = 0;
+// Whether the node is still the one seen at `seen` (updated when it is).
+inline bool node_still_alive(const Node* n, uint64_t generation, uint64_t& seen) {
+    if (seen == nodes_destroyed) return true;
+    if (!node_alive(n, generation)) return false;
+    seen = nodes_destroyed;
+    return true;
+}
 
 template <typename... Args>
 class Signal {
@@ -19,7 +29,7 @@ public:
     // Returns an id for disconnect().
     int connect(Fn fn, const Node* owner = nullptr, bool oneshot = false) {
         int id = ++next_id_;
-        slots_.push_back({id, std::move(fn), owner, owner ? node_generation(owner) : 0, oneshot, false});
+        slots_.push_back({id, std::move(fn), owner, owner ? node_generation(owner) : 0, nodes_destroyed, oneshot, false});
         return id;
     }
     void disconnect(int id) {
@@ -39,7 +49,7 @@ public:
         size_t n = slots_.size();
         for (size_t i = 0; i < n; ++i) {
             if (slots_[i].dead) continue;
-            if (slots_[i].owner && !node_alive(slots_[i].owner, slots_[i].owner_gen)) {
+            if (slots_[i].owner && !node_still_alive(slots_[i].owner, slots_[i].owner_gen, slots_[i].owner_seen)) {
                 slots_[i].dead = true;
                 continue;
             }
@@ -56,6 +66,7 @@ private:
         Fn fn;
         const Node* owner;
         uint64_t owner_gen;
+        uint64_t owner_seen;
         bool oneshot;
         bool dead;
     };

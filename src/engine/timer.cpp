@@ -8,11 +8,18 @@ void Timer::start(double time_sec) {
     if (time_sec > 0.0) wait_time = time_sec;
     time_left_ = wait_time > 0.0 ? wait_time : 0.0;
     running_ = true;
+    settle();
 }
 
 void Timer::stop() {
     running_ = false;
     time_left_ = 0.0;
+    settle();
+}
+
+void Timer::set_paused(bool p) {
+    paused_ = p;
+    settle();
 }
 
 void Timer::_ready() {
@@ -35,6 +42,7 @@ void Timer::advance(double delta) {
     if (one_shot) {
         running_ = false;
         time_left_ = 0.0;
+        settle();
     } else {
         time_left_ += wait_time;
         // A wait shorter than the step fires once a step, never in a burst.

@@ -20,7 +20,7 @@ enum class ProcessCallback { Idle, Physics };
 
 class Timer : public Node {
 public:
-    explicit Timer(std::string name = "Timer") : Node(std::move(name)) {}
+    explicit Timer(std::string name = "Timer") : Node(std::move(name)) { settle(); }
     std::string get_class() const override { return "Timer"; }
 
     double wait_time = 1.0;
@@ -35,17 +35,19 @@ public:
     bool is_stopped() const { return !running_; }
     double get_time_left() const { return running_ ? time_left_ : 0.0; }
     // A paused timer keeps its time left and does not count.
-    void set_paused(bool p) { paused_ = p; }
+    void set_paused(bool p);
     bool is_paused() const { return paused_; }
 
     Signal<> timeout;
 
     void _ready() override;
-    void _process(double delta) override;
-    void _physics_process(double delta) override;
+    void _process(double delta) final;
+    void _physics_process(double delta) final;
 
 private:
     void advance(double delta);
+    // A stopped or paused timer has nothing to count.
+    void settle() { rest_passes(!running_ || paused_, !running_ || paused_); }
     double time_left_ = 0.0;
     bool running_ = false;
     bool paused_ = false;

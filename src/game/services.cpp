@@ -11,9 +11,9 @@
 
 namespace game {
 
-LevelApi* Services::level() { return api<LevelApi>(getLevel()); }
-PlayerApi* Services::player() { return api<PlayerApi>(getPlayer()); }
-CameraApi* Services::camera() { return api<CameraApi>(getCamera()); }
+LevelApi* Services::level() { return level_(getLevel()); }
+PlayerApi* Services::player() { return player_(getPlayer()); }
+CameraApi* Services::camera() { return camera_(getCamera()); }
 OverlayApi* Services::overlay() {
     eng::Node* root = getLevel();
     return root ? api<OverlayApi>(root->get_node("static")) : nullptr;

@@ -17,6 +17,7 @@
 #include "engine/math.hpp"
 #include "engine/node2d.hpp"
 #include "engine/rng.hpp"
+#include "game/types.hpp"
 #include "state/game_state.hpp"
 #include "state/level_record.hpp"
 #include "state/player_messages.hpp"
@@ -110,6 +111,11 @@ public:
     virtual double timeScale() = 0;
     virtual void setTimeScale(double s) = 0;
     virtual eng::Rng& rng(Stream s) = 0;
+
+private:
+    ApiMemo<LevelApi> level_;
+    ApiMemo<PlayerApi> player_;
+    ApiMemo<CameraApi> camera_;
 };
 
 // The installed service object; asking before one is installed stops the

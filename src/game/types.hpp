@@ -84,4 +84,26 @@ T* api(const eng::NodeRef<U>& r) {
     return api<T>(static_cast<eng::Node*>(r.get()));
 }
 
+// api<T> for a node asked every step: the cast is made once per node (a
+// node's kind never changes), as a cast across the hierarchy at every call
+// would cost the step more than the work it serves.
+template <typename T>
+class ApiMemo {
+public:
+    T* operator()(eng::Node* n) {
+        if (!n) return nullptr;
+        if (n != node_ || n->generation() != generation_) {
+            node_ = n;
+            generation_ = n->generation();
+            api_ = api<T>(n);
+        }
+        return api_;
+    }
+
+private:
+    const eng::Node* node_ = nullptr;
+    uint64_t generation_ = 0;
+    T* api_ = nullptr;
+};
+
 }  // namespace game

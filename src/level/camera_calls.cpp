@@ -7,21 +7,11 @@
 namespace lvl::cam {
 
 namespace {
-// The camera's interface, looked up once per camera node (a cast across the
-// hierarchy at every call would cost the level's step).
 game::CameraApi* api(eng::Node* cam) {
-    static const eng::Node* last = nullptr;
-    static uint64_t lastGen = 0;
-    static game::CameraApi* lastApi = nullptr;
-    if (!cam) return nullptr;
-    if (cam != last || cam->generation() != lastGen) {
-        last = cam;
-        lastGen = cam->generation();
-        lastApi = game::api<game::CameraApi>(cam);
-    }
-    return lastApi;
+    static game::ApiMemo<game::CameraApi> memo;
+    return memo(cam);
 }
-eng::Camera2D* c2(eng::Node* cam) { return dynamic_cast<eng::Camera2D*>(cam); }
+eng::Camera2D* c2(eng::Node* cam) { return eng::as_camera2d(cam); }
 }  // namespace
 
 void shake(eng::Node* cam, double duration, double frequency, double amplitude, bool vibrate) {

@@ -1,9 +1,11 @@
 #pragma once
 // The level's private bookkeeping and its small helper nodes.
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "engine/animation_player.hpp"
 #include "engine/node2d.hpp"
 #include "engine/scene_tree.hpp"
 #include "level/level.hpp"
@@ -16,8 +18,10 @@ struct Level::Impl {
     eng::Vec2 fogRectSize;
     // What the last death blames, for the restart remark.
     game::Kill::Cause deathCause = game::Kill::Cause::None;
-    // Looked up once and kept.
-    eng::NodeRef<eng::Node> animPlayer;
+    // Looked up once and kept; while there is none, looked for again only
+    // after the tree changed.
+    eng::NodeRef<eng::AnimationPlayer> animPlayer;
+    uint64_t animPlayerSoughtAt = ~uint64_t{0};
     bool resetQueued = false;
     // The action player the hub walker replaced: kept until the level's
     // first step, so nothing still walking the tree at start-up sees it go.

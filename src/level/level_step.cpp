@@ -64,15 +64,16 @@ void Level::_physics_process(double delta) {
 
     // Flickering lights.
     if (!lightsFlicker_.value_or(false)) lightsFlicker_ = game::services().propBool(state::Key::lightsFlicker);
-    if (!impl_->animPlayer) {
+    if (!impl_->animPlayer && impl_->animPlayerSoughtAt != eng::node_structure_version()) {
+        impl_->animPlayerSoughtAt = eng::node_structure_version();
         for (const auto& c : children())
-            if (dynamic_cast<eng::AnimationPlayer*>(c.get())) {
-                impl_->animPlayer = c.get();
+            if (auto* found = dynamic_cast<eng::AnimationPlayer*>(c.get())) {
+                impl_->animPlayer = found;
                 break;
             }
     }
     if (lightsFlicker_.value_or(false))
-        if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(impl_->animPlayer.get())) {
+        if (eng::AnimationPlayer* ap = impl_->animPlayer.get()) {
             timeSinceLastFlicker_ += delta;
             if (eng::timePast(timeSinceLastFlicker_, timeForNextFlicker_)) {
                 timeSinceLastFlicker_ = 0;

@@ -25,7 +25,7 @@ SavePoint::SavePoint() : eng::Node2D("savePoint") {
     make_child<eng::Node2D>("Sprite11")->modulate = kDim;
     // Water thrown up when he lands in the tub.
     splash_ = make_child<eng::Particles2D>("particles");
-    splash_->emitting = false;
+    splash_->set_emitting(false);
     splash_->one_shot = true;
     splash_->amount = 24;
     splash_->lifetime = 0.6;

@@ -101,7 +101,7 @@ void PlayerRig::buildBody() {
     body_->offset = {-22.0, 0.0};
     body_->rotation = eng::PI / 2.0;
     body_->play("default");
-    head_ = spriteContainer_->make_child<eng::Sprite>("head", "Assets/Player/head_.png");
+    head_ = spriteContainer_->make_child<eng::Sprite>("head", "Assets/Player/head.png");
     head_->position = {-26.0, 0.0};
     head_->material = std::make_shared<eng::Material>();
     head_->material->set("intensity", 1.0);
@@ -114,25 +114,25 @@ void PlayerRig::buildBody() {
     willHit_->add_shape(eng::Shape2D::rectangle({60.0, 14.0}), eng::Transform2D::make({0.0, -60.0}, 0.0));
     willHitShort_ = dashSprite_->make_child<eng::Area2D>("willHitShort");
     willHitShort_->add_shape(eng::Shape2D::rectangle({20.0, 14.0}), eng::Transform2D::make({0.0, -20.0}, 0.0));
-    lines_ = spriteContainer_->make_child<eng::Sprite>("lines", "Assets/Player/lines_.png");
+    lines_ = spriteContainer_->make_child<eng::Sprite>("lines", "Assets/Player/lines.png");
     lines_->rotation = eng::PI / 2.0;
     lines_->visible = false;
     effect_ = spriteContainer_->make_child<eng::Particles2D>("effect");
-    effect_->emitting = false;
+    effect_->set_emitting(false);
     effect_->visible = false;
     hitFlash_ = spriteContainer_->make_child<eng::Sprite>("hit", "Assets/Player/hit.png");
     hitFlash_->visible = false;
     walkEffect_ = spriteContainer_->make_child<eng::Particles2D>("walkEffect");
-    walkEffect_->emitting = false;
-    shadow_ = spriteContainer_->make_child<eng::Sprite>("shadow", "Assets/Player/shadow_.png");
+    walkEffect_->set_emitting(false);
+    shadow_ = spriteContainer_->make_child<eng::Sprite>("shadow", "Assets/Player/shadow.png");
     shadow_->z_index = -1;
     dust_ = spriteContainer_->make_child<eng::AnimatedSprite>("dust");
-    dust_->frames = oneAnim("default", "Assets/Player/dust_.png", 6, 20, false);
+    dust_->frames = oneAnim("default", "Assets/Player/dust.png", 6, 20, false);
     dustEffect_ = dust_->make_child<eng::Particles2D>("effect");
-    dustEffect_->emitting = false;
+    dustEffect_->set_emitting(false);
     dustEffect_->one_shot = true;
     pulse_ = spriteContainer_->make_child<eng::AnimatedSprite>("pulse");
-    pulse_->frames = oneAnim("pulse", "Assets/Player/pulse_.png", 6, 20, false);
+    pulse_->frames = oneAnim("pulse", "Assets/Player/pulse.png", 6, 20, false);
     arm_ = addMarker(spriteContainer_, "arm", {6.0, -12.0});
     bladePointer_ = addMarker(spriteContainer_, "bladePointer", {0.0, 16.0});
     bladePos_ = addMarker(spriteContainer_, "bladePos", {-10.0, 14.0});
@@ -169,7 +169,7 @@ void PlayerRig::buildSounds() {
 }
 
 void PlayerRig::buildAimLines() {
-    aim_ = self_.make_child<eng::Sprite>("aim", "Assets/UI/aim_.png");
+    aim_ = self_.make_child<eng::Sprite>("aim", "Assets/UI/aim.png");
     aim_->visible = false;
     aim_->z_index = 10;
     line_ = self_.make_child<LineHarness>("line");
@@ -210,7 +210,7 @@ void PlayerRig::buildSquirts() {
     }
     squirt1_->scale = {1.0, 1.0};
     shieldParticle_ = self_.make_child<eng::Particles2D>("shieldParticle");
-    shieldParticle_->emitting = false;
+    shieldParticle_->set_emitting(false);
     shieldParticle_->one_shot = true;
 }
 

@@ -22,7 +22,7 @@ TrailGlow::TrailGlow(std::string name) : eng::Node2D(std::move(name)) {
     material_->set("brighter_color", eng::Color{1.0f, 1.0f, 1.0f, 1.0f});
     streak_->material = material_;
     particles_ = make_child<eng::Particles2D>("particles");
-    particles_->emitting = false;
+    particles_->set_emitting(false);
     particles_->one_shot = true;
     particles_->emission_shape = eng::Particles2D::EmissionShape::Box;
     particles_->gravity = {};

@@ -74,16 +74,28 @@ Global::Global() : eng::Node("global") {
     saveDir = eng::files::user_dir();
 }
 
-Global* Global::of(const eng::Node* n) {
-    if (!n || !n->get_tree()) return nullptr;
-    return dynamic_cast<Global*>(n->get_tree()->root()->get_node("global"));
-}
-
-Global* Global::current() {
-    eng::SceneTree* t = eng::SceneTree::current();
+namespace {
+// The root's "global" of a tree. Asked many times a step, so the answer is
+// kept until some node is added, removed, renamed or freed.
+Global* globalOf(const eng::SceneTree* t) {
+    static struct {
+        const eng::SceneTree* tree = nullptr;
+        uint64_t structure = 0, destroyed = 0;
+        Global* global = nullptr;
+    } seen;
     if (!t) return nullptr;
-    return dynamic_cast<Global*>(t->root()->get_node("global"));
+    if (seen.global && seen.tree == t && seen.structure == eng::node_structure_version() &&
+        seen.destroyed == eng::node_destroy_count() && !seen.global->is_queued_for_deletion())
+        return seen.global;
+    auto* g = dynamic_cast<Global*>(t->root()->get_node("global"));
+    seen = {t, eng::node_structure_version(), eng::node_destroy_count(), g};
+    return g;
 }
+}  // namespace
+
+Global* Global::of(const eng::Node* n) { return n ? globalOf(n->get_tree()) : nullptr; }
+
+Global* Global::current() { return globalOf(eng::SceneTree::current()); }
 
 Global& installGlobal(eng::SceneTree& tree) {
     if (auto* g = dynamic_cast<Global*>(tree.root()->get_node("global"))) return *g;
@@ -135,7 +147,7 @@ eng::Node* Global::getPlayer() {
 
 eng::Node* Global::getCamera() {
     if (usable(cachedCamera)) {
-        auto* cam = dynamic_cast<eng::Camera2D*>(cachedCamera.get());
+        auto* cam = eng::as_camera2d(cachedCamera.get());
         if (!cam || cam->is_current()) return cachedCamera.get();
     }
     eng::Node* found = nullptr;

@@ -1,10 +1,20 @@
 // Scene tree behaviour that breaks easily: walk order while the tree changes
 // under it, pause with nodes that keep running, time scale against real-time
-// counters, the tree's own timers.
+// counters, the tree's own timers, the kind flags that stand in for casts.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "engine/area.hpp"
+#include "engine/camera.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/collision_shape.hpp"
+#include "engine/kinematic_body.hpp"
 #include "engine/node2d.hpp"
+#include "engine/rigid_body.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/static_body.hpp"
 
 using namespace eng;
 
@@ -206,6 +216,34 @@ TEST(CoreTree, GroupsFollowTreeOrderAndSkipFreedNodes) {
     EXPECT_EQ(tree.get_nodes_in_group("lit"), (std::vector<Node*>{a}));
 }
 
+TEST(CoreTree, GroupsFollowNodesInAndOutOfTheTreeAndAcrossMoves) {
+    SceneTree tree;
+    auto* a = tree.root()->make_child<Node>("a");
+    auto* b = tree.root()->make_child<Node>("b");
+    auto* c = b->make_child<Node>("c");
+    for (Node* n : {static_cast<Node*>(a), b, c}) n->add_to_group("g");
+    using V = std::vector<Node*>;
+    tree.root()->move_child(b, 0);
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b, c, a}));
+    c->reparent(a);
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b, a, c}));
+    // Out of the tree, a node is no member the tree knows; back in, it is.
+    std::unique_ptr<Node> held = tree.root()->remove_child(a);
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b}));
+    auto* d = held->make_child<Node>("d");
+    d->add_to_group("g");
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b}));
+    b->add_child(std::move(held));
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b, a, c, d}));
+    // Destroyed with its branch, and a second tree keeps its own members.
+    b->remove_child(a).reset();
+    SceneTree other;
+    other.root()->make_child<Node>("e")->add_to_group("g");
+    EXPECT_EQ(tree.get_nodes_in_group("g"), (V{b}));
+    EXPECT_EQ(other.get_nodes_in_group("g").size(), 1u);
+    EXPECT_TRUE(tree.get_nodes_in_group("none").empty());
+}
+
 TEST(CoreTree, QuitIsARequestReadByTheApp) {
     SceneTree tree;
     EXPECT_FALSE(tree.quit_requested());
@@ -247,4 +285,29 @@ TEST(CoreTree, OrderChangesBetweenStepsAreSeenByTheNextStep) {
     tree.step();
     EXPECT_EQ(log, (std::vector<std::string>{"phys:b", "phys:a", "proc:b", "proc:a"}));
     EXPECT_FALSE(keep->is_inside_tree());
+}
+
+// The kind flags stand in for casts on the hot paths: each must answer
+// exactly what the cast would, for every engine kind and a subclass of one.
+TEST(KindFlags, AnswerAsTheCastWould) {
+    struct Shape : CollisionShape2D {};
+    std::vector<std::unique_ptr<Node>> nodes;
+    nodes.push_back(std::make_unique<Node>());
+    nodes.push_back(std::make_unique<Node2D>());
+    nodes.push_back(std::make_unique<CanvasLayer>());
+    nodes.push_back(std::make_unique<Camera2D>());
+    nodes.push_back(std::make_unique<Area2D>());
+    nodes.push_back(std::make_unique<StaticBody2D>());
+    nodes.push_back(std::make_unique<KinematicBody2D>());
+    nodes.push_back(std::make_unique<RigidBody2D>());
+    nodes.push_back(std::make_unique<CollisionShape2D>("shape", Shape2D{}));
+    nodes.push_back(std::make_unique<Shape>());
+    for (const auto& n : nodes) {
+        SCOPED_TRACE(n->get_class());
+        EXPECT_EQ(as_node2d(n.get()), dynamic_cast<Node2D*>(n.get()));
+        EXPECT_EQ(n->is_canvas_layer(), dynamic_cast<CanvasLayer*>(n.get()) != nullptr);
+        EXPECT_EQ(as_camera2d(n.get()), dynamic_cast<Camera2D*>(n.get()));
+        EXPECT_EQ(as_collision_object(n.get()), dynamic_cast<CollisionObject2D*>(n.get()));
+        EXPECT_EQ(as_collision_shape(n.get()), dynamic_cast<CollisionShape2D*>(n.get()));
+    }
 }

@@ -5,10 +5,14 @@
 
 #include <cmath>
 
+#include "engine/animated_sprite.hpp"
+#include "engine/animation_player.hpp"
 #include "engine/canvas_layer.hpp"
 #include "engine/node2d.hpp"
 #include "engine/particles.hpp"
+#include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/timer.hpp"
 
 using namespace eng;
 
@@ -170,6 +174,38 @@ TEST_F(WorkListTest, BranchesQueuedForFreeingStopAcrossPasses) {
     EXPECT_EQ(log, (std::vector<std::string>{"proc:c"}));
 }
 
+TEST_F(WorkListTest, ABranchQueuedWithNoWorkerStopsWhatLaterWorksInIt) {
+    // Queued while nothing in it works; then, in the same pass, a node in it
+    // is switched on, or a working node is moved into it: that node does not
+    // run in the frame pass.
+    auto* mover = tree.root()->make_child<ProcessOnly>("mover");
+    tree.root()->make_child<ProcessOnly>("c");
+    struct Freer : Node {
+        std::function<void()> act;
+        using Node::Node;
+        void _physics_process(double) override {
+            if (act) act();
+            act = nullptr;
+        }
+    };
+    auto* freer = tree.root()->make_child<Freer>("freer");
+    for (bool move : {false, true}) {
+        auto* doomed = tree.root()->make_child<Node2D>("doomed");
+        auto* sleeper = doomed->make_child<ProcessOnly>("sleeper");
+        sleeper->set_process(false);
+        tree.step();
+        log.clear();
+        freer->act = [&] {
+            doomed->queue_free();
+            if (move) mover->reparent(doomed);
+            else sleeper->set_process(true);
+        };
+        tree.step();
+        if (move) EXPECT_EQ(log, (std::vector<std::string>{"proc:c"}));
+        else EXPECT_EQ(log, (std::vector<std::string>{"proc:mover", "proc:c"}));
+    }
+}
+
 TEST_F(WorkListTest, PausedWorkersRunByTheNearestPauseMode) {
     auto* keeps = tree.root()->make_child<Node2D>("keeps");
     keeps->set_pause_mode(PauseMode::Process);
@@ -224,23 +260,228 @@ TEST(Node2DTransformCache, SignedZerosGiveTheirOwnBasis) {
     EXPECT_EQ(before, Transform2D::make({}, PI, {1, 0.0}).rotation());
 }
 
-TEST(ParticlesIdle, FinishedBurstRestartsAsAFreshOne) {
+TEST(ParticlesIdle, FinishedBurstRestsAndRestartsAsAFreshOne) {
+    // Two bursts alike, one left to finish and rest for a while: restarted
+    // on the same step, both must draw and move their particles the same.
     SceneTree tree;
-    auto* p = tree.root()->make_child<Particles2D>("burst");
-    p->amount = 4;
-    p->lifetime = 0.1;
-    p->one_shot = true;
-    p->explosiveness = 1.0;
-    p->restart();
+    auto make = [&](const char* name) {
+        auto* p = tree.root()->make_child<Particles2D>(name);
+        p->amount = 4;
+        p->lifetime = 0.1;
+        p->one_shot = true;
+        p->explosiveness = 1.0;
+        p->initial_velocity = 30;
+        p->spread = 180;
+        return p;
+    };
+    auto* rested = make("rested");
+    rested->restart();
     tree.step();
-    EXPECT_EQ(p->get_alive_count(), 4);
+    EXPECT_EQ(rested->get_alive_count(), 4);
     for (int i = 0; i < 12; ++i) tree.step();
-    EXPECT_EQ(p->get_alive_count(), 0);
-    EXPECT_FALSE(p->emitting);
-    // Idle now; a new amount and emitting again must both be honoured.
-    p->amount = 6;
+    EXPECT_EQ(rested->get_alive_count(), 0);
+    EXPECT_FALSE(rested->is_emitting());
+    EXPECT_EQ(tree.pass_list_size(), 0u);  // done and empty: out of the walk
+    for (int i = 0; i < 30; ++i) tree.step();
+
+    auto* fresh = make("fresh");
+    fresh->set_emitting(false);
+    tree.step();  // one empty step, as a system that is not emitting has
+    EXPECT_EQ(tree.pass_list_size(), 0u);
+    const uint64_t seed = cosmetic_rng().get_seed();
+    auto run = [&](Particles2D* p) {
+        cosmetic_rng().seed(seed);
+        p->restart();
+        EXPECT_EQ(tree.pass_list_size(), 1u);
+        tree.step();
+        tree.step();
+        std::vector<double> out;
+        for (const auto& q : p->particles()) out.insert(out.end(), {q.pos.x, q.pos.y, q.age, double(q.alive)});
+        for (int i = 0; i < 12; ++i) tree.step();
+        return out;
+    };
+    EXPECT_EQ(run(rested), run(fresh));
+    EXPECT_EQ(fresh->get_alive_count(), 0);
+
+    // A new amount and emitting again must both be honoured.
+    rested->amount = 6;
     tree.step();
-    p->set_emitting(true);
+    rested->set_emitting(true);
     tree.step();
-    EXPECT_EQ(p->get_alive_count(), 6);
+    EXPECT_EQ(rested->get_alive_count(), 6);
+
+    // Switched off while particles live, it stays until the last one dies.
+    rested->set_emitting(false);
+    tree.step();
+    EXPECT_EQ(tree.pass_list_size(), 1u);
+    for (int i = 0; i < 12; ++i) tree.step();
+    EXPECT_EQ(tree.pass_list_size(), 0u);
+    rested->resume_emitting();
+    EXPECT_EQ(tree.pass_list_size(), 1u);
+}
+
+// Kinds that rest while stopped leave the walk and come back on the step
+// after they are started, counting from the same place as if they had never
+// left.
+TEST(RestingKinds, StoppedTimersPlayersAndSpritesLeaveTheWalkAndReturnOnTime) {
+    SceneTree tree;
+    auto* timer = tree.root()->make_child<Timer>("t");
+    auto* player = tree.root()->make_child<AnimationPlayer>("p");
+    auto* sprite = tree.root()->make_child<AnimatedSprite>("s");
+    sprite->frames = std::make_shared<SpriteFrames>();
+    sprite->frames->add_animation("once", 10.0, false);
+    for (int i = 0; i < 3; ++i) sprite->frames->add_frame("once", "tex");
+    double value = -1;
+    auto& clip = player->add_animation("fade", 0.5);
+    clip.add_track([&](double v) { value = v; }, {{0.0, 0.0}, {0.5, 1.0}});
+    tree.step();
+    EXPECT_EQ(tree.pass_list_size(), 0u);
+
+    int fired = 0;
+    timer->timeout.connect([&] { ++fired; });
+    timer->one_shot = true;
+    timer->start(0.25);
+    player->play("fade");
+    sprite->play("once");
+    EXPECT_EQ(tree.pass_list_size(), 3u);
+    for (int i = 0; i < 14; ++i) tree.step();
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(sprite->get_frame(), 2);  // 3 frames at 10 a second: the last is shown at 0.2 s
+    tree.step();  // 15 steps: 0.25 s
+    EXPECT_EQ(fired, 1);
+    // The timer is done; the sprite's last frame has its time till 0.3 s.
+    EXPECT_EQ(tree.pass_list_size(), 2u);
+    for (int i = 0; i < 15; ++i) tree.step();
+    EXPECT_EQ(value, 1.0);
+    EXPECT_FALSE(player->is_playing());
+    EXPECT_EQ(tree.pass_list_size(), 0u);
+
+    // A paused timer rests too, and keeps its time left.
+    timer->start(0.5);
+    tree.step();
+    timer->set_paused(true);
+    EXPECT_EQ(tree.pass_list_size(), 0u);
+    for (int i = 0; i < 60; ++i) tree.step();
+    timer->set_paused(false);
+    for (int i = 0; i < 28; ++i) tree.step();
+    EXPECT_EQ(fired, 1);
+    tree.step();  // 30 counted steps: 0.5 s
+    EXPECT_EQ(fired, 2);
+}
+
+TEST_F(WorkListTest, AWokenNodeRunsInItsPlaceInTheSamePassOnlyWhenTheWalkHasNotPassedIt) {
+    // A timer of no wait fires in the first step that walks it: woken ahead
+    // of the walk, that is this step; woken behind it, the next.
+    struct Starter : Node {
+        Timer* target = nullptr;
+        using Node::Node;
+        void _physics_process(double) override {
+            g_log->push_back("phys:" + name());
+            if (target) target->start();
+            target = nullptr;
+        }
+    };
+    auto* first = tree.root()->make_child<Starter>("first");
+    auto* timer = tree.root()->make_child<Node2D>("mid")->make_child<Timer>("timer");
+    timer->one_shot = true;
+    timer->wait_time = 0.0;
+    timer->process_callback = ProcessCallback::Physics;
+    timer->timeout.connect([&] { log.push_back("fire"); });
+    auto* last = tree.root()->make_child<Starter>("last");
+    tree.step();
+    log.clear();
+
+    first->target = timer;
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:first", "fire", "phys:last"}));
+    log.clear();
+    last->target = timer;
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:first", "phys:last"}));
+    log.clear();
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:first", "fire", "phys:last"}));
+}
+
+TEST_F(WorkListTest, TheKeptListMatchesTheTreeThroughRandomChanges) {
+    // Switches, moves, detaches and idle branches, outside the passes and
+    // from a node at the front: every pass must walk exactly the switched-on
+    // nodes in the tree's order.
+    std::vector<ProcessOnly*> nodes;
+    std::vector<Node*> all{tree.root()};
+    struct Front : Node {
+        std::function<void()> act;
+        using Node::Node;
+        void _process(double) override {
+            if (act) act();
+        }
+    };
+    auto* front = tree.root()->make_child<Front>("front");
+    Rng rng(7);
+    for (int i = 0; i < 60; ++i) {
+        Node* parent = all[size_t(rng.randi_range(0, int64_t(all.size()) - 1))];
+        Node* n;
+        if (i % 3 == 0) {
+            n = parent->make_child<Node2D>("idle" + std::to_string(i));
+        } else {
+            auto* w = parent->make_child<ProcessOnly>("w" + std::to_string(i));
+            nodes.push_back(w);
+            n = w;
+        }
+        all.push_back(n);
+    }
+    std::vector<std::unique_ptr<Node>> held;
+    auto expected = [&] {
+        std::vector<std::string> out;
+        tree.walk([&](Node* n) {
+            if (auto* w = dynamic_cast<ProcessOnly*>(n); w && w->is_processing()) out.push_back("proc:" + w->name());
+        });
+        return out;
+    };
+    auto pick = [&] { return nodes[size_t(rng.randi_range(0, int64_t(nodes.size()) - 1))]; };
+    for (int round = 0; round < 300; ++round) {
+        const int op = int(rng.randi_range(0, 6));
+        ProcessOnly* w = pick();
+        if (op <= 1) {
+            w->set_process(!w->is_processing());
+        } else if (op == 2 && w->is_inside_tree()) {
+            Node* to = all[size_t(rng.randi_range(0, int64_t(all.size()) - 1))];
+            if (to->is_inside_tree()) w->reparent(to);
+        } else if (op == 3 && w->get_parent()) {
+            w->get_parent()->move_child(w, int(rng.randi_range(0, w->get_parent()->get_child_count() - 1)));
+        } else if (op == 4) {
+            if (held.empty() && w->get_parent()) {
+                held.push_back(w->get_parent()->remove_child(w));
+            } else if (!held.empty()) {
+                Node* to = all[size_t(rng.randi_range(0, int64_t(all.size()) - 1))];
+                if (to->is_inside_tree() && !held[0]->is_ancestor_of(to) && to != held[0].get()) {
+                    to->add_child(std::move(held[0]));
+                    held.clear();
+                }
+            }
+        } else if (op == 5) {
+            // An idle leaf comes and goes.
+            Node* to = all[size_t(rng.randi_range(0, int64_t(all.size()) - 1))];
+            if (to->is_inside_tree()) to->remove_child(to->make_child<Node2D>("leaf")).reset();
+        } else if (op == 6) {
+            ProcessOnly* a = pick();
+            ProcessOnly* b = pick();
+            front->act = [a, b] {
+                a->set_process(!a->is_processing());
+                b->set_process(!b->is_processing());
+            };
+        }
+        log.clear();
+        // The front node's switches happen before the walk reaches anything
+        // else, so this pass already follows them.
+        const std::vector<std::string> want = [&] {
+            if (op == 6) front->act();
+            auto e = expected();
+            if (op == 6) front->act();  // undone, for the walk to do again
+            return e;
+        }();
+        tree.step();
+        front->act = nullptr;
+        ASSERT_EQ(log, want) << "round " << round << " op " << op;
+    }
 }

@@ -6,8 +6,11 @@
 // world has laid everything out again.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/canvas_layer.hpp"
 #include "engine/rng.hpp"
 #include "physics_fixture.hpp"
 
@@ -149,6 +152,88 @@ TEST_F(KeptBroadPhase, AnswersAsALayoutFromNothingAfterEveryKindOfChange) {
         expect_same(kept, fresh, round);
         if (HasFailure()) return;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever moves a node, the next step's queries and reports see it there:
+// game code writing a static body's place or an ancestor's, a reparenting,
+// a shape freed, a kinematic body moved and then put back by hand.
+struct SeenWhereTheyStand : physics_test::Room {
+    // The collider at a point, or nullptr.
+    Node* at(Vec2 p) {
+        auto hits = world->intersect_point(p, ~0u, true, true);
+        return hits.empty() || hits[0].is_tile ? nullptr : hits[0].collider;
+    }
+};
+
+TEST_F(SeenWhereTheyStand, HandMovesOfRestingObjectsAndTheirAncestors) {
+    auto* room = tree.root()->make_child<Node2D>("room");
+    auto* shelf = room->make_child<Node2D>("shelf");
+    auto* crate = static_cast<StaticBody2D*>(shelf->add_child(std::make_unique<StaticBody2D>("crate")));
+    crate->make_child<CollisionShape2D>("shape", Shape2D::circle(6));
+    auto* other = room->make_child<Node2D>("other");
+    auto* cart = make<KinematicBody2D>("cart", {300, 600}, Shape2D::circle(6));
+    auto* ui = tree.root()->make_child<CanvasLayer>("ui");
+    auto* holder = static_cast<Node2D*>(ui->add_child(std::make_unique<Node2D>("holder")));
+    auto* button = static_cast<StaticBody2D*>(holder->add_child(std::make_unique<StaticBody2D>("button")));
+    button->make_child<CollisionShape2D>("shape", Shape2D::circle(6));
+    button->position = {50, 900};
+    tree.step();
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        Vec2 where;  // where the crate (or the named body) now answers
+        Node* who;
+    };
+    const std::vector<Row> rows = {
+        {"body moved", [&] { crate->position = {100, 100}; }, {100, 100}, crate},
+        {"parent moved", [&] { shelf->position = {20, 0}; }, {120, 100}, crate},
+        {"grandparent turned", [&] { room->rotation = PI / 2; }, {-100, 120}, crate},
+        {"grandparent back", [&] { room->rotation = 0.0; }, {120, 100}, crate},
+        {"grandparent scaled", [&] { room->scale = {2, 2}; }, {240, 200}, crate},
+        {"reparented", [&] { crate->reparent(other); }, {200, 200}, crate},
+        {"new parent moved", [&] { other->position = {10, 10}; }, {220, 220}, crate},
+        {"moved, then put back by hand",
+         [&] {
+             cart->move_and_collide({0, 40});
+             cart->position = {300, 600};
+         },
+         {300, 600}, cart},
+        {"under a canvas layer", [&] { holder->position = {30, 0}; }, {80, 900}, button},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.act();
+        tree.step();
+        EXPECT_EQ(at(r.where), r.who);
+        world->sync();  // and again with nothing moved
+        EXPECT_EQ(at(r.where), r.who);
+    }
+    EXPECT_EQ(at({300, 640}), nullptr);  // the cart is not left where it was swept to
+    // A shape node given in place of a direct shape after the layout, then moved by hand.
+    auto* post = tree.root()->make_child<StaticBody2D>("post");
+    post->position = {300, 300};
+    post->add_shape(Shape2D::circle(4));
+    tree.step();
+    post->clear_direct_shapes();
+    auto* extra = post->make_child<CollisionShape2D>("extra", Shape2D::circle(4));
+    extra->position = {20, 0};
+    tree.step();
+    EXPECT_EQ(at({320, 300}), post);
+    extra->position = {40, 0};
+    tree.step();
+    EXPECT_EQ(at({340, 300}), post);
+    EXPECT_EQ(at({320, 300}), nullptr);
+    // A shape queued for freeing stops colliding at once.
+    crate->get_child(0)->queue_free();
+    world->sync();
+    EXPECT_EQ(at({220, 220}), nullptr);
+    tree.step();  // and is freed
+    EXPECT_EQ(at({220, 220}), nullptr);
+    EXPECT_EQ(at({340, 300}), post);
 }
 
 }  // namespace

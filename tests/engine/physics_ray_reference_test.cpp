@@ -561,6 +561,138 @@ TEST_F(ShapeReference, PackedScenesAndObjectsMovedBetweenQueries) {
     }
 }
 
+// Many bodies and areas moving between syncs, so that rays find the moved
+// ones by the cells they pass: moved twice before a sync, onto the ray
+// grid's lines and corners, off the grid altogether, and with their layer
+// changed while moved.
+TEST_F(ShapeReference, ManyBodiesMovingBetweenSyncs) {
+    populate(80);
+    std::vector<CollisionObject2D*> movers;
+    for (int i = 0; i < 36; ++i) {
+        const Vec2 pos{rng.randf_range(0, 384), rng.randf_range(0, 1216)};
+        const Shape2D shape = i % 2 ? any_shape() : Shape2D::rectangle({16, 16});
+        const uint32_t layer = 1u << rng.randi_range(0, 3);
+        // No mask: their moves meet nothing and go the whole way.
+        if (i % 3 == 0) movers.push_back(make<Area2D>("moving area", pos, shape, layer, 0));
+        else movers.push_back(make<KinematicBody2D>("mover", pos, shape, layer, 0));
+        objects.push_back(movers.back());
+    }
+    auto move = [&](CollisionObject2D* o, Vec2 by) {
+        if (auto* k = dynamic_cast<KinematicBody2D*>(o)) {
+            k->move_and_collide(by);
+        } else {
+            o->position += by;
+            world->object_moved(o);
+        }
+    };
+    tree.step();
+    world->sync();
+    for (int round = 0; round < 10; ++round) {
+        for (CollisionObject2D* m : movers) {
+            switch (rng.randi_range(0, 5)) {
+            case 0: break;  // stays where the grid has it
+            case 1:
+                move(m, {rng.randf_range(-90, 90), rng.randf_range(-90, 90)});
+                move(m, {rng.randf_range(-90, 90), rng.randf_range(-90, 90)});
+                break;
+            case 2:  // edges and corners on the lines of the ray grid
+                m->position = {128.0 * rng.randi_range(0, 3) + 16.0 * rng.randi_range(-1, 1),
+                               128.0 * rng.randi_range(0, 9) + 16.0 * rng.randi_range(-1, 1)};
+                world->object_moved(m);
+                break;
+            case 3:  // far off the room, then perhaps back
+                m->position = {rng.randf_range(-900, -300), rng.randf_range(-900, 2000)};
+                world->object_moved(m);
+                if (rng.randi_range(0, 1)) move(m, {rng.randf_range(400, 1100), 0});
+                break;
+            case 4:  // another layer, before or after a move
+                if (rng.randi_range(0, 1)) move(m, {rng.randf_range(-20, 20), 0});
+                m->set_collision_layer(1u << rng.randi_range(0, 3));
+                break;
+            default: move(m, {rng.randf_range(-20, 20), rng.randf_range(-20, 20)}); break;
+            }
+        }
+        check_shapes(700);
+        if (round % 3 == 2) {
+            tree.step();
+            world->sync();
+        }
+    }
+}
+
+// Moved pieces at the very same distance answer in the order they moved,
+// before a piece that stayed; a wall at that distance answers before all.
+TEST_F(ShapeReference, MovedPiecesAtOneDistanceAnswerInTheOrderTheyMoved) {
+    struct Row {
+        double y;
+        int movers;       // moved onto the still box's place, a little apart
+        bool first_low;   // the lower one moves first
+    };
+    const Row rows[] = {{100, 2, true}, {230, 2, false}, {384, 1, true}, {512, 2, true},
+                        {650, 3, false}, {768, 2, false}, {900, 1, false}, {1100, 3, true}};
+    std::vector<KinematicBody2D*> spare;
+    for (int i = 0; i < 20; ++i)
+        spare.push_back(make<KinematicBody2D>("mover", {20.0 + 16.0 * i, 1180}, Shape2D::rectangle({8, 8}), 1, 0));
+    std::vector<StaticBody2D*> still;
+    for (const Row& r : rows) still.push_back(make<StaticBody2D>("still", {200, r.y}, Shape2D::rectangle({8, 8})));
+    // One in the right wall's face.
+    KinematicBody2D* in_wall = spare.back();
+    spare.pop_back();
+    // A step, then a sync for the frame after it: what moves from here on
+    // stays loose until the next one.
+    tree.step();
+    world->sync();
+
+    size_t next = 0;
+    std::vector<std::vector<KinematicBody2D*>> order(std::size(rows));
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        const Row& r = rows[k];
+        std::vector<double> offsets = {-3.0, 3.0, 0.0};
+        offsets.resize(size_t(r.movers));
+        if (!r.first_low) std::reverse(offsets.begin(), offsets.end());
+        for (double dy : offsets) {
+            KinematicBody2D* m = spare[next++];
+            m->position = {200, r.y + dy};
+            world->object_moved(m);
+            order[k].push_back(m);
+        }
+    }
+    // The rest wander, so that the loose list is long.
+    while (next < spare.size()) spare[next++]->move_and_collide({0, -40});
+    in_wall->position = {392, 300};
+    world->object_moved(in_wall);
+
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(testing::Message() << "row at " << rows[k].y);
+        for (double side : {-1.0, 1.0}) {
+            // Along the row and through the moved boxes' corners.
+            for (double dy : {0.5, 5.0, 10.0}) {
+                RayQuery q;
+                q.from = {200 + side * 150, rows[k].y + dy};
+                q.to = {200 - side * 150, rows[k].y + dy};
+                const RayHit h = world->intersect_ray(q);
+                Node* first = dy < 8.0 ? still[k] : nullptr;
+                for (auto m = order[k].rbegin(); m != order[k].rend(); ++m)
+                    if (std::fabs((*m)->position.y - q.from.y) < 8.0) first = *m;
+                EXPECT_EQ(h.collider, first) << "dy " << dy << " side " << side;
+                if (first) {
+                    EXPECT_NEAR(h.fraction, (150.0 - 8.0) / 300.0, 1e-12);
+                }
+                expect_same_query(*world, tree, walls, q);
+            }
+        }
+    }
+    // Both at exactly one half.
+    RayQuery q;
+    q.from = {320, 300};
+    q.to = {448, 300};
+    const RayHit h = world->intersect_ray(q);
+    EXPECT_TRUE(h.is_tile);
+    EXPECT_EQ(h.fraction, 0.5);
+    q.exclude = {walls};
+    EXPECT_EQ(world->intersect_ray(q).collider, in_wall);
+}
+
 TEST_F(ShapeReference, ShapesThatTouchAndOverlapExactly) {
     // Crates edge to edge on the broad-phase lines, a body and an area of one
     // shape in one place, and boxes inside boxes: rays along their edges and

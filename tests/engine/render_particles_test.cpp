@@ -13,14 +13,14 @@ TEST(RenderParticles, OneShotBurstSpawnsAmountThenStops) {
     p->lifetime = 0.5;
     p->one_shot = true;
     p->explosiveness = 1.0;
-    p->emitting = false;
+    p->set_emitting(false);
     tree.step();
     EXPECT_EQ(p->get_alive_count(), 0);
     p->restart();
     p->advance(1.0 / 60);
     EXPECT_EQ(p->get_alive_count(), 12);  // all at once
     p->advance(0.5);
-    EXPECT_FALSE(p->emitting);
+    EXPECT_FALSE(p->is_emitting());
     EXPECT_EQ(p->get_alive_count(), 0);
     p->advance(1.0);
     EXPECT_EQ(p->get_alive_count(), 0);  // a one-shot does not come back by itself
@@ -56,7 +56,7 @@ TEST(RenderParticles, PreprocessShowsTheEffectFullyFormed) {
     p->stop();
     p->preprocess = 3.0;
     p->restart();
-    EXPECT_TRUE(p->emitting);
+    EXPECT_TRUE(p->is_emitting());
     EXPECT_EQ(p->get_alive_count(), 20);
 }
 

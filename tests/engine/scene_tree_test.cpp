@@ -67,6 +67,30 @@ TEST(SceneTree, HandlesSeeFreedNodesAsGone) {
     EXPECT_FALSE(r);
 }
 
+TEST(SceneTree, HandlesAndOwnedCallbacksSeenAliveStillSeeALaterFree) {
+    // Each was answered alive before; the answer must not outlive the node,
+    // even when a new node takes its memory.
+    SceneTree tree;
+    for (int i = 0; i < 8; ++i) {
+        auto* n = tree.root()->make_child<Node>("x");
+        NodeRef<Node> r(n), copy;
+        Signal<> sig;
+        int calls = 0;
+        sig.connect([&] { ++calls; }, n);
+        EXPECT_TRUE(r);
+        copy = r;
+        EXPECT_TRUE(copy);
+        sig.emit();
+        tree.root()->remove_child(n).reset();
+        auto* reuse = tree.root()->make_child<Node>("y");
+        EXPECT_FALSE(r);
+        EXPECT_FALSE(copy);
+        sig.emit();
+        EXPECT_EQ(calls, 1);
+        tree.root()->remove_child(reuse).reset();
+    }
+}
+
 TEST(SceneTree, PausedTreeRunsOnlyProcessNodes) {
     SceneTree tree;
     std::vector<std::string> log;

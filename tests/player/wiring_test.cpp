@@ -4,6 +4,7 @@
 
 #include "engine/animated_sprite.hpp"
 #include "fixture.hpp"
+#include "engine/sprite.hpp"
 #include "sight/vision.hpp"
 
 using fixture::FakeMonster;
@@ -152,3 +153,18 @@ TEST_F(GrateRoom, WalkingOnAGrateAlertsTheContainerOnEachBeat) {
 }
 
 }  // namespace
+
+// A wrong file name never shows in play (a stand-in is drawn in its place),
+// so the rig's art names are pinned here.
+TEST_F(Wiring, TheRigNamesItsArtByItsFiles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SpriteContainer/head", "Assets/Player/head.png"},     {"SpriteContainer/dash", "Assets/Player/dash.png"},
+        {"SpriteContainer/lines", "Assets/Player/lines.png"},   {"SpriteContainer/hit", "Assets/Player/hit.png"},
+        {"SpriteContainer/shadow", "Assets/Player/shadow.png"}, {"aim", "Assets/UI/aim.png"},
+    };
+    for (const auto& [path, file] : cases) {
+        auto* s = player->get_node_as<eng::Sprite>(path);
+        ASSERT_NE(s, nullptr) << path;
+        EXPECT_EQ(s->texture, file) << path;
+    }
+}

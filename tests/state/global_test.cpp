@@ -40,6 +40,27 @@ TEST_F(GlobalFixture, InstalledOnceAtRootGlobalWithTablesBuilt) {
     EXPECT_EQ(g->tables.scripts.size(), 112u);
 }
 
+// The global is looked up once and kept; the kept answer must follow a
+// rename, a removal, a new global and a queued free.
+TEST_F(GlobalFixture, TheKeptGlobalFollowsTheRootsChildren) {
+    ASSERT_EQ(eng::SceneTree::current(), &tree);
+    EXPECT_EQ(Global::current(), g);
+    g->set_name("retired");
+    EXPECT_EQ(Global::current(), nullptr);
+    g->set_name("global");
+    EXPECT_EQ(Global::current(), g);
+
+    std::unique_ptr<eng::Node> old = tree.root()->remove_child(g);
+    EXPECT_EQ(Global::current(), nullptr);
+    Global* fresh = &installGlobal(tree);
+    EXPECT_NE(fresh, g);
+    EXPECT_EQ(Global::current(), fresh);
+    EXPECT_EQ(Global::of(fresh), fresh);
+
+    fresh->queue_free();
+    EXPECT_EQ(Global::current(), nullptr);
+}
+
 TEST_F(GlobalFixture, GetLevelTakesTheFirstRootChildNamedLevel) {
     EXPECT_EQ(g->getLevel(), nullptr);
     EXPECT_EQ(g->getPlayer(), nullptr);

@@ -31,7 +31,7 @@ Rain::Rain() : eng::Node2D("rain") {
     const char* sides[4] = {"top", "left", "right", "bottom"};
     for (int i = 0; i < 4; ++i) {
         auto* e = make_child<eng::Particles2D>(sides[i]);
-        e->emitting = false;
+        e->set_emitting(false);
         emitters_[size_t(i)] = e;
     }
     for (int i = 0; i < 4; ++i) {

@@ -23,7 +23,7 @@ Splatter::Splatter() : eng::Node2D("splatter") {
         add_child(std::make_unique<BloodDrop>("guts" + std::to_string(i), BloodDrop::Kind::Guts));
     for (int i = 1; i <= 3; ++i) {
         auto* p = make_child<eng::Particles2D>("spark" + std::to_string(i));
-        p->emitting = false;
+        p->set_emitting(false);
         p->one_shot = true;
     }
     recalcSpeeds();
