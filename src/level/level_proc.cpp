@@ -90,7 +90,8 @@ void Level::loadTheme(int t) {
     if (t == 2) slowMusicDB_ = 1;
     setThemeVars(t);
     // The screen dust takes the biome's colours.
-    if (auto* d = api<game::DustLayerApi>(get_node("static/dust"))) d->loadBiome(t);
+    if (game::OverlayApi* o = overlay())
+        if (game::DustLayerApi* d = o->dustLayer()) d->loadBiome(t);
     eng::Node* music = get_node("music");
     if (auto m = game::services().propText(state::Key::music); m && !m->empty() && music) track::setStream(music, *m);
     if (auto db = game::services().propReal(state::Key::musicDB)) {
