@@ -181,6 +181,8 @@ struct PlayerApi {
     virtual eng::Camera2D* camera() const { return nullptr; }
     // His footsteps, clock tick and corruption hum stop (the level's music stops).
     virtual void stopSounds() {}
+    // Whether he carries his footsteps player (the level reports a player without one).
+    virtual bool hasSounds() const { return false; }
 };
 
 // The walking player of hub scenes.

@@ -218,6 +218,8 @@ void Level::_ready() {
         eng::log_line("PLAYER IS NOT VALUE");
     } else if (!playerCamera()) {
         eng::log_line("NO CAMERA");
+    } else if (game::PlayerApi* p = getPlayerNode(); p && !p->hasSounds()) {
+        eng::log_line("NO AUDIO");
     }
     camera_ = playerCamera();
 

@@ -196,6 +196,7 @@ public:
     Joystick* joystickNode() const { return rig_.joystick(); }
     LevelCamera* camera() const override { return rig_.camera(); }
     void stopSounds() override;
+    bool hasSounds() const override { return rig_.audio() != nullptr; }
     AimRay* trail() const { return rig_.trail(); }
     DupTrail* spriteTrail() const { return rig_.spriteTrail(); }
     sight::Vision* vision() const { return rig_.vision(); }

@@ -30,6 +30,7 @@ struct FakePlayer : StubPlayer {
     void stopSounds() override {
         if (auto* a = get_node_as<eng::AudioPlayer>("audio")) a->stop();
     }
+    bool hasSounds() const override { return get_node_as<eng::AudioPlayer>("audio") != nullptr; }
     void freezeInput(bool, bool) override {
         ++freezes;
         freeze = true;
