@@ -124,7 +124,8 @@ void Level::useHubWalker() {
     // The walker reads the overlay's real joystick; an overlay that still
     // has only the drawn stand-in gets one in its place.
     if (eng::Node* ov = overlayNode()) {
-        eng::Node* found = ov->get_node("Joystick");
+        game::OverlayApi* oa = overlay();
+        eng::Node* found = oa ? oa->levelPart(game::LevelPart::Joystick) : nullptr;
         if (auto* j = game::api<game::JoystickApi>(found)) {
             j->clearRouter();
         } else {
