@@ -108,10 +108,13 @@ public:
     void _exit_tree() final;
 
     // --- raw access for the physics world (dense storage) ---
-    struct Cell {
+    // Packed: a level's maps hold millions of cells, and the padding would
+    // be three bytes in eight.
+    struct __attribute__((packed)) Cell {
         int32_t id = INVALID_CELL;
         uint8_t flags = 0;
     };
+    static_assert(sizeof(Cell) == 5);
     int grid_x0() const { return x0_; }
     int grid_y0() const { return y0_; }
     int grid_w() const { return w_; }
