@@ -1,6 +1,11 @@
 #pragma once
 // Roles many kinds share: placed from the generator's record, reset with the
-// level, lit by the player, started and stopped.
+// level, lit by the player, seen through, started and stopped.
+#include <vector>
+
+namespace eng {
+class Node;
+}
 
 namespace gen {
 struct PlacedObject;
@@ -25,6 +30,13 @@ struct Resettable {
 struct LitObject {
     virtual ~LitObject() = default;
     virtual void inLight() = 0;
+};
+
+// A placed object whose own areas a flying monster's cone looks past (a
+// crate's contact area would otherwise blind it over the crate).
+struct SeenThroughApi {
+    virtual ~SeenThroughApi() = default;
+    virtual std::vector<eng::Node*> sightExceptions() const = 0;
 };
 
 struct StoppableApi {

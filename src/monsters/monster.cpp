@@ -139,14 +139,15 @@ void Monster::activate() {
                 sight::Vision* v = vref.get();
                 if (!v) continue;
                 if (settings_.flying) {
-                    for (auto& b : lv->getBoxes())
-                        if (eng::Node* n = b.get()) v->addException(n->get_node("area"));
+                    auto seeThrough = [v](const game::NodeList& placed) {
+                        for (auto& r : placed)
+                            if (auto* s = game::api<game::SeenThroughApi>(r))
+                                for (eng::Node* n : s->sightExceptions()) v->addException(n);
+                    };
+                    seeThrough(lv->getBoxes());
                     for (auto& m : lv->getMonsters())
                         if (eng::Node* n = m.get()) v->addException(n->get_node("occlud"));
-                    for (auto& t : lv->getPlayerTraps())
-                        if (eng::Node* n = t.get())
-                            for (const char* c : {"area", "leftWall/area", "rightWall/area"})
-                                v->addException(n->get_node(c));
+                    seeThrough(lv->getPlayerTraps());
                 }
                 for (auto& d : lv->getDoors())
                     if (auto* door = game::api<game::DoorApi>(d.get())) v->addException(door->cameraArea());

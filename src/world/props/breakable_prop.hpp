@@ -9,7 +9,7 @@
 
 namespace world {
 
-class BreakableProp : public eng::Node2D, public game::LitObject {
+class BreakableProp : public eng::Node2D, public game::LitObject, public game::SeenThroughApi {
 public:
     static constexpr uint32_t kIntactLayer = 34;  // bits 1 and 5
     static constexpr uint32_t kIntactMask = 5;    // bits 0 and 2
@@ -19,6 +19,7 @@ public:
     explicit BreakableProp(std::string name);
     void inLight() override;
     eng::Area2D* area() const { return area_; }
+    std::vector<eng::Node*> sightExceptions() const override { return {area_}; }
     uint64_t lastLight() const { return lastLightMs_; }
 
 protected:
