@@ -42,6 +42,8 @@ struct SceneController {
     virtual eng::Node2D* container() const { return nullptr; }
     virtual eng::TileMap* walls() const { return nullptr; }
     virtual eng::Node2D* floor() const { return nullptr; }
+    // The film grain laid over the view, where the scene has one.
+    virtual eng::Node2D* grain() const { return nullptr; }
     // The overlay ("static"), where the scene has one.
     virtual OverlayApi* overlay() const { return nullptr; }
 };

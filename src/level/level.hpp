@@ -108,7 +108,7 @@ public:
     // whose record names another player kind (usesHubPlayer).
     eng::Node2D* player() const { return player_.get(); }
     eng::Node2D* camera() const { return camera_.get(); }
-    eng::Node2D* grain() const { return grain_.get(); }
+    eng::Node2D* grain() const override { return grain_.get(); }
     bool usesHubPlayer() const { return usesHubPlayer_; }
     // The camera zoom the level last sized the fog and light for.
     double lastCameraZoom() const { return lastCameraZoom_; }

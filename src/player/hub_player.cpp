@@ -180,9 +180,9 @@ void HubPlayer::stepHead() {
 }
 
 void HubPlayer::_physics_process(double delta) {
-    eng::Node* s = scene();
+    auto* sc = game::api<game::SceneController>(scene());
     // The grain follows the walker and the camera
-    if (auto* grain = s ? dynamic_cast<eng::Polygon2D*>(s->get_node("grain")) : nullptr) {
+    if (auto* grain = sc ? dynamic_cast<eng::Polygon2D*>(sc->grain()) : nullptr) {
         grain->set_global_position(get_global_position());
         eng::Vec2 c = camera_->get_camera_screen_center();
         if (grain->material) grain->material->set("glob_pos", eng::Vec2{c.x / 1200.0, c.y / 2000.0});

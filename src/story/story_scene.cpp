@@ -33,6 +33,7 @@ void StoryScene::call_method(const std::string& name) {
 eng::Node2D* StoryScene::container() const { return get_node_as<eng::Node2D>("container"); }
 eng::TileMap* StoryScene::walls() const { return get_node_as<eng::TileMap>("Walls"); }
 eng::Node2D* StoryScene::floor() const { return get_node_as<eng::Node2D>("Floor"); }
+eng::Node2D* StoryScene::grain() const { return get_node_as<eng::Node2D>("grain"); }
 
 game::OverlayApi* StoryScene::overlay() const { return game::api<game::OverlayApi>(get_node("static")); }
 

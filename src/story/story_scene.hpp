@@ -57,6 +57,7 @@ public:
     eng::Node2D* container() const override;
     eng::TileMap* walls() const override;
     eng::Node2D* floor() const override;
+    eng::Node2D* grain() const override;
 
     // ---- pointers -------------------------------------------------------------------------------
     void point(const std::string& name) override;

@@ -1,7 +1,7 @@
 #pragma once
 // A scene root for tests that need no level: it answers the layers others
-// ask a scene for from its own children "container", "Walls", "Floor" and
-// "static".
+// ask a scene for from its own children "container", "Walls", "Floor",
+// "grain" and "static".
 #include <string>
 #include <utility>
 
@@ -15,5 +15,6 @@ struct StubScene : eng::Node2D, game::SceneController {
     eng::Node2D* container() const override { return get_node_as<eng::Node2D>("container"); }
     eng::TileMap* walls() const override { return get_node_as<eng::TileMap>("Walls"); }
     eng::Node2D* floor() const override { return get_node_as<eng::Node2D>("Floor"); }
+    eng::Node2D* grain() const override { return get_node_as<eng::Node2D>("grain"); }
     game::OverlayApi* overlay() const override { return get_node_as<game::OverlayApi>("static"); }
 };
