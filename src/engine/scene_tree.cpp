@@ -188,7 +188,7 @@ void SceneTree::settle_walk() {
     // Idle entries stay where they stand (a node that rests and wakes every
     // step keeps its place) until they make up most of the list; then they
     // are taken out in one sweep, the order of the rest kept.
-    if (walk_dirty_ || idle_.size() < std::max<size_t>(64, walk_buf_.size() * 3 / 4)) return;
+    if (walk_dirty_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 8 * 7)) return;
     const uint64_t destroyed = node_destroy_count();
     auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
     auto idle = [&](const WalkEntry& e) { return gone(e) || (e.node->idle_listed_ && !e.node->works_now()); };

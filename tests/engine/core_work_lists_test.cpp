@@ -546,12 +546,16 @@ TEST_F(WorkListTest, NodesThatRestAndWakeEveryStepKeepTheListAsTheTreeHasIt) {
     };
     auto* waker = tree.root()->make_child<Waker>("w");
     std::vector<std::string> want;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 300; ++i) {
         waker->targets.push_back(tree.root()->make_child<Blinker>("b" + std::to_string(i)));
         want.push_back("phys:b" + std::to_string(i));
     }
     auto* tail = tree.root()->make_child<PhysicsOnly>("z");
     want.push_back("phys:z");
+    // Idle once and woken again: a sweep must keep it.
+    tree.step();
+    tail->set_physics_process(false);
+    tail->set_physics_process(true);
     for (int step = 0; step < 3; ++step) {
         log.clear();
         tree.step();
