@@ -46,6 +46,9 @@ bool env_is(const char* name, const char* value) {
     return v && std::strcmp(v, value) == 0;
 }
 
+// The cache key's ending for a stand-in kept without its samples.
+constexpr std::string_view kSilent = "#silent";
+
 uint64_t key_of(VoiceId id) { return (uint64_t(id.index) << 32) | id.generation; }
 
 }  // namespace
@@ -108,6 +111,8 @@ bool Audio::open() {
             } else {
                 mixer_.set_rate(have.freq);
                 pending_frames_ = 0.0;
+                // Stand-ins kept for silence would now be heard.
+                std::erase_if(cache_, [](const auto& e) { return e.first.ends_with(kSilent); });
                 SDL_PauseAudioDevice(device_, 0);
             }
         }
@@ -186,10 +191,24 @@ std::string Audio::key_for(const std::string& name, ClipKind kind) const {
 }
 
 std::shared_ptr<const AudioClip> Audio::clip(const std::string& name, ClipKind kind) {
+    return find_or_make(name, kind, true);
+}
+
+std::shared_ptr<const AudioClip> Audio::clip_to_play(const std::string& name, ClipKind kind) {
+    if (name.empty()) return nullptr;
+    if (!opened_) open();
+    return find_or_make(name, kind, device_ != 0);
+}
+
+std::shared_ptr<const AudioClip> Audio::find_or_make(const std::string& name, ClipKind kind, bool with_samples) {
     if (name.empty()) return nullptr;
     std::string key = key_for(name, kind);
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
+    // A stand-in kept without samples has a key of its own, so clip() still
+    // gives the sound itself.
+    if (!with_samples)
+        if (auto s = cache_.find(key + std::string(kSilent)); s != cache_.end()) return s->second;
 
     std::string path = resolve(name);
     bool music = key.size() >= 6 && key.compare(key.size() - 6, 6, "#music") == 0;
@@ -206,7 +225,9 @@ std::shared_ptr<const AudioClip> Audio::clip(const std::string& name, ClipKind k
     if (!c || c->frames() == 0) {
         // Same stand-in whichever way the name was written ("boom", "Assets/Sounds/boom.wav").
         std::string stem = stem_of(path);
-        c = std::make_shared<AudioClip>(music ? synth::make_drone(stem, mixer_.rate()) : synth::make_tone(stem, mixer_.rate()));
+        c = std::make_shared<AudioClip>(music ? synth::make_drone(stem, mixer_.rate(), with_samples)
+                                              : synth::make_tone(stem, mixer_.rate(), with_samples));
+        if (!with_samples) key += kSilent;
     }
     cache_[key] = c;
     return c;
@@ -225,7 +246,7 @@ VoiceId Audio::play(std::shared_ptr<const AudioClip> clip, const VoiceParams& p)
 }
 
 VoiceId Audio::play_sound(const std::string& name, double volume_db, double pitch, const std::string& bus_name) {
-    auto c = clip(name, ClipKind::Sound);
+    auto c = clip_to_play(name, ClipKind::Sound);
     if (!c) return {};
     while (!oneshots_.empty() && !mixer_.is_playing(oneshots_.front())) oneshots_.pop_front();
     // Drop ended voices from the middle too, so the bound counts live ones only.

@@ -59,6 +59,10 @@ public:
     // The clip for a name, loaded once and cached; a stand-in when absent.
     // nullptr only for an empty name.
     std::shared_ptr<const AudioClip> clip(const std::string& name, ClipKind kind = ClipKind::Auto);
+    // The clip to play for a name (opening the service first): clip(), but
+    // with no device a stand-in is kept without its samples, as nothing
+    // will hear them; it lasts as long and ends on time all the same.
+    std::shared_ptr<const AudioClip> clip_to_play(const std::string& name, ClipKind kind = ClipKind::Auto);
     void clear_cache();
 
     // --- one-shot sounds ---
@@ -97,6 +101,7 @@ private:
     Audio();
     static void sdl_callback(void* self, unsigned char* stream, int len);
     std::string key_for(const std::string& name, ClipKind kind) const;
+    std::shared_ptr<const AudioClip> find_or_make(const std::string& name, ClipKind kind, bool with_samples);
 
     Mixer mixer_;
     uint32_t device_ = 0;

@@ -14,8 +14,14 @@ struct AudioClip {
     int channels = 1;            // 1 or 2
     std::vector<float> samples;  // frames * channels
     bool stand_in = false;       // synthesised because the file was absent
+    // The length of a clip kept without its samples: a stand-in played where
+    // nothing can hear it needs only to end on time.
+    size_t silent_frames = 0;
 
-    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+    size_t frames() const {
+        if (samples.empty()) return silent_frames;
+        return channels > 0 ? samples.size() / size_t(channels) : 0;
+    }
     double length() const { return rate > 0 ? double(frames()) / rate : 0.0; }
 
     // Reads a WAV file (any format SDL understands; more than two channels

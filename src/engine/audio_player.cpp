@@ -56,7 +56,7 @@ void AudioPlayer::play(double from) {
     Audio& a = Audio::get();
     if (SceneTree* t = get_tree()) a.attach(*t);
     stop();
-    auto c = a.clip(stream_, kind_);
+    auto c = a.clip_to_play(stream_, kind_);
     if (!c) return;
     VoiceParams p;
     p.volume_db = volume_db_;

@@ -263,7 +263,7 @@ void Mixer::mix(float* out, int frames) {
         const double start_gain = v.last_gain < 0.0 ? target : v.last_gain;
         v.last_gain = target;
 
-        if (!out || (target == 0.0 && start_gain == 0.0)) {
+        if (!out || c.samples.empty() || (target == 0.0 && start_gain == 0.0)) {
             // Silent: only time moves on.
             double end = v.pos + step * frames;
             if (end >= len) {

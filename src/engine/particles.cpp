@@ -52,7 +52,9 @@ void Particles2D::_enter_tree() { last_global_ = get_global_transform(); }
 void Particles2D::_ready() {
     if (!preprocessed_) {
         preprocessed_ = true;
-        ensure_slots();
+        // Slots wait for the first emission: most effects sit idle until
+        // something happens, and a level holds hundreds of them.
+        if (emitting_) ensure_slots();
         if (emitting_ && preprocess > 0.0) advance(preprocess);
     }
 }
@@ -63,7 +65,7 @@ void Particles2D::advance(double seconds) {
     double t = seconds * std::max(0.0, speed_scale);
     if (t <= 0.0) return;
     if (idle_ && !emitting_) return;
-    ensure_slots();
+    if (emitting_ || !particles_.empty()) ensure_slots();
     last_global_ = get_global_transform();
     bool living = false;
     while (t > 0.0) {

@@ -47,7 +47,7 @@ double wave_at(int wave, double phase) {  // phase in cycles
 }
 }  // namespace
 
-AudioClip make_tone(std::string_view name, int rate) {
+AudioClip make_tone(std::string_view name, int rate, bool with_samples) {
     if (rate <= 0) rate = 48000;
     ToneShape s = tone_shape(name);
     AudioClip c;
@@ -56,6 +56,10 @@ AudioClip make_tone(std::string_view name, int rate) {
     c.channels = 1;
     c.stand_in = true;
     size_t n = size_t(s.length * rate);
+    if (!with_samples) {
+        c.silent_frames = n;
+        return c;
+    }
     c.samples.resize(n);
     Rng noise(name_hash(name));
     double phase = 0.0;
@@ -73,7 +77,7 @@ AudioClip make_tone(std::string_view name, int rate) {
     return c;
 }
 
-AudioClip make_drone(std::string_view name, int rate) {
+AudioClip make_drone(std::string_view name, int rate, bool with_samples) {
     if (rate <= 0) rate = 48000;
     uint32_t h = name_hash(name);
     const double len = 8.0;
@@ -89,6 +93,10 @@ AudioClip make_drone(std::string_view name, int rate) {
     c.channels = 2;
     c.stand_in = true;
     size_t n = size_t(len * rate);
+    if (!with_samples) {
+        c.silent_frames = n;
+        return c;
+    }
     c.samples.resize(n * 2);
     // Rotating phasors instead of a sine per sample: the level's first frame
     // waits on this, and eight seconds of five sines cost tens of milliseconds.

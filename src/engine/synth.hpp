@@ -22,7 +22,9 @@ struct ToneShape {
 };
 ToneShape tone_shape(std::string_view name);
 
-AudioClip make_tone(std::string_view name, int rate = 48000);
-AudioClip make_drone(std::string_view name, int rate = 48000);
+// Without samples (with_samples false) the clip has only its length, for
+// playing where nothing can hear it.
+AudioClip make_tone(std::string_view name, int rate = 48000, bool with_samples = true);
+AudioClip make_drone(std::string_view name, int rate = 48000, bool with_samples = true);
 
 }  // namespace eng::synth

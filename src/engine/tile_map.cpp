@@ -32,11 +32,35 @@ void TileMap::set_collision_layer_bit(int bit, bool on) {
     collision_layer = on ? (collision_layer | (1u << bit)) : (collision_layer & ~(1u << bit));
 }
 
+namespace {
+// Far-off cells would make the dense storage enormous; they are refused.
+constexpr int kCellLimit = 1 << 20;
+}  // namespace
+
 void TileMap::grow(int x, int y) {
     // 16 cells round the first one; at least 16 more on a side that grows.
     constexpr GridGrowth kGrowth{16, 16, 16, 16, 16, 16};
+    regrid_to(grownBounds(GridBounds{x0_, y0_, w_, h_}, x, y, kGrowth));
+}
+
+void TileMap::reserve(Rect2i r) {
+    if (r.size.x <= 0 || r.size.y <= 0) return;
+    int nx0 = std::max(r.position.x, -kCellLimit), ny0 = std::max(r.position.y, -kCellLimit);
+    int nx1 = std::min(r.position.x + r.size.x, kCellLimit + 1), ny1 = std::min(r.position.y + r.size.y, kCellLimit + 1);
+    if (nx1 <= nx0 || ny1 <= ny0) return;
+    if (w_ > 0) {
+        nx0 = std::min(nx0, x0_);
+        ny0 = std::min(ny0, y0_);
+        nx1 = std::max(nx1, x0_ + w_);
+        ny1 = std::max(ny1, y0_ + h_);
+        if (nx0 == x0_ && ny0 == y0_ && nx1 == x0_ + w_ && ny1 == y0_ + h_) return;
+    }
+    regrid_to({nx0, ny0, nx1 - nx0, ny1 - ny0});
+}
+
+void TileMap::regrid_to(const GridBounds& to) {
     GridBounds b{x0_, y0_, w_, h_};
-    regrid(cells_, b, grownBounds(b, x, y, kGrowth));
+    regrid(cells_, b, to);
     x0_ = b.x0;
     y0_ = b.y0;
     w_ = b.w;
@@ -46,9 +70,7 @@ void TileMap::grow(int x, int y) {
 
 void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool transpose) {
     if (tile < 0) tile = INVALID_CELL;
-    // Far-off cells would make the dense storage enormous; refuse them.
-    constexpr int kLimit = 1 << 20;
-    if (x < -kLimit || x > kLimit || y < -kLimit || y > kLimit) return;
+    if (x < -kCellLimit || x > kCellLimit || y < -kCellLimit || y > kCellLimit) return;
     if (!contains(x, y)) {
         if (tile == INVALID_CELL) return;  // erasing nothing
         grow(x, y);

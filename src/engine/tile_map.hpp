@@ -27,6 +27,7 @@
 namespace eng {
 
 class PhysicsWorld;
+struct GridBounds;
 
 enum TileFlags : uint8_t { TILE_FLIP_X = 1, TILE_FLIP_Y = 2, TILE_TRANSPOSE = 4 };
 
@@ -67,6 +68,10 @@ public:
     bool is_solid_cell(int x, int y) const;
     bool is_solid_cellv(Vec2i c) const { return is_solid_cell(c.x, c.y); }
     void clear();
+    // Sizes the storage once to hold `cells` as well as what it holds, with
+    // no room to spare: a writer that knows its bounds saves the step-wise
+    // growth (and the old and new storage alive together while growing).
+    void reserve(Rect2i cells);
 
     // Bounds of the non-empty cells (size 0 when none).
     Rect2i get_used_rect() const;
@@ -103,10 +108,13 @@ public:
     void _exit_tree() final;
 
     // --- raw access for the physics world (dense storage) ---
-    struct Cell {
+    // Packed: a level's maps hold millions of cells, and the padding would
+    // be three bytes in eight.
+    struct __attribute__((packed)) Cell {
         int32_t id = INVALID_CELL;
         uint8_t flags = 0;
     };
+    static_assert(sizeof(Cell) == 5);
     int grid_x0() const { return x0_; }
     int grid_y0() const { return y0_; }
     int grid_w() const { return w_; }
@@ -149,6 +157,7 @@ private:
     size_t solid_idx(int x, int y) const { return size_t(y - y0_ + 1) * size_t(w_ + 2) + size_t(x - x0_ + 1); }
     bool solid_tile(int id) const { return id >= 0 && (!tile_set_ || tile_set_->is_solid(id)); }
     void grow(int x, int y);
+    void regrid_to(const GridBounds& to);
     void refresh_solid() const;
     void emit_cell(DrawList& list, int x, int y, const Cell& c) const;
     void touch_block(int x, int y);

@@ -107,14 +107,10 @@ struct LevelApi : SceneController {
     virtual void resetMusicVolume() = 0;
 
     // ---- the level's parts, as other subsystems reach them ----------------------------
-    virtual OverlayApi* overlay() const = 0;          // the overlay ("static")
     virtual BossApi* boss() const = 0;                // the arena's boss, if any
     virtual MotherArmControllerApi* armController() const = 0;  // the Mother's arms, if any
     virtual eng::Node2D* playerNode() const = 0;      // the child "Player", either kind
     virtual StartGateApi* startGate() const = 0;      // the start gate, wherever it stands
-    virtual eng::TileMap* walls() const = 0;
-    virtual eng::Node2D* floor() const = 0;
-    virtual eng::Node2D* container() const = 0;       // where pickups and spawned things go
     virtual eng::Node2D* decos() const = 0;
     virtual eng::Node2D* torchContainer() const = 0;
     virtual eng::AudioPlayer* music() const = 0;
@@ -144,6 +140,8 @@ struct DoorApi {
     virtual bool isOpen() const = 0;
     // One of the player's areas (or a ghost passing through) entered it.
     virtual void onAreaEntered(eng::Node* /*who*/) {}
+    // The area that moves the camera as he passes; cones of sight look through it.
+    virtual eng::Node* cameraArea() const { return nullptr; }
 };
 
 // The start gate, the level's child "beginning".

@@ -13,6 +13,10 @@
 #include "game/types.hpp"
 #include "state/game_state.hpp"
 
+namespace eng {
+class Camera2D;
+}
+
 namespace game {
 
 // Why his sanity changes from outside.
@@ -136,6 +140,16 @@ struct PlayerApi {
     virtual std::optional<eng::Vec2> bladePoint() const { return std::nullopt; }
     // Lifts the red tint of a sanity catch.
     virtual void unMakeRed(double /*seconds*/) {}
+    // His sprites as a reflection mirrors them: turned over (the sprite
+    // container's scale.y below 0), and his walk's frame while it plays.
+    struct Pose {
+        bool turnedOver = false;
+        std::optional<int> walkFrame;
+    };
+    virtual Pose pose() const { return {}; }
+    // Where a drone flying with him holds station (a "drone" marker among his
+    // sprites), world; none where he has no such marker.
+    virtual std::optional<eng::Vec2> droneStation() const { return std::nullopt; }
 
     // ---- what the level asks of him ---------------------------------------------------------------
     virtual void reset() {}
@@ -163,6 +177,12 @@ struct PlayerApi {
     virtual void cancelDash() {}
     // His cones of sight follow the camera's zoom.
     virtual void scaleVision(double /*zoom*/) {}
+    // His own camera, which the level follows and zooms.
+    virtual eng::Camera2D* camera() const { return nullptr; }
+    // His footsteps, clock tick and corruption hum stop (the level's music stops).
+    virtual void stopSounds() {}
+    // Whether he carries his footsteps player (the level reports a player without one).
+    virtual bool hasSounds() const { return false; }
 };
 
 // The walking player of hub scenes.
@@ -188,6 +208,8 @@ struct HubPlayerApi {
     virtual void tintLight(double /*r*/, double /*g*/, double /*b*/) {}
     // Where a thrown dart leaves his hand (the marker "dartHand"), world.
     virtual eng::Vec2 dartHand() const { return {}; }
+    // His own camera, which the scene he walks frames and zooms.
+    virtual eng::Camera2D* camera() const { return nullptr; }
 };
 
 // The replay of the last level's dashes that the loading screen shows

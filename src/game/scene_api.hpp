@@ -6,7 +6,15 @@
 
 #include "engine/math.hpp"
 
+namespace eng {
+class Node;
+class Node2D;
+class TileMap;
+}  // namespace eng
+
 namespace game {
+
+struct OverlayApi;
 
 struct SceneController {
     virtual ~SceneController() = default;
@@ -27,7 +35,21 @@ struct SceneController {
     // A conversation ended; only talkers keep it.
     virtual bool done() const { return false; }
     virtual void setDone(bool /*on*/) {}
+
+    // ---- the layers others place things in or read ---------------------------------
+    // Where pickups and spawned things go, the wall map, the floor map; null
+    // where the scene has none.
+    virtual eng::Node2D* container() const { return nullptr; }
+    virtual eng::TileMap* walls() const { return nullptr; }
+    virtual eng::Node2D* floor() const { return nullptr; }
+    // The overlay ("static"), where the scene has one.
+    virtual OverlayApi* overlay() const { return nullptr; }
 };
+
+// The same asked of a node that may be a scene root; null when it is none.
+eng::Node2D* containerOf(eng::Node* root);
+eng::TileMap* wallsOf(eng::Node* root);
+eng::Node2D* floorOf(eng::Node* root);
 
 // Called by the overlay's covering and uncovering transitions.
 struct TransitionListener {

@@ -7,6 +7,7 @@
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
+#include "game/scene_api.hpp"
 
 namespace game {
 
@@ -16,6 +17,19 @@ CameraApi* Services::camera() { return camera_(getCamera()); }
 OverlayApi* Services::overlay() {
     eng::Node* root = getLevel();
     return root ? api<OverlayApi>(root->get_node("static")) : nullptr;
+}
+
+eng::Node2D* containerOf(eng::Node* root) {
+    auto* s = api<SceneController>(root);
+    return s ? s->container() : nullptr;
+}
+eng::TileMap* wallsOf(eng::Node* root) {
+    auto* s = api<SceneController>(root);
+    return s ? s->walls() : nullptr;
+}
+eng::Node2D* floorOf(eng::Node* root) {
+    auto* s = api<SceneController>(root);
+    return s ? s->floor() : nullptr;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/audio_player.hpp"
+#include "engine/camera.hpp"
 #include "engine/log.hpp"
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
@@ -48,6 +49,12 @@ void Level::seePlayer() const {
 game::PlayerApi* Level::getPlayerNode() const {
     seePlayer();
     return playerApi_;
+}
+
+eng::Node2D* Level::playerCamera() const {
+    if (game::PlayerApi* p = getPlayerNode()) return p->camera();
+    if (game::HubPlayerApi* h = hubPlayer()) return h->camera();
+    return nullptr;
 }
 
 game::HubPlayerApi* Level::hubPlayer() const {
@@ -197,7 +204,7 @@ void Level::_ready() {
     if (get_tree()) get_tree()->set_paused(false);
     if (game::PlayerApi* p = getPlayerNode()) {
         p->resetSanity(100);
-        p->scaleVision(cam::defaultZoom(get_node("Player/camera")).x);
+        p->scaleVision(cam::defaultZoom(playerCamera()).x);
     }
     if (eng::Node2D* body = player_.get()) {
         if (!handMadeStart_) impl_->readyPlayerPos = body->position;
@@ -209,14 +216,12 @@ void Level::_ready() {
         eng::log_line("PLAYER IS NULL!");
     } else if (!player_) {
         eng::log_line("PLAYER IS NOT VALUE");
-    } else if (!get_node("Player/camera")) {
+    } else if (!playerCamera()) {
         eng::log_line("NO CAMERA");
-    } else if (!get_node_as<eng::Node2D>("Player/camera")) {
-        eng::log_line("CAMERA NOT VALID");
-    } else if (!get_node("Player/audio")) {
+    } else if (game::PlayerApi* p = getPlayerNode(); p && !p->hasSounds()) {
         eng::log_line("NO AUDIO");
     }
-    camera_ = get_node_as<eng::Node2D>("Player/camera");
+    camera_ = playerCamera();
 
     // The end countdown must run on while the pause menu holds the tree, or
     // leaving from that menu would never get anywhere.
@@ -485,8 +490,7 @@ void Level::resetMusic() {
 void Level::stopMusic() {
     for (const char* n : {"audio", "music", "staticNoise", "flicker", "staticNoise2"})
         if (eng::Node* t = get_node(n)) track::stop(t);
-    for (const char* n : {"Player/audio", "Player/corrupt", "Player/tick"})
-        if (eng::Node* t = get_node(n)) track::stop(t);
+    if (game::PlayerApi* p = getPlayerNode()) p->stopSounds();
     game::services().stopSoundPlayers();
 }
 

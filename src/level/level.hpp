@@ -292,6 +292,8 @@ public:
     // only the action player can do (dash, items, sanity) is skipped then.
     game::PlayerApi* getPlayerNode() const override;
     game::HubPlayerApi* hubPlayer() const;
+    // The player's own camera, either kind of player.
+    eng::Node2D* playerCamera() const;
     // The action player as a node (none while the hub walker plays).
     eng::Node2D* playerBody() const override;
     // Either kind of player's light cone takes a light colour.

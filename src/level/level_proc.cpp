@@ -90,7 +90,8 @@ void Level::loadTheme(int t) {
     if (t == 2) slowMusicDB_ = 1;
     setThemeVars(t);
     // The screen dust takes the biome's colours.
-    if (auto* d = api<game::DustLayerApi>(get_node("static/dust"))) d->loadBiome(t);
+    if (game::OverlayApi* o = overlay())
+        if (game::DustLayerApi* d = o->dustLayer()) d->loadBiome(t);
     eng::Node* music = get_node("music");
     if (auto m = game::services().propText(state::Key::music); m && !m->empty() && music) track::setStream(music, *m);
     if (auto db = game::services().propReal(state::Key::musicDB)) {
@@ -116,13 +117,15 @@ void Level::useHubWalker() {
     player_ = walker;
     eng::Node* cam = game::services().cachePlayer(walker);
     camera_ = cam ? dynamic_cast<eng::Node2D*>(cam) : nullptr;
-    if (!camera_) camera_ = walker->get_node_as<eng::Node2D>("camera");
+    if (!camera_)
+        if (auto* h = api<game::HubPlayerApi>(walker)) camera_ = h->camera();
     for (const char* n : {"Walls", "torchcontainer"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->scale = {1.0, 1.0};
     // The walker reads the overlay's real joystick; an overlay that still
     // has only the drawn stand-in gets one in its place.
     if (eng::Node* ov = overlayNode()) {
-        eng::Node* found = ov->get_node("Joystick");
+        game::OverlayApi* oa = overlay();
+        eng::Node* found = oa ? oa->levelPart(game::LevelPart::Joystick) : nullptr;
         if (auto* j = game::api<game::JoystickApi>(found)) {
             j->clearRouter();
         } else {

@@ -50,7 +50,7 @@ void Level::_physics_process(double delta) {
     if (!player_ || !camera_) {
         game::services().forgetCaches();
         player_ = get_node_as<eng::Node2D>("Player");
-        camera_ = get_node_as<eng::Node2D>("Player/camera");
+        camera_ = playerCamera();
     }
     game::PlayerApi* p = getPlayerNode();
     impl_->replacedPlayer.reset();

@@ -79,6 +79,7 @@ public:
     void addMonster() override;
     void removeMonster() override;
     bool isOpen() const override { return opened; }
+    eng::Node* cameraArea() const override { return get_node("cameraMove"); }
     void lock();
     void unlock(bool withSound = false);
     void open();

@@ -57,6 +57,7 @@ std::unique_ptr<eng::Node2D> makeMap(const std::string& name, double cellSize) {
 void writeGrid(eng::Node* map, const gen::CellGrid& grid) {
     auto* m = dynamic_cast<eng::TileMap*>(map);
     if (!m) return;
+    m->reserve(grid.used_rect());
     grid.for_each([m](int x, int y, const gen::Cell& c) { m->set_cell(x, y, c.id, c.flipX(), c.flipY(), c.transpose()); });
 }
 

@@ -95,7 +95,7 @@ public:
     // plain talk. Each is null when the other stands.
     IntroDialogue* dialogue() const { return dialogue_; }
     dlg_view::DialogueView* dialogueView() const { return view_; }
-    MenuOverlay* overlay() const { return overlay_; }
+    MenuOverlay* menuOverlay() const { return overlay_; }
     eng::Node* overlayNode() const { return overlayNode_; }
     // Centres the scene's content in a view of this size.
     void layoutFor(double w, double h);

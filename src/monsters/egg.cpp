@@ -116,7 +116,7 @@ void Egg::hatch() {
     snail->door(door_);
     if (setItem) snail->itemSpawnOnDeath(kCorpseItem);
     eng::Node* lv = game::services().getLevel();
-    eng::Node* parent = lv ? lv->get_node("container") : nullptr;
+    eng::Node* parent = game::containerOf(lv);
     if (!parent) parent = get_parent();
     if (!parent) return;
     eng::Node* raw = parent->add_child(std::move(node));

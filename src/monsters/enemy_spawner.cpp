@@ -46,7 +46,7 @@ void EnemySpawner::createEnemy() {
 void EnemySpawner::spawnEnemy() {
     if (!held_ || spawned_) return;
     eng::Node* lv = levelNode();
-    eng::Node* parent = lv ? lv->get_node("container") : nullptr;
+    eng::Node* parent = game::containerOf(lv);
     if (!parent) parent = get_parent();
     if (!parent) return;
     spawned_ = true;

@@ -149,7 +149,7 @@ void Monster::activate() {
                                 v->addException(n->get_node(c));
                 }
                 for (auto& d : lv->getDoors())
-                    if (eng::Node* n = d.get()) v->addException(n->get_node("cameraMove"));
+                    if (auto* door = game::api<game::DoorApi>(d.get())) v->addException(door->cameraArea());
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "monsters/raycast_goo_shot.hpp"
 
 #include "engine/audio_player.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "monsters/goo.hpp"
 
@@ -19,7 +20,7 @@ void RaycastGooShot::shootGoo() {
     const eng::Vec2 target = aim ? aim->get_global_position() : at;
     destination = target + (target - at) * kReach;
     eng::Node* lv = game::services().getLevel();
-    eng::Node* parent = lv ? lv->get_node("container") : nullptr;
+    eng::Node* parent = game::containerOf(lv);
     if (!parent) parent = lv;
     if (!parent) return;
     auto goo = std::make_unique<Goo>();

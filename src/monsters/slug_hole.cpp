@@ -51,7 +51,7 @@ eng::Node* SlugHole::levelNode() { return game::services().getLevel(); }
 
 eng::Node* SlugHole::container() {
     eng::Node* lv = levelNode();
-    eng::Node* c = lv ? lv->get_node("container") : nullptr;
+    eng::Node* c = game::containerOf(lv);
     return c ? c : lv;
 }
 

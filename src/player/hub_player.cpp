@@ -10,6 +10,7 @@
 #include "engine/sprite.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/dialogue_api.hpp"
+#include "game/overlay_api.hpp"
 #include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "player/hub_camera.hpp"
@@ -71,16 +72,16 @@ void HubPlayer::_ready() {
 }
 
 void HubPlayer::setup() {
-    eng::Node* s = scene();
-    if (s) {
-        if (auto* j = dynamic_cast<Joystick*>(s->get_node("static/Joystick"))) {
+    auto* sc = game::api<game::SceneController>(scene());
+    if (game::OverlayApi* o = sc ? sc->overlay() : nullptr) {
+        if (auto* j = dynamic_cast<Joystick*>(o->levelPart(game::LevelPart::Joystick))) {
             joystick = j;
             j->enabled = true;
             j->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
             j->hide();
             j->position = {300.0, eng::view_scaler().view_size_f().y - 237.0};
         }
-        if (auto* pause = dynamic_cast<eng::Node2D*>(s->get_node("static/pause"))) pause->show();
+        if (eng::Node2D* pause = o->levelPart(game::LevelPart::Pause)) pause->show();
     }
     applyCameraLimits();
     vision_->activate();
@@ -165,7 +166,7 @@ void HubPlayer::stepHead() {
         }
     };
     for (const auto& c : s->children()) consider(c.get());
-    if (eng::Node* container = s->get_node("container"))
+    if (eng::Node* container = game::containerOf(s))
         for (const auto& c : container->children()) consider(c.get());
     if (!nearest) return;
     double bodyRot = body_->get_global_rotation();

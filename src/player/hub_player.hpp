@@ -9,6 +9,7 @@
 
 #include "engine/kinematic_body.hpp"
 #include "game/player_api.hpp"
+#include "player/hub_camera.hpp"
 #include "player/joystick.hpp"
 
 namespace eng {
@@ -68,7 +69,7 @@ public:
 
     eng::AnimatedSprite* body() const { return body_; }
     eng::Sprite* head() const { return head_; }
-    HubCamera* camera() const { return camera_; }
+    HubCamera* camera() const override { return camera_; }
     eng::AnimationPlayer* animationPlayer() const { return anim_; }
 
 private:

@@ -71,6 +71,18 @@ std::optional<eng::Vec2> Player::bladePoint() const {
     return PlayerRig::at(rig_.bladePos());
 }
 
+void Player::stopSounds() {
+    for (eng::AudioPlayer* a : {rig_.audio(), rig_.corruptSound(), rig_.tick()})
+        if (a) a->stop();
+}
+
+game::PlayerApi::Pose Player::pose() const {
+    Pose p;
+    p.turnedOver = rig_.spriteContainer()->scale.y < 0;
+    if (eng::AnimatedSprite* body = rig_.body(); body->get_animation() == "walk") p.walkFrame = body->get_frame();
+    return p;
+}
+
 eng::Vec2 Player::bodyPoint() const {
     return rig_.bodyPointer() ? PlayerRig::at(rig_.bodyPointer()) : get_global_position();
 }

@@ -21,6 +21,7 @@
 #include "player/dash_controller.hpp"
 #include "player/ghost_form.hpp"
 #include "player/item_aim.hpp"
+#include "player/level_camera.hpp"
 #include "player/player_death.hpp"
 #include "player/player_rig.hpp"
 #include "player/player_types.hpp"
@@ -129,6 +130,7 @@ public:
     eng::Vec2 velocity() const override { return walker_.velocity(); }
     eng::Vec2 bodyPoint() const override;
     std::optional<eng::Vec2> bladePoint() const override;
+    Pose pose() const override;
     void scaleVision(double zoom) override;
     bool is_dead() const override { return death_.dead(); }
     bool is_invisible() const override { return ghost_.invisible(); }
@@ -192,7 +194,9 @@ public:
 
     // ---- references other scripts use ------------------------------------------
     Joystick* joystickNode() const { return rig_.joystick(); }
-    LevelCamera* camera() const { return rig_.camera(); }
+    LevelCamera* camera() const override { return rig_.camera(); }
+    void stopSounds() override;
+    bool hasSounds() const override { return rig_.audio() != nullptr; }
     AimRay* trail() const { return rig_.trail(); }
     DupTrail* spriteTrail() const { return rig_.spriteTrail(); }
     sight::Vision* vision() const { return rig_.vision(); }

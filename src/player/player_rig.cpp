@@ -293,7 +293,7 @@ void PlayerRig::takeLevelRefs(eng::Node* router) {
     wallMap();
     floorMap_ = lv->floor();
     eng::Node* overlay = dynamic_cast<eng::Node*>(lv->overlay());
-    eng::Node* found = overlay ? overlay->get_node("Joystick") : nullptr;
+    eng::Node* found = overlay ? lv->overlay()->levelPart(game::LevelPart::Joystick) : nullptr;
     if (auto* j = dynamic_cast<Joystick*>(found)) {
         joystick_ = j;
     } else if (overlay && !joystick_) {

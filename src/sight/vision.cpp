@@ -76,8 +76,7 @@ game::LevelApi* Vision::level() {
 }
 
 eng::TileMap* Vision::walls() {
-    eng::Node* lv = game::services().getLevel();
-    return lv ? dynamic_cast<eng::TileMap*>(lv->get_node("Walls")) : nullptr;
+    return game::wallsOf(game::services().getLevel());
 }
 
 bool Vision::ownerAlive() const {

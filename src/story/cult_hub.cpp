@@ -251,7 +251,7 @@ void CultHub::step(double delta) {
     auto* player = get_node_as<eng::Node2D>("Player");
     // In "wakeup" he lies there from the start, and the music comes up.
     const bool asleep = sleeper()->visible && !wakeUp_;
-    duckForSleep(get_node_as<eng::AudioPlayer>("music"), get_node_as<eng::Camera2D>("Player/camera"), asleep, delta);
+    duckForSleep(get_node_as<eng::AudioPlayer>("music"), playerCamera(), asleep, delta);
     const double t = double(game::services().ticksMsec());
     for (const char* l : {"backdrop/light1", "backdrop/light2"})
         if (auto* light = get_node_as<eng::Node2D>(l)) swayLight(*light, LIGHT_BASE, t);

@@ -10,6 +10,7 @@
 #include "engine/log.hpp"
 #include "engine/polygon_node.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/tile_map.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
@@ -29,7 +30,16 @@ void StoryScene::call_method(const std::string& name) {
     if (it != methods_.end()) it->second();
 }
 
+eng::Node2D* StoryScene::container() const { return get_node_as<eng::Node2D>("container"); }
+eng::TileMap* StoryScene::walls() const { return get_node_as<eng::TileMap>("Walls"); }
+eng::Node2D* StoryScene::floor() const { return get_node_as<eng::Node2D>("Floor"); }
+
 game::OverlayApi* StoryScene::overlay() const { return game::api<game::OverlayApi>(get_node("static")); }
+
+eng::Camera2D* StoryScene::playerCamera() const {
+    auto* p = game::api<game::HubPlayerApi>(get_node("Player"));
+    return p ? p->camera() : nullptr;
+}
 
 void StoryScene::hideSanityDisplay() const {
     if (game::OverlayApi* o = overlay()) {

@@ -17,6 +17,7 @@
 namespace eng {
 class Camera2D;
 class AudioPlayer;
+class TileMap;
 }  // namespace eng
 
 namespace game {
@@ -52,6 +53,11 @@ public:
     void call_method(const std::string& name) override;
     std::vector<std::string> required_nodes() const override { return required_; }
 
+    // ---- the layers its file gives it, as others ask for them --------------------------------
+    eng::Node2D* container() const override;
+    eng::TileMap* walls() const override;
+    eng::Node2D* floor() const override;
+
     // ---- pointers -------------------------------------------------------------------------------
     void point(const std::string& name) override;
     void hidePointer(const std::string& name) override;
@@ -82,7 +88,9 @@ protected:
     void addMethod(const std::string& name, std::function<void()> fn) { methods_[name] = std::move(fn); }
     void requireNode(const std::string& path) { required_.push_back(path); }
 
-    game::OverlayApi* overlay() const;
+    game::OverlayApi* overlay() const override;
+    // The walking player's own camera, where the scene has him.
+    eng::Camera2D* playerCamera() const;
     void hideSanityDisplay() const;
     // Tints the walking player's light cone.
     void tintPlayerLight(double r, double g, double b) const;

@@ -415,6 +415,48 @@ TEST_F(AudioServiceTest, MissingSoundPlaysStandInLoggedOnce) {
     EXPECT_EQ(count_lines("stand-in drone"), 1);
 }
 
+TEST_F(AudioServiceTest, StandInsPlayedInSilenceKeepOnlyTheirLength) {
+    Audio& a = Audio::get();
+    auto quiet = a.clip_to_play("Assets/Sounds/zz_hush.ogg");
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(quiet->stand_in);
+    EXPECT_TRUE(quiet->samples.empty());
+    EXPECT_EQ(quiet, a.clip_to_play("zz_hush.ogg"));  // kept once
+    // Asked for as a sound, it is the drone itself, of the same length.
+    auto heard = a.clip("Assets/Sounds/zz_hush.ogg");
+    EXPECT_EQ(heard->samples, synth::make_drone("zz_hush", heard->rate).samples);
+    EXPECT_EQ(quiet->frames(), heard->frames());
+    EXPECT_EQ(quiet->channels, heard->channels);
+    // Once the sound is at hand, play uses it.
+    EXPECT_EQ(a.clip_to_play("Assets/Sounds/zz_hush.ogg"), heard);
+    // Tones alike; one report per name however it was asked for.
+    auto tone = a.clip_to_play("zz_hush_tone");
+    EXPECT_TRUE(tone->samples.empty());
+    EXPECT_EQ(tone->frames(), synth::make_tone("zz_hush_tone", tone->rate).frames());
+    a.clip("zz_hush_tone");
+    EXPECT_EQ(count_lines("SOUND MISSING"), 2);
+    // A file that is there is read whole.
+    write_wav(dir / "Sounds" / "zz_real.wav", kRate, 1, std::vector<int16_t>(480, 8192));
+    EXPECT_EQ(a.clip_to_play("zz_real")->samples.size(), 480u);
+
+    // Mixed with sound (a device opened later), it is silence that ends when
+    // the drone would have.
+    Mixer m(kRate);
+    VoiceParams p;
+    p.pitch = 1.5;
+    VoiceId vq = m.play(quiet, p), vh = m.play(heard, p);
+    ASSERT_TRUE(vq.valid());
+    std::vector<float> buf(480 * 2);
+    m.stop(vh);
+    m.mix(buf.data(), 480);
+    EXPECT_EQ(peak(buf), 0.0f);
+    m.stop(vq);
+    vq = m.play(quiet, p);
+    int silent_len = frames_until_end(m, vq, 20 * kRate);
+    vh = m.play(heard, p);
+    EXPECT_EQ(silent_len, frames_until_end(m, vh, 20 * kRate));
+}
+
 TEST_F(AudioServiceTest, WavFilesLoadAndOggFallsBackToWav) {
     std::vector<int16_t> data;
     for (int i = 0; i < 2205; ++i) data.push_back(int16_t(i % 2 ? 16384 : -16384));

@@ -44,6 +44,32 @@ TEST(TileMapCells, WriteReadEraseAnywhere) {
     EXPECT_EQ(m.get_cell(3, 4), -1);
 }
 
+TEST(TileMapCells, ReserveSizesTheStorageOnceAndKeepsCells) {
+    TileMap m("Walls", {32, 32});
+    auto ts = std::make_shared<TileSet>();
+    ts->set_default_solid(true);
+    m.set_tile_set(ts);
+    // Known bounds: exactly that storage, and writing inside it grows nothing.
+    m.reserve(Rect2i(-5, 10, 20, 300));
+    EXPECT_EQ((Rect2i{m.grid_x0(), m.grid_y0(), m.grid_w(), m.grid_h()}), Rect2i(-5, 10, 20, 300));
+    m.set_cell(-5, 10, 3);
+    m.set_cell(14, 309, 4, true);
+    EXPECT_EQ((Rect2i{m.grid_x0(), m.grid_y0(), m.grid_w(), m.grid_h()}), Rect2i(-5, 10, 20, 300));
+    EXPECT_TRUE(m.is_solid_cell(14, 309));
+    // A rectangle partly outside widens the storage to hold both; cells stay.
+    m.reserve(Rect2i(-8, 0, 4, 4));
+    EXPECT_EQ((Rect2i{m.grid_x0(), m.grid_y0(), m.grid_w(), m.grid_h()}), Rect2i(-8, 0, 23, 310));
+    EXPECT_EQ(m.get_cell(-5, 10), 3);
+    EXPECT_EQ(m.get_cell_flags(14, 309), TILE_FLIP_X);
+    EXPECT_TRUE(m.is_solid_cell(-5, 10));
+    EXPECT_FALSE(m.is_solid_cell(-8, 0));
+    // Empty rectangles and the part beyond the map's reach reserve nothing.
+    m.reserve(Rect2i(0, 0, 0, 50));
+    m.reserve(Rect2i(1 << 29, 0, 10, 10));
+    EXPECT_EQ((Rect2i{m.grid_x0(), m.grid_y0(), m.grid_w(), m.grid_h()}), Rect2i(-8, 0, 23, 310));
+    EXPECT_EQ(m.used_cell_count(), 2);
+}
+
 TEST(TileMapCells, VersionCountsEveryEdit) {
     TileMap m;
     uint64_t v = m.version();

@@ -29,6 +29,24 @@ TEST(RenderParticles, OneShotBurstSpawnsAmountThenStops) {
     EXPECT_EQ(p->get_alive_count(), 12);
 }
 
+TEST(RenderParticles, AnIdleEffectHoldsNoSlotsUntilItEmits) {
+    SceneTree tree;
+    auto made = std::make_unique<Particles2D>("sparks");
+    Particles2D* p = made.get();
+    p->amount = 12;
+    p->lifetime = 0.5;
+    p->explosiveness = 1.0;
+    p->set_emitting(false);  // off before it enters, as an effect's sparks are
+    tree.root()->add_child(std::move(made));
+    for (int i = 0; i < 3; ++i) tree.step();
+    EXPECT_TRUE(p->particles().empty());
+    // Switched on (not restarted), it emits its whole amount at once.
+    p->set_emitting(true);
+    tree.step();
+    EXPECT_EQ(p->particles().size(), 12u);
+    EXPECT_EQ(p->get_alive_count(), 12);
+}
+
 TEST(RenderParticles, ContinuousEmissionSpreadsOverTheCycle) {
     Particles2D p;
     p.amount = 10;

@@ -3,9 +3,11 @@
 // the Mother boss's pace, the save point's afterimages and the premium items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/input.hpp"
+#include "engine/log.hpp"
 #include "game/dialogue_api.hpp"
 #include "game/effect_api.hpp"
 #include "game/item_api.hpp"
@@ -192,6 +194,32 @@ TEST_F(Wiring, AHeldDebugKeyActsOnce) {
     EXPECT_EQ(player->deaths, 1);
     in.reset_state();
 }
+
+// The level's start names the first thing its player lacks.
+struct LackCase {
+    const char* drop;  // the child taken from the player, or none
+    const char* line;  // the report expected, or none
+};
+class StartReport : public LevelFixture, public ::testing::WithParamInterface<LackCase> {};
+
+TEST_P(StartReport, NamesWhatThePlayerLacks) {
+    const LackCase& c = GetParam();
+    std::vector<std::string> lines;
+    eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+    build([&](lvl::Level& l) {
+        eng::Node* p = l.get_node("Player");
+        if (eng::Node* n = c.drop && p ? p->get_node(c.drop) : nullptr) n->queue_free();
+    });
+    steps(1);
+    eng::set_log_sink(nullptr);
+    auto has = [&](const char* s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+    for (const char* report : {"NO AUDIO", "NO CAMERA"})
+        EXPECT_EQ(has(report), c.line && std::string(c.line) == report) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lacks, StartReport,
+                         ::testing::Values(LackCase{nullptr, nullptr}, LackCase{"audio", "NO AUDIO"},
+                                           LackCase{"camera", "NO CAMERA"}));
 
 }  // namespace
 }  // namespace lvltest

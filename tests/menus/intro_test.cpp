@@ -82,7 +82,7 @@ TEST_F(IntroTest, TheEndCoversTheScreenThenOpensTheFirstStoryEntrysScene) {
     // The end timer, to the step; then the cover, to the step; then the change.
     int waited = game->stepsUntil([&] { return s->leaving(); }, framesFor(5.0));
     EXPECT_EQ(waited, framesFor(IntroScene::END_DELAY));
-    EXPECT_TRUE(s->overlay()->dotsShowing);
+    EXPECT_TRUE(s->menuOverlay()->dotsShowing);
     double from = menus::masterDb();
     eng::NodeRef<IntroScene> ref(s);
     for (int k = 1; k < kCoverSteps; ++k) {

@@ -344,12 +344,12 @@ TEST_F(MainMenuTest, TheWayOutCoversTheMenuAndTheIntroUncovers) {
     auto* intro = game->scene<menus::IntroScene>();
     ASSERT_NE(intro, nullptr);
     eng::NodeRef<menus::IntroScene> introRef(intro);
-    ASSERT_NE(intro->overlay(), nullptr);
-    EXPECT_TRUE(intro->overlay()->dotsHiding);
+    ASSERT_NE(intro->menuOverlay(), nullptr);
+    EXPECT_TRUE(intro->menuOverlay()->dotsHiding);
     for (int k = 1; k <= kCoverSteps; ++k) {
         game->steps(1);
         EXPECT_NEAR(menus::masterDb(), busUncovering(-40.0, k), kDbExact) << "step " << k;
-        EXPECT_EQ(intro->overlay()->dotsHiding, k < kCoverSteps) << "step " << k;
+        EXPECT_EQ(intro->menuOverlay()->dotsHiding, k < kCoverSteps) << "step " << k;
     }
     EXPECT_EQ(menus::masterDb(), 0.0);
     game->steps(5);

@@ -61,6 +61,7 @@ public:
             {P::HelloButton, "hello"},        {P::PauseButton, "pause"}};
         return get_node_as<eng::Node2D>(paths.at(which));
     }
+    eng::Node2D* levelPart(game::LevelPart p) override { return get_node_as<eng::Node2D>(game::levelPartPath(p)); }
     bool aimBtnDown() const override { return aimBtnHeld; }
     bool aimBtnHeld = false;
     player::Joystick* joystick = nullptr;

@@ -12,6 +12,8 @@
 #include "player/hub_camera.hpp"
 #include "player/hub_player.hpp"
 #include "player/joystick.hpp"
+#include "support/silent_overlay.hpp"
+#include "support/stub_scene.hpp"
 
 namespace {
 
@@ -21,14 +23,22 @@ public:
     std::string get_class() const override { return "NPC"; }
 };
 
+// The overlay's parts where the real one keeps them.
+struct HubOverlay : eng::CanvasLayer, support::SilentOverlay {
+    HubOverlay() : eng::CanvasLayer("static", 10) {}
+    eng::Node2D* levelPart(game::LevelPart p) override { return get_node_as<eng::Node2D>(game::levelPartPath(p)); }
+    void emitEvent(const std::string&, const state::EventKey&, const state::EventKey&) override {}
+    void playerSpeak(const std::string&, double) override {}
+};
+
 class Hub : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Input::get().reset_state();
         eng::Input::get().set_tree(&tree);
-        auto scene = std::make_unique<eng::Node2D>("hub");
+        auto scene = std::make_unique<StubScene>("hub");
         root = scene.get();
-        auto* overlay = scene->make_child<eng::CanvasLayer>("static", 10);
+        auto* overlay = scene->make_child<HubOverlay>();
         js = overlay->make_child<player::Joystick>("Joystick");
         overlay->make_child<eng::Node2D>("pause")->visible = false;
         grain = scene->make_child<eng::Polygon2D>("grain");

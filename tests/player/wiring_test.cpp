@@ -2,6 +2,7 @@
 // every monster, grates, executions and his body point.
 #include <cmath>
 
+#include "engine/animated_sprite.hpp"
 #include "fixture.hpp"
 #include "engine/sprite.hpp"
 #include "sight/vision.hpp"
@@ -103,6 +104,22 @@ TEST_F(Wiring, TheBodyIsFoundOnLayerOne) {
     EXPECT_EQ(d->collision_layer() & 1u, 1u);
     EXPECT_TRUE(d->is_monitorable());
     EXPECT_EQ(player->bodyPoint(), player->marker("bodyPointer")->get_global_position());
+}
+
+// A puddle mirrors his sprites as they stand; he has no drone marker, so a
+// drone follows his centre.
+TEST_F(Wiring, HisPoseFollowsHisSpritesAndHeOffersNoDroneStation) {
+    EXPECT_FALSE(player->pose().turnedOver);
+    player->body()->play("default");
+    EXPECT_FALSE(player->pose().walkFrame);
+    player->spriteContainer()->scale = {1, -1};
+    player->body()->play("walk");
+    player->body()->set_frame(2);
+    const game::PlayerApi::Pose p = player->pose();
+    EXPECT_TRUE(p.turnedOver);
+    ASSERT_TRUE(p.walkFrame);
+    EXPECT_EQ(*p.walkFrame, 2);
+    EXPECT_FALSE(player->droneStation());
 }
 
 class GrateRoom : public fixture::Room {};

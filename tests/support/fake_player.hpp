@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_player.hpp"
+#include "engine/camera.hpp"
 #include "stub_player.hpp"
 
 struct FakePlayer : StubPlayer {
@@ -23,6 +25,12 @@ struct FakePlayer : StubPlayer {
     void hit(bool, bool, std::optional<eng::Vec2>) override { ++hits; }
     void killed(eng::Node*) override { ++kills; }
     bool is_dashing() const override { return dashing && !dead; }
+    // The level's tests give him a camera and footsteps as children.
+    eng::Camera2D* camera() const override { return get_node_as<eng::Camera2D>("camera"); }
+    void stopSounds() override {
+        if (auto* a = get_node_as<eng::AudioPlayer>("audio")) a->stop();
+    }
+    bool hasSounds() const override { return get_node_as<eng::AudioPlayer>("audio") != nullptr; }
     void freezeInput(bool, bool) override {
         ++freezes;
         freeze = true;

@@ -12,7 +12,7 @@ class AmbienceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world::registerAmbienceKinds();
-        level = tree.root()->make_child<eng::Node2D>("level");
+        level = tree.root()->make_child<StubScene>();
         walls = level->make_child<eng::TileMap>("Walls", eng::Vec2{32, 32});
         walls->set_tile_set(std::make_shared<eng::TileSet>());
         player = level->make_child<FakePlayer>();

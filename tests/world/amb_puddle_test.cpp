@@ -44,10 +44,12 @@ TEST_F(PuddleTest, TheReflectionFollowsThePlayer) {
     steps(1);
     EXPECT_DOUBLE_EQ(shader("playerY"), 0.2);  // -(30 / 100 - 0.5)
     EXPECT_DOUBLE_EQ(shader("flip"), 0.0);
-    auto* sc = player->make_child<eng::Node2D>("SpriteContainer");
-    sc->scale = {1, -1};
+    player->shownPose.turnedOver = true;
     steps(1);
     EXPECT_DOUBLE_EQ(shader("flip"), 1.0);
+    player->shownPose.walkFrame = 3;  // his walk's frame shows in the water
+    steps(1);
+    EXPECT_DOUBLE_EQ(shader("player"), 3.0);
 }
 
 TEST_F(PuddleTest, UpToThreeRipplesAQuarterSecondApartEachTwoSeconds) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/fake_services.hpp"
+#include "../support/stub_scene.hpp"
 #include "engine/area.hpp"
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
@@ -46,6 +47,8 @@ struct FakePlayer : StubPlayer {
     int gasIn = 0, gasOut = 0;
     bool walking = false;
     bool is_walking() const override { return walking; }
+    Pose shownPose;
+    Pose pose() const override { return shownPose; }
     void inGas() override { ++gasIn; }
     void outGas() override { ++gasOut; }
     // Pale, so that the screenshots show whether he stays readable.
@@ -145,7 +148,7 @@ public:
 
     explicit AmbRoom(const gen::GeneratedLevel& lv) {
         world::registerAmbienceKinds();
-        level = tree.root()->make_child<eng::Node2D>("level");
+        level = tree.root()->make_child<StubScene>();
         floor = map("Floor", "Assets/Tiles/floor.png", 64, 18, false);
         floor->z_index = -10;
         walls = map("Walls", "Assets/Tiles/walls.png", 32, 9, true);

@@ -170,11 +170,8 @@ TEST_F(Items, WallImpactAlertsShakesAndFreesOnItsTimer) {
 
 struct DroneRoom : Items {
     world::Drone* drone = nullptr;
-    eng::Node2D* marker = nullptr;
     void SetUp() override {
         Items::SetUp();
-        auto* sc = place(std::make_unique<eng::Node2D>("SpriteContainer"), {}, player);
-        marker = place(std::make_unique<eng::Node2D>("drone"), {0, 0}, sc);
         player->position = {192, 600};
         player->rotation = -eng::PI / 2;  // the target angle: 0, along +x
         drone = make<world::Drone>("Scenes/drone", {192, 600});
@@ -209,7 +206,6 @@ TEST_F(DroneRoom, LaserReachesItsRangeAndStopsAtWallsAndBlackFill) {
     // Over a wall it shows none.
     level->walls->set_cell(6, 18, kWall);
     drone->set_global_position({200, 590});
-    marker->position = {};
     player->position = {200, 590};
     steps(1);
     EXPECT_EQ(drone->laserLength, 0.0);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/animated_sprite.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
@@ -128,12 +127,10 @@ void Puddle::_physics_process(double delta) {
     }
     showPlayer = true;
     setShader("showPlayer", 1.0);
-    eng::Node* pn = player_.get();
-    auto* container = dynamic_cast<eng::Node2D*>(pn->get_node("SpriteContainer"));
-    setShader("flip", container && container->scale.y < 0 ? 1.0 : 0.0);
+    const game::PlayerApi::Pose pose = p->pose();
+    setShader("flip", pose.turnedOver ? 1.0 : 0.0);
     setShader("playerY", -(y / 100.0 - 0.5));
-    if (auto* body = dynamic_cast<eng::AnimatedSprite*>(pn->get_node("SpriteContainer/body")))
-        if (body->get_animation() == "walk") setShader("player", double(body->get_frame()));
+    if (pose.walkFrame) setShader("player", double(*pose.walkFrame));
 }
 
 }  // namespace world

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/tile_map.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "state/pools.hpp"
 #include "world/ambience/ambience_common.hpp"
@@ -86,7 +87,7 @@ void Rain::dropOne(eng::Node* lv) {
     if (!node) return;
     node->visible = true;
     if (drop) drop->set_frame(0);
-    auto* walls = dynamic_cast<eng::TileMap*>(lv->get_node("Walls"));
+    auto* walls = game::wallsOf(lv);
     eng::Rng& rng = amb::cosmetic();
     for (int t = 0; t < DROP_TRIES; ++t) {
         const double x = double(rng.randi_range(-SPREAD_X, SPREAD_X - 1));

@@ -13,8 +13,7 @@ namespace world {
 
 namespace {
 eng::TileMap* wallsMap() {
-    eng::Node* l = levelNode();
-    return l ? l->get_node_as<eng::TileMap>("Walls") : nullptr;
+    return game::wallsOf(levelNode());
 }
 }  // namespace
 
@@ -102,8 +101,9 @@ void Drone::_physics_process(double delta) {
     eng::Vec2 target = get_global_position();
     double targetAngle = get_global_rotation();
     if (p) {
-        auto* marker = p->get_node_as<eng::Node2D>("SpriteContainer/drone");
-        target = marker ? marker->get_global_position() : p->get_global_position();
+        const auto* pa = game::api<game::PlayerApi>(p);
+        const std::optional<eng::Vec2> station = pa ? pa->droneStation() : std::nullopt;
+        target = station ? *station : p->get_global_position();
         targetAngle = p->get_global_rotation() + eng::PI / 2;
     }
     if (shootSteps_ > kTickSlack) {

@@ -110,7 +110,7 @@ void FlameBurst::_physics_process(double delta) {
     if (dead) return;
     if (!looked_) {
         looked_ = true;
-        if (eng::Node* l = levelNode()) walls_ = l->get_node_as<eng::TileMap>("Walls");
+        walls_ = game::wallsOf(levelNode());
     }
     lifetime += delta;
     if (!alerted && lifetime + kTickSlack / kStepsPerSecond >= kAlertAt) {

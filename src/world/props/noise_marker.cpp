@@ -1,6 +1,7 @@
 #include "world/props/noise_marker.hpp"
 
 #include "game/monster_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
 
@@ -14,7 +15,7 @@ void NoiseMarker::start() {
 void NoiseMarker::sound() {
     if (!soundName.empty()) game::services().playSound(soundName);
     eng::Node* o = owner.get() ? owner.get() : levelNode();
-    eng::Node* container = o ? o->get_node("container") : nullptr;
+    eng::Node* container = game::containerOf(o);
     if (!container) return;
     eng::Vec2 at = get_global_position();
     for (const auto& c : container->children())

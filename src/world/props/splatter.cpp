@@ -5,6 +5,7 @@
 #include "engine/particles.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "world/props/blood_drop.hpp"
 #include "world/props/wall_stain.hpp"
@@ -136,7 +137,7 @@ void Splatter::_physics_process(double delta) {
     // 1-2. The level and its maps.
     if (!level_.get()) {
         level_ = levelNode();
-        walls_ = level_.get() ? level_->get_node_as<eng::TileMap>("Walls") : nullptr;
+        walls_ = game::wallsOf(level_.get());
     }
     eng::TileMap* walls = level_.get() ? walls_ : nullptr;
     // 3. Far from the player, the burst's sprites go for good.

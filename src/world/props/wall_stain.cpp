@@ -62,8 +62,8 @@ void paintWall(const eng::Node2D& sprite, eng::Color bloodColor) {
     eng::Node* lvl = levelNode();
     game::LevelApi* l = level();
     if (!lvl || !l) return;
-    auto* walls = lvl->get_node_as<eng::TileMap>("Walls");
-    if (!walls || !lvl->get_node("Floor")) return;
+    eng::TileMap* walls = game::wallsOf(lvl);
+    if (!walls || !game::floorOf(lvl)) return;
     const eng::Vec2i w = walls->global_to_map(sprite.get_global_position());
     const int t = walls->get_cellv(w);
     std::optional<int> f = getTextForWallTile(t);
