@@ -182,6 +182,8 @@ private:
     int listeners_ = 0;
     // The walk list that holds this node (the tree's count of lists made).
     uint64_t listed_in_ = 0;
+    // Listed among the tree's idle entries (it stopped working while listed).
+    bool idle_listed_ = false;
     // The pass that had already reached this node when it was queued for freeing.
     uint64_t free_pass_ = 0;
     // Some node was queued for freeing and stayed (the root, one queued

@@ -44,12 +44,12 @@ void compute_area(Core& c, int slot, std::vector<Key>& keys) {
     Area2D* an = a.area;
     if (!an->is_monitoring()) return;
     uint32_t alayer = an->collision_layer(), amask = an->collision_mask();
-    for (int i = 0; i < a.piece_count; ++i) {
-        const WPiece& ap = c.pieces[size_t(a.first_piece + i)];
-        ConvexView av = c.view(ap);
-        c.for_region(ap.aabb, [&](int pi) {
+    const int first = a.first_piece, count = a.piece_count;
+    // What meets its pieces [lo, hi), looked for in `region` around them.
+    auto look_over = [&](const Rect2& region, int lo, int hi) {
+        c.for_region(region, [&](int pi) {
             const WPiece& w = c.pieces[size_t(pi)];
-            if (w.obj == slot || !w.aabb.intersects(ap.aabb)) return;
+            if (w.obj == slot || !w.aabb.intersects(region)) return;
             if (!w.node) return;
             const Obj& o = c.objs[size_t(w.obj)];
             if (!o.node) return;
@@ -59,8 +59,29 @@ void compute_area(Core& c, int slot, std::vector<Key>& keys) {
             Key k{uint32_t(w.obj), o.serial};
             if (!keys.empty() && keys.back() == k) return;
             if (std::find(keys.begin(), keys.end(), k) != keys.end()) return;
-            if (phys::overlaps(av, c.view(w))) keys.push_back(k);
+            for (int i = lo; i < hi; ++i) {
+                const WPiece& ap = c.pieces[size_t(first + i)];
+                if (w.aabb.intersects(ap.aabb) && phys::overlaps(c.view(ap), c.view(w))) {
+                    keys.push_back(k);
+                    return;
+                }
+            }
         });
+    };
+    // One look over the box around all its pieces, so the cells they share
+    // are read once; piece by piece when one stands outside finite space.
+    bool finite = count > 0;
+    Rect2 all = finite ? c.pieces[size_t(first)].aabb : Rect2{};
+    for (int i = 0; i < count; ++i) {
+        finite = finite && finite_rect(c.pieces[size_t(first + i)].aabb);
+        all = all.merge(c.pieces[size_t(first + i)].aabb);
+    }
+    if (finite) look_over(all, 0, count);
+    else
+        for (int i = 0; i < count; ++i) look_over(c.pieces[size_t(first + i)].aabb, i, i + 1);
+    for (int i = 0; i < count; ++i) {
+        const WPiece& ap = c.pieces[size_t(first + i)];
+        ConvexView av = c.view(ap);
         for (size_t mi = 0; mi < c.maps.size(); ++mi) {
             phys::MapRec& mr = c.maps[mi];
             const TileMap* m = mr.map;
@@ -136,9 +157,16 @@ void mark_areas_to_look(Core& c) {
         if (!o.touched) continue;
         o.touched = false;
         if (o.area) c.look(slot);
-        if (o.has_box) regions.push_back(o.box);
+        const bool had = o.has_box;
+        const Rect2 was = o.box;
         o.has_box = own_box(c, slot, o.box);
-        if (o.has_box && !(regions.size() && same_bits(regions.back(), o.box))) regions.push_back(o.box);
+        // A short move: one box around both looks at what either would
+        // (an area looked at needlessly only finds what it had).
+        if (had && o.has_box && was.intersects(o.box)) regions.push_back(was.merge(o.box));
+        else {
+            if (had) regions.push_back(was);
+            if (o.has_box && !(regions.size() && same_bits(regions.back(), o.box))) regions.push_back(o.box);
+        }
     }
     c.touched.clear();
     for (MapRec& mr : c.maps)

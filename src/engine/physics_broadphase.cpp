@@ -557,7 +557,8 @@ bool bring_forward(Core& c) {
         c.stamps[size_t(pi)] = s;
         moved.push_back(pi);
     };
-    for (int pi : c.loose) take(pi);
+    for (int pi : c.loose)
+        if (pi >= 0) take(pi);
     // Only objects that may have moved or changed are compared: the rest
     // stand as their pieces were made, since nothing they are made from changed.
     std::vector<int>& cand = c.candidates;
@@ -625,6 +626,28 @@ void clear_bit(std::vector<uint64_t>& bits, int k) {
 
 }  // namespace
 
+void phys::Core::unfile_loose(const WPiece& w) {
+    const int k = w.loose_at;
+    if (w.lx1 < w.lx0) {
+        const size_t word = size_t(k) >> 6;
+        if (word < loose_far.size() && (loose_far[word] >> (k & 63) & 1)) --loose_far_count;
+        clear_bit(loose_far, k);
+    } else {
+        for (int y = w.ly0; y <= w.ly1; ++y)
+            for (int x = w.lx0; x <= w.lx1; ++x) clear_bit(loose_cells[size_t(y) * size_t(ray_w) + size_t(x)], k);
+    }
+}
+
+void phys::Core::relist_loose(int pi) {
+    WPiece& w = pieces[size_t(pi)];
+    const int k = w.loose_at;
+    for (uint32_t bits = w.loose_layer; bits; bits &= bits - 1) clear_bit(loose_by_layer[std::countr_zero(bits)], k);
+    clear_bit(loose_areas, k);
+    unfile_loose(w);
+    loose[size_t(k)] = -1;
+    make_loose(pi);
+}
+
 void phys::Core::file_loose(int pi) {
     WPiece& w = pieces[size_t(pi)];
     const int k = w.loose_at;
@@ -634,15 +657,7 @@ void phys::Core::file_loose(int pi) {
     w.loose_layer = w.layer;
     loose_layers |= w.layer;
     if (w.area) set_bit(loose_areas, k);
-    // Out of where it was filed.
-    if (w.lx1 < w.lx0) {
-        const size_t word = size_t(k) >> 6;
-        if (word < loose_far.size() && (loose_far[word] >> (k & 63) & 1)) --loose_far_count;
-        clear_bit(loose_far, k);
-    } else {
-        for (int y = w.ly0; y <= w.ly1; ++y)
-            for (int x = w.lx0; x <= w.lx1; ++x) clear_bit(loose_cells[size_t(y) * size_t(ray_w) + size_t(x)], k);
-    }
+    unfile_loose(w);
     // The box grown a little, so that a ray the walk puts in the next cell
     // over at a border or a corner still finds it.
     const double m = 1e-6 * ray_cell;
@@ -680,6 +695,40 @@ void phys::Core::clear_loose() {
         if (size_t(k) < loose_cells.size()) loose_cells[size_t(k)].clear();
     loose_touched.clear();
     loose_cells.resize(ray_w > 0 ? size_t(ray_w) * size_t(ray_h) : 0);
+}
+
+const std::vector<int>& phys::Core::loose_near(const Rect2& r) {
+    const size_t n = loose.size();
+    if (n <= 16 || loose_far_count == int(n) || ray_w <= 0 || loose_cells.size() != size_t(ray_w) * size_t(ray_h) ||
+        !finite_rect(r))
+        return loose;
+    // Wider than the pieces are filed with, and than the callers' own box
+    // tests reach, so that every piece that may meet it is kept.
+    const double m = 1e-6 * ray_cell + 1e-6;
+    const double gx0 = double(ray_x0) * ray_cell, gy0 = double(ray_y0) * ray_cell;
+    const double gx1 = double(ray_x0 + ray_w) * ray_cell, gy1 = double(ray_y0 + ray_h) * ray_cell;
+    auto cell_of = [&](double v, double lo, double hi, int origin, int size) {
+        return std::clamp(ifloor(std::clamp(v, lo, hi) * ray_inv_cell) - origin, 0, size - 1);
+    };
+    const int x0 = cell_of(r.position.x - m, gx0, gx1, ray_x0, ray_w);
+    const int y0 = cell_of(r.position.y - m, gy0, gy1, ray_y0, ray_h);
+    const int x1 = cell_of(r.end().x + m, gx0, gx1, ray_x0, ray_w);
+    const int y1 = cell_of(r.end().y + m, gy0, gy1, ray_y0, ray_h);
+    const size_t words = (n + 63) / 64;
+    // Reading that many cells would cost more than testing every one.
+    if (size_t(x1 - x0 + 1) * size_t(y1 - y0 + 1) * words * 2 > n) return loose;
+    near_bits.assign(words, 0);
+    auto add = [&](const std::vector<uint64_t>& bits) {
+        for (size_t k = 0; k < bits.size() && k < words; ++k) near_bits[k] |= bits[k];
+    };
+    add(loose_far);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) add(loose_cells[size_t(y) * size_t(ray_w) + size_t(x)]);
+    near.clear();
+    for (size_t word = 0; word < words; ++word)
+        for (uint64_t bits = near_bits[word]; bits; bits &= bits - 1)
+            near.push_back(loose[word * 64 + size_t(std::countr_zero(bits))]);
+    return near;
 }
 
 bool phys::CellLists::refile(size_t cell, int piece, const GridEntry& e, int copies) {
@@ -736,12 +785,16 @@ void reattach(Core& c, int slot) {
     bool fits = true;
     for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
         const WPiece& w = c.pieces[size_t(i)];
-        if (w.loose || !w.in_grid || w.obj != slot) fits = false;
+        if (!w.in_grid || w.obj != slot) fits = false;
     }
     if (fits) {
         if (o.shapes_dirty) phys::rebuild_shapes(o);
         if (remake_in_place(c, slot, o.node->get_global_transform())) {
-            for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) c.make_loose(i);
+            // Those loose already go to the end of the list, as fresh pieces would.
+            for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
+                if (!c.pieces[size_t(i)].loose) c.make_loose(i);
+                else c.relist_loose(i);
+            }
             return;
         }
         // Some were rewritten: from here on they are wrong, as the old ones

@@ -197,7 +197,7 @@ struct Core {
     std::vector<Vec2> verts, norms;
     std::vector<uint32_t> stamps;
     uint32_t stamp = 0;
-    std::vector<int> loose;
+    std::vector<int> loose;  // -1: a place given up (its piece listed again further on)
     // The loose pieces by the cells of the plain ray grid (as it stood at
     // the last sync), so a ray tests only those along its way; the ones off
     // that grid, or all of them when there is none, are far. Each cell holds
@@ -213,6 +213,8 @@ struct Core {
     std::vector<uint64_t> loose_areas;
     std::vector<uint64_t> loose_filter;
     std::vector<uint64_t> loose_scratch;
+    std::vector<uint64_t> near_bits;  // scratch for loose_near
+    std::vector<int> near;
     std::vector<int> big;  // pieces too large for the grid
     Rect2 bounds;
     Vec2 bounds_end;       // bounds.end(), kept for the ray walk
@@ -283,8 +285,15 @@ struct Core {
     void make_loose(int pi);
     // Files a loose piece again where its box now stands.
     void file_loose(int pi);
+    // Takes a loose piece out of the loose grid's cells (or the far list).
+    void unfile_loose(const WPiece& w);
+    // Gives up a loose piece's place in the list and lists it again at the end.
+    void relist_loose(int pi);
     // Empties the loose list and grid (at a sync, once everything is filed).
     void clear_loose();
+    // The loose pieces whose box may meet `r`, in the loose list's order:
+    // those filed in the loose grid's cells under it, and the far ones.
+    const std::vector<int>& loose_near(const Rect2& r);
 
     ConvexView view(const WPiece& p) const {
         return {p.circle, p.center, p.radius, verts.data() + p.first, norms.data() + p.first, p.count};
@@ -365,14 +374,23 @@ struct Core {
             int cy0 = int(std::floor(std::max(r.position.y, bounds.position.y) / cell));
             int cx1 = int(std::floor(std::min(r.end().x, bounds.end().x) / cell));
             int cy1 = int(std::floor(std::min(r.end().y, bounds.end().y) / cell));
+            // An entry's box is its piece's (loose ones aside): those clear
+            // of `r` by more than the callers' own box tests allow are
+            // passed over unread.
+            const double m = 1e-6 * (1.0 + std::fabs(r.position.x) + std::fabs(r.position.y) + r.size.x + r.size.y);
+            const double x0 = r.position.x - m, y0 = r.position.y - m;
+            const double x1 = r.position.x + r.size.x + m, y1 = r.position.y + r.size.y + m;
             for (int cy = cy0; cy <= cy1; ++cy)
                 for (int cx = cx0; cx <= cx1; ++cx)
-                    for_cell(cx, cy, [&](int pi) {
-                        if (!pieces[size_t(pi)].loose) visit(pi);
+                    for_cell_entries(cx, cy, [&](const GridEntry& e) {
+                        if (e.x0 < x1 && x0 < e.x1 && e.y0 < y1 && y0 < e.y1 && !pieces[size_t(e.piece)].loose)
+                            visit(e.piece);
                     });
         }
         for (int pi : big) visit(pi);
-        for (int pi : loose) visit(pi);
+        if (!loose.empty())
+            for (int pi : loose_near(r))
+                if (pi >= 0) visit(pi);
     }
 };
 

@@ -89,7 +89,8 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
 void ray_loose(Core& c, const ShapeRay& r) {
     if (c.loose.size() <= 8 || c.loose_far_count == int(c.loose.size())) {
         // Few (or all far): the walk would cost more than it saves.
-        for (int pi : c.loose) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
+        for (int pi : c.loose)
+            if (pi >= 0) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
         return;
     }
     // A bit per place in the loose list: first the ones the query can meet

@@ -94,6 +94,7 @@ void SceneTree::run_pass(bool physics, double delta) {
     // a node destroyed outright (a detached child dropped by its taker) is
     // caught by re-checking handles once anything was destroyed.
     if (walk_dirty_) {
+        forget_idle();
         collect(walk_buf_, true);
         ++walk_builds_;
         for (const WalkEntry& e : walk_buf_) e.node->listed_in_ = walk_builds_;
@@ -169,28 +170,63 @@ size_t SceneTree::walk_place(const Node* n, size_t lo, size_t hi) const {
     return lo;
 }
 
-void SceneTree::unlist(Node* n) {
-    const size_t k = walk_place(n, 0, walk_buf_.size());
-    if (k < walk_buf_.size() && walk_buf_[k].node == n && walk_buf_[k].gen == n->generation_) {
-        walk_buf_.erase(walk_buf_.begin() + long(k));
-        n->listed_in_ = 0;
-    } else {
-        walk_dirty_ = true;  // not where the tree's order puts it: make the list anew
-    }
+size_t SceneTree::pass_list_size() const {
+    size_t idle = 0;
+    for (const NodeRef<Node>& r : idle_)
+        if (const Node* n = r.get())
+            if (n->idle_listed_ && n->listed_in_ == walk_builds_ && !n->works_now()) ++idle;
+    return walk_dirty_ ? walk_buf_.size() : walk_buf_.size() - std::min(idle, walk_buf_.size());
+}
+
+void SceneTree::forget_idle() {
+    for (const NodeRef<Node>& r : idle_)
+        if (Node* n = r.get()) n->idle_listed_ = false;
+    idle_.clear();
 }
 
 void SceneTree::settle_walk() {
-    if (!walk_dirty_)
-        for (const NodeRef<Node>& r : unlist_later_)
-            if (Node* n = r.get())
-                if (n->tree_ == this && n->listed_in_ == walk_builds_ && !n->works_now()) unlist(n);
-    unlist_later_.clear();
+    // Idle entries stay where they stand (a node that rests and wakes every
+    // step keeps its place) until they make up most of the list; then they
+    // are taken out in one sweep, the order of the rest kept.
+    if (walk_dirty_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 8 * 7)) return;
+    const uint64_t destroyed = node_destroy_count();
+    auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
+    auto idle = [&](const WalkEntry& e) { return gone(e) || (e.node->idle_listed_ && !e.node->works_now()); };
+    for (const WalkEntry& e : walk_buf_)
+        if (!gone(e) && idle(e)) e.node->listed_in_ = 0;
+    walk_buf_.erase(std::remove_if(walk_buf_.begin(), walk_buf_.end(), idle), walk_buf_.end());
+    walk_destroyed_ = destroyed;
+    forget_idle();
+}
+
+bool SceneTree::holds_idle_entry(const Node* branch) const {
+    if (idle_.empty()) return false;
+    // With no worker in the branch, any node of it still listed is idle.
+    // A small branch is searched; else each idle node's ancestors are.
+    size_t budget = 64;
+    std::vector<const Node*>& stack = idle_scratch_;
+    stack.assign(1, branch);
+    while (!stack.empty() && budget > 0) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        --budget;
+        if (n->listed_in_ == walk_builds_) return true;
+        for (const auto& c : n->children_) stack.push_back(c.get());
+    }
+    if (stack.empty()) return false;
+    if (idle_.size() > 256) return true;
+    for (const NodeRef<Node>& r : idle_) {
+        const Node* n = r.get();
+        if (!n || n->listed_in_ != walk_builds_) continue;
+        for (const Node* a = n; a; a = a->parent_)
+            if (a == branch) return true;
+    }
+    return false;
 }
 
 void SceneTree::branch_changed(const Node* branch) {
-    // A branch with no worker holds no entry, unless one stopped working in
-    // the pass running now.
-    if (branch->workers_ > 0 || (walking_.node && !unlist_later_.empty())) walk_dirty_ = true;
+    // A branch with no worker holds no entry but idle ones.
+    if (branch->workers_ > 0 || holds_idle_entry(branch)) walk_dirty_ = true;
     // It may have moved under a branch queued for freeing.
     if (branch->workers_ > 0 && !free_queue_.empty()) frees_workers_ = true;
 }
@@ -201,12 +237,15 @@ void SceneTree::work_switched(Node* n) {
     const bool listed = n->listed_in_ == walk_builds_;
     const bool in_pass = walking_.node != nullptr;
     if (!n->works_now()) {
-        if (!listed || walk_dirty_) return;
-        if (in_pass) unlist_later_.emplace_back(n);
-        else unlist(n);
+        // Its entry stays (the passes skip it by its flags): a node that
+        // rests and wakes again keeps its place.
+        if (listed && !walk_dirty_ && !n->idle_listed_) {
+            n->idle_listed_ = true;
+            idle_.emplace_back(n);
+        }
         return;
     }
-    // Switched off and on again inside one pass, it stays where it stands.
+    // Switched off and on again before the entry was taken out, it stays where it stands.
     if (listed) return;
     size_t k;
     if (!in_pass) {

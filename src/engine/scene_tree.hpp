@@ -119,7 +119,7 @@ public:
     void ready_pending();
 
     // How many nodes the last pass walked (those with a pass callback).
-    size_t pass_list_size() const { return walk_buf_.size(); }
+    size_t pass_list_size() const;
 
     // Whole-tree visitors in tree order.
     void walk(const std::function<void(Node*)>& fn) const;
@@ -149,16 +149,20 @@ private:
     void work_switched(Node* n);
     // A branch was attached, detached or moved among its siblings.
     void branch_changed(const Node* branch);
+    // Whether the branch holds an entry whose node stopped working since
+    // the last pass ended (still listed, waiting to be taken out).
+    bool holds_idle_entry(const Node* branch) const;
     // The first entry in [lo, hi) of the walk list that does not come
     // before n in the tree.
     size_t walk_place(const Node* n, size_t lo, size_t hi) const;
-    void unlist(Node* n);
     // The members of each group inside the tree, in no order.
     std::map<std::string, std::vector<Node*>, std::less<>> group_members_;
     void group_joined(Node* n, const std::string& g) { group_members_[g].push_back(n); }
     void group_left(Node* n, const std::string& g);
-    // Takes out the entries of nodes that stopped working during the pass.
+    // Takes out the idle entries once they make up most of the list.
     void settle_walk();
+    // Clears the idle marks (the list is about to be made anew, or swept).
+    void forget_idle();
 
     std::unique_ptr<Node> root_;
     NodeRef<Node> current_scene_;
@@ -191,9 +195,11 @@ private:
     // Lists made since the tree began.
     uint64_t walk_builds_ = 0;
     size_t walk_index_ = 0;
-    // Nodes that stopped working inside the pass: their entries stay (the
-    // flags skip them) until it ends, so the walk's place holds.
-    std::vector<NodeRef<Node>> unlist_later_;
+    // Nodes that stopped working while listed: their entries stay (the
+    // flags skip them), so the walk's place holds and a node that wakes
+    // again keeps its entry.
+    std::vector<NodeRef<Node>> idle_;
+    mutable std::vector<const Node*> idle_scratch_;
     std::vector<WalkEntry> input_buf_;
     uint64_t input_version_ = ~0ull;
     uint64_t input_destroyed_ = ~0ull;

@@ -485,3 +485,94 @@ TEST_F(WorkListTest, TheKeptListMatchesTheTreeThroughRandomChanges) {
         ASSERT_EQ(log, want) << "round " << round << " op " << op;
     }
 }
+
+// A node that stops working keeps its entry, so that one which rests and
+// wakes every step costs no search of the list; the entry must still follow
+// when its branch (holding no worker) moves, small or large.
+TEST_F(WorkListTest, AnIdleEntryFollowsItsBranchWhenItMovesWithoutAWorker) {
+    struct Case {
+        const char* name;
+        int filler;  // idle nodes in the branch beside the sleeper
+        int move;    // 0: among siblings, 1: to another parent, 2: out and back in elsewhere
+    };
+    const Case cases[] = {{"small, moved", 0, 0},     {"small, reparented", 0, 1}, {"small, re-added", 0, 2},
+                          {"large, moved", 100, 0},   {"large, reparented", 100, 1}, {"large, re-added", 100, 2}};
+    for (const Case& c : cases) {
+        SceneTree t;
+        log.clear();
+        auto* holder = t.root()->make_child<Node2D>("holder");
+        t.root()->make_child<PhysicsOnly>("a");
+        auto* branch = t.root()->make_child<Node2D>("branch");
+        auto* sleeper = branch->make_child<PhysicsOnly>("s");
+        for (int i = 0; i < c.filler; ++i) branch->make_child<Node2D>("idle" + std::to_string(i));
+        t.step();
+        ASSERT_EQ(log, (std::vector<std::string>{"phys:a", "phys:s"})) << c.name;
+        sleeper->set_physics_process(false);
+        t.step();
+        EXPECT_EQ(t.pass_list_size(), 1u) << c.name;
+        // The branch now goes before `a`.
+        if (c.move == 0) t.root()->move_child(branch, 0);
+        if (c.move == 1) branch->reparent(holder);
+        if (c.move == 2) {
+            std::unique_ptr<Node> out = t.root()->remove_child(branch);
+            holder->add_child(std::move(out));
+        }
+        sleeper->set_physics_process(true);
+        log.clear();
+        t.step();
+        EXPECT_EQ(log, (std::vector<std::string>{"phys:s", "phys:a"})) << c.name;
+        EXPECT_EQ(t.pass_list_size(), 2u) << c.name;
+    }
+}
+
+TEST_F(WorkListTest, NodesThatRestAndWakeEveryStepKeepTheListAsTheTreeHasIt) {
+    // Each pass the flipper wakes its targets and they go idle again; then
+    // most of the list goes idle for good and is swept out.
+    struct Blinker : Node2D {
+        using Node2D::Node2D;
+        void _physics_process(double) override {
+            g_log->push_back("phys:" + name());
+            set_physics_process(false);
+        }
+    };
+    struct Waker : Node {
+        std::vector<Node*> targets;
+        bool on = true;
+        using Node::Node;
+        void _physics_process(double) override {
+            if (on)
+                for (Node* n : targets) n->set_physics_process(true);
+        }
+    };
+    auto* waker = tree.root()->make_child<Waker>("w");
+    std::vector<std::string> want;
+    for (int i = 0; i < 300; ++i) {
+        waker->targets.push_back(tree.root()->make_child<Blinker>("b" + std::to_string(i)));
+        want.push_back("phys:b" + std::to_string(i));
+    }
+    auto* tail = tree.root()->make_child<PhysicsOnly>("z");
+    want.push_back("phys:z");
+    // Idle once and woken again: a sweep must keep it.
+    tree.step();
+    tail->set_physics_process(false);
+    tail->set_physics_process(true);
+    for (int step = 0; step < 3; ++step) {
+        log.clear();
+        tree.step();
+        EXPECT_EQ(log, want) << "step " << step;
+        EXPECT_EQ(tree.pass_list_size(), 2u);
+    }
+    waker->on = false;
+    tree.step();
+    log.clear();
+    tree.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"phys:z"}));
+    EXPECT_EQ(tree.pass_list_size(), 2u);
+    // Woken after the sweep, they come back in their places.
+    waker->on = true;
+    tail->set_physics_process(false);
+    log.clear();
+    tree.step();
+    want.pop_back();
+    EXPECT_EQ(log, want);
+}

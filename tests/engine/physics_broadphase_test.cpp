@@ -237,3 +237,55 @@ TEST_F(SeenWhereTheyStand, HandMovesOfRestingObjectsAndTheirAncestors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many bodies moved since the last sync are tested from the loose list,
+// which region queries read by the cells under them: none may be missed,
+// wherever the query stands, nor one reshaped after its move.
+struct ManyLoose : physics_test::Room {};
+
+TEST_F(ManyLoose, QueriesFindEveryMovedBodyTheyMeet) {
+    struct Disc {
+        KinematicBody2D* body;
+        CollisionShape2D* shape;
+        double radius;
+    };
+    std::vector<Disc> discs;
+    for (int i = 0; i < 48; ++i) {
+        auto* b = make<KinematicBody2D>("b" + std::to_string(i), {20.0 + 45.0 * (i % 8), 30.0 + 190.0 * (i / 8)},
+                                        Shape2D::circle(5), 1, 0);
+        discs.push_back({b, static_cast<CollisionShape2D*>(b->get_child(0)), 5.0});
+    }
+    tree.step();
+    Rng rng(3);
+    for (int round = 0; round < 6; ++round) {
+        for (size_t i = 0; i < discs.size(); ++i) {
+            discs[i].body->move_and_collide({rng.randf_range(-30, 30), rng.randf_range(-60, 60)});
+            // Reshaped after its move: its pieces are made again where they stand.
+            if ((i + size_t(round)) % 5 == 0) {
+                discs[i].radius = rng.randf_range(3, 14);
+                discs[i].shape->set_shape(Shape2D::circle(discs[i].radius));
+            }
+        }
+        for (int q = 0; q < 80; ++q) {
+            const Vec2 at{rng.randf_range(-40, 420), rng.randf_range(-40, 1260)};
+            const double r = q % 4 == 0 ? rng.randf_range(100, 300) : rng.randf_range(2, 40);
+            ShapeQuery sq;
+            sq.shape = Shape2D::circle(r);
+            sq.transform = Transform2D::make(at, 0.0);
+            sq.max_results = 64;
+            std::vector<Node*> got, want;
+            for (const ShapeHit& h : world->intersect_shape(sq))
+                if (!h.is_tile) got.push_back(h.collider);
+            for (const Disc& d : discs)
+                if (d.body->get_global_position().distance_to(at) < r + d.radius) want.push_back(d.body);
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(got, want) << "round " << round << " query " << q;
+        }
+        tree.step();
+    }
+}
+
+}  // namespace
