@@ -7,9 +7,11 @@
 #include "engine/animation_player.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/exact_clock.hpp"
+#include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
+#include "game/types.hpp"
 
 namespace monsters {
 
@@ -95,8 +97,8 @@ void Soul::_physics_process(double delta) {
     if (!born || dying) return;
     std::optional<eng::Vec2> target = seeking;
     if (!target) {
-        eng::Node* lv = game::services().getLevel();
-        if (auto* pn = dynamic_cast<eng::Node2D*>(lv ? lv->get_node("Player") : nullptr))
+        auto* lv = game::api<game::LevelApi>(game::services().getLevel());
+        if (eng::Node2D* pn = lv ? lv->playerNode() : nullptr)
             target = pn->get_global_position();
     }
     if (!target) {
