@@ -293,3 +293,20 @@ TEST_F(Props, StandInsShowTheirState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flying monster's cones look past every breakable's own catch area.
+TEST_F(Props, EveryBreakableNamesItsAreaAsSeenThrough) {
+    std::vector<world::BreakableProp*> props{
+        make<world::Crate>("Scenes/box", {100, 300}), make<world::ExplosiveBarrel>("Scenes/barrel", {200, 300}),
+        make<world::SmokeBarrel>("Scenes/smokebarrel", {300, 300}), make<world::Chest>("Scenes/chest", {100, 500}),
+        make<world::GasBubble>("Scenes/gasbubble", {200, 500})};
+    for (world::BreakableProp* p : props) {
+        auto* seen = dynamic_cast<game::SeenThroughApi*>(p);
+        ASSERT_NE(seen, nullptr) << p->get_class();
+        EXPECT_EQ(seen->sightExceptions(), std::vector<eng::Node*>{p->area()}) << p->get_class();
+    }
+}
+
+}  // namespace
