@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace eng {
+
+// Bit for bit: -0 and 0 differ, and so does anything a transform made of them.
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double TAU = 2.0 * PI;

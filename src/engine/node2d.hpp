@@ -2,7 +2,6 @@
 // A node placed in 2D: position, rotation and scale relative to its parent,
 // visibility inherited from visible ancestors, modulate multiplied down the
 // tree (components above 1 brighten), and a z order used by the renderer.
-#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -75,7 +74,6 @@ public:
     virtual bool draw_extent(Rect2& /*r*/, bool& /*global*/) const { return false; }
 
 private:
-    static bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
     // Brings local_ up to the fields, compared bit for bit (-0 and 0 give
     // bases whose zeros differ in sign); a change stamps the node.
     void refresh_local() const {

@@ -32,12 +32,6 @@ inline bool finite_rect(const Rect2& r) {
            std::isfinite(r.size.y);
 }
 
-// Bit for bit: a transform that only turned -0 into 0 makes other pieces.
-template <typename T>
-bool same_bits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 inline bool excluded(const std::vector<const Node*>& ex, const Node* n) {
     for (const Node* e : ex)
         if (e == n) return true;
