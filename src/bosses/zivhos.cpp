@@ -460,9 +460,7 @@ void Zivhos::throwUp() {
     if (auto* at = get_node_as<eng::Node2D>("pukedItem" + std::to_string(spot)))
         dagger->set_global_position(at->get_global_position());
     level->addItem(dagger);
-    if (auto* bounce = dagger->get_node_as<eng::AnimationPlayer>("AnimationPlayer");
-        bounce && bounce->has_animation("bounce"))
-        bounce->play("bounce");
+    if (auto* pickup = game::api<game::PickupApi>(dagger)) pickup->bounce();
 }
 
 void Zivhos::spikesTouched(eng::Node* area) {
@@ -553,7 +551,7 @@ void Zivhos::childDied(eng::Node* monster) {
         return;
     }
     if (auto* rider = dynamic_cast<game::MonsterApi*>(monster)) rider->rebirth();
-    if (auto* splat = monster->get_node_as<game::SplatterApi>("splatter")) splat->reset();
+    if (auto* splat = game::splatterOf(monster)) splat->reset();
     hp_ -= kRiderDamage;
     modulate = eng::Color{};
     setWounds(woundLevel(hp_));

@@ -27,6 +27,8 @@ struct PickupApi {
     virtual bool endLevelItem() const { return false; }
     virtual void pickup() = 0;
     virtual void freeTouchArea() {}
+    // Lands with a bounce, where its scene has one (thrown up by a boss).
+    virtual void bounce() {}
 };
 
 struct ThrowableApi {

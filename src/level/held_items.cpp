@@ -386,7 +386,7 @@ void HeldItems::landSnail(eng::Vec2 at) {
         c->rotation = game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU);
     }
     eng::Node* raw = addUnder(host_, "container", std::move(corpse));
-    if (auto* sp = api<game::SplatterApi>(raw->get_node("splatter"))) {
+    if (auto* sp = game::splatterOf(raw)) {
         sp->noDirection(true);
         sp->splatter();
     }

@@ -18,6 +18,7 @@
 #include "engine/audio_player.hpp"
 #include "engine/kinematic_body.hpp"
 #include "engine/ray_cast.hpp"
+#include "game/effect_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/object_api.hpp"
 #include "monsters/monster_chase.hpp"
@@ -37,7 +38,10 @@ class Vision;
 
 namespace monsters {
 
-class Monster : public eng::KinematicBody2D, public game::MonsterApi, public game::PlacedApi {
+class Monster : public eng::KinematicBody2D,
+                public game::MonsterApi,
+                public game::PlacedApi,
+                public game::BleedsApi {
 public:
     explicit Monster(MonsterSettings s);
     std::string get_class() const override { return "Monster"; }
@@ -131,6 +135,9 @@ public:
     void findWall() override { wallWalk_.findWall(); }
     void gooDone() override { wallWalk_.walkingOnWallActive(true); }
     eng::Area2D* hitArea() const override { return hitArea_.get(); }
+    eng::Node* sightOccluder() const override { return occlud_.get(); }
+    game::SplatterApi* splatter() const override { return game::api<game::SplatterApi>(splatter_); }
+    void gunFired() override;
     void hitAreaOn(bool on) override { hits_.hitAreaOn(on); }
     void hit() { hits_.hit(); }
 

@@ -33,6 +33,7 @@ TEST_F(Arena, ThreeRiderKillsEndTheFightThroughTheWounds) {
         EXPECT_DOUBLE_EQ(wounds("feeler2"), 0.3 * k.wounds);
     }
     EXPECT_EQ(rider->rebirths, 3);
+    EXPECT_EQ(rider->blood.resets, 3) << "each reborn rider bleeds afresh";
     EXPECT_EQ(level->defeats, 1);
     // Each kill roars: two that leave hit points, and the death's own.
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "longscream"), roars + 1);
@@ -308,6 +309,7 @@ TEST_F(Arena, EatsALoosePickupAndSpitsADaggerTwoSecondsLater) {
     const eng::Vec2 d = dagger->get_global_position();
     EXPECT_TRUE(d == spot0 || d == spot1);
     EXPECT_EQ(dagger->get_parent(), level->container());
+    EXPECT_EQ(dynamic_cast<bossfix::Pickup*>(dagger)->bounces, 1);
 }
 
 TEST_F(Arena, NeverEatsThePlayerTheRiderItselfOrTheLevel) {
