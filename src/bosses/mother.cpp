@@ -523,6 +523,11 @@ void Mother::detected(eng::Node* area) {
 // The tail's trail point; she lays no trail.
 void Mother::tailPoint(eng::Vec2 /*world*/, double /*rotation*/) {}
 
+void Mother::holeShoots() {
+    for (const char* n : {"slimeAudio", "gasfartAudio"})
+        if (auto* a = get_node_as<eng::AudioPlayer>(n)) a->play();
+}
+
 // ---- slow time in a level ---------------------------------------------------------------------------------
 
 void Mother::pause() {

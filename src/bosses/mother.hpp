@@ -15,6 +15,7 @@
 #include "engine/kinematic_body.hpp"
 #include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
+#include "game/monster_api.hpp"
 #include "game/object_api.hpp"
 #include "game/scene_api.hpp"
 
@@ -33,6 +34,7 @@ class Mother : public eng::KinematicBody2D,
                public game::BossApi,
                public game::SceneController,
                public game::PlacedApi,
+               public game::HoleOwnerApi,
                public eng::SceneFileRoot,
                public ArenaBoss {
 public:
@@ -74,6 +76,7 @@ public:
     void doneSpeaking() override;
     void detected(eng::Node* area) override;
     void tailPoint(eng::Vec2 world, double rotation) override;
+    void holeShoots() override;
     bool spent() const override { return dead_ || !active_; }
     void applyPlacement(const gen::PlacedObject& o) override;
     void stopMovement() {}

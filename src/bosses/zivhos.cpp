@@ -38,9 +38,6 @@ void setParam(eng::Node* n, const std::string& key, double v) {
     n2->material->params[key] = v;
 }
 
-void playSprite(eng::Node* n, const std::string& anim) {
-    if (auto* s = dynamic_cast<eng::AnimatedSprite*>(n)) s->play(anim);
-}
 }  // namespace
 
 Zivhos::Zivhos() : eng::KinematicBody2D("boss") {}
@@ -422,7 +419,7 @@ void Zivhos::eat() {
     if (auto* splat = levelPart("splatter")) splat->visible = false;
     s.playSound("eat");
     eating_ = true;
-    playSprite(get_node("bodySprites/Monster/body"), "eat");
+    if (auto* rider = get_node_as<game::MonsterApi>("bodySprites/Monster")) rider->playBody("eat");
     if (eng::AnimationPlayer* a = anim()) a->play("eat");
     if (auto* fx = get_node_as<eng::Particles2D>("bodySprites/effect")) fx->start();
 }
@@ -431,7 +428,7 @@ void Zivhos::throwUp() {
     game::Services& s = game::services();
     if (auto* fx = get_node_as<eng::Particles2D>("bodySprites/effect")) fx->stop();
     s.playSound("puke");
-    playSprite(get_node("bodySprites/Monster/body"), "walk");
+    if (auto* rider = get_node_as<game::MonsterApi>("bodySprites/Monster")) rider->playBody("walk");
     eating_ = false;
 
     game::LevelApi* level = s.level();
@@ -559,6 +556,10 @@ void Zivhos::childDied(eng::Node* monster) {
         die();
     else
         roar();
+}
+
+void Zivhos::slimeLeft(eng::Node* area) {
+    if (auto* v = get_node_as<sight::Vision>("vision")) v->exited(area);
 }
 
 void Zivhos::die() {

@@ -12,6 +12,7 @@
 #include "bosses/arena.hpp"
 #include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
+#include "game/monster_api.hpp"
 #include "game/scene_api.hpp"
 
 namespace eng {
@@ -28,6 +29,7 @@ namespace bosses {
 class Zivhos : public eng::KinematicBody2D,
                public game::BossApi,
                public game::SceneController,
+               public game::SlimeMakerApi,
                public eng::SceneFileRoot,
                public ArenaBoss {
 public:
@@ -65,6 +67,8 @@ public:
 
     // ---- what the level, its dialogue view and its animations call ----------------------
     void childDied(eng::Node* monster) override;
+    // A player's area leaving its slime leaves its body's cone too.
+    void slimeLeft(eng::Node* area) override;
     void doneSpeaking() override;
     bool callTag(const std::string& tag) override;
     void showName();

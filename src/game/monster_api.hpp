@@ -79,6 +79,8 @@ struct MonsterApi : Resettable {
     virtual eng::Node* sightOccluder() const { return nullptr; }
     // Its gun cone just shot the player: the muzzle flash and the shot pose.
     virtual void gunFired() {}
+    // Its body plays that animation (a boss's rider bows while its mount eats).
+    virtual void playBody(const std::string& /*anim*/) {}
     virtual void facePlayer() {}
     virtual void die(const Kill& k = {}) = 0;
     // The player's dash ended: clears the dash's marks.
@@ -148,11 +150,28 @@ struct SoulApi {
     virtual void seek(eng::Vec2 /*point*/) {}
 };
 
+// Whose slime or goo it is (a monster, a boss): the player's area on it meets
+// the maker's cone as though he stood in it.
+struct SlimeMakerApi {
+    virtual ~SlimeMakerApi() = default;
+    // Its cone catches the area, sight unasked.
+    virtual void slimeEntered(eng::Node* /*area*/) {}
+    // The area left the slime: it leaves the cone too.
+    virtual void slimeLeft(eng::Node* /*area*/) {}
+};
+
 // A blob of a monster's slime trail ("Scenes/slime").
 struct SlimeBlobApi {
     virtual ~SlimeBlobApi() = default;
     // Whose trail it is.
     virtual void monster(eng::NodeRef<eng::Node> m) = 0;
+};
+
+// Whom a spit hole shoots for (a monster, the Mother): each shot of a hole
+// sounds its slime and gas.
+struct HoleOwnerApi {
+    virtual ~HoleOwnerApi() = default;
+    virtual void holeShoots() = 0;
 };
 
 // A monster's spit hole ("hole" .. "hole5"): shoots a goo at the player.

@@ -248,6 +248,23 @@ void Monster::gunFired() {
     if (eng::AnimatedSprite* b = body_.get(); b && b->frames && b->frames->has_animation("action")) b->play("action");
 }
 
+void Monster::holeShoots() {
+    for (eng::AudioPlayer* a : {slimeAudio_.get(), gasfartAudio_.get()})
+        if (a) a->play();
+}
+
+void Monster::slimeEntered(eng::Node* area) {
+    sight::Vision* v = vision(0);
+    if (!v) return;
+    v->needToCheckSight = false;
+    v->entered(area);
+    v->needToCheckSight = true;
+}
+
+void Monster::slimeLeft(eng::Node* area) {
+    if (sight::Vision* v = vision(0)) v->exited(area);
+}
+
 // ---- the frame -------------------------------------------------------------------------------------------
 
 void Monster::_physics_process(double delta) {

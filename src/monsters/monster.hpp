@@ -41,7 +41,9 @@ namespace monsters {
 class Monster : public eng::KinematicBody2D,
                 public game::MonsterApi,
                 public game::PlacedApi,
-                public game::BleedsApi {
+                public game::BleedsApi,
+                public game::HoleOwnerApi,
+                public game::SlimeMakerApi {
 public:
     explicit Monster(MonsterSettings s);
     std::string get_class() const override { return "Monster"; }
@@ -138,6 +140,12 @@ public:
     eng::Node* sightOccluder() const override { return occlud_.get(); }
     game::SplatterApi* splatter() const override { return game::api<game::SplatterApi>(splatter_); }
     void gunFired() override;
+    void playBody(const std::string& anim) override {
+        if (eng::AnimatedSprite* b = body_.get()) b->play(anim);
+    }
+    void holeShoots() override;
+    void slimeEntered(eng::Node* area) override;
+    void slimeLeft(eng::Node* area) override;
     void hitAreaOn(bool on) override { hits_.hitAreaOn(on); }
     void hit() { hits_.hit(); }
 
@@ -224,7 +232,7 @@ private:
     eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_, spikes_, spikesSplit_;
     eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_, head_;
     eng::NodeRef<eng::AnimationPlayer> anim_;
-    eng::NodeRef<eng::AudioPlayer> audio_, sniffer_, footsteps_;
+    eng::NodeRef<eng::AudioPlayer> audio_, sniffer_, footsteps_, slimeAudio_, gasfartAudio_;
     eng::NodeRef<eng::Node> splatter_;
     std::vector<eng::NodeRef<sight::Vision>> visions_;
     eng::NodeRef<eng::Node> playerNode_;

@@ -4,7 +4,6 @@
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "sight/vision.hpp"
 
 namespace monsters {
 
@@ -30,17 +29,13 @@ bool blobCatch(eng::Node* maker, eng::Area2D* area, bool spareSpectral) {
         makerAt->get_global_position().distance_to(p->worldPosition()) <= kTooNear)
         return false;
     m->timeSinceSlime(0.0);
-    if (auto* v = dynamic_cast<sight::Vision*>(maker->get_node("vision"))) {
-        v->needToCheckSight = false;
-        v->entered(area);
-        v->needToCheckSight = true;
-    }
+    if (auto* sm = game::api<game::SlimeMakerApi>(maker)) sm->slimeEntered(area);
     return true;
 }
 
 void blobLeft(eng::Node* maker, eng::Area2D* area) {
     if (!maker) return;
-    if (auto* v = dynamic_cast<sight::Vision*>(maker->get_node("vision"))) v->exited(area);
+    if (auto* sm = game::api<game::SlimeMakerApi>(maker)) sm->slimeLeft(area);
     if (auto* b = game::api<game::BossApi>(maker)) b->detected(area);
 }
 

@@ -47,6 +47,8 @@ struct Rider : eng::Node2D, game::MonsterApi, game::BleedsApi {
     void die(const game::Kill&) override {}
     void rebirth() override { ++rebirths; }
     void reset() override {}
+    std::string pose;
+    void playBody(const std::string& anim) override { pose = anim; }
 };
 
 struct Pickup : eng::Node2D, game::PickupApi {

@@ -292,6 +292,7 @@ TEST_F(Arena, EatsALoosePickupAndSpitsADaggerTwoSecondsLater) {
     // Outside a step the free happens at once; inside one it waits in the queue.
     EXPECT_TRUE(!eaten || eaten->is_queued_for_deletion());
     EXPECT_TRUE(boss->eating());
+    EXPECT_EQ(rider->pose, "eat");
     const eng::Vec2 at = bossAt();
     const size_t items = level->items.size();
     step(120);
@@ -303,6 +304,7 @@ TEST_F(Arena, EatsALoosePickupAndSpitsADaggerTwoSecondsLater) {
     step();
     ASSERT_EQ(level->items.size(), items + 1);
     EXPECT_FALSE(boss->eating());
+    EXPECT_EQ(rider->pose, "walk");
     EXPECT_EQ(level->lastItemId, 8);
     auto* dagger = dynamic_cast<eng::Node2D*>(level->items.back().get());
     ASSERT_NE(dagger, nullptr);
