@@ -47,6 +47,8 @@ struct ThrowableApi {
     virtual void makeCollidable() = 0;
     virtual void hitWall() = 0;
     virtual void setTexture(const std::string& tex) = 0;
+    // The picture it flies with; the level's trail copies it.
+    virtual std::string texture() const { return {}; }
     // Plays the sound file at path on the flying item.
     virtual void playSound(const std::string& /*path*/) {}
 };

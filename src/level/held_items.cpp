@@ -281,7 +281,7 @@ void HeldItems::throwInPlace() {
             tu->pans(false);
             tu->unactivate();
         }
-        if (auto* spr = t->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
+        if (tu) tu->hidePicture();
         t->look_at(body.get_global_position());
         t->rotation += eng::PI;
         if (tu) tu->playDrop();
@@ -499,7 +499,7 @@ bool HeldItems::stepHoming(ThrownRecord& rec, double delta) {
 // A fading copy marks the path.
 void HeldItems::leaveTrail(const eng::Node2D& item) {
     auto trail = std::make_unique<TrailCopy>();
-    if (auto* spr = item.get_node_as<eng::Sprite>("Sprite")) trail->texture = spr->texture;
+    if (auto* t = dynamic_cast<const game::ThrowableApi*>(&item)) trail->texture = t->texture();
     trail->rotation = item.rotation;
     trail->position = item.position;
     trail->modulate = eng::Color{1, 2, 1, 1};
