@@ -314,8 +314,7 @@ bool DashController::bounce() {
     foundBumpers_.erase(foundBumpers_.begin());
     eng::Node2D* bumper = rec.foundBumper.get();
     if (!bumper) return false;
-    eng::Vec2 face = bumper->get_global_position();
-    if (auto* fp = dynamic_cast<eng::Node2D*>(bumper->get_node("image/facePoint"))) face = fp->get_global_position();
+    eng::Vec2 face = reach::bumperFace(*bumper);
     originalDashTarget_.x += face.x > originalDashTarget_.x ? 0.001 : -0.001;
     if (eng::AnimationPlayer* ap = animationPlayerOf(bumper)) ap->play("bounce");
     game::services().playSound("bounce");

@@ -6,6 +6,7 @@
 #include "engine/polygon_node.hpp"
 #include "engine/sprite.hpp"
 #include "fixture.hpp"
+#include "game/level_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/line_harness.hpp"
@@ -14,15 +15,18 @@
 
 namespace {
 
+// A bumper whose face mark sits 6 px in front of it.
+struct FakeBumper : eng::Node2D, game::BumperApi {
+    FakeBumper() : eng::Node2D("bumper") {}
+    std::optional<eng::Vec2> facePoint() const override { return get_global_position() + eng::Vec2{-6.0, 0.0}; }
+};
+
 class Trails : public fixture::Room {
 protected:
     // A bumper on the right wall at y, facing into the room.
     eng::Node2D* addBumper(double y) {
-        auto* b = level->make_child<eng::Node2D>("bumper");
+        auto* b = level->make_child<FakeBumper>();
         b->position = {384.0, y};
-        auto* image = b->make_child<eng::Node2D>("image");
-        auto* face = image->make_child<eng::Node2D>("facePoint");
-        face->position = {-6.0, 0.0};
         auto* ap = b->make_child<eng::AnimationPlayer>("AnimationPlayer");
         ap->add_animation("bounce", 0.2);
         level->bumpers.push_back(b);

@@ -40,4 +40,9 @@ Bumper::Bumper() : Node2D("bouncer") {
 
 void Bumper::applyPlacement(const gen::PlacedObject& o) { image_->rotation = o.num("imageRotation", 0.0); }
 
+std::optional<eng::Vec2> Bumper::facePoint() const {
+    if (auto* fp = get_node_as<eng::Node2D>("image/facePoint")) return fp->get_global_position();
+    return std::nullopt;
+}
+
 }  // namespace world
