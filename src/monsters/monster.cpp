@@ -60,6 +60,11 @@ std::optional<eng::Vec2> Monster::ridePoint() const {
     return std::nullopt;
 }
 
+void Monster::playSpitSounds() {
+    for (const char* n : {"slimeAudio", "gasfartAudio"})
+        if (auto* a = dynamic_cast<eng::AudioPlayer*>(get_node(n))) a->play();
+}
+
 std::optional<double> Monster::bodyRotation() const {
     if (eng::Node2D* b = child2d("body")) return b->rotation;
     return std::nullopt;
