@@ -153,6 +153,8 @@ struct BumperApi {
     // The side a dash comes back from (its "image/facePoint"), world; none
     // where it has no such mark.
     virtual std::optional<eng::Vec2> facePoint() const = 0;
+    // A dash bounces off it: its "bounce" plays where it has one.
+    virtual void bounce() {}
 };
 
 // The start gate, the level's child "beginning".

@@ -19,16 +19,16 @@ namespace {
 struct FakeBumper : eng::Node2D, game::BumperApi {
     FakeBumper() : eng::Node2D("bumper") {}
     std::optional<eng::Vec2> facePoint() const override { return get_global_position() + eng::Vec2{-6.0, 0.0}; }
+    void bounce() override { ++bounces; }
+    int bounces = 0;
 };
 
 class Trails : public fixture::Room {
 protected:
     // A bumper on the right wall at y, facing into the room.
-    eng::Node2D* addBumper(double y) {
+    FakeBumper* addBumper(double y) {
         auto* b = level->make_child<FakeBumper>();
         b->position = {384.0, y};
-        auto* ap = b->make_child<eng::AnimationPlayer>("AnimationPlayer");
-        ap->add_animation("bounce", 0.2);
         level->bumpers.push_back(b);
         return b;
     }
@@ -49,7 +49,7 @@ TEST_F(Trails, OneDashIsOneRecord) {
 
 TEST_F(Trails, BounceChainOfOneBumperGivesTwoGlowsAndTwoRecords) {
     giveInput();
-    addBumper(400.0);
+    FakeBumper* bumper = addBumper(400.0);
     steps(1);
     eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
     steps(6);
@@ -64,6 +64,7 @@ TEST_F(Trails, BounceChainOfOneBumperGivesTwoGlowsAndTwoRecords) {
     stepUntil([&] { return !player->is_dashing(); }, 240);
     // Back on the left wall after the bounce.
     EXPECT_NEAR(player->position.x, 1.0, 1e-6);
+    EXPECT_EQ(bumper->bounces, 1);
     ASSERT_EQ(history().size(), 1u);
     EXPECT_EQ(history()[0].size(), 2u);
     int glows = 0;

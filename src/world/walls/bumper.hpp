@@ -19,6 +19,7 @@ public:
 
     void applyPlacement(const gen::PlacedObject& o) override;
     std::optional<eng::Vec2> facePoint() const override;
+    void bounce() override;
     eng::Node2D* image() const { return image_; }
 
 private:
