@@ -523,11 +523,6 @@ void Mother::detected(eng::Node* area) {
 // The tail's trail point; she lays no trail.
 void Mother::tailPoint(eng::Vec2 /*world*/, double /*rotation*/) {}
 
-void Mother::holeShoots() {
-    for (const char* n : {"slimeAudio", "gasfartAudio"})
-        if (auto* a = get_node_as<eng::AudioPlayer>(n)) a->play();
-}
-
 // ---- slow time in a level ---------------------------------------------------------------------------------
 
 void Mother::pause() {
@@ -580,6 +575,11 @@ BossNeeds Mother::needs() { return {{}, {"room", "center", "armController", "bos
 
 bool Mother::fill(const std::string& file, std::vector<std::string>* faults) {
     return eng::load_scene_file(file, *this, *this, faults);
+}
+
+void Mother::playSpitSounds() {
+    for (const char* n : {"slimeAudio", "gasfartAudio"})
+        if (auto* a = get_node_as<eng::AudioPlayer>(n)) a->play();
 }
 
 }  // namespace bosses

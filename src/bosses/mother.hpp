@@ -32,9 +32,9 @@ class MotherSegment;
 
 class Mother : public eng::KinematicBody2D,
                public game::BossApi,
+               public game::SlimeMakerApi,
                public game::SceneController,
                public game::PlacedApi,
-               public game::HoleOwnerApi,
                public eng::SceneFileRoot,
                public ArenaBoss {
 public:
@@ -70,13 +70,13 @@ public:
 
     // ---- what the level, the arms, the goo and the dialogue call ------------------------------------
     void hit(eng::Node* area) override;
+    void playSpitSounds() override;
     void pause() override;
     void unpause() override;
     bool callTag(const std::string& tag) override;
     void doneSpeaking() override;
     void detected(eng::Node* area) override;
     void tailPoint(eng::Vec2 world, double rotation) override;
-    void holeShoots() override;
     bool spent() const override { return dead_ || !active_; }
     void applyPlacement(const gen::PlacedObject& o) override;
     void stopMovement() {}

@@ -558,10 +558,6 @@ void Zivhos::childDied(eng::Node* monster) {
         roar();
 }
 
-void Zivhos::slimeLeft(eng::Node* area) {
-    if (auto* v = get_node_as<sight::Vision>("vision")) v->exited(area);
-}
-
 void Zivhos::die() {
     if (dead_) return;
     roar();

@@ -28,8 +28,8 @@ namespace bosses {
 // Its dialogue view reports to it as to a scene controller.
 class Zivhos : public eng::KinematicBody2D,
                public game::BossApi,
-               public game::SceneController,
                public game::SlimeMakerApi,
+               public game::SceneController,
                public eng::SceneFileRoot,
                public ArenaBoss {
 public:
@@ -67,8 +67,7 @@ public:
 
     // ---- what the level, its dialogue view and its animations call ----------------------
     void childDied(eng::Node* monster) override;
-    // A player's area leaving its slime leaves its body's cone too.
-    void slimeLeft(eng::Node* area) override;
+    eng::Node* slimeVision() const override { return get_node("vision"); }
     void doneSpeaking() override;
     bool callTag(const std::string& tag) override;
     void showName();

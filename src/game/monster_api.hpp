@@ -150,16 +150,6 @@ struct SoulApi {
     virtual void seek(eng::Vec2 /*point*/) {}
 };
 
-// Whose slime or goo it is (a monster, a boss): the player's area on it meets
-// the maker's cone as though he stood in it.
-struct SlimeMakerApi {
-    virtual ~SlimeMakerApi() = default;
-    // Its cone catches the area, sight unasked.
-    virtual void slimeEntered(eng::Node* /*area*/) {}
-    // The area left the slime: it leaves the cone too.
-    virtual void slimeLeft(eng::Node* /*area*/) {}
-};
-
 // A blob of a monster's slime trail ("Scenes/slime").
 struct SlimeBlobApi {
     virtual ~SlimeBlobApi() = default;
@@ -167,11 +157,13 @@ struct SlimeBlobApi {
     virtual void monster(eng::NodeRef<eng::Node> m) = 0;
 };
 
-// Whom a spit hole shoots for (a monster, the Mother): each shot of a hole
-// sounds its slime and gas.
-struct HoleOwnerApi {
-    virtual ~HoleOwnerApi() = default;
-    virtual void holeShoots() = 0;
+// Whatever lays slime, spits goo and owns spit holes: a monster or a boss.
+struct SlimeMakerApi {
+    virtual ~SlimeMakerApi() = default;
+    // The cone its blobs catch through (its "vision"); none where it has none.
+    virtual eng::Node* slimeVision() const { return nullptr; }
+    // One of its holes spits: its slime and gas sounds play.
+    virtual void playSpitSounds() {}
 };
 
 // A monster's spit hole ("hole" .. "hole5"): shoots a goo at the player.

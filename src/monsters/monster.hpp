@@ -41,9 +41,9 @@ namespace monsters {
 class Monster : public eng::KinematicBody2D,
                 public game::MonsterApi,
                 public game::PlacedApi,
-                public game::BleedsApi,
-                public game::HoleOwnerApi,
-                public game::SlimeMakerApi {
+                public game::RideableApi,
+                public game::SlimeMakerApi,
+                public game::BleedsApi {
 public:
     explicit Monster(MonsterSettings s);
     std::string get_class() const override { return "Monster"; }
@@ -130,6 +130,10 @@ public:
     void gunShot(eng::Vec2 /*from*/) override { hits_.gunShot(); }
     void stick() override { hits_.stuck(true); }
     void unstuck() override { hits_.stuck(false); }
+    std::optional<eng::Vec2> ridePoint() const override;
+    std::optional<double> bodyRotation() const override;
+    eng::Node* slimeVision() const override { return get_node("vision"); }
+    void playSpitSounds() override;
     void inLight() override;
     bool getPatrolRotating() const override { return patrol_.patrolRotating(); }
     bool is_fallen() const override { return hits_.fallenTime() > 0.0; }
@@ -143,9 +147,6 @@ public:
     void playBody(const std::string& anim) override {
         if (eng::AnimatedSprite* b = body_.get()) b->play(anim);
     }
-    void holeShoots() override;
-    void slimeEntered(eng::Node* area) override;
-    void slimeLeft(eng::Node* area) override;
     void hitAreaOn(bool on) override { hits_.hitAreaOn(on); }
     void hit() { hits_.hit(); }
 
@@ -232,7 +233,7 @@ private:
     eng::NodeRef<eng::Area2D> hitArea_, bumper_, scream_, shamenCircle_, spikes_, spikesSplit_;
     eng::NodeRef<eng::Node2D> occlud_, ray_, bumperPos_, exclamation_, sleepSign_, shamen_, aura_, head_;
     eng::NodeRef<eng::AnimationPlayer> anim_;
-    eng::NodeRef<eng::AudioPlayer> audio_, sniffer_, footsteps_, slimeAudio_, gasfartAudio_;
+    eng::NodeRef<eng::AudioPlayer> audio_, sniffer_, footsteps_;
     eng::NodeRef<eng::Node> splatter_;
     std::vector<eng::NodeRef<sight::Vision>> visions_;
     eng::NodeRef<eng::Node> playerNode_;

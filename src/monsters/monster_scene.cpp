@@ -274,10 +274,8 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         hole->make_child<eng::Node2D>("eggDestination")->position = {0.0, s.spitReach * 0.5};
     }
     if (s.spitRays > 0) {
-        m->slimeAudio_ = m->make_child<eng::AudioPlayer>("slimeAudio");
-        m->slimeAudio_->set_stream("slime");
-        m->gasfartAudio_ = m->make_child<eng::AudioPlayer>("gasfartAudio");
-        m->gasfartAudio_->set_stream("gasfart");
+        m->make_child<eng::AudioPlayer>("slimeAudio")->set_stream("slime");
+        m->make_child<eng::AudioPlayer>("gasfartAudio")->set_stream("gasfart");
     }
 
     if (s.walksOnWalls) buildWallWalker(*m, s);

@@ -10,7 +10,7 @@ namespace monsters {
 RaycastGooShot::RaycastGooShot(std::string name) : eng::Node2D(std::move(name)) {}
 
 void RaycastGooShot::shootGoo() {
-    if (auto* o = game::api<game::HoleOwnerApi>(owner_)) o->holeShoots();
+    if (auto* o = game::api<game::SlimeMakerApi>(owner_)) o->playSpitSounds();
     gooing_ = true;
     stopped_ = false;
     auto* aim = dynamic_cast<eng::Node2D*>(get_node("eggDestination"));

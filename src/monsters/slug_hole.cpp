@@ -56,7 +56,7 @@ eng::Node* SlugHole::container() {
 }
 
 void SlugHole::playOwnerSounds() {
-    if (auto* o = game::api<game::HoleOwnerApi>(owner_)) o->holeShoots();
+    if (auto* o = game::api<game::SlimeMakerApi>(owner_)) o->playSpitSounds();
 }
 
 void SlugHole::shootGoo() {

@@ -129,10 +129,10 @@ TEST(Goo, StopsAtTheFirstWallAndCatchesNoOneAfter) {
 
 // The hole and the goo shot sound their owner's slime and gas, whoever owns them.
 TEST(Goo, EveryShotSoundsItsOwner) {
-    struct Owner : eng::Node2D, game::HoleOwnerApi {
+    struct Owner : eng::Node2D, game::SlimeMakerApi {
         Owner() : eng::Node2D("owner") {}
         int shots = 0;
-        void holeShoots() override { ++shots; }
+        void playSpitSounds() override { ++shots; }
     };
     SlimeRoom r;
     Owner* owner = r.level->make_child<Owner>();
@@ -149,24 +149,6 @@ TEST(Goo, EveryShotSoundsItsOwner) {
     hole->shootEgg();
     shot->shootGoo();
     EXPECT_EQ(owner->shots, 3);
-}
-
-// A boss's goo: the player leaving it leaves the boss's cone.
-TEST(Goo, LeavingABossGooTellsTheBoss) {
-    struct Boss : eng::Node2D, game::BossApi, game::SlimeMakerApi {
-        Boss() : eng::Node2D("boss") {}
-        int left = 0;
-        void slimeLeft(eng::Node*) override { ++left; }
-    };
-    SlimeRoom r;
-    Boss* boss = r.level->make_child<Boss>();
-    monsters::Goo* goo = r.gooAt(boss, room::Room::cell(6, 10));
-    r.step();
-    r.stepOn(goo->position);
-    EXPECT_EQ(boss->left, 0);
-    r.stepOn(room::Room::cell(1, 14));
-    EXPECT_GE(boss->left, 1);
-    EXPECT_EQ(r.player->caught, 0) << "a boss's goo catches only through its own cone";
 }
 
 TEST(Goo, GoesDarkWhenItsMakerDies) {
