@@ -33,8 +33,8 @@ struct Key {
     uint32_t index() const { return slot & 0x7FFFFFFFu; }
 };
 
-// What a ray asks for besides its ends: read from a RayQuery or from the
-// short call's arguments, the exclusion list not copied.
+// What a ray asks for besides its ends, read from a RayQuery or from the
+// plain call's arguments without copying the exclusion list.
 struct RayAsk {
     uint32_t mask = 0xFFFFFFFFu;
     const std::vector<const Node*>& exclude;

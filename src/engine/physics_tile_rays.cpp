@@ -59,9 +59,10 @@ __attribute__((always_inline)) inline LineStop walk_open_lines(const uint8_t* so
                          double t1, double tie_cut) {
     const double cut = 2.0 * tie_cut;
     for (;;) {
-        // The band's edges move only with the minor crossing: kept from turn
-        // to turn. Rounded as ta - cut would be or not, they are within an
-        // ulp of ta (ta stays below t1 here), far inside the band's margin.
+        // The band's edges move only with the minor crossing, so they are
+        // kept from turn to turn. tb + cut < ta rounds apart from
+        // tb < ta - cut by an ulp of ta at most (ta stays below t1 here):
+        // far inside the band's margin over the exact tie rule.
         double minor_by = tb + cut, major_by = std::min(tb - cut, t1);
         for (;;) {
             const long idx0 = idx;
@@ -308,8 +309,9 @@ __attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, con
 // floor inside the stored grid, off every cell boundary, slantwise. Walks
 // such a ray and returns true; returns false, having done nothing, for the
 // rest.
-__attribute__((always_inline)) inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap::SolidView& sv, const Vec2& from,
-                       const Vec2& d, double& best, RayHit& out) {
+__attribute__((always_inline)) inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g,
+                                                      const TileMap::SolidView& sv, const Vec2& from, const Vec2& d,
+                                                      double& best, RayHit& out) {
     const Transform2D& inv = mr.inverse;
     const __m128d f = _mm_loadu_pd(&from.x), dv = _mm_loadu_pd(&d.x), ic = _mm_loadu_pd(&mr.inv_cell.x);
     const __m128d io = _mm_loadu_pd(&inv.origin.x);
@@ -494,7 +496,8 @@ __attribute__((always_inline)) inline void ray_tile_map(const phys::MapRec& mr, 
 
 // The ray against every tile map the query meets: lowers `best` and fills
 // `out` on a hit.
-__attribute__((always_inline)) inline void ray_walls(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
+__attribute__((always_inline)) inline void ray_walls(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d,
+                                                     double& best, RayHit& out) {
     for (auto& mr : c.maps) {
         const TileMap* m = mr.map;
         if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
