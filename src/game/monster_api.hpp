@@ -107,9 +107,8 @@ inline void dashDoneAll(eng::SceneTree& tree) {
         if (auto* m = dynamic_cast<MonsterApi*>(n)) m->dashDone();
 }
 
-// Every child of the level's "container" that is a monster gets alert().
-inline void alertContainer(eng::Node* level) {
-    eng::Node* c = level ? level->get_node("container") : nullptr;
+// Every child of a scene's container that is a monster gets alert().
+inline void alertContainer(eng::Node* c) {
     if (!c) return;
     for (const auto& n : c->children())
         if (n->get_class() == "Monster")

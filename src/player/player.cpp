@@ -20,6 +20,7 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/overlay_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
@@ -430,7 +431,8 @@ void Player::process2(double delta) {
     walker_.checkFooting();
     aliveFor_ += delta;
     // Walking on a grate is heard by the whole container, on a steady beat.
-    if (grateSteps_.step(is_walking() && onGrate_ > 0)) game::alertContainer(rig_.levelNode());
+    if (grateSteps_.step(is_walking() && onGrate_ > 0))
+        if (auto* sc = dynamic_cast<game::SceneController*>(rig_.levelNode())) game::alertContainer(sc->container());
     stepParallax();
     stepHitFlash();
     ghost_.step(delta);

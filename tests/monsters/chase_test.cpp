@@ -141,7 +141,7 @@ TEST(MonsterChase, WalkingOnAGrateAlertsTheContainerEveryPointEightSeconds) {
         if (grate.step(walking)) {
             ++alerts;
             EXPECT_TRUE(i == 48 || i == 96) << i;
-            game::alertContainer(r.level);
+            game::alertContainer(r.level->container);
         }
     }
     EXPECT_EQ(alerts, 2);
