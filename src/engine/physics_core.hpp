@@ -183,6 +183,21 @@ struct Event {
     bool entered;
 };
 
+// Objects alike in what areas can see of them: the same layer and mask,
+// and hidden or not (an area that is not monitorable is met by no area).
+// An area's overlaps, and the areas a move may change, are looked for only
+// among the groups that can meet it.
+struct Group {
+    uint32_t layer = 0, mask = 0;
+    bool hidden = false;
+    std::vector<int> slots;     // its objects, in slot order
+    std::vector<int> areas;     // those of them that are areas
+    std::vector<int> meets;     // the groups its areas can see
+    uint64_t seen_by = 0;       // a bit per group whose areas can see it
+    size_t meets_objects = 0;   // objects in `meets`
+    size_t seen_by_areas = 0;   // areas of the groups in `seen_by`
+};
+
 struct Core {
     SceneTree* tree = nullptr;
     std::vector<Obj> objs;
@@ -258,6 +273,14 @@ struct Core {
     std::vector<Rect2> gone;
     bool all_areas = true;
     std::vector<Rect2> regions;  // scratch
+    std::vector<int> region_of;  // scratch: the touched object each region is of, -1 for any
+    // The objects by group, made again after objects come or go or change
+    // layer, mask or being seen; `grouped` is false when there are too many
+    // groups to be worth it (then every area looks at everything near).
+    std::vector<Group> groups;
+    std::vector<int> group_of;  // per slot, -1: none
+    bool groups_dirty = true;
+    bool grouped = false;
     std::vector<int> look_scratch;
     // The rigid bodies' slots, in order: the step integrates only these.
     std::vector<int> rigid_slots;
