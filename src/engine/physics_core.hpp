@@ -58,6 +58,12 @@ struct Obj {
     Transform2D xform;
     uint32_t layer = 0;  // as the pieces were made
     int first_piece = 0, piece_count = 0;
+    // Objects whose pieces change in number or size (a cone of sight
+    // reshaped) hold places past their pieces, each with room for
+    // `room_verts` points, so fresh pieces are made in place rather than
+    // laid out anew: `places` held from first_piece, `room` wanted at a layout.
+    int places = 0;
+    int room = 0, room_verts = 0;
     Rect2 aabb;
     std::vector<Key> overlaps;  // areas: what overlapped at the last step, sorted
     // Areas: partners that stopped meeting it since the last step (a layer,
@@ -121,9 +127,14 @@ struct WPiece {
     bool area = false;
     bool loose = false;  // moved since the grid was built: tested from the loose list
     bool in_grid = false;  // filed in the grids (else on the big list)
+    bool in_rays = false;  // filed in the plain ray grid too (it has a layer)
     Vec2 center;
     double radius = 0.0;
     int first = 0, count = 0;
+    int vroom = 0;  // points it has room for from `first`
+    // Made in a place its object held spare: in no grid yet (the next sync
+    // files it).
+    bool unfiled = false;
     Rect2 aabb;
     Rect2 filed;  // the box its grid entries were made from
     uint32_t layer = 0;
@@ -246,7 +257,8 @@ struct Core {
     std::vector<int> in_grid;      // the pieces filed in the grids
     std::vector<int> count_scratch;
     // The same entries in a plain array of the cells across the bounds, for
-    // rays: no hashing per cell walked, and no other cells' entries. Empty
+    // rays: no hashing per cell walked, and no other cells' entries, nor
+    // those of pieces on no layer (no ray meets them). Empty
     // (ray_w == 0) when the bounds span too many cells.
     int ray_x0 = 0, ray_y0 = 0, ray_w = 0, ray_h = 0;
     double ray_cell = 64.0, ray_inv_cell = 1.0 / 64.0;
@@ -254,6 +266,7 @@ struct Core {
     bool filed = false;      // the grids hold every piece (else a sync lays everything out)
     bool needs_full = false; // pieces were added out of order since the last sync
     std::vector<int> refile_scratch;
+    std::vector<int> unfile;  // places given up with grid entries, taken out at the next sync
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
     // Every object's chain of places, each node once and parents first,
@@ -312,6 +325,8 @@ struct Core {
     void unfile_loose(const WPiece& w);
     // Gives up a loose piece's place in the list and lists it again at the end.
     void relist_loose(int pi);
+    // Takes a loose piece off the loose list and grid.
+    void drop_loose(int pi);
     // Empties the loose list and grid (at a sync, once everything is filed).
     void clear_loose();
     // The loose pieces whose box may meet `r`, in the loose list's order:
