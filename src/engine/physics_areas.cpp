@@ -243,13 +243,18 @@ void mark_areas_to_look(Core& c) {
             const WPiece& w = c.pieces[size_t(pi)];
             if (w.area && w.node && w.aabb.intersects(r)) c.look(w.obj);
         };
+        // The grids near it, and the areas kept out of them.
+        auto near = [&](auto&& fn) {
+            c.for_region(r, fn);
+            for (int pi : c.off_grid) fn(pi);
+        };
         if (!g) {
-            c.for_region(r, mark);
+            near(mark);
         } else if (g->seen_by_areas <= kFewObjects) {
             for (uint64_t bits = g->seen_by; bits; bits &= bits - 1)
                 for (int area : c.groups[size_t(std::countr_zero(bits))].areas) c.for_own_pieces(area, [&](int pi, const WPiece&) { mark(pi); });
         } else {
-            c.for_region(r, [&](int pi) {
+            near([&](int pi) {
                 const int og = c.group_of[size_t(c.pieces[size_t(pi)].obj)];
                 if (og >= 0 && (g->seen_by >> og & 1)) mark(pi);
             });

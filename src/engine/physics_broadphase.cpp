@@ -94,6 +94,14 @@ bool shapes_unchanged(const Obj& o) {
     return true;
 }
 
+}  // namespace
+
+bool phys::met_by_nothing(const Obj& o) {
+    return o.area && o.node->collision_layer() == 0 && !o.area->is_monitorable();
+}
+
+namespace {
+
 // Appends the pieces of a live object, as it stands now, to the snapshot.
 void append_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
@@ -121,6 +129,8 @@ void append_object_pieces(Core& c, int slot) {
         c.pieces.push_back(w);
     }
     o.places = int(c.pieces.size()) - o.first_piece;
+    o.off_grid = phys::met_by_nothing(o);
+    for (int i = o.first_piece; i < o.first_piece + o.places; ++i) c.pieces[size_t(i)].off_grid = o.off_grid;
     note_shape_state(o);
 }
 
@@ -162,7 +172,7 @@ bool remake_in_room(Core& c, int slot, const Transform2D& xf) {
         const WPiece& w = c.pieces[size_t(i)];
         // Each place its own, and none on the big list.
         if (w.obj != slot) return false;
-        if (w.node && !w.in_grid && !w.unfiled) return false;
+        if (w.node && !w.in_grid && !w.unfiled && !w.off_grid) return false;
     }
     int n = 0;
     bool fits = true;
@@ -182,7 +192,7 @@ bool remake_in_room(Core& c, int slot, const Transform2D& xf) {
         Transform2D t = xf * local;
         for (const phys::Piece& lp : r.local) {
             WPiece& w = c.pieces[size_t(pi++)];
-            if (!w.node && !w.in_grid) w.unfiled = true;
+            if (!w.node && !w.in_grid && !w.off_grid) w.unfiled = true;
             w.node = o.node;
             w.shape = r.index;
             w.circle = lp.circle;
@@ -384,6 +394,7 @@ void build_buckets(Core& c) {
 // Files every piece of the snapshot in the grids, from nothing.
 void file_all(Core& c) {
     c.big.clear();
+    c.off_grid.clear();
     c.in_grid.clear();
     c.stamps.assign(c.pieces.size(), 0u);
     c.stamp = 0;
@@ -394,6 +405,11 @@ void file_all(Core& c) {
         WPiece& w = c.pieces[i];
         w.loose = false;
         w.filed = w.aabb;
+        if (w.off_grid) {
+            w.in_grid = false;
+            c.off_grid.push_back(int(i));
+            continue;
+        }
         if (!w.node) {
             w.in_grid = false;  // gone: nothing to file
             continue;
@@ -705,7 +721,7 @@ bool bring_forward(Core& c) {
     moved.reserve(c.loose.size() + 16);
     uint32_t s = c.next_stamp();
     auto take = [&](int pi) {
-        if (c.stamps[size_t(pi)] == s) return;
+        if (c.pieces[size_t(pi)].off_grid || c.stamps[size_t(pi)] == s) return;
         c.stamps[size_t(pi)] = s;
         moved.push_back(pi);
     };
@@ -759,6 +775,7 @@ void phys::CellLists::lay_out(const std::vector<int>& counts) {
 
 void phys::Core::make_loose(int pi) {
     WPiece& w = pieces[size_t(pi)];
+    if (w.off_grid) return;  // nothing looks for it there
     w.loose = true;
     w.loose_at = int(loose.size());
     w.lx0 = w.ly0 = 0;
@@ -938,7 +955,7 @@ void reattach(Core& c, int slot) {
     bool fits = true;
     for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
         const WPiece& w = c.pieces[size_t(i)];
-        if ((!w.in_grid && !w.unfiled) || w.obj != slot) fits = false;
+        if ((!w.in_grid && !w.unfiled && !w.off_grid) || w.obj != slot) fits = false;
     }
     if (fits) {
         if (o.shapes_dirty) phys::rebuild_shapes(o);

@@ -64,6 +64,9 @@ struct Obj {
     // laid out anew: `places` held from first_piece, `room` wanted at a layout.
     int places = 0;
     int room = 0, room_verts = 0;
+    // Its pieces are kept out of the grids (see WPiece::off_grid), as it
+    // stood when they were made.
+    bool off_grid = false;
     Rect2 aabb;
     std::vector<Key> overlaps;  // areas: what overlapped at the last step, sorted
     // Areas: partners that stopped meeting it since the last step (a layer,
@@ -128,6 +131,10 @@ struct WPiece {
     bool loose = false;  // moved since the grid was built: tested from the loose list
     bool in_grid = false;  // filed in the grids (else on the big list)
     bool in_rays = false;  // filed in the plain ray grid too (it has a layer)
+    // Of an area on no layer that is not monitorable: no ray, sweep, query
+    // or other area can meet it, so it is kept out of the grids and the
+    // loose list; only the areas' marking looks for it (Core::off_grid).
+    bool off_grid = false;
     Vec2 center;
     double radius = 0.0;
     int first = 0, count = 0;
@@ -242,6 +249,7 @@ struct Core {
     std::vector<uint64_t> near_bits;  // scratch for loose_near
     std::vector<int> near;
     std::vector<int> big;  // pieces too large for the grid
+    std::vector<int> off_grid;  // the places of objects kept out of the grids
     Rect2 bounds;
     Vec2 bounds_end;       // bounds.end(), kept for the ray walk
     int grid_span = 0;     // cells across the bounds plus cells down, plus a margin

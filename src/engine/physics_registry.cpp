@@ -210,6 +210,8 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
     Obj& e = c.objs[size_t(slot)];
     c.touch(slot);
     c.groups_dirty = true;
+    // Kept out of the grids or put back: the pieces are laid out anew.
+    if (e.off_grid != met_by_nothing(e)) c.structure_dirty = true;
     const Key self{uint32_t(slot), e.serial};
     auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
         if (!a.area->is_monitoring()) return false;

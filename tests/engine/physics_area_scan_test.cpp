@@ -164,3 +164,41 @@ INSTANTIATE_TEST_SUITE_P(Crowds, AreasAgainstAScan,
                          });
 
 }  // namespace
+
+namespace {
+
+// An area on no layer that is not monitorable is met by nothing and kept out
+// of the grids; given a layer, or made monitorable, it is met at once.
+TEST(AreasMetByNothing, AreMetAsSoonAsTheyCanBe) {
+    SceneTree tree;
+    PhysicsWorld& world = PhysicsWorld::of(tree);
+    auto make = [&](std::unique_ptr<CollisionObject2D> o, Vec2 at, uint32_t layer, uint32_t mask) {
+        o->position = at;
+        o->set_collision_layer(layer);
+        o->set_collision_mask(mask);
+        o->make_child<CollisionShape2D>("shape", Shape2D::circle(20));
+        return static_cast<CollisionObject2D*>(tree.root()->add_child(std::move(o)));
+    };
+    auto* cone = static_cast<Area2D*>(make(std::make_unique<Area2D>("cone"), {100, 100}, 0, 1));
+    cone->set_monitorable(false);
+    // A watcher that sees what has its layer in the mask, among more such
+    // objects than it looks at one by one.
+    auto* watcher = static_cast<Area2D*>(make(std::make_unique<Area2D>("watcher"), {110, 100}, 1, 0));
+    for (int i = 0; i < 40; ++i) make(std::make_unique<StaticBody2D>("post"), {600.0 + 50 * i, 600}, 0, 1);
+    auto ray = [&] { return world.intersect_ray({0, 100}, {300, 100}, 0xFFFFFFFFu, {watcher}, true, true); };
+    tree.step();
+    EXPECT_FALSE(ray());
+    EXPECT_TRUE(watcher->get_overlapping_areas().empty());
+    cone->set_collision_layer(2);
+    EXPECT_EQ(ray().collider, cone);
+    cone->set_collision_layer(0);
+    EXPECT_FALSE(ray());
+    cone->set_monitorable(true);
+    tree.step();
+    EXPECT_EQ(watcher->get_overlapping_areas(), std::vector<Area2D*>{cone});
+    cone->set_monitorable(false);
+    tree.step();
+    EXPECT_TRUE(watcher->get_overlapping_areas().empty());
+}
+
+}  // namespace
