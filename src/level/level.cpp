@@ -142,6 +142,8 @@ eng::Node* Level::spawnCharacter() const {
     return nullptr;
 }
 
+eng::Node2D* Level::beginningWall() const { return get_node_as<eng::Node2D>("beginning/wall"); }
+
 eng::Node2D* Level::overlayPart(Part p) const {
     OverlayApi* o = overlay();
     return o ? o->levelPart(p) : nullptr;
@@ -333,7 +335,7 @@ void Level::leaveLevel() {
     eng::log_line("****** NEXT LEVEL ******");
     bool passed = !(game::services().getChapter() == "slowtime" && !(g.usedTimeSlow && g.did5HitCombo));
     if (passed) {
-        bool hasLoader = tree->root()->get_node("loading") != nullptr;
+        bool hasLoader = game::Services::loadingScreenPresent(*tree);
         if (hasLoader && g.mode == state::Mode::Story) g.currentLevel = g.currentLevel.value_or(0) + 1;
         game::services().incScriptPointer();
     }

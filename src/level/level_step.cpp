@@ -97,7 +97,7 @@ void Level::_physics_process(double delta) {
     }
 
     // A level that came through the loader goes with it.
-    if (levelHadLoader_ && tree && !tree->root()->get_node("loading")) {
+    if (levelHadLoader_ && tree && !game::Services::loadingScreenPresent(*tree)) {
         queue_free();
         return;
     }
@@ -254,8 +254,7 @@ void Level::stepEffects(double delta) {
         e.time -= delta;
         if (eng::timeUp(e.time) && e.remove > 99.0) {
             if (eng::Node* part = e.particle.get()) {
-                if (auto* em = part->get_node("effect"))
-                    if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
+                if (auto* r = api<game::FlashRippleApi>(part)) r->stopEffect();
             } else if (e.effect == "invisibility" && p) {
                 p->endInvisibility();
                 player_->modulate = eng::Color{};
