@@ -64,6 +64,7 @@ void make_groups(Core& c) {
             c.groups[g].layer = layer;
             c.groups[g].mask = mask;
             c.groups[g].hidden = hidden;
+            c.groups[g].met_by_nothing = hidden && layer == 0;
         }
         c.groups[g].slots.push_back(int(slot));
         if (o.area) c.groups[g].areas.push_back(int(slot));
@@ -243,21 +244,26 @@ void mark_areas_to_look(Core& c) {
             const WPiece& w = c.pieces[size_t(pi)];
             if (w.area && w.node && w.aabb.intersects(r)) c.look(w.obj);
         };
-        // The grids near it, and the areas kept out of them.
-        auto near = [&](auto&& fn) {
-            c.for_region(r, fn);
-            for (int pi : c.off_grid) fn(pi);
+        // The areas of the groups that see it, one by one.
+        auto each_seeing = [&](bool all, auto&& fn) {
+            for (uint64_t bits = g->seen_by; bits; bits &= bits - 1) {
+                const Group& sg = c.groups[size_t(std::countr_zero(bits))];
+                if (all || sg.met_by_nothing)
+                    for (int area : sg.areas) c.for_own_pieces(area, [&](int pi, const WPiece&) { fn(pi); });
+            }
         };
         if (!g) {
-            near(mark);
+            c.for_region(r, mark);
+            for (int pi : c.off_grid) mark(pi);
         } else if (g->seen_by_areas <= kFewObjects) {
-            for (uint64_t bits = g->seen_by; bits; bits &= bits - 1)
-                for (int area : c.groups[size_t(std::countr_zero(bits))].areas) c.for_own_pieces(area, [&](int pi, const WPiece&) { mark(pi); });
+            each_seeing(true, mark);
         } else {
-            near([&](int pi) {
+            // The grids near it; those kept out of the grids one by one.
+            c.for_region(r, [&](int pi) {
                 const int og = c.group_of[size_t(c.pieces[size_t(pi)].obj)];
                 if (og >= 0 && (g->seen_by >> og & 1)) mark(pi);
             });
+            each_seeing(false, mark);
         }
     }
 }

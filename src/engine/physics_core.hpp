@@ -208,6 +208,7 @@ struct Event {
 struct Group {
     uint32_t layer = 0, mask = 0;
     bool hidden = false;
+    bool met_by_nothing = false;  // hidden and on no layer: its areas are kept out of the grids
     std::vector<int> slots;     // its objects, in slot order
     std::vector<int> areas;     // those of them that are areas
     std::vector<int> meets;     // the groups its areas can see
