@@ -152,6 +152,9 @@ inline bool layers_meet(uint32_t layer_a, uint32_t mask_a, uint32_t layer_b, uin
     return (mask_a & layer_b) || (mask_b & layer_a);
 }
 
+// An area nothing else can meet: on no layer, and not monitorable.
+bool met_by_nothing(const Obj& o);
+
 inline bool excepted(const CollisionObject2D* a, const Node* b) {
     return a->has_collision_exception_with(b);
 }
