@@ -51,8 +51,6 @@ struct MonsterApi : Resettable {
     virtual void inFlash(bool /*on*/) {}
     // Its cone watches the player's dash for a strike on it.
     virtual void dashMonitor(bool /*on*/) {}
-    // The dash that rides it must not strike it.
-    virtual void stuckDashHash(uint64_t /*dash*/) {}
     // Its slime just caught the player: the trail's clock starts over.
     virtual void timeSinceSlime(double /*t*/) {}
 
@@ -81,8 +79,6 @@ struct MonsterApi : Resettable {
     virtual void dashDone() {}
     virtual void spawnSouls(int /*count*/) {}
     virtual void gunShot(eng::Vec2 /*from*/) {}
-    virtual void stick() {}
-    virtual void unstuck() {}
     virtual void inLight() {}
     virtual bool getPatrolRotating() const { return false; }
     virtual bool is_fallen() const { return false; }
