@@ -35,7 +35,7 @@ void MonsterRide::leave() {
     }
 }
 
-// The first thing on the path is a rideable monster's "stuck" area.
+// The first thing on the path is the "stuck" area of something he rides.
 std::optional<eng::Vec2> MonsterRide::aim(eng::Vec2 from, eng::Vec2 aimedAt) {
     eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(&player_);
     if (!w) return std::nullopt;
