@@ -33,6 +33,14 @@ struct Key {
     uint32_t index() const { return slot & 0x7FFFFFFFu; }
 };
 
+// What a ray asks for besides its ends, read from a RayQuery or from the
+// plain call's arguments without copying the exclusion list.
+struct RayAsk {
+    uint32_t mask = 0xFFFFFFFFu;
+    const std::vector<const Node*>& exclude;
+    bool bodies = true, areas = false, from_inside = false;
+};
+
 struct ShapeRec {
     CollisionShape2D* node = nullptr;  // nullptr: a direct shape
     int direct = -1;

@@ -70,6 +70,12 @@ struct MonsterApi : Resettable {
     // Puts its hit area on or off the monster-hit layers (a boss's limb
     // that is struck only while it shows).
     virtual void hitAreaOn(bool /*on*/) {}
+    // Its own occluder: blocks other cones, never its own (null: none).
+    virtual eng::Node* sightOccluder() const { return nullptr; }
+    // Its gun cone just shot the player: the muzzle flash and the shot pose.
+    virtual void gunFired() {}
+    // Its body plays that animation (a boss's rider bows while its mount eats).
+    virtual void playBody(const std::string& /*anim*/) {}
     virtual void facePlayer() {}
     virtual void die(const Kill& k = {}) = 0;
     // The player's dash ended: clears the dash's marks.

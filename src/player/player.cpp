@@ -83,6 +83,20 @@ game::PlayerApi::Pose Player::pose() const {
     return p;
 }
 
+namespace {
+std::optional<eng::Vec2> markAt(const eng::Node2D* mark) {
+    if (!mark) return std::nullopt;
+    return PlayerRig::at(mark);
+}
+}  // namespace
+
+std::optional<eng::Vec2> Player::aimMarkPoint() const { return markAt(rig_.aim()); }
+std::optional<eng::Vec2> Player::aimConePoint() const { return markAt(rig_.aimVision()); }
+std::optional<eng::Vec2> Player::itemPoint(bool zoomedIn) const {
+    return markAt(zoomedIn ? rig_.itemPointer2() : rig_.itemPointer());
+}
+std::optional<eng::Vec2> Player::itemDropPoint() const { return markAt(rig_.itemDropPointer()); }
+
 eng::Vec2 Player::bodyPoint() const {
     return rig_.bodyPointer() ? PlayerRig::at(rig_.bodyPointer()) : get_global_position();
 }

@@ -101,6 +101,7 @@ TEST(MonsterChase, TheGunmanShootsThroughAShield) {
     EXPECT_TRUE(r.player->lastDeath.explode);
     EXPECT_EQ(r.fake.sounds.back(), "gunshot");
     EXPECT_TRUE(gunman->firing());
+    EXPECT_EQ(gunman->body()->get_animation(), "action");
 }
 
 TEST(MonsterChase, ACaughtPlayerIsFacedTheLongWay) {
