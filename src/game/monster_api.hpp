@@ -154,7 +154,7 @@ struct SlimeBlobApi {
 struct SlimeMakerApi {
     virtual ~SlimeMakerApi() = default;
     // A dead maker's blobs catch no one.
-    virtual bool dead() const = 0;
+    virtual bool dead() const { return false; }
     // Seconds since its blobs last caught the player; they pause a second
     // between two catches. A maker that never counts it never catches.
     virtual double timeSinceSlime() const { return 0.0; }
