@@ -84,7 +84,7 @@ public:
 
     // ---- queries ----------------------------------------------------------------------------------
     int hp() const { return hp_; }
-    bool dead() const { return dead_; }
+    bool dead() const override { return dead_; }
     bool active() const { return active_; }
     bool talking() const { return talking_; }
     bool holding() const { return pauseme_; }

@@ -87,7 +87,7 @@ public:
 
     // ---- queries ---------------------------------------------------------------------------
     double hp() const { return hp_; }
-    bool dead() const { return dead_; }
+    bool dead() const override { return dead_; }
     bool talking() const { return talking_; }
     bool eating() const { return eating_; }
     bool visioning() const { return visioning_; }
@@ -97,8 +97,8 @@ public:
     double introTime() const { return introAnimTime_; }
     size_t slimeCount() const { return slimes_.size(); }
     // Its slime blobs read and reset it.
-    double timeSinceSlime() const { return timeSinceSlime_; }
-    void timeSinceSlime(double t) { timeSinceSlime_ = t; }
+    double timeSinceSlime() const override { return timeSinceSlime_; }
+    void timeSinceSlime(double t) override { timeSinceSlime_ = t; }
     sight::Vision* feeler(int i) const;
 
     // ---- scene file ------------------------------------------------------------------------

@@ -118,8 +118,8 @@ struct LevelApi : SceneController {
     virtual eng::AudioPlayer* staticNoise2() const = 0;
     // The character of the spawn room that holds the player still, if any.
     virtual eng::Node* spawnCharacter() const = 0;
-    // The wall of the gate that stands as the level's own child "beginning"
-    // (an arena's); none where the gate stands elsewhere or has no wall.
+    // The wall of the level's start gate, wherever the gate stands; none
+    // without a gate.
     virtual eng::Node2D* beginningWall() const { return nullptr; }
 
     // ---- what the player asks besides ---------------------------------------------------------

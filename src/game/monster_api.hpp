@@ -39,7 +39,6 @@ struct MonsterApi : Resettable {
     virtual bool dashMonitor() const { return false; }
     virtual bool stuck() const { return false; }
     virtual uint64_t stuckDashHash() const { return 0; }  // the dash whose strikes it ignores
-    virtual double timeSinceSlime() const { return 0.0; }
 
     // ---- what others set ------------------------------------------------------------------------------
     // The level hands each placed monster its room's door.
@@ -51,10 +50,6 @@ struct MonsterApi : Resettable {
     virtual void inFlash(bool /*on*/) {}
     // Its cone watches the player's dash for a strike on it.
     virtual void dashMonitor(bool /*on*/) {}
-    // The dash that rides it must not strike it.
-    virtual void stuckDashHash(uint64_t /*dash*/) {}
-    // Its slime just caught the player: the trail's clock starts over.
-    virtual void timeSinceSlime(double /*t*/) {}
 
     // ---- lifecycle -----------------------------------------------------------------------------------
     virtual void activate() = 0;
@@ -87,8 +82,6 @@ struct MonsterApi : Resettable {
     virtual void dashDone() {}
     virtual void spawnSouls(int /*count*/) {}
     virtual void gunShot(eng::Vec2 /*from*/) {}
-    virtual void stick() {}
-    virtual void unstuck() {}
     virtual void inLight() {}
     virtual bool getPatrolRotating() const { return false; }
     virtual bool is_fallen() const { return false; }
@@ -159,6 +152,13 @@ struct SlimeBlobApi {
 // Whatever lays slime, spits goo and owns spit holes: a monster or a boss.
 struct SlimeMakerApi {
     virtual ~SlimeMakerApi() = default;
+    // A dead maker's blobs catch no one.
+    virtual bool dead() const { return false; }
+    // Seconds since its blobs last caught the player; they pause a second
+    // between two catches. A maker that never counts it never catches.
+    virtual double timeSinceSlime() const { return 0.0; }
+    // Its blob just caught the player: the clock starts over.
+    virtual void timeSinceSlime(double /*t*/) {}
     // The cone its blobs catch through (its "vision"); none where it has none.
     virtual eng::Node* slimeVision() const { return nullptr; }
     // One of its holes spits: its slime and gas sounds play.

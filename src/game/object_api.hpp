@@ -1,6 +1,7 @@
 #pragma once
 // Roles many kinds share: placed from the generator's record, reset with the
 // level, lit by the player, seen through, started and stopped.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct RideableApi {
     virtual std::optional<eng::Vec2> ridePoint() const = 0;
     // The turn of its "body" within it, which the rider takes on; none: it has no body.
     virtual std::optional<double> bodyRotation() const = 0;
+    // A dash chose it, or landed on it.
+    virtual void stick() {}
+    // The rider let go of it.
+    virtual void unstuck() {}
+    // The dash that mounts or leaves it, whose strikes it must not take.
+    virtual void stuckDashHash(uint64_t /*dash*/) {}
 };
 
 struct StoppableApi {

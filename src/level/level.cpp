@@ -142,7 +142,10 @@ eng::Node* Level::spawnCharacter() const {
     return nullptr;
 }
 
-eng::Node2D* Level::beginningWall() const { return get_node_as<eng::Node2D>("beginning/wall"); }
+eng::Node2D* Level::beginningWall() const {
+    StartGate* g = startGate();
+    return g ? g->wall() : nullptr;
+}
 
 eng::Node2D* Level::overlayPart(Part p) const {
     OverlayApi* o = overlay();

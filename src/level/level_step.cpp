@@ -207,7 +207,7 @@ void Level::stepShaders() {
             walls->material->set("glob_pos", t);
             walls->material->set("glob_pos2", eng::Vec2{centre.x / (1200.0 * z), centre.y / (900.0 * z)});
             if (EndGate* e = endGate_.get()) setParam(e->get_node("Sprite"), "glob_pos", t);
-            if (StartGate* g = startGate()) setParam(g->get_node("wall"), "glob_pos", t);
+            setParam(beginningWall(), "glob_pos", t);
         } else {
             walls->material->set("glob_pos", eng::Vec2{-9999, -9999});
             walls->material->set("glob_pos2", eng::Vec2{-9999, -9999});

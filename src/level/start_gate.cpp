@@ -5,6 +5,7 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
+#include "engine/draw_list.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
@@ -30,6 +31,9 @@ StartGate::StartGate() : eng::Node2D("beginning") {
     // starts on the wall face in front of it stays in view.
     wall_ = make_child<eng::Sprite>("wall");
     wall_->position = {0.0, WALL_FACE + 32.0};
+    // It wears the wall shader from the start, so a corruption set before the
+    // first frame's light keeps.
+    wall_->material = std::make_shared<eng::Material>();
     figure_ = make_child<eng::AnimatedSprite>("player");
     // The figure faces into the room, as the player does once he has dashed
     // in: the player takes its turn while the gate walks him in.

@@ -27,6 +27,8 @@ public:
     bool syncPlayer() const override { return syncPlayer_; }
     void syncPlayer(bool v) override { syncPlayer_ = v; }
     void syncPosition(bool v) override { syncPosition_ = v; }
+    // Its wall sprite, whose shader the level and the player's corruption set.
+    eng::Node2D* wall() const { return wall_; }
 
     // Animation lengths (s): the gate closes, then the figure dashes in.
     static constexpr double START_TIME = 2.4;

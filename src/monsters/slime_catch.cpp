@@ -24,7 +24,7 @@ eng::Node* areaOwner(eng::Area2D* area) {
 }
 
 bool blobCatch(eng::Node* maker, eng::Area2D* area, bool spareSpectral) {
-    auto* m = game::api<game::MonsterApi>(maker);
+    auto* m = game::api<game::SlimeMakerApi>(maker);
     eng::Node* owner = areaOwner(area);
     if (!m || m->dead() || !owner || owner->get_class() != "Player") return false;
     if (m->timeSinceSlime() <= kPause) return false;

@@ -3,7 +3,6 @@
 #include "engine/area.hpp"
 #include "engine/physics_world.hpp"
 #include "game/level_api.hpp"
-#include "game/monster_api.hpp"
 #include "game/object_api.hpp"
 #include "player/player.hpp"
 #include "player/player_rig.hpp"
@@ -28,7 +27,7 @@ std::optional<double> bodyRotation(const eng::Node2D& ridden) {
 
 void MonsterRide::leave() {
     futureStuckTo_.reset();
-    if (auto* m = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) m->unstuck();
+    if (auto* m = dynamic_cast<game::RideableApi*>(unstickOnLandOrDash_.get())) m->unstuck();
     unstickOnLandOrDash_.reset();
     if (stuckTo_) {
         unstickOnLandOrDash_ = stuckTo_;
@@ -36,7 +35,7 @@ void MonsterRide::leave() {
     }
 }
 
-// The first thing on the path is a rideable monster's "stuck" area.
+// The first thing on the path is the "stuck" area of something he rides.
 std::optional<eng::Vec2> MonsterRide::aim(eng::Vec2 from, eng::Vec2 aimedAt) {
     eng::PhysicsWorld* w = eng::PhysicsWorld::of_node(&player_);
     if (!w) return std::nullopt;
@@ -57,7 +56,7 @@ std::optional<eng::Vec2> MonsterRide::aim(eng::Vec2 from, eng::Vec2 aimedAt) {
     auto* mon = dynamic_cast<eng::Node2D*>(owner);
     if (!mon) return std::nullopt;
     futureStuckTo_ = mon;
-    if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
+    if (auto* mh = dynamic_cast<game::RideableApi*>(mon)) mh->stick();
     rig_.showUi(game::PlayerPart::ItemButton, false);
     return ridePoint(*mon);
 }
@@ -66,7 +65,7 @@ void MonsterRide::land() {
     game::LevelApi* lv = rig_.level();
     bool hasItem = lv && lv->getCurrentItem();
     for (eng::NodeRef<eng::Node2D>* left : {&unstickOnLandOrDash_, &stuckTo_}) {
-        if (auto* m = dynamic_cast<game::MonsterApi*>(left->get())) {
+        if (auto* m = dynamic_cast<game::RideableApi*>(left->get())) {
             m->unstuck();
             if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, true);
         }
@@ -74,7 +73,7 @@ void MonsterRide::land() {
     }
     if (eng::Node2D* next = futureStuckTo_.get()) {
         stuckTo_ = next;
-        if (auto* m = dynamic_cast<game::MonsterApi*>(next)) m->stick();
+        if (auto* m = dynamic_cast<game::RideableApi*>(next)) m->stick();
         futureStuckTo_.reset();
         if (hasItem) rig_.showUi(game::PlayerPart::ItemButton, false);
     }
@@ -94,9 +93,9 @@ void MonsterRide::follow() {
 
 void MonsterRide::stampDash(uint64_t hash, bool freshRun) const {
     if (freshRun) {
-        if (auto* ridden = dynamic_cast<game::MonsterApi*>(unstickOnLandOrDash_.get())) ridden->stuckDashHash(hash);
+        if (auto* ridden = dynamic_cast<game::RideableApi*>(unstickOnLandOrDash_.get())) ridden->stuckDashHash(hash);
     }
-    if (auto* next = dynamic_cast<game::MonsterApi*>(futureStuckTo_.get())) next->stuckDashHash(hash);
+    if (auto* next = dynamic_cast<game::RideableApi*>(futureStuckTo_.get())) next->stuckDashHash(hash);
 }
 
 }  // namespace player

@@ -1,5 +1,5 @@
 #pragma once
-// Riding a monster: a dash aimed along a rideable monster's "stuck" area
+// Riding a monster or a wall platform: a dash aimed along its "stuck" area
 // lands on it, the rider follows its "stuckPos" and turns with its body, and
 // the next dash lets it go once he lands or dashes again.
 #include <cstdint>

@@ -208,11 +208,17 @@ void Player::restoreWalls() {
         corrupt();
         return;
     }
-    if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 0.0);
+    setCorruptLook(false);
+}
+
+// The red of the walls, the start gate's wall and his body.
+void Player::setCorruptLook(bool on) {
+    const double v = on ? 1.0 : 0.0;
+    if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", v);
     if (game::LevelApi* lv = level()) {
-        if (eng::Node2D* wall = lv->beginningWall(); wall && wall->material) wall->material->set("corrupt", 0.0);
+        if (eng::Node2D* wall = lv->beginningWall(); wall && wall->material) wall->material->set("corrupt", v);
     }
-    rig_.body()->material->set("corrupt", 0.0);
+    rig_.body()->material->set("corrupt", v);
 }
 
 void Player::corrupt() {
@@ -230,8 +236,7 @@ void Player::corrupt() {
         l->gradient = eng::Gradient({1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.67f});
     }
     corrupted_ = true;
-    if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 1.0);
-    rig_.body()->material->set("corrupt", 1.0);
+    setCorruptLook(true);
     rig_.head()->texture = "Assets/UI/corrupted_stuff/head_corrupted.png";
     rig_.lines()->modulate = {1.0f, 0.0f, 0.0f, 1.0f};
     rig_.dashSprite()->modulate = {1.0f, 0.0f, 0.0f, 1.0f};

@@ -218,6 +218,7 @@ public:
 
 private:
     void restoreWalls();
+    void setCorruptLook(bool on);
     void _on_body_animation_finished();
     void _on_body_frame_changed();
 

@@ -12,6 +12,8 @@
 #include "game/monster_api.hpp"
 #include "game/player_api.hpp"
 #include "game/types.hpp"
+#include "monsters/slime_blob.hpp"
+#include "player/player.hpp"
 #include "sight/vision.hpp"
 
 namespace {
@@ -70,6 +72,31 @@ TEST_F(Boss3ArenaTest, ThreeRiderKillsLeadToTheNextStoryEntry) {
     ASSERT_TRUE(boss()->dead());
     EXPECT_TRUE(level()->bossDying());
     ASSERT_GT(game->stepsUntil([&] { return game->game().scriptPointer == entry + 1; }, 1800), 0);
+}
+
+// The boss's slime catches the player through its cone, as a slug's does,
+// once the boss has crawled a second since its last catch.
+TEST_F(Boss3ArenaTest, ItsSlimeCatchesThePlayerThroughItsCone) {
+    auto* p = dynamic_cast<player::Player*>(playerNode());
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(game->stepsUntil([&] { return boss()->slimeCount() >= 2 && boss()->timeSinceSlime() > 1.5; },
+                               storytest::framesFor(20.0)),
+              0);
+    // The trail's blob farthest behind it, well clear of its body.
+    monsters::SlimeBlob* blob = nullptr;
+    double far = 0.0;
+    for (const auto& c : level()->children())
+        if (auto* b = dynamic_cast<monsters::SlimeBlob*>(c.get()); b && b->visible) {
+            const double d = b->get_global_position().distance_to(boss()->get_global_position());
+            if (d > far) far = d, blob = b;
+        }
+    ASSERT_NE(blob, nullptr);
+    ASSERT_GT(far, 100.0);
+    p->set_global_position(blob->get_global_position());
+    game->steps(3);
+    EXPECT_EQ(blob->catches, 1);
+    EXPECT_LT(boss()->timeSinceSlime(), 0.1) << "its clock did not start over";
+    EXPECT_EQ(p->sanity(), 0.0);
 }
 
 TEST_F(Boss3ArenaTest, TheFightHoldsItsZoom) { EXPECT_TRUE(zoomRequestsAreIgnored()); }

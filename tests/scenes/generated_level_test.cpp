@@ -124,6 +124,28 @@ TEST_P(EveryBiome, ShowsThePlayerAndHisRoomAfterTheIntro) {
 
 INSTANTIATE_TEST_SUITE_P(Biomes, EveryBiome, ::testing::Range(0, 6));
 
+// The generator stands the start gate in "torchcontainer"; the player's
+// corruption reddens its wall all the same, and a life that is not corrupted
+// takes the red off again.
+TEST_F(GeneratedScene, CorruptionReachesTheStartGatesWallWhereverItStands) {
+    arcade(0, 1000);
+    ASSERT_NO_FATAL_FAILURE(openAndPlayIntro());
+    lvl::Level* l = level();
+    ASSERT_NE(l->startGate()->get_parent(), l) << "the gate should stand under a layer here";
+    auto* gateWall = l->startGate()->get_node_as<eng::Node2D>("wall");
+    ASSERT_TRUE(gateWall && gateWall->material);
+    EXPECT_EQ(l->beginningWall(), gateWall);
+
+    gateWall->material->set("corrupt", 1.0);
+    player()->reset();
+    EXPECT_EQ(gateWall->material->get_double("corrupt", -1.0), 0.0) << "a clean life keeps the gate red";
+
+    player()->corrupt();
+    EXPECT_EQ(gateWall->material->get_double("corrupt", -1.0), 1.0);
+    player()->reset();
+    EXPECT_EQ(gateWall->material->get_double("corrupt", -1.0), 1.0) << "a corrupted player stays corrupted";
+}
+
 TEST_F(GeneratedScene, ThePlayersLightTakesTheBiomesColour) {
     arcade(2, 1002);
     ASSERT_TRUE(tree.change_scene("proc"));

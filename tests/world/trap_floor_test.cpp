@@ -267,7 +267,7 @@ TEST_F(FloorTraps, ThePlatformIsHarmlessAndCarriesARideBody) {
     step(3);
     EXPECT_FALSE(m->dead());
     ASSERT_NE(p->get_node("stuck"), nullptr);
-    EXPECT_NE(p->get_node("stuck/stuckPos"), nullptr);
+    EXPECT_NE(p->get_node("stuckPos"), nullptr);
 }
 
 // ---- trap rows --------------------------------------------------------------------------------

@@ -52,8 +52,8 @@ FloorTrap::FloorTrap(Look look) : eng::Node2D("trap"), look_(look) {
         ride_->set_collision_mask(0);
         ride_->set_monitoring(false);
         ride_->add_shape(eng::Shape2D::rectangle(halfSize_));
-        auto* pos = ride_->make_child<eng::Node2D>("stuckPos");
-        pos->position = {halfSize_.x + 12.0, 0.0};
+        ridePos_ = make_child<eng::Node2D>("stuckPos");
+        ridePos_->position = {halfSize_.x + 12.0, 0.0};
     }
     // Glide probes: the lead probe ahead, the side probe in the wall behind.
     const double ahead = halfSize_.y + 4.0, side = -(halfSize_.x + 20.0);
@@ -168,6 +168,11 @@ void FloorTrap::makeRight() { mode = "right"; }
 void FloorTrap::makeCenter() { stretchedTop = true; }
 void FloorTrap::stick() { eng::log_line("STICK"); }
 void FloorTrap::unstuck() { eng::log_line("UNSTUCK"); }
+
+std::optional<eng::Vec2> FloorTrap::ridePoint() const {
+    if (!ridePos_) return std::nullopt;
+    return ridePos_->get_global_position();
+}
 
 void FloorTrap::contact(eng::Node* area) {
     eng::Node* owner = ownerOf(area);

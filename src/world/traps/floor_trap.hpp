@@ -13,7 +13,7 @@
 
 namespace world {
 
-class FloorTrap : public eng::Node2D, public game::TrapApi, public game::PlacedApi {
+class FloorTrap : public eng::Node2D, public game::TrapApi, public game::PlacedApi, public game::RideableApi {
 public:
     enum class Look { Fire, Spikes, Saw, Tank, Platform };
     explicit FloorTrap(Look look = Look::Fire);
@@ -43,7 +43,7 @@ public:
     double autoShutoff = 0.0;
     bool movingUp = false;
     std::string mode = "default";
-    uint64_t stuckDashHash = 0;
+    uint64_t stuckDashHash() const { return stuckDashHash_; }
     bool hasPrime = true;   // the scene carries the "prime" animation
     bool glider = false;    // a saw track's gliding saw
     bool bottomHidden = false;
@@ -68,8 +68,12 @@ public:
     void makeLeft();
     void makeRight();
     void makeCenter();
-    void stick();
-    void unstuck();
+    // The player rides the platform: he stands on "stuckPos", turned with it.
+    void stick() override;
+    void unstuck() override;
+    void stuckDashHash(uint64_t dash) override { stuckDashHash_ = dash; }
+    std::optional<eng::Vec2> ridePoint() const override;
+    std::optional<double> bodyRotation() const override { return std::nullopt; }
     void applyPlacement(const gen::PlacedObject& o) override;
 
     KillArea* killArea() const { return kill_; }
@@ -92,6 +96,8 @@ private:
     KillArea* kill_ = nullptr;
     eng::Area2D* avoid_ = nullptr;
     eng::Area2D* ride_ = nullptr;
+    eng::Node2D* ridePos_ = nullptr;
+    uint64_t stuckDashHash_ = 0;
     LoopSound* audio_ = nullptr;
     std::vector<eng::NodeRef<eng::Node>> watch_;
     eng::Vec2 halfSize_;
