@@ -15,11 +15,17 @@ public:
     explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) { kind_ |= kNode2D; }
     std::string get_class() const override { return "Node2D"; }
 
+    const Vec2& get_position() const { return position; }
+    void set_position(Vec2 p) { position = p; }
+    double get_rotation() const { return rotation; }
+    void set_rotation(double r) { rotation = r; }
+    const Vec2& get_scale() const { return scale; }
+    void set_scale(Vec2 s) { scale = s; }
+
+private:
     Vec2 position;
     double rotation = 0.0;
     Vec2 scale{1.0, 1.0};
-
-private:
     // The fields as the cached local transform last saw them, right after
     // the fields themselves: the check reads one stretch of memory.
     mutable Vec2 local_position_;

@@ -64,9 +64,9 @@ void note_shape_state(Obj& o) {
     for (phys::ShapeRec& r : o.shapes) {
         if (r.node) {
             r.on = !r.node->is_disabled() && !r.node->is_queued_for_deletion();
-            r.pos = r.node->position;
-            r.rot = r.node->rotation;
-            r.scale = r.node->scale;
+            r.pos = r.node->get_position();
+            r.rot = r.node->get_rotation();
+            r.scale = r.node->get_scale();
         } else {
             r.on = r.direct >= 0 && r.direct < int(direct.size()) && !direct[size_t(r.direct)].disabled;
             if (r.on) r.direct_local = direct[size_t(r.direct)].local;
@@ -81,8 +81,8 @@ bool shapes_unchanged(const Obj& o) {
         if (r.node) {
             const bool on = !r.node->is_disabled() && !r.node->is_queued_for_deletion();
             if (on != r.on) return false;
-            if (on && !(same_bits(r.node->position, r.pos) && same_bits(r.node->rotation, r.rot) &&
-                        same_bits(r.node->scale, r.scale)))
+            if (on && !(same_bits(r.node->get_position(), r.pos) && same_bits(r.node->get_rotation(), r.rot) &&
+                        same_bits(r.node->get_scale(), r.scale)))
                 return false;
         } else {
             const bool on = r.direct >= 0 && r.direct < int(direct.size()) && !direct[size_t(r.direct)].disabled;
@@ -466,9 +466,9 @@ void watch_chains(Core& c) {
         Watched w;
         w.node = n;
         w.up = up;
-        w.pos = n->position;
-        w.scale = n->scale;
-        w.rot = n->rotation;
+        w.pos = n->get_position();
+        w.scale = n->get_scale();
+        w.rot = n->get_rotation();
         c.watched.push_back(w);
         find(n) = {n, i};
         grow();
@@ -513,7 +513,7 @@ void read_watched(Core& c) {
     std::vector<int>& out = c.candidates;
     for (size_t i = 0; i < n_watched; ++i) {
         // The nodes lie all over the heap: ask for the next ones early.
-        if (i + 8 < n_watched) __builtin_prefetch(&c.watched[i + 8].node->position);
+        if (i + 8 < n_watched) __builtin_prefetch(&c.watched[i + 8].node->get_position());
         Watched& w = c.watched[i];
         const Obj* owner = w.shape_of >= 0 ? &c.objs[size_t(w.shape_of)] : nullptr;
         if (owner && (owner->shapes_dirty || owner->shapes_made != w.made)) {
@@ -525,10 +525,10 @@ void read_watched(Core& c) {
         }
         const Node2D* n = w.node;
         bool moved = w.up >= 0 && c.watched_moved[size_t(w.up)];
-        if (!same_bits(n->position, w.pos) || !same_bits(n->rotation, w.rot) || !same_bits(n->scale, w.scale)) {
-            w.pos = n->position;
-            w.rot = n->rotation;
-            w.scale = n->scale;
+        if (!same_bits(n->get_position(), w.pos) || !same_bits(n->get_rotation(), w.rot) || !same_bits(n->get_scale(), w.scale)) {
+            w.pos = n->get_position();
+            w.rot = n->get_rotation();
+            w.scale = n->get_scale();
             moved = true;
         }
         if (w.shape_of >= 0) {

@@ -108,8 +108,8 @@ void Monster::_ready() {
     } else {
         activate();
     }
-    ogpos_ = position;
-    ogrot_ = trueogrot_ = rotation;
+    ogpos_ = get_position();
+    ogrot_ = trueogrot_ = get_rotation();
     patrol_.entered();
     if (eng::AnimatedSprite* b = body_.get()) {
         b->z_index = settings_.bodyZIndex;
@@ -181,9 +181,9 @@ void Monster::reset() {
     bodyTint_ = settings_.selfModulate;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->visible = true;
-        b->position = {};
+        b->set_position({});
         b->offset = {};
-        b->rotation = 0.0;
+        b->set_rotation(0.0);
         b->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         b->z_index = settings_.bodyZIndex;
     }
@@ -207,8 +207,8 @@ void Monster::reset() {
     if (eng::Node2D* s = shamen_.get()) s->show();
     for (auto& v : visions_)
         if (v) v->reset();
-    rotation = trueogrot_;
-    position = ogpos_;
+    set_rotation(trueogrot_);
+    set_position(ogpos_);
     patrol_.reset();
     deactivate();
     play(patrol_.patrol() ? "walk" : "default");
@@ -221,11 +221,11 @@ void Monster::rise() {
 void Monster::rebirth() {
     dead_ = false;
     if (eng::AnimatedSprite* b = body_.get()) {
-        b->position = {};
+        b->set_position({});
         b->z_index = settings_.bodyZIndex;
     }
     hits_.hitAreaOn(true);
-    rotation = ogrot_;
+    set_rotation(ogrot_);
     play("rebirth");
 }
 
@@ -259,7 +259,7 @@ void Monster::_physics_process(double delta) {
 }
 
 void Monster::step(double delta) {
-    scale = {1.0, 1.0};
+    set_scale({1.0, 1.0});
     eng::AnimatedSprite* b = body_.get();
 
     if (!dead_ && !hits_.hitDisplay(delta)) return;
@@ -321,7 +321,7 @@ void Monster::step(double delta) {
     patrol_.tickTurnClock(delta);
     if (b) b->offset = settings_.defaultBodyOffset;
     patrol_.chooseMovement(delta);
-    if (!dead_ && settings_.spinSpeed > 0.0 && b) b->rotation += settings_.spinSpeed * delta;
+    if (!dead_ && settings_.spinSpeed > 0.0 && b) b->set_rotation(b->get_rotation() + settings_.spinSpeed * delta);
     setAnimation();
     if (game::services().timeScale() == 1.0) slime_.tick(delta);
     slime_.step();

@@ -79,9 +79,9 @@ void MonsterRide::follow() {
     if (!m) return;
     player_.set_global_position(ridePoint(m));
     if (auto* b = dynamic_cast<eng::Node2D*>(m->get_node("body"))) {
-        player_.rotation = m->rotation + eng::PI / 2.0 + b->rotation;
+        player_.set_rotation(m->get_rotation() + eng::PI / 2.0 + b->get_rotation());
     } else {
-        player_.rotation = m->rotation + eng::PI;
+        player_.set_rotation(m->get_rotation() + eng::PI);
     }
 }
 

@@ -147,14 +147,14 @@ TEST_F(Clocks, TrailFadesInAQuarterSecond) {
     build();
     steps(2);
     auto* item = level->make_child<eng::Node2D>("thrown");
-    item->position = {100, 100};
+    item->set_position({100, 100});
     lvl::ThrownRecord rec;
     rec.item = item;
     rec.destination = {100, 5000};
     level->heldItems().launch(rec);
     steps(1);
     ASSERT_EQ(level->heldItems().trails().size(), 1u);
-    item->position = rec.destination;  // it lands: no more trails
+    item->set_position(rec.destination);  // it lands: no more trails
     int n = stepsUntil([&] { return level->heldItems().trails().empty(); });
     EXPECT_EQ(n + 1, 15);
 }

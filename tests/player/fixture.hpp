@@ -48,7 +48,7 @@ public:
         get_node("aimer")->make_child<eng::Node2D>("aimerBtn");
         make_child<eng::Label>("sanityLabel");
         joystick = make_child<player::Joystick>("Joystick");
-        joystick->position = {300.0, 638.0};
+        joystick->set_position({300.0, 638.0});
     }
     eng::Node2D* playerPart(game::PlayerPart which) const override {
         using P = game::PlayerPart;
@@ -146,8 +146,8 @@ protected:
         buildRoom();
         player = level->template make_child<player::Player>();
         player->set_name("Player");
-        player->position = {1.0, 400.0};
-        player->rotation = eng::PI;
+        player->set_position({1.0, 400.0});
+        player->set_rotation(eng::PI);
         player->dashBack(false);
         level->set_physics_process(levelSteps());
         tree.root()->add_child(std::move(lv));
@@ -210,7 +210,7 @@ protected:
         ASSERT_FALSE(player->is_frozen());
     }
 
-    eng::Vec2 joystickCentre() const { return overlay->joystick->position + overlay->joystick->get_center_of_joystick(); }
+    eng::Vec2 joystickCentre() const { return overlay->joystick->get_position() + overlay->joystick->get_center_of_joystick(); }
     // Holds the joystick with finger 1 pushed toward `dir` (unit), full deflection.
     void pushJoystick(eng::Vec2 dir, double amount = 1.0) {
         eng::Vec2 c = joystickCentre();
@@ -229,7 +229,7 @@ protected:
 
     FakeMonster* addMonster(eng::Vec2 at) {
         auto* m = level->template make_child<FakeMonster>();
-        m->position = at;
+        m->set_position(at);
         level->monsters.push_back(m);
         return m;
     }

@@ -21,8 +21,8 @@ protected:
         state::installGlobal(tree);  // the monster finds its player through it
         monsters::registerKinds();
         auto m = monsters::MonsterScene::build(*monsters::findKind("Scenes/monsters/TurtleMonster"));
-        m->position = {200.0, 400.0};
-        m->rotation = eng::PI / 2.0;  // its back to the player on the left wall
+        m->set_position({200.0, 400.0});
+        m->set_rotation(eng::PI / 2.0);  // its back to the player on the left wall
         turtle = m.get();
         level->add_child(std::move(m));
         level->registry().monsters().emplace_back(turtle);

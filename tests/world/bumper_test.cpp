@@ -18,8 +18,8 @@ TEST(Bumper, ItsFacePointLiesOnTheRoomSideOfEitherWall) {
     for (const auto& c : cases) {
         eng::SceneTree tree;
         auto* b = tree.root()->make_child<world::Bumper>();
-        b->position = {300.0, 200.0};
-        b->rotation = M_PI;
+        b->set_position({300.0, 200.0});
+        b->set_rotation(M_PI);
         gen::PlacedObject o;
         o.set("imageRotation", c.imageRotation);
         b->applyPlacement(o);

@@ -32,12 +32,12 @@ public:
 Bumper::Bumper() : Node2D("bouncer") {
     auto img = std::make_unique<BumperImage>();
     auto face = std::make_unique<eng::Node2D>("facePoint");
-    face->position = {FACE_OFFSET, 0.0};
+    face->set_position({FACE_OFFSET, 0.0});
     img->add_child(std::move(face));
     image_ = img.get();
     add_child(std::move(img));
 }
 
-void Bumper::applyPlacement(const gen::PlacedObject& o) { image_->rotation = o.num("imageRotation", 0.0); }
+void Bumper::applyPlacement(const gen::PlacedObject& o) { image_->set_rotation(o.num("imageRotation", 0.0)); }
 
 }  // namespace world
