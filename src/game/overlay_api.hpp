@@ -2,6 +2,7 @@
 // The in-level overlay: the scene root's child "static", the screen-space
 // layer of every level and story scene. Flashes, remarks and transitions are
 // fire-and-forget; only scene roots poll dotsShowing() / dotsHiding().
+#include <memory>
 #include <string>
 
 #include "engine/math.hpp"
@@ -38,6 +39,15 @@ enum class PlayerPart {
     CancelButton,
     HelloButton,
     PauseButton,
+};
+
+// Where a real joystick goes when it takes the drawn stand-in's place.
+enum class JoystickSpot {
+    // Where the stand-in stood, after the overlay's other parts.
+    StandIn,
+    // At the joystick's rest spot, just after the stand-in among the
+    // overlay's parts, so the pause menu and the dialogue are drawn over it.
+    Rest,
 };
 
 struct OverlayApi {
@@ -104,6 +114,16 @@ struct OverlayApi {
     virtual void setActionLineShown(bool /*on*/) {}
     // The screen dust ("dust"), or null.
     virtual DustLayerApi* dustLayer() { return nullptr; }
+    // The screen dust follows what the camera shows; nothing where the
+    // overlay has no dust of its own.
+    virtual void updateCameraPos(eng::Vec2 /*screenCentre*/) {}
+
+    // ---- the joystick -------------------------------------------------------------------------------
+    // Puts the real joystick in place of the drawn stand-in: the stand-in is
+    // hidden and kept as "JoystickStandIn", the joystick becomes the part
+    // Joystick. With none made only the stand-in goes. Answers the joystick
+    // placed, or null (none made, or this overlay is no node).
+    virtual eng::Node2D* installJoystick(std::unique_ptr<eng::Node> joystick, JoystickSpot spot);
 
     // ---- remarks -----------------------------------------------------------------------------------------
     virtual void emitEvent(const std::string& event, const state::EventKey& key = {},

@@ -7,6 +7,7 @@
 #include "engine/math.hpp"
 
 namespace eng {
+class AudioPlayer;
 class Node;
 class Node2D;
 class TileMap;
@@ -16,8 +17,16 @@ namespace game {
 
 struct OverlayApi;
 
-struct SceneController {
-    virtual ~SceneController() = default;
+// The scene's music and the film grain over its view, which the overlay's
+// covering fades and its grain jitters; null where the scene has none. The
+// level and story scenes answer both, the main menu its music.
+struct SceneMedia {
+    virtual ~SceneMedia() = default;
+    virtual eng::AudioPlayer* music() const { return nullptr; }
+    virtual eng::Node2D* grain() const { return nullptr; }
+};
+
+struct SceneController : SceneMedia {
     // A tag of the owner's dialogue, or a "scene:" value a character passes
     // on; false: the owner has no use for it (the view logs it once).
     virtual bool callTag(const std::string& /*tag*/) { return false; }
@@ -42,8 +51,6 @@ struct SceneController {
     virtual eng::Node2D* container() const { return nullptr; }
     virtual eng::TileMap* walls() const { return nullptr; }
     virtual eng::Node2D* floor() const { return nullptr; }
-    // The film grain laid over the view, where the scene has one.
-    virtual eng::Node2D* grain() const { return nullptr; }
     // The overlay ("static"), where the scene has one.
     virtual OverlayApi* overlay() const { return nullptr; }
 };

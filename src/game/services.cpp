@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/scene_tree.hpp"
 #include "game/camera_api.hpp"
 #include "game/level_api.hpp"
 #include "game/overlay_api.hpp"
@@ -17,6 +18,11 @@ CameraApi* Services::camera() { return camera_(getCamera()); }
 OverlayApi* Services::overlay() {
     eng::Node* root = getLevel();
     return root ? api<OverlayApi>(root->get_node("static")) : nullptr;
+}
+bool Services::loadingScreenPresent(const eng::SceneTree& tree) {
+    // The screen keeps the name of its scene, "loading".
+    eng::Node* root = tree.root();
+    return root && root->get_node("loading");
 }
 
 eng::Node2D* containerOf(eng::Node* root) {

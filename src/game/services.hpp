@@ -23,6 +23,9 @@
 #include "state/player_messages.hpp"
 #include "state/pools.hpp"
 
+namespace eng {
+class SceneTree;
+}
 namespace state {
 struct Tables;
 }
@@ -65,6 +68,9 @@ public:
     CameraApi* camera();
     // The scene root's child "static", or null.
     OverlayApi* overlay();
+    // Whether the loading screen a generated level came through still stands
+    // at the tree's root (it stays until the level's end frees it).
+    static bool loadingScreenPresent(const eng::SceneTree& tree);
 
     // ---- sound and remarks ---------------------------------------------------------
     virtual void playSound(const std::string& name, double db = 1.0, double pitch = 1.0) = 0;

@@ -333,7 +333,7 @@ void Level::leaveLevel() {
     eng::log_line("****** NEXT LEVEL ******");
     bool passed = !(game::services().getChapter() == "slowtime" && !(g.usedTimeSlow && g.did5HitCombo));
     if (passed) {
-        bool hasLoader = tree->root()->get_node("loading") != nullptr;
+        bool hasLoader = game::Services::loadingScreenPresent(*tree);
         if (hasLoader && g.mode == state::Mode::Story) g.currentLevel = g.currentLevel.value_or(0) + 1;
         game::services().incScriptPointer();
     }

@@ -122,25 +122,12 @@ void Level::useHubWalker() {
     for (const char* n : {"Walls", "torchcontainer"})
         if (auto* x = get_node_as<eng::Node2D>(n)) x->set_scale({1.0, 1.0});
     // The walker reads the overlay's real joystick; an overlay that still
-    // has only the drawn stand-in gets one in its place.
-    if (eng::Node* ov = overlayNode()) {
-        game::OverlayApi* oa = overlay();
-        eng::Node* found = oa ? oa->levelPart(game::LevelPart::Joystick) : nullptr;
-        if (auto* j = game::api<game::JoystickApi>(found)) {
+    // has only the drawn stand-in gets one where the stand-in stood.
+    if (game::OverlayApi* oa = overlay()) {
+        if (auto* j = game::api<game::JoystickApi>(oa->levelPart(game::LevelPart::Joystick)))
             j->clearRouter();
-        } else {
-            eng::Vec2 at{300.0, 638.0};
-            if (auto* stand = dynamic_cast<eng::Node2D*>(found)) {
-                at = stand->get_position();
-                stand->set_name("JoystickStandIn");
-                stand->hide();
-            }
-            if (auto js = game::services().makeObject("Scenes/Joystick")) {
-                js->set_name("Joystick");
-                if (auto* j2 = dynamic_cast<eng::Node2D*>(js.get())) j2->set_position(at);
-                ov->add_child(std::move(js));
-            }
-        }
+        else
+            oa->installJoystick(game::services().makeObject("Scenes/Joystick"), game::JoystickSpot::StandIn);
     }
 }
 

@@ -97,7 +97,7 @@ void Level::_physics_process(double delta) {
     }
 
     // A level that came through the loader goes with it.
-    if (levelHadLoader_ && tree && !tree->root()->get_node("loading")) {
+    if (levelHadLoader_ && tree && !game::Services::loadingScreenPresent(*tree)) {
         queue_free();
         return;
     }

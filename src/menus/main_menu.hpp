@@ -30,7 +30,7 @@ namespace menus {
 class MenuButton;
 class TextField;
 
-class MainMenu : public eng::Node2D, public game::TransitionListener {
+class MainMenu : public eng::Node2D, public game::TransitionListener, public game::SceneMedia {
 public:
     MainMenu();
     std::string get_class() const override { return "MainMenu"; }
@@ -87,7 +87,9 @@ public:
     eng::Node2D* part(const std::string& name) const;
     eng::AnimationPlayer* animations() const { return anim_; }
     eng::Sprite* logo() const { return logo_; }
-    eng::AudioPlayer* music() const { return music_; }
+    // The menu music, which the overlay's covering fades. Its grain lies on
+    // the canvas and jitters by the menu's own clock, so the menu names none.
+    eng::AudioPlayer* music() const override { return music_; }
     TextField* debugField() const { return field_; }
     // The overlay that covers the way out; null until a choice is made.
     eng::Node* overlayNode() const { return overlay_; }

@@ -463,7 +463,7 @@ eng::Node2D* Overlay::playerPart(game::PlayerPart which) const {
 }
 
 void Overlay::updateCameraPos(eng::Vec2 pos) {
-    if (auto* d = dynamic_cast<game::DustLayerApi*>(get_node("dust"))) d->updateCameraPos(pos);
+    if (game::DustLayerApi* d = dustLayer()) d->updateCameraPos(pos);
 }
 
 void Overlay::setCaption(const std::string& path, const std::string& text) {

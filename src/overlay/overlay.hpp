@@ -45,8 +45,7 @@ class Confetti;
 
 class Overlay : public eng::CanvasLayer,
                 public game::OverlayApi,
-                public game::AimerOverlayApi,
-                public game::DustLayerApi {
+                public game::AimerOverlayApi {
 public:
     Overlay();
     std::string get_class() const override { return "Overlay"; }

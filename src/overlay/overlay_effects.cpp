@@ -25,7 +25,10 @@ namespace overlay {
 
 namespace {
 eng::Rng& cosmetic() { return game::services().rng(game::Stream::Cosmetic); }
-eng::AudioPlayer* music(eng::Node* root) { return root ? root->get_node_as<eng::AudioPlayer>("music") : nullptr; }
+eng::AudioPlayer* music(eng::Node* root) {
+    auto* m = game::api<game::SceneMedia>(root);
+    return m ? m->music() : nullptr;
+}
 eng::Vec2 viewSize() { return eng::view_scaler().view_size_f(); }
 }  // namespace
 
@@ -256,8 +259,8 @@ void OverlayEffects::stepEffects(double delta) {
 
     // Film grain of the scene root.
     grainClock_ += delta;
-    eng::Node* r = root_();
-    auto* grain = r ? r->get_node_as<eng::Node2D>("grain") : nullptr;
+    auto* media = game::api<game::SceneMedia>(root_());
+    eng::Node2D* grain = media ? media->grain() : nullptr;
     if (grain && grainClock_ > frame_switch_time) {
         grainClock_ = 0.0;
         if (!grain->material) grain->material = std::make_shared<eng::Material>();

@@ -3,7 +3,9 @@
 #include "engine/scene_tree.hpp"
 #include "engine/tween.hpp"
 #include "game/overlay_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
+#include "game/types.hpp"
 #include "player/reach.hpp"
 
 namespace player {
@@ -43,9 +45,8 @@ void HubCamera::_physics_process(double delta) {
     // The scene's overlay dust layer follows what the camera shows.
     eng::Node* walker = get_parent();
     eng::Node* scene = walker ? walker->get_parent() : nullptr;
-    if (scene) {
-        if (auto* dust = dynamic_cast<game::DustLayerApi*>(scene->get_node("static"))) dust->updateCameraPos(get_camera_screen_center());
-    }
+    auto* sc = game::api<game::SceneController>(scene);
+    if (game::OverlayApi* o = sc ? sc->overlay() : nullptr) o->updateCameraPos(get_camera_screen_center());
     if (!shakeState.running()) {
         if (shifting) {
             drift.step(reach::ticksMsec(this), delta, 35.0, offset, game::services().rng(game::Stream::Cosmetic));

@@ -117,7 +117,7 @@ void LevelCamera::frame() {
     // Rotation of the player must not turn the view.
     set_global_rotation(0.0);
     if (auto* lv = reach::level(this)) {
-        if (auto* dust = dynamic_cast<game::DustLayerApi*>(lv->overlay())) dust->updateCameraPos(get_smoothed_position());
+        if (game::OverlayApi* o = lv->overlay()) o->updateCameraPos(get_smoothed_position());
         if (zoom != baseZoom) lv->updateLightSize(eng::safe_div(zoom.x, baseZoom.x, 1.0));
     }
 }

@@ -292,27 +292,16 @@ void PlayerRig::takeLevelRefs(eng::Node* router) {
     if (!lv) return;
     wallMap();
     floorMap_ = lv->floor();
-    eng::Node* overlay = dynamic_cast<eng::Node*>(lv->overlay());
-    eng::Node* found = overlay ? lv->overlay()->levelPart(game::LevelPart::Joystick) : nullptr;
+    game::OverlayApi* overlay = lv->overlay();
+    eng::Node2D* found = overlay ? overlay->levelPart(game::LevelPart::Joystick) : nullptr;
     if (auto* j = dynamic_cast<Joystick*>(found)) {
         joystick_ = j;
     } else if (overlay && !joystick_) {
-        // An overlay with only a drawn stand-in gets the real joystick in
-        // its place, at the stand-in's spot.
-        eng::Vec2 at{300.0, 638.0};
-        int slot = -1;
-        if (auto* stand = dynamic_cast<eng::Node2D*>(found)) {
-            stand->set_name("JoystickStandIn");
-            stand->hide();
-            slot = stand->get_index();
-        }
-        auto j = std::make_unique<Joystick>("Joystick");
-        j->set_position(at);
-        joystick_ = j.get();
-        overlay->add_child(std::move(j));
-        // In the stand-in's place among the overlay's children, so the
-        // pause menu and the dialogue are drawn over it.
-        if (slot >= 0) overlay->move_child(joystick_.get(), slot + 1);
+        // An overlay with only a drawn stand-in gets the real joystick at
+        // its rest spot, in the stand-in's place among the overlay's parts.
+        auto made = std::make_unique<Joystick>("Joystick");
+        Joystick* j = made.get();
+        if (overlay->installJoystick(std::move(made), game::JoystickSpot::Rest)) joystick_ = j;
     }
     if (Joystick* j = joystick_.get()) j->router = router;
 }

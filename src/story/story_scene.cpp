@@ -34,6 +34,7 @@ eng::Node2D* StoryScene::container() const { return get_node_as<eng::Node2D>("co
 eng::TileMap* StoryScene::walls() const { return get_node_as<eng::TileMap>("Walls"); }
 eng::Node2D* StoryScene::floor() const { return get_node_as<eng::Node2D>("Floor"); }
 eng::Node2D* StoryScene::grain() const { return get_node_as<eng::Node2D>("grain"); }
+eng::AudioPlayer* StoryScene::music() const { return get_node_as<eng::AudioPlayer>("music"); }
 
 game::OverlayApi* StoryScene::overlay() const { return game::api<game::OverlayApi>(get_node("static")); }
 

@@ -58,6 +58,7 @@ public:
     eng::TileMap* walls() const override;
     eng::Node2D* floor() const override;
     eng::Node2D* grain() const override;
+    eng::AudioPlayer* music() const override;
 
     // ---- pointers -------------------------------------------------------------------------------
     void point(const std::string& name) override;

@@ -1,5 +1,6 @@
 // Flashes, the dot-wipe transitions with their bus fades, glitches, faces
 // and the combo pop.
+#include "engine/audio_player.hpp"
 #include "engine/sprite.hpp"
 #include "overlay/dot_wipe.hpp"
 #include "overlay_fixture.hpp"
@@ -27,6 +28,17 @@ TEST_F(OverlayTest, CoveringFadesTheBusTwentyDecibelsASecondForTwoSeconds) {
     step(10);
     EXPECT_EQ(masterDb(), -40.0);
     EXPECT_EQ(level->shown, 1);
+}
+
+TEST_F(OverlayTest, CoveringFadesTheScenesMusicTenDecibelsASecond) {
+    auto* music = rootNode->make_child<eng::AudioPlayer>("music");
+    music->set_volume_db(0.0);
+    step();
+    ov->showDots();
+    step(30);
+    EXPECT_EQ(music->get_volume_db(), -5.0);
+    step(30);
+    EXPECT_EQ(music->get_volume_db(), -10.0);
 }
 
 TEST_F(OverlayTest, UncoveringRaisesTheBusAndNeverAboveZero) {

@@ -94,6 +94,7 @@ struct StubLevel : eng::Node2D, game::LevelApi {
     eng::Node2D* decos() const override { return get_node_as<eng::Node2D>("decos"); }
     eng::Node2D* torchContainer() const override { return get_node_as<eng::Node2D>("torchcontainer"); }
     eng::AudioPlayer* music() const override { return get_node_as<eng::AudioPlayer>("music"); }
+    eng::Node2D* grain() const override { return get_node_as<eng::Node2D>("grain"); }
     eng::AudioPlayer* staticNoise() const override { return get_node_as<eng::AudioPlayer>("staticNoise"); }
     eng::AudioPlayer* staticNoise2() const override { return get_node_as<eng::AudioPlayer>("staticNoise2"); }
     eng::Node* spawnCharacter() const override {
