@@ -119,10 +119,18 @@ void Node::work_changed(bool worked) {
     if (tree_) tree_->work_switched(this);
 }
 
+void Node::placement_changed() {
+    if (!global_clean_ && !clean_below_) return;
+    global_clean_ = clean_below_ = false;
+    // A canvas layer starts a space of its own: nothing under it is placed through us.
+    for (const auto& c : children_)
+        if ((c->global_clean_ || c->clean_below_) && !c->is_canvas_layer()) c->placement_changed();
+}
+
 void Node::attach_to(Node* parent) {
     classify_work();
     parent_ = parent;
-    stamp_ = tick();
+    placement_changed();
     for (Node* a = parent; a; a = a->parent_) {
         a->workers_ += workers_;
         a->listeners_ += listeners_;
@@ -183,7 +191,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     note_structure_change();
     out->detach_counts();
     out->parent_ = nullptr;
-    out->stamp_ = tick();
+    out->placement_changed();
     if (out->tree_) {
         out->propagate_exit();
         out->set_tree_recursive(nullptr);

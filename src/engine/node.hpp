@@ -114,20 +114,14 @@ public:
     bool is_collision_object() const { return kind_ & kCollisionObject; }
     bool is_collision_shape() const { return kind_ & kCollisionShape; }
 
-    // The placement clock ticks whenever a node gets another parent or a 2D
-    // node is found with moved fields; the stamp is the tick of this node's
-    // last such change. A global transform made at tick T still holds while
-    // no node on its chain has a stamp past T.
-    static uint64_t placement_clock() { return placement_clock_; }
-    uint64_t placement_stamp() const { return stamp_; }
-
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
 
 protected:
     enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4, kCollisionObject = 8, kCollisionShape = 16 };
-    // A 2D node found with moved fields says so here.
-    void note_moved() const { stamp_ = tick(); }
+    // This node moved or its chain changed: the global transforms kept at
+    // it and below go stale. Reaches down only where something is kept.
+    void placement_changed();
     // A kind whose callbacks would do nothing in its present state (a
     // stopped timer, a sprite not playing) rests them: the node leaves the
     // tree's walk for those passes until it has work again. A kind rests
@@ -138,6 +132,7 @@ protected:
 
 private:
     friend class SceneTree;
+    friend class Node2D;  // marks its chain on the way up
     // What the tree's passes have to call here: a bit per callback the
     // node's class overrides. Known once the node is complete, when it is
     // first attached (or made the root).
@@ -190,8 +185,6 @@ private:
     // outside a tree or detached before the flush): from then on every pass
     // looks for queued ancestors.
     static inline bool stray_frees_ = false;
-    static inline uint64_t placement_clock_ = 0;
-    static uint64_t tick() { return ++placement_clock_; }
 
     // What a walk up the tree reads of each node, side by side and next to
     // a 2D node's own fields, so that a walk touches few cache lines.
@@ -199,9 +192,11 @@ private:
 
 protected:
     uint8_t kind_ = 0;
-
-private:
-    mutable uint64_t stamp_ = tick();
+    // A 2D node's global transform is kept until a node on its chain moves
+    // or the chain changes. Every node between a kept one and its space's
+    // edge has clean_below_, so a change finds what it makes stale.
+    mutable bool global_clean_ = false;
+    mutable bool clean_below_ = false;
 };
 
 // A weak handle: get() answers nullptr once the node is freed, even if its

@@ -134,6 +134,27 @@ TEST(GlobalTransform, FollowsAReparentedNode) {
     EXPECT_FRESH(*c.child);
 }
 
+// A change reaches down past nodes that keep nothing themselves: a child
+// asked before its parent, a plain node whose branch moves.
+TEST(GlobalTransform, ReachesPastNodesThatKeepNothing) {
+    Chain c;
+    (void)c.child->get_global_transform();  // the parent and the root are never asked
+    c.root.set_position({5, 5});
+    EXPECT_FRESH(*c.child);
+    c.root.set_rotation(-2.0);
+    EXPECT_FRESH(*c.parent);
+    EXPECT_FRESH(*c.child);
+
+    Node2D elsewhere{"elsewhere"};
+    elsewhere.set_scale({3, 3});
+    (void)c.child->get_global_transform();
+    c.mid->reparent(&elsewhere);  // not a 2D node: the chain changes all the same
+    EXPECT_FRESH(*c.child);
+    EXPECT_FRESH(*c.parent);
+    elsewhere.set_position({-1, 8});
+    EXPECT_FRESH(*c.child);
+}
+
 TEST(GlobalTransform, ACanvasLayerStartsANewSpace) {
     Node2D world{"world"};
     world.set_position({1000, 1000});
@@ -205,7 +226,7 @@ TEST(GlobalTransform, MatchesAFreshProductOverRandomChanges) {
 
     for (int round = 0; round < 3000; ++round) {
         Node2D* n = nodes2d[pick(nodes2d.size())];
-        switch (pick(7)) {
+        switch (pick(8)) {
             case 0: n->set_position({real(-300, 300), real(-300, 300)}); break;
             case 1: n->set_position({n->get_position().x + real(-1, 1), n->get_position().y}); break;
             case 2: n->set_rotation(real(-4, 4)); break;
@@ -214,6 +235,12 @@ TEST(GlobalTransform, MatchesAFreshProductOverRandomChanges) {
             case 5: {
                 Node* to = all[pick(all.size())];
                 n->reparent(to);  // refused when it would make a loop
+                break;
+            }
+            case 6: {
+                // Any kind of node changes parent: a plain node or a layer takes its branch along.
+                Node* what = all[1 + pick(all.size() - 1)];
+                what->reparent(all[pick(all.size())]);
                 break;
             }
             default: break;  // no change: the next asks come from the caches
