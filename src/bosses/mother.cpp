@@ -577,4 +577,9 @@ bool Mother::fill(const std::string& file, std::vector<std::string>* faults) {
     return eng::load_scene_file(file, *this, *this, faults);
 }
 
+void Mother::playSpitSounds() {
+    for (const char* n : {"slimeAudio", "gasfartAudio"})
+        if (auto* a = get_node_as<eng::AudioPlayer>(n)) a->play();
+}
+
 }  // namespace bosses

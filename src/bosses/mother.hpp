@@ -15,6 +15,7 @@
 #include "engine/kinematic_body.hpp"
 #include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
+#include "game/monster_api.hpp"
 #include "game/object_api.hpp"
 #include "game/scene_api.hpp"
 
@@ -31,6 +32,7 @@ class MotherSegment;
 
 class Mother : public eng::KinematicBody2D,
                public game::BossApi,
+               public game::SlimeMakerApi,
                public game::SceneController,
                public game::PlacedApi,
                public eng::SceneFileRoot,
@@ -68,6 +70,7 @@ public:
 
     // ---- what the level, the arms, the goo and the dialogue call ------------------------------------
     void hit(eng::Node* area) override;
+    void playSpitSounds() override;
     void pause() override;
     void unpause() override;
     bool callTag(const std::string& tag) override;

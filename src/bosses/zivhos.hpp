@@ -12,6 +12,7 @@
 #include "bosses/arena.hpp"
 #include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
+#include "game/monster_api.hpp"
 #include "game/scene_api.hpp"
 
 namespace eng {
@@ -27,6 +28,7 @@ namespace bosses {
 // Its dialogue view reports to it as to a scene controller.
 class Zivhos : public eng::KinematicBody2D,
                public game::BossApi,
+               public game::SlimeMakerApi,
                public game::SceneController,
                public eng::SceneFileRoot,
                public ArenaBoss {
@@ -65,6 +67,7 @@ public:
 
     // ---- what the level, its dialogue view and its animations call ----------------------
     void childDied(eng::Node* monster) override;
+    eng::Node* slimeVision() const override { return get_node("vision"); }
     void doneSpeaking() override;
     bool callTag(const std::string& tag) override;
     void showName();

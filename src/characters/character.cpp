@@ -197,8 +197,7 @@ void Character::hello() {
     lastTalkQueued_ = !v->model().buffer().empty();
     v->talk();
     if (zoomInOnTalk) {
-        auto* centre = dynamic_cast<eng::Node2D*>(get_node("center"));
-        game::services().zoomTo(centre ? centre->get_global_position() : get_global_position());
+        game::services().zoomTo(game::centerOf(*this));
         if (auto* cam = game::services().camera()) cam->startShifting();
     }
 }
@@ -222,8 +221,7 @@ void Character::unqueueAction(bool force) {
     if (!loaded || (force && currentChapter != game::services().getChapter())) hello();
     SpeakerBase::unqueueAction(force);
     if (zoomInOnTalk) {
-        auto* centre = dynamic_cast<eng::Node2D*>(get_node("center"));
-        game::services().zoomTo(centre ? centre->get_global_position() : get_global_position());
+        game::services().zoomTo(game::centerOf(*this));
     }
 }
 

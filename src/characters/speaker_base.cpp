@@ -66,6 +66,11 @@ void SpeakerBase::unqueueAction(bool) {
     v->talk();
 }
 
+std::optional<eng::Vec2> SpeakerBase::centerPoint() const {
+    if (auto* c = get_node_as<eng::Node2D>("center")) return c->get_global_position();
+    return std::nullopt;
+}
+
 void SpeakerBase::inLight() {
     lastLit_ = game::services().ticksMsec();
     everLit_ = true;

@@ -58,6 +58,7 @@ public:
     void setFreezes(bool on) { freezes_ = on; }
     bool playerLooksAt() const override { return playerLooksAt_; }
     bool boxShown() const override { return view() && view()->boxShown(); }
+    std::optional<eng::Vec2> centerPoint() const override;
 
     dlg_view::DialogueView* view() const { return view_.get(); }
     eng::AnimatedSprite* body() const { return body_.get(); }

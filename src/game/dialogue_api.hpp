@@ -8,6 +8,7 @@
 
 #include "engine/math.hpp"
 #include "engine/node.hpp"
+#include "engine/node2d.hpp"
 
 namespace game {
 
@@ -50,6 +51,9 @@ struct TalkerApi {
     virtual void say(const std::string& /*line*/) {}
     // Whether the start gate's figure turns to the character.
     virtual bool playerFaces() const { return true; }
+    // Where the gate's figure turns to it and its talk bubble floats (its
+    // "center" mark), world; none where it has no such mark.
+    virtual std::optional<eng::Vec2> centerPoint() const { return std::nullopt; }
     virtual void hidePrisoner() {}
     virtual void reset() {}
     // The start gate's execution of the spawn room's character.
@@ -60,6 +64,13 @@ struct TalkerApi {
     // Whether its dialogue box is on the screen.
     virtual bool boxShown() const { return false; }
 };
+
+// Where to look at someone who talks: its center mark, else where it stands.
+inline eng::Vec2 centerOf(const eng::Node2D& n) {
+    auto* t = dynamic_cast<const TalkerApi*>(&n);
+    std::optional<eng::Vec2> c = t ? t->centerPoint() : std::nullopt;
+    return c ? *c : n.get_global_position();
+}
 
 // A talking character as a story scene stages it: its body's animations and
 // the manner of its talk (the cult hub's cultist, the lab's doctors and mate).

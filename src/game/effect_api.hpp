@@ -44,8 +44,10 @@ struct ShockWaveApi {
 // The flashbang ripple.
 struct FlashRippleApi : StoppableApi {
     virtual bool active() const = 0;
-    // The level's ripple starts spreading.
+    // The level's ripple starts spreading (its sparkle with it).
     virtual void active(bool on) = 0;
+    // The sparkle stops emitting; what it has emitted fades out.
+    virtual void stopEffect() = 0;
 };
 
 struct ExplosionApi {

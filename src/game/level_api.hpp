@@ -118,6 +118,9 @@ struct LevelApi : SceneController {
     virtual eng::AudioPlayer* staticNoise2() const = 0;
     // The character of the spawn room that holds the player still, if any.
     virtual eng::Node* spawnCharacter() const = 0;
+    // The wall of the gate that stands as the level's own child "beginning"
+    // (an arena's); none where the gate stands elsewhere or has no wall.
+    virtual eng::Node2D* beginningWall() const { return nullptr; }
 
     // ---- what the player asks besides ---------------------------------------------------------
     // The pool of that field name ("trailGlowPool", "souls", ...), or null.
@@ -142,6 +145,16 @@ struct DoorApi {
     virtual void onAreaEntered(eng::Node* /*who*/) {}
     // The area that moves the camera as he passes; cones of sight look through it.
     virtual eng::Node* cameraArea() const { return nullptr; }
+};
+
+// A wall bumper, which throws a dash back into the room.
+struct BumperApi {
+    virtual ~BumperApi() = default;
+    // The side a dash comes back from (its "image/facePoint"), world; none
+    // where it has no such mark.
+    virtual std::optional<eng::Vec2> facePoint() const = 0;
+    // A dash bounces off it: its "bounce" plays where it has one.
+    virtual void bounce() {}
 };
 
 // The start gate, the level's child "beginning".

@@ -151,6 +151,15 @@ struct SlimeBlobApi {
     virtual void monster(eng::NodeRef<eng::Node> m) = 0;
 };
 
+// Whatever lays slime, spits goo and owns spit holes: a monster or a boss.
+struct SlimeMakerApi {
+    virtual ~SlimeMakerApi() = default;
+    // The cone its blobs catch through (its "vision"); none where it has none.
+    virtual eng::Node* slimeVision() const { return nullptr; }
+    // One of its holes spits: its slime and gas sounds play.
+    virtual void playSpitSounds() {}
+};
+
 // A monster's spit hole ("hole" .. "hole5"): shoots a goo at the player.
 struct SpitHoleApi {
     virtual ~SpitHoleApi() = default;

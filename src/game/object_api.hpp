@@ -1,7 +1,10 @@
 #pragma once
 // Roles many kinds share: placed from the generator's record, reset with the
 // level, lit by the player, seen through, started and stopped.
+#include <optional>
 #include <vector>
+
+#include "engine/math.hpp"
 
 namespace eng {
 class Node;
@@ -37,6 +40,15 @@ struct LitObject {
 struct SeenThroughApi {
     virtual ~SeenThroughApi() = default;
     virtual std::vector<eng::Node*> sightExceptions() const = 0;
+};
+
+// Something the player rides: his aim met its "stuck" area and he stays on it.
+struct RideableApi {
+    virtual ~RideableApi() = default;
+    // Where the rider stands (its "stuckPos"), world; none: on its own origin.
+    virtual std::optional<eng::Vec2> ridePoint() const = 0;
+    // The turn of its "body" within it, which the rider takes on; none: it has no body.
+    virtual std::optional<double> bodyRotation() const = 0;
 };
 
 struct StoppableApi {

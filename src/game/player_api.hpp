@@ -100,6 +100,9 @@ struct PlayerApi {
     virtual void showHitFlash(bool /*on*/) {}
     // His sprites (the start gate's figure stands in for him a while).
     virtual void showSprites(bool /*on*/) {}
+    // The intro is over: his areas that monsters see and strike sense and
+    // are sensed from now on.
+    virtual void switchOnAreas() {}
 
     // ---- death, catching and hits ----------------------------------------------------------------
     virtual void die(const Kill& k = {}) = 0;
@@ -203,6 +206,8 @@ struct HubPlayerApi {
     virtual void unfreezeInput(bool force = true) = 0;
     virtual void callTag(const std::string& tag) = 0;
     virtual void throwDart() {}
+    // His body and the head on it (the start gate's figure stands in for him a while).
+    virtual void showBody(bool /*on*/) {}
     // A scene's or a level's light: his light cone's colours are multiplied
     // by r, g and b.
     virtual void tintLight(double /*r*/, double /*g*/, double /*b*/) {}

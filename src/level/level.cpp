@@ -142,6 +142,8 @@ eng::Node* Level::spawnCharacter() const {
     return nullptr;
 }
 
+eng::Node2D* Level::beginningWall() const { return get_node_as<eng::Node2D>("beginning/wall"); }
+
 eng::Node2D* Level::overlayPart(Part p) const {
     OverlayApi* o = overlay();
     return o ? o->levelPart(p) : nullptr;

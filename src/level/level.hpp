@@ -326,6 +326,7 @@ public:
     eng::AudioPlayer* staticNoise() const override;
     eng::AudioPlayer* staticNoise2() const override;
     eng::Node* spawnCharacter() const override;
+    eng::Node2D* beginningWall() const override;
 
 private:
     void leaveLevel();

@@ -254,8 +254,7 @@ void Level::stepEffects(double delta) {
         e.time -= delta;
         if (eng::timeUp(e.time) && e.remove > 99.0) {
             if (eng::Node* part = e.particle.get()) {
-                if (auto* em = part->get_node("effect"))
-                    if (auto* s = dynamic_cast<StoppableApi*>(em)) s->stop();
+                if (auto* r = api<game::FlashRippleApi>(part)) r->stopEffect();
             } else if (e.effect == "invisibility" && p) {
                 p->endInvisibility();
                 player_->modulate = eng::Color{};

@@ -5,7 +5,6 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/animation_player.hpp"
-#include "engine/area.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/sprite.hpp"
@@ -166,8 +165,7 @@ bool StartGate::hubWalker() const {
 }
 
 void StartGate::showWalkerParts(eng::Node2D* p, bool on) {
-    for (const char* part : {"body", "Sprite", "Sprite2"})
-        if (auto* n = p->get_node_as<eng::Node2D>(part)) n->visible = on;
+    if (auto* w = api<game::HubPlayerApi>(p)) w->showBody(on);
 }
 
 void StartGate::preDash(bool inPlayStart2) {
@@ -256,14 +254,7 @@ void StartGate::end() {
         }
     }
     // The intro is over: from now on he can be seen and hit.
-    if (eng::Node* pl = l->player()) {
-        for (const char* path : {"SpriteContainer/detectable", "SpriteContainer/hitBox", "detectable", "hitBox"}) {
-            if (auto* area = dynamic_cast<eng::Area2D*>(pl->get_node(path))) {
-                area->set_monitoring(true);
-                area->set_monitorable(true);
-            }
-        }
-    }
+    if (auto* pa = api<game::PlayerApi>(l->player())) pa->switchOnAreas();
     l->unfreezePlayer(false);
     calls::emitEvent("endLevelIntro");
     if (sayHello_ >= 0) {
@@ -286,7 +277,7 @@ void StartGate::end() {
             if (talker && sayHello_ == 0) talker->setDoNothingWhenDone(true);
         }
     }
-    if (auto* b = api<BossApi>(l->get_node("boss"))) b->gateDone();
+    if (BossApi* b = l->boss()) b->gateDone();
     if (activateMonsters) l->activateMonsters();
 }
 
@@ -348,8 +339,7 @@ void StartGate::_physics_process(double delta) {
     if (rotatingPlayer) {
         auto* n2 = dynamic_cast<eng::Node2D*>(npc.get());
         if (n2) {
-            auto* centre = n2->get_node_as<eng::Node2D>("center");
-            eng::Vec2 from = centre ? centre->get_global_position() : n2->get_global_position();
+            eng::Vec2 from = game::centerOf(*n2);
             double target = from.angle_to_point(figure_->get_global_position()) + get_rotation();
             double diff = std::remainder(target - figure_->get_rotation(), eng::TAU);
             if (std::fabs(diff) > 0.1)

@@ -55,6 +55,21 @@ game::LevelApi* Monster::level() {
 
 eng::Node2D* Monster::child2d(const char* name) const { return dynamic_cast<eng::Node2D*>(get_node(name)); }
 
+std::optional<eng::Vec2> Monster::ridePoint() const {
+    if (eng::Node2D* p = child2d("stuckPos")) return p->get_global_position();
+    return std::nullopt;
+}
+
+void Monster::playSpitSounds() {
+    for (const char* n : {"slimeAudio", "gasfartAudio"})
+        if (auto* a = dynamic_cast<eng::AudioPlayer*>(get_node(n))) a->play();
+}
+
+std::optional<double> Monster::bodyRotation() const {
+    if (eng::Node2D* b = child2d("body")) return b->get_rotation();
+    return std::nullopt;
+}
+
 sight::Vision* Monster::vision(int i) const {
     return i >= 0 && i < int(visions_.size()) ? visions_[size_t(i)].get() : nullptr;
 }

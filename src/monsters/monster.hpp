@@ -37,7 +37,11 @@ class Vision;
 
 namespace monsters {
 
-class Monster : public eng::KinematicBody2D, public game::MonsterApi, public game::PlacedApi {
+class Monster : public eng::KinematicBody2D,
+                public game::MonsterApi,
+                public game::PlacedApi,
+                public game::RideableApi,
+                public game::SlimeMakerApi {
 public:
     explicit Monster(MonsterSettings s);
     std::string get_class() const override { return "Monster"; }
@@ -124,6 +128,10 @@ public:
     void gunShot(eng::Vec2 /*from*/) override { hits_.gunShot(); }
     void stick() override { hits_.stuck(true); }
     void unstuck() override { hits_.stuck(false); }
+    std::optional<eng::Vec2> ridePoint() const override;
+    std::optional<double> bodyRotation() const override;
+    eng::Node* slimeVision() const override { return get_node("vision"); }
+    void playSpitSounds() override;
     void inLight() override;
     bool getPatrolRotating() const override { return patrol_.patrolRotating(); }
     bool is_fallen() const override { return hits_.fallenTime() > 0.0; }

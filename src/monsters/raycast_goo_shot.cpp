@@ -10,9 +10,7 @@ namespace monsters {
 RaycastGooShot::RaycastGooShot(std::string name) : eng::Node2D(std::move(name)) {}
 
 void RaycastGooShot::shootGoo() {
-    if (eng::Node* o = owner_.get())
-        for (const char* n : {"slimeAudio", "gasfartAudio"})
-            if (auto* a = dynamic_cast<eng::AudioPlayer*>(o->get_node(n))) a->play();
+    if (auto* o = game::api<game::SlimeMakerApi>(owner_)) o->playSpitSounds();
     gooing_ = true;
     stopped_ = false;
     auto* aim = dynamic_cast<eng::Node2D*>(get_node("eggDestination"));

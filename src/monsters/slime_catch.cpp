@@ -11,6 +11,11 @@ namespace monsters {
 namespace {
 constexpr double kPause = 1.0;      // seconds between two catches of one maker
 constexpr double kTooNear = 50.0;   // a blob under its maker's feet catches no one
+
+sight::Vision* makerVision(eng::Node* maker) {
+    auto* m = game::api<game::SlimeMakerApi>(maker);
+    return m ? dynamic_cast<sight::Vision*>(m->slimeVision()) : nullptr;
+}
 }  // namespace
 
 eng::Node* areaOwner(eng::Area2D* area) {
@@ -30,7 +35,7 @@ bool blobCatch(eng::Node* maker, eng::Area2D* area, bool spareSpectral) {
         makerAt->get_global_position().distance_to(p->worldPosition()) <= kTooNear)
         return false;
     m->timeSinceSlime(0.0);
-    if (auto* v = dynamic_cast<sight::Vision*>(maker->get_node("vision"))) {
+    if (auto* v = makerVision(maker)) {
         v->needToCheckSight = false;
         v->entered(area);
         v->needToCheckSight = true;
@@ -40,7 +45,7 @@ bool blobCatch(eng::Node* maker, eng::Area2D* area, bool spareSpectral) {
 
 void blobLeft(eng::Node* maker, eng::Area2D* area) {
     if (!maker) return;
-    if (auto* v = dynamic_cast<sight::Vision*>(maker->get_node("vision"))) v->exited(area);
+    if (auto* v = makerVision(maker)) v->exited(area);
     if (auto* b = game::api<game::BossApi>(maker)) b->detected(area);
 }
 

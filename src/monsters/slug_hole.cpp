@@ -56,10 +56,7 @@ eng::Node* SlugHole::container() {
 }
 
 void SlugHole::playOwnerSounds() {
-    eng::Node* o = owner_.get();
-    if (!o) return;
-    for (const char* n : {"slimeAudio", "gasfartAudio"})
-        if (auto* a = dynamic_cast<eng::AudioPlayer*>(o->get_node(n))) a->play();
+    if (auto* o = game::api<game::SlimeMakerApi>(owner_)) o->playSpitSounds();
 }
 
 void SlugHole::shootGoo() {

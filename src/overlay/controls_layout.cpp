@@ -232,8 +232,7 @@ void ControlsLayout::stepControls() {
             }
         }
         if (auto* npc = dynamic_cast<eng::Node2D*>(currentNPC_())) {
-            auto* center = npc->get_node_as<eng::Node2D>("center");
-            eng::Vec2 world = (center ? center : npc)->get_global_position();
+            eng::Vec2 world = game::centerOf(*npc);
             eng::Camera2D* cam = parts_.get_tree() ? eng::Camera2D::get_current(parts_.get_tree()) : nullptr;
             eng::Vec2 screen = cam ? cam->world_to_screen(world, viewSize()) : world;
             bubble->set_position(screen - eng::Vec2{88, 90});

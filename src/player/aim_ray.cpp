@@ -145,8 +145,7 @@ void AimRay::snapshot(bool force, double delta) {
             trail = next.get();
             reach::levelNode(lv)->add_child(std::move(next));
         }
-        eng::Vec2 face = bumper->get_global_position();
-        if (auto* fp = dynamic_cast<eng::Node2D*>(bumper->get_node("image/facePoint"))) face = fp->get_global_position();
+        eng::Vec2 face = reach::bumperFace(*bumper);
         point.x += face.x > point.x ? 0.001 : -0.001;
         if (AimRay* next = trail.get()) {
             next->set_global_position(point);

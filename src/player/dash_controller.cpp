@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/animated_sprite.hpp"
-#include "engine/animation_player.hpp"
 #include "engine/area.hpp"
 #include "engine/exact_clock.hpp"
 #include "engine/log.hpp"
@@ -31,15 +30,6 @@
 
 namespace player {
 
-namespace {
-
-eng::AnimationPlayer* animationPlayerOf(eng::Node* n) {
-    for (const auto& c : n->children())
-        if (auto* a = dynamic_cast<eng::AnimationPlayer*>(c.get())) return a;
-    return nullptr;
-}
-
-}  // namespace
 
 bool DashController::inFlight() const { return !eng::timeUp(dashTime_); }
 
@@ -314,10 +304,9 @@ bool DashController::bounce() {
     foundBumpers_.erase(foundBumpers_.begin());
     eng::Node2D* bumper = rec.foundBumper.get();
     if (!bumper) return false;
-    eng::Vec2 face = bumper->get_global_position();
-    if (auto* fp = dynamic_cast<eng::Node2D*>(bumper->get_node("image/facePoint"))) face = fp->get_global_position();
+    eng::Vec2 face = reach::bumperFace(*bumper);
     originalDashTarget_.x += face.x > originalDashTarget_.x ? 0.001 : -0.001;
-    if (eng::AnimationPlayer* ap = animationPlayerOf(bumper)) ap->play("bounce");
+    if (auto* b = game::api<game::BumperApi>(bumper)) b->bounce();
     game::services().playSound("bounce");
     if (!rec.end) {
         placeImpact(face, std::nullopt);

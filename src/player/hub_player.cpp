@@ -122,6 +122,8 @@ void HubPlayer::callTag(const std::string& tag) {
     if (tag == "extend") alien_->play();
 }
 
+void HubPlayer::showBody(bool on) { body_->visible = on; }
+
 void HubPlayer::throwDart() {
     body_->play("darts");
     body_->offset = {-11.0, 0.0};

@@ -61,6 +61,7 @@ public:
     void unfreezeInput(bool i = true) override;
     void callTag(const std::string& tag) override;
     void throwDart() override;
+    void showBody(bool on) override;
     eng::Vec2 dartHand() const override;
     void tintLight(double r, double g, double b) override;
 

@@ -4,6 +4,7 @@
 #include "engine/physics_world.hpp"
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
+#include "game/object_api.hpp"
 #include "player/player.hpp"
 #include "player/player_rig.hpp"
 
@@ -12,10 +13,16 @@ namespace player {
 namespace {
 constexpr uint32_t RIDE_MASK = 262144u;
 
-// A monster's "stuckPos" marker, else the monster itself.
-eng::Vec2 ridePoint(eng::Node2D* mon) {
-    auto* sp = dynamic_cast<eng::Node2D*>(mon->get_node("stuckPos"));
-    return sp ? sp->get_global_position() : mon->get_global_position();
+// Where the ridden thing puts its rider and how its body turns; one that does
+// not say carries him on its origin.
+eng::Vec2 ridePoint(const eng::Node2D& ridden) {
+    auto* r = dynamic_cast<const game::RideableApi*>(&ridden);
+    std::optional<eng::Vec2> at = r ? r->ridePoint() : std::nullopt;
+    return at ? *at : ridden.get_global_position();
+}
+std::optional<double> bodyRotation(const eng::Node2D& ridden) {
+    auto* r = dynamic_cast<const game::RideableApi*>(&ridden);
+    return r ? r->bodyRotation() : std::nullopt;
 }
 }  // namespace
 
@@ -52,7 +59,7 @@ std::optional<eng::Vec2> MonsterRide::aim(eng::Vec2 from, eng::Vec2 aimedAt) {
     futureStuckTo_ = mon;
     if (auto* mh = dynamic_cast<game::MonsterApi*>(mon)) mh->stick();
     rig_.showUi(game::PlayerPart::ItemButton, false);
-    return ridePoint(mon);
+    return ridePoint(*mon);
 }
 
 void MonsterRide::land() {
@@ -77,9 +84,9 @@ void MonsterRide::land() {
 void MonsterRide::follow() {
     eng::Node2D* m = stuckTo_.get();
     if (!m) return;
-    player_.set_global_position(ridePoint(m));
-    if (auto* b = dynamic_cast<eng::Node2D*>(m->get_node("body"))) {
-        player_.set_rotation(m->get_rotation() + eng::PI / 2.0 + b->get_rotation());
+    player_.set_global_position(ridePoint(*m));
+    if (std::optional<double> body = bodyRotation(*m)) {
+        player_.set_rotation(m->get_rotation() + eng::PI / 2.0 + *body);
     } else {
         player_.set_rotation(m->get_rotation() + eng::PI);
     }

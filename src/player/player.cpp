@@ -195,8 +195,7 @@ void Player::restoreWalls() {
     }
     if (eng::TileMap* m = wallMap(); m && m->material) m->material->set("corrupt", 0.0);
     if (game::LevelApi* lv = level()) {
-        if (auto* wall = dynamic_cast<eng::Node2D*>(reach::levelNode(lv)->get_node("beginning/wall")); wall && wall->material)
-            wall->material->set("corrupt", 0.0);
+        if (eng::Node2D* wall = lv->beginningWall(); wall && wall->material) wall->material->set("corrupt", 0.0);
     }
     rig_.body()->material->set("corrupt", 0.0);
 }
@@ -359,6 +358,11 @@ void Player::showHitMark() {
 }
 
 void Player::showHitFlash(bool on) { rig_.hitFlash()->visible = on; }
+
+void Player::switchOnAreas() {
+    rig_.detectable()->set_monitoring(true);
+    rig_.detectable()->set_monitorable(true);
+}
 
 void Player::hit(bool slow, bool allowSlowtimeAgain, std::optional<eng::Vec2> hitPos) {
     hitPosition_.reset();

@@ -180,6 +180,7 @@ public:
     void showHitMark() override;
     void showHitFlash(bool on) override;
     void showSprites(bool on) override { rig_.spriteContainer()->visible = on; }
+    void switchOnAreas() override;
 
     // ---- input, freezing and hit feedback ---------------------------------------------
     void resetSpeed() override { slowTime_.resetSpeed(); }

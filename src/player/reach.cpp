@@ -129,6 +129,12 @@ eng::Node2D* makeSplatter(game::LevelApi* lv) {
     return s;
 }
 
+eng::Vec2 bumperFace(const eng::Node2D& bumper) {
+    auto* b = dynamic_cast<const game::BumperApi*>(&bumper);
+    std::optional<eng::Vec2> face = b ? b->facePoint() : std::nullopt;
+    return face ? *face : bumper.get_global_position();
+}
+
 void enterDoor(eng::Node* door, eng::Node* player) {
     if (auto* d = game::api<game::DoorApi>(door)) d->onAreaEntered(player);
 }

@@ -40,6 +40,9 @@ eng::Node2D* createPooled(const std::string& creator, eng::Node* parent);
 // is not registered.
 eng::Node2D* makeSplatter(game::LevelApi* level);
 
+// The point of a bumper a dash comes back from: its face mark, else the bumper itself.
+eng::Vec2 bumperFace(const eng::Node2D& bumper);
+
 // A room door that a ghost passed through is entered by the player.
 void enterDoor(eng::Node* door, eng::Node* player);
 

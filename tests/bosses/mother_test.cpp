@@ -2,6 +2,7 @@
 // steering, her freezes and pauses, and the timing of her attacks.
 #include "mother_fixture.hpp"
 
+#include "engine/audio_player.hpp"
 #include "engine/exact_clock.hpp"
 #include "engine/pin_joint.hpp"
 
@@ -466,6 +467,20 @@ TEST_F(MotherTest, ASegmentWithoutAnArmControllerOnlyHangs) {
     enter();
     step(3);
     EXPECT_EQ(boss->segments().size(), 5u);
+}
+
+// A spit hole she owns asks her to spit: her own slime and gas sounds play.
+TEST_F(MotherTest, HerHoleSpittingPlaysHerSlimeAndGasSounds) {
+    enter();
+    step(1);
+    auto* maker = dynamic_cast<game::SlimeMakerApi*>(boss);
+    ASSERT_NE(maker, nullptr);
+    maker->playSpitSounds();
+    for (const char* n : {"slimeAudio", "gasfartAudio"}) {
+        auto* a = boss->get_node_as<eng::AudioPlayer>(n);
+        ASSERT_NE(a, nullptr) << n;
+        EXPECT_TRUE(a->is_playing()) << n;
+    }
 }
 
 }  // namespace mothertest

@@ -110,6 +110,23 @@ TEST_F(CharTest, SpectralPlayerIsIgnored) {
     EXPECT_TRUE(overlay->hellos.empty());
 }
 
+// The gate's figure and the talk bubble turn to its "center" mark; a
+// character without one answers none and they take its own position.
+TEST_F(CharTest, CenterPointIsItsMarkOrNone) {
+    auto* plain = add(std::make_unique<Character>());
+    plain->set_position({100.0, 200.0});
+    EXPECT_FALSE(plain->centerPoint().has_value());
+
+    auto* marked = add(std::make_unique<Character>());
+    marked->set_position({100.0, 200.0});
+    marked->set_rotation(eng::PI / 2.0);
+    marked->make_child<eng::Node2D>("center")->set_position({0.0, -20.0});
+    std::optional<eng::Vec2> c = marked->centerPoint();
+    ASSERT_TRUE(c.has_value());
+    EXPECT_NEAR(c->x, 120.0, 1e-9);
+    EXPECT_NEAR(c->y, 200.0, 1e-9);
+}
+
 // A passive character whose file gives it nothing to say would greet again
 // at every talk's end, forever; it waits for the player to come back.
 TEST_F(CharTest, PassiveCharacterWithNothingToSayDoesNotLoop) {

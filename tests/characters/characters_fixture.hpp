@@ -14,6 +14,7 @@
 #include "support/stepped_tree.hpp"
 #include "support/stub_level.hpp"
 #include "game/item_api.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace chartest {
 
@@ -81,9 +82,7 @@ protected:
     std::filesystem::path assets;
 
     void SetUp() override {
-        assets = std::filesystem::temp_directory_path() /
-                 ("cling_chars_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        assets = support::scratchDir("cling_chars_");
         std::filesystem::create_directories(assets / "text");
         eng::files::set_assets_dir(assets.string() + "/");
         auto lv = std::make_unique<Level>();

@@ -8,6 +8,7 @@
 
 #include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "support/scratch_dir.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -16,8 +17,7 @@ namespace {
 struct CoreFiles : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("cling_core_files_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = support::scratchDir("cling_core_files_");
         fs::remove_all(dir);
         fs::create_directories(dir);
         files::set_user_dir(dir.string());

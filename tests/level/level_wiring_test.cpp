@@ -53,11 +53,12 @@ struct FakeCloud : eng::Node2D, game::CloudApi {
 
 struct FakeRipple : eng::Node2D, game::FlashRippleApi, game::StartableApi {
     FakeRipple() : eng::Node2D("ripple") {}
-    int starts = 0;
+    int starts = 0, effectStops = 0;
     void start() override { ++starts; }
     void stop() override { on_ = false; }
     bool active() const override { return on_; }
     void active(bool on) override { on_ = on; }
+    void stopEffect() override { ++effectStops; }
     bool on_ = false;
 };
 
@@ -88,6 +89,16 @@ TEST_F(Wiring, ThrownCloudsKnowTheirThrowerAndTheRippleIsSwitchedOn) {
     ASSERT_NE(ripple, nullptr);
     EXPECT_TRUE(ripple->active());
     EXPECT_EQ(ripple->starts, 0);
+    // Its sparkle goes out after 10 s, the ripple itself 4 s after that.
+    steps(599);
+    EXPECT_EQ(ripple->effectStops, 0);
+    steps(1);
+    EXPECT_EQ(ripple->effectStops, 1);
+    steps(239);
+    EXPECT_TRUE(ripple->active());
+    steps(1);
+    EXPECT_FALSE(ripple->active());
+    EXPECT_EQ(ripple->effectStops, 1);
 
     state::registerPoolFactory(state::PoolKind::Smoke, {});
     state::registerPoolFactory(state::PoolKind::Flashbang, {});

@@ -19,6 +19,7 @@
 #include "menus/menu_scenes.hpp"
 #include "state/global.hpp"
 #include "state/save_record.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace menustest {
 
@@ -88,8 +89,7 @@ public:
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("cling_menus_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = support::scratchDir("cling_menus_");
         fs::remove_all(dir);
         fs::create_directories(dir);
         menus::registerMenuScenes();

@@ -273,6 +273,21 @@ TEST(MonsterPatrol, TheRideAreaOpensOnlyBehindIt) {
 
 namespace {
 
+// Only a rideable kind has a ride point; its body turns the rider.
+TEST(MonsterPatrol, ARideableKindNamesItsRidePoint) {
+    MonsterRoom r;
+    monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);
+    s.rideable = true;
+    auto* ridden = r.place(s, room::Room::cell(6, 6));
+    auto* plain = r.place(mfix::kPlain, room::Room::cell(2, 10));
+    r.steps(1);
+    std::optional<eng::Vec2> at = ridden->ridePoint();
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(*at, ridden->get_global_position());
+    EXPECT_FALSE(plain->ridePoint().has_value());
+    EXPECT_TRUE(ridden->bodyRotation().has_value());
+}
+
 TEST(MonsterPatrol, AnAlwaysActiveKindStaysActiveThroughReset) {
     MonsterRoom r;
     monsters::MonsterSettings s = *monsters::findKind(mfix::kPlain);

@@ -79,8 +79,9 @@ public:
     void playerSpeak(const std::string&, double) override {}
 };
 
-// A one-hit monster that dies when the dash's strike area touches it.
-class FakeMonster : public StubMonster {
+// A one-hit monster that dies when the dash's strike area touches it; a
+// test that gives it a "stuckPos" or "body" rides it there.
+class FakeMonster : public StubMonster, public game::RideableApi {
 public:
     explicit FakeMonster(std::string name = "monster") : StubMonster(std::move(name)) {
         area = make_child<eng::Area2D>("area");
@@ -98,6 +99,14 @@ public:
         active_ = true;
     }
     std::string get_class() const override { return "Monster"; }
+    std::optional<eng::Vec2> ridePoint() const override {
+        auto* p = get_node_as<eng::Node2D>("stuckPos");
+        return p ? std::optional(p->get_global_position()) : std::nullopt;
+    }
+    std::optional<double> bodyRotation() const override {
+        auto* b = get_node_as<eng::Node2D>("body");
+        return b ? std::optional(b->get_rotation()) : std::nullopt;
+    }
     eng::Area2D* area = nullptr;
     int dashDones = 0, souls = 0, sticks = 0, unsticks = 0, faced = 0;
     void activate() override { active_ = true; }

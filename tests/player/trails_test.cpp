@@ -6,6 +6,7 @@
 #include "engine/polygon_node.hpp"
 #include "engine/sprite.hpp"
 #include "fixture.hpp"
+#include "game/level_api.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
 #include "player/line_harness.hpp"
@@ -14,17 +15,20 @@
 
 namespace {
 
+// A bumper whose face mark sits 6 px in front of it.
+struct FakeBumper : eng::Node2D, game::BumperApi {
+    FakeBumper() : eng::Node2D("bumper") {}
+    std::optional<eng::Vec2> facePoint() const override { return get_global_position() + eng::Vec2{-6.0, 0.0}; }
+    void bounce() override { ++bounces; }
+    int bounces = 0;
+};
+
 class Trails : public fixture::Room {
 protected:
     // A bumper on the right wall at y, facing into the room.
-    eng::Node2D* addBumper(double y) {
-        auto* b = level->make_child<eng::Node2D>("bumper");
+    FakeBumper* addBumper(double y) {
+        auto* b = level->make_child<FakeBumper>();
         b->set_position({384.0, y});
-        auto* image = b->make_child<eng::Node2D>("image");
-        auto* face = image->make_child<eng::Node2D>("facePoint");
-        face->set_position({-6.0, 0.0});
-        auto* ap = b->make_child<eng::AnimationPlayer>("AnimationPlayer");
-        ap->add_animation("bounce", 0.2);
         level->bumpers.push_back(b);
         return b;
     }
@@ -45,7 +49,7 @@ TEST_F(Trails, OneDashIsOneRecord) {
 
 TEST_F(Trails, BounceChainOfOneBumperGivesTwoGlowsAndTwoRecords) {
     giveInput();
-    addBumper(400.0);
+    FakeBumper* bumper = addBumper(400.0);
     steps(1);
     eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
     steps(6);
@@ -60,6 +64,7 @@ TEST_F(Trails, BounceChainOfOneBumperGivesTwoGlowsAndTwoRecords) {
     stepUntil([&] { return !player->is_dashing(); }, 240);
     // Back on the left wall after the bounce.
     EXPECT_NEAR(player->get_position().x, 1.0, 1e-6);
+    EXPECT_EQ(bumper->bounces, 1);
     ASSERT_EQ(history().size(), 1u);
     EXPECT_EQ(history()[0].size(), 2u);
     int glows = 0;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "state/save_record.hpp"
+#include "support/scratch_dir.hpp"
 
 using namespace state;
 namespace fs = std::filesystem;
@@ -21,9 +22,7 @@ namespace {
 class SaveDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("cling_save_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = support::scratchDir("cling_save_");
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -23,9 +23,9 @@ TEST(Bumper, ItsFacePointLiesOnTheRoomSideOfEitherWall) {
         gen::PlacedObject o;
         o.set("imageRotation", c.imageRotation);
         b->applyPlacement(o);
-        auto* face = dynamic_cast<eng::Node2D*>(b->get_node("image/facePoint"));
-        ASSERT_NE(face, nullptr);
-        const double dx = face->get_global_position().x - b->get_global_position().x;
+        std::optional<eng::Vec2> face = b->facePoint();
+        ASSERT_TRUE(face.has_value()) << c.wall;
+        const double dx = face->x - b->get_global_position().x;
         EXPECT_NEAR(dx, c.faceSide * world::Bumper::FACE_OFFSET, 1e-9) << c.wall;
     }
 }

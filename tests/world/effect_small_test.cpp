@@ -105,6 +105,19 @@ TEST_F(Effects, RippleSendsANewWaveAfterTheLastEnds) {
     EXPECT_TRUE(w->active);
 }
 
+// The level switches the sparkle off; a ripple taken from the pool again sparkles.
+TEST_F(Effects, RippleSparkleStopsAndComesBackWithTheNextUse) {
+    auto* r = ripple({192, 320});
+    ASSERT_NE(r->effect(), nullptr);
+    EXPECT_TRUE(r->effect()->is_emitting());
+    r->stopEffect();
+    EXPECT_FALSE(r->effect()->is_emitting());
+    r->stop();
+    EXPECT_FALSE(r->effect()->is_emitting());
+    r->active(true);
+    EXPECT_TRUE(r->effect()->is_emitting());
+}
+
 TEST_F(Effects, DustPuffPlaysOnceUnderEverything) {
     auto* d = dynamic_cast<world::DustCloud*>(fake.createPooled(state::PoolKind::DustCloud, level));
     d->modulate = {0.2f, 0.2f, 0.2f, 0.5f};

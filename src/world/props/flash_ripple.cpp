@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/particles.hpp"
 #include "game/monster_api.hpp"
 #include "game/services.hpp"
 #include "game/types.hpp"
@@ -18,9 +17,17 @@ FlashRipple::FlashRipple() : eng::Node2D("ripple") {
     area_->area_exited.connect([this](eng::Area2D* a) { left(a); }, this);
     add_child(std::make_unique<ShockWave>());
     // The sparkle the level switches off after 10 s.
-    auto* effect = make_child<eng::Particles2D>("effect");
-    effect->amount = 24;
+    effect_ = make_child<eng::Particles2D>("effect");
+    effect_->amount = 24;
 }
+
+// A ripple from the pool sparkles again when it is switched on.
+void FlashRipple::active(bool v) {
+    active_ = v;
+    if (v) effect_->start();
+}
+
+void FlashRipple::stopEffect() { effect_->stop(); }
 
 ShockWave* FlashRipple::wave() const { return get_node_as<ShockWave>("wave"); }
 

@@ -5,6 +5,7 @@
 // its areas is still inside.
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
+#include "engine/particles.hpp"
 #include "game/effect_api.hpp"
 #include "world/props/area_occupants.hpp"
 
@@ -19,7 +20,9 @@ public:
 
     FlashRipple();
     bool active() const override { return active_; }
-    void active(bool v) override { active_ = v; }
+    void active(bool v) override;
+    void stopEffect() override;
+    eng::Particles2D* effect() const { return effect_; }
 
     bool soundPlaying = false;
 
@@ -35,6 +38,7 @@ private:
     void entered(eng::Area2D* a);
     void left(eng::Area2D* a);
     eng::Area2D* area_ = nullptr;
+    eng::Particles2D* effect_ = nullptr;
     AreaOccupants touched_;
     double ticks_ = 0.0;
     bool active_ = false;

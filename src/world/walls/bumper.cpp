@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/animation_player.hpp"
 #include "levelgen/generated_level.hpp"
 
 namespace world {
@@ -39,5 +40,18 @@ Bumper::Bumper() : Node2D("bouncer") {
 }
 
 void Bumper::applyPlacement(const gen::PlacedObject& o) { image_->set_rotation(o.num("imageRotation", 0.0)); }
+
+std::optional<eng::Vec2> Bumper::facePoint() const {
+    if (auto* fp = get_node_as<eng::Node2D>("image/facePoint")) return fp->get_global_position();
+    return std::nullopt;
+}
+
+void Bumper::bounce() {
+    for (const auto& c : children())
+        if (auto* a = dynamic_cast<eng::AnimationPlayer*>(c.get())) {
+            a->play("bounce");
+            return;
+        }
+}
 
 }  // namespace world
