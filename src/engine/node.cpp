@@ -76,6 +76,7 @@ Node::~Node() {
     }
     if (tree_)
         for (const std::string& g : groups_) tree_->group_left(this, g);
+    unlist_moved();
     live_nodes().erase(this);
     ++nodes_destroyed;
 }
@@ -125,6 +126,18 @@ void Node::placement_changed() {
     // A canvas layer starts a space of its own: nothing under it is placed through us.
     for (const auto& c : children_)
         if ((c->global_clean_ || c->clean_below_) && !c->is_canvas_layer()) c->placement_changed();
+}
+
+void Node::list_moved() {
+    if (moved_at_ >= 0 || !tree_) return;
+    moved_at_ = int(tree_->moved_.size());
+    tree_->moved_.push_back(this);
+}
+
+void Node::unlist_moved() {
+    if (moved_at_ < 0) return;
+    tree_->moved_[size_t(moved_at_)] = nullptr;
+    moved_at_ = -1;
 }
 
 void Node::attach_to(Node* parent) {
@@ -283,6 +296,7 @@ bool Node::is_ancestor_of(const Node* n) const {
 void Node::queue_free() {
     if (queued_free_) return;
     queued_free_ = true;
+    note_watched_change();
     if (tree_) {
         tree_->queue_free(this);
     } else {
@@ -315,6 +329,8 @@ bool Node::is_in_group(const std::string& g) const {
 
 void Node::set_tree_recursive(SceneTree* t) {
     bool entering = t && !tree_;
+    // Out of the tree nothing reads its place; a reader lays out anew when it comes back.
+    if (tree_ != t) unlist_moved();
     if (tree_ != t)
         for (const std::string& g : groups_) {
             if (tree_) tree_->group_left(this, g);

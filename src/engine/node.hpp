@@ -117,11 +117,20 @@ public:
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
 
+    // Asked for by a reader of placements (the physics world): from now on
+    // a change of the node's place, or its queueing for freeing, lists it
+    // once with its tree (SceneTree::take_moved).
+    void watch_placement() const { watched_ = true; }
+
 protected:
     enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4, kCollisionObject = 8, kCollisionShape = 16 };
     // This node moved or its chain changed: the global transforms kept at
     // it and below go stale. Reaches down only where something is kept.
     void placement_changed();
+    // Something a watcher reads here changed.
+    void note_watched_change() {
+        if (watched_) list_moved();
+    }
     // A kind whose callbacks would do nothing in its present state (a
     // stopped timer, a sprite not playing) rests them: the node leaves the
     // tree's walk for those passes until it has work again. A kind rests
@@ -155,6 +164,8 @@ private:
     void set_tree_recursive(SceneTree* t);
     void propagate_ready();
     void propagate_exit();
+    void list_moved();
+    void unlist_moved();
 
     std::string name_;
     // The place among the parent's children, kept with every change of them.
@@ -197,6 +208,10 @@ protected:
     // edge has clean_below_, so a change finds what it makes stale.
     mutable bool global_clean_ = false;
     mutable bool clean_below_ = false;
+
+private:
+    mutable bool watched_ = false;
+    int moved_at_ = -1;  // the place in the tree's moved list, while listed
 };
 
 // A weak handle: get() answers nullptr once the node is freed, even if its

@@ -23,6 +23,7 @@ public:
         position = p;
         local_.origin = p;
         placement_changed();
+        note_watched_change();
     }
     double get_rotation() const { return rotation; }
     void set_rotation(double r) {
@@ -30,6 +31,7 @@ public:
         rotation = r;
         basis_stale_ = true;
         placement_changed();
+        note_watched_change();
     }
     const Vec2& get_scale() const { return scale; }
     void set_scale(Vec2 s) {
@@ -37,6 +39,7 @@ public:
         scale = s;
         basis_stale_ = true;
         placement_changed();
+        note_watched_change();
     }
 
 private:
