@@ -398,7 +398,7 @@ void Deredido::reset() {
     resetting_ = true;
     for (eng::Node2D* t : tentacles_) {
         if (auto* m = game::api<game::MonsterApi>(t)) m->rebirth();
-        if (auto* b = game::api<game::SplatterApi>(t->get_node("splatter"))) b->reset();
+        if (auto* b = game::splatterOf(t)) b->reset();
         setTentacleArea(t, false);
     }
     lastChildDied_ = IDLE;

@@ -38,9 +38,6 @@ void setParam(eng::Node* n, const std::string& key, double v) {
     n2->material->params[key] = v;
 }
 
-void playSprite(eng::Node* n, const std::string& anim) {
-    if (auto* s = dynamic_cast<eng::AnimatedSprite*>(n)) s->play(anim);
-}
 }  // namespace
 
 Zivhos::Zivhos() : eng::KinematicBody2D("boss") {}
@@ -422,7 +419,7 @@ void Zivhos::eat() {
     if (auto* splat = levelPart("splatter")) splat->visible = false;
     s.playSound("eat");
     eating_ = true;
-    playSprite(get_node("bodySprites/Monster/body"), "eat");
+    if (auto* rider = get_node_as<game::MonsterApi>("bodySprites/Monster")) rider->playBody("eat");
     if (eng::AnimationPlayer* a = anim()) a->play("eat");
     if (auto* fx = get_node_as<eng::Particles2D>("bodySprites/effect")) fx->start();
 }
@@ -431,7 +428,7 @@ void Zivhos::throwUp() {
     game::Services& s = game::services();
     if (auto* fx = get_node_as<eng::Particles2D>("bodySprites/effect")) fx->stop();
     s.playSound("puke");
-    playSprite(get_node("bodySprites/Monster/body"), "walk");
+    if (auto* rider = get_node_as<game::MonsterApi>("bodySprites/Monster")) rider->playBody("walk");
     eating_ = false;
 
     game::LevelApi* level = s.level();
@@ -460,9 +457,7 @@ void Zivhos::throwUp() {
     if (auto* at = get_node_as<eng::Node2D>("pukedItem" + std::to_string(spot)))
         dagger->set_global_position(at->get_global_position());
     level->addItem(dagger);
-    if (auto* bounce = dagger->get_node_as<eng::AnimationPlayer>("AnimationPlayer");
-        bounce && bounce->has_animation("bounce"))
-        bounce->play("bounce");
+    if (auto* pickup = game::api<game::PickupApi>(dagger)) pickup->bounce();
 }
 
 void Zivhos::spikesTouched(eng::Node* area) {
@@ -553,7 +548,7 @@ void Zivhos::childDied(eng::Node* monster) {
         return;
     }
     if (auto* rider = dynamic_cast<game::MonsterApi*>(monster)) rider->rebirth();
-    if (auto* splat = monster->get_node_as<game::SplatterApi>("splatter")) splat->reset();
+    if (auto* splat = game::splatterOf(monster)) splat->reset();
     hp_ -= kRiderDamage;
     modulate = eng::Color{};
     setWounds(woundLevel(hp_));

@@ -2,6 +2,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/area.hpp"
 
@@ -38,6 +39,56 @@ void PhysicsWorld::area_overlaps(const Area2D* a, std::vector<Node*>* bodies, st
 
 namespace {
 
+constexpr size_t kMaxGroups = 64;  // one bit each in Group::seen_by
+// Up to this many objects are looked at one by one rather than through the grid.
+constexpr size_t kFewObjects = 24;
+
+// Sorts the objects into groups (see Group).
+void make_groups(Core& c) {
+    c.groups_dirty = false;
+    c.groups.clear();
+    c.group_of.assign(c.objs.size(), -1);
+    c.grouped = false;
+    for (size_t slot = 0; slot < c.objs.size(); ++slot) {
+        const Obj& o = c.objs[slot];
+        if (!o.node) continue;
+        const uint32_t layer = o.node->collision_layer(), mask = o.node->collision_mask();
+        const bool hidden = o.area && !o.area->is_monitorable();
+        size_t g = 0;
+        while (g < c.groups.size() &&
+               !(c.groups[g].layer == layer && c.groups[g].mask == mask && c.groups[g].hidden == hidden))
+            ++g;
+        if (g == c.groups.size()) {
+            if (g == kMaxGroups) return;
+            c.groups.push_back({});
+            c.groups[g].layer = layer;
+            c.groups[g].mask = mask;
+            c.groups[g].hidden = hidden;
+            c.groups[g].met_by_nothing = hidden && layer == 0;
+        }
+        c.groups[g].slots.push_back(int(slot));
+        if (o.area) c.groups[g].areas.push_back(int(slot));
+        c.group_of[slot] = int(g);
+    }
+    for (size_t a = 0; a < c.groups.size(); ++a)
+        for (size_t b = 0; b < c.groups.size(); ++b) {
+            Group& ga = c.groups[a];
+            Group& gb = c.groups[b];
+            if (ga.areas.empty() || gb.hidden || !layers_meet(ga.layer, ga.mask, gb.layer, gb.mask)) continue;
+            ga.meets.push_back(int(b));
+            ga.meets_objects += gb.slots.size();
+            gb.seen_by |= uint64_t(1) << a;
+            gb.seen_by_areas += ga.areas.size();
+        }
+    c.grouped = true;
+}
+
+// The object's group, or nullptr when the objects are not grouped.
+const Group* group_of(const Core& c, int slot) {
+    if (!c.grouped || slot < 0 || size_t(slot) >= c.group_of.size() || c.group_of[size_t(slot)] < 0) return nullptr;
+    return &c.groups[size_t(c.group_of[size_t(slot)])];
+}
+
 void compute_area(Core& c, int slot, std::vector<Key>& keys) {
     keys.clear();
     Obj& a = c.objs[size_t(slot)];
@@ -45,9 +96,11 @@ void compute_area(Core& c, int slot, std::vector<Key>& keys) {
     if (!an->is_monitoring()) return;
     uint32_t alayer = an->collision_layer(), amask = an->collision_mask();
     const int first = a.first_piece, count = a.piece_count;
-    // What meets its pieces [lo, hi), looked for in `region` around them.
+    const Group* group = group_of(c, slot);
+    // What meets its pieces [lo, hi), looked for in `region` around them:
+    // the few objects it can see one by one, else the grid there.
     auto look_over = [&](const Rect2& region, int lo, int hi) {
-        c.for_region(region, [&](int pi) {
+        auto consider = [&](int pi) {
             const WPiece& w = c.pieces[size_t(pi)];
             if (w.obj == slot || !w.aabb.intersects(region)) return;
             if (!w.node) return;
@@ -66,7 +119,13 @@ void compute_area(Core& c, int slot, std::vector<Key>& keys) {
                     return;
                 }
             }
-        });
+        };
+        if (group && group->meets_objects <= kFewObjects) {
+            for (int g : group->meets)
+                for (int other : c.groups[size_t(g)].slots) c.for_own_pieces(other, [&](int pi, const WPiece&) { consider(pi); });
+        } else {
+            c.for_region(region, consider);
+        }
     };
     // One look over the box around all its pieces, so the cells they share
     // are read once; piece by piece when one stands outside finite space.
@@ -149,9 +208,12 @@ bool walls_unchanged(MapRec& mr) {
 // touched, and those a touched or departed object's box (before or after)
 // meets. The rest keep theirs: nothing they could meet has changed.
 void mark_areas_to_look(Core& c) {
+    if (c.groups_dirty) make_groups(c);
     std::vector<Rect2>& regions = c.regions;
+    std::vector<int>& of = c.region_of;
     regions.swap(c.gone);
     c.gone.clear();
+    of.assign(regions.size(), -1);  // whatever left may have been seen by any area
     for (int slot : c.touched) {
         Obj& o = c.objs[size_t(slot)];
         if (!o.touched) continue;
@@ -167,16 +229,43 @@ void mark_areas_to_look(Core& c) {
             if (had) regions.push_back(was);
             if (o.has_box && !(regions.size() && same_bits(regions.back(), o.box))) regions.push_back(o.box);
         }
+        of.resize(regions.size(), slot);
     }
     c.touched.clear();
     for (MapRec& mr : c.maps)
         if (mr.map && !walls_unchanged(mr)) c.all_areas = true;
     if (c.all_areas) return;
-    for (const Rect2& r : regions)
-        c.for_region(r, [&](int pi) {
+    // Only areas that can see the object look again: one that cannot never
+    // counted it (a change of layer, mask or being seen drops it at once).
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const Rect2& r = regions[i];
+        const Group* g = group_of(c, of[i]);
+        auto mark = [&](int pi) {
             const WPiece& w = c.pieces[size_t(pi)];
             if (w.area && w.node && w.aabb.intersects(r)) c.look(w.obj);
-        });
+        };
+        // The areas of the groups that see it, one by one.
+        auto each_seeing = [&](bool all, auto&& fn) {
+            for (uint64_t bits = g->seen_by; bits; bits &= bits - 1) {
+                const Group& sg = c.groups[size_t(std::countr_zero(bits))];
+                if (all || sg.met_by_nothing)
+                    for (int area : sg.areas) c.for_own_pieces(area, [&](int pi, const WPiece&) { fn(pi); });
+            }
+        };
+        if (!g) {
+            c.for_region(r, mark);
+            for (int pi : c.off_grid) mark(pi);
+        } else if (g->seen_by_areas <= kFewObjects) {
+            each_seeing(true, mark);
+        } else {
+            // The grids near it; those kept out of the grids one by one.
+            c.for_region(r, [&](int pi) {
+                const int og = c.group_of[size_t(c.pieces[size_t(pi)].obj)];
+                if (og >= 0 && (g->seen_by >> og & 1)) mark(pi);
+            });
+            each_seeing(false, mark);
+        }
+    }
 }
 
 bool key_alive(const Core& c, const Key& k) {

@@ -36,19 +36,20 @@ bool place_piece(Core& c, WPiece& w, const phys::Piece& lp, const Transform2D& t
     return finite_rect(w.aabb);
 }
 
-void append_piece(Core& c, int obj, int shape, const phys::Piece& lp, const Transform2D& t, uint32_t layer, bool area) {
+// Appends a piece with room for at least `vroom` points.
+void append_piece(Core& c, int obj, int shape, const phys::Piece& lp, const Transform2D& t, uint32_t layer, bool area,
+                  int vroom) {
     WPiece w;
     w.obj = obj;
     w.shape = shape;
     w.circle = lp.circle;
     w.area = area;
     w.layer = layer;
-    if (!lp.circle) {
-        w.first = int(c.verts.size());
-        w.count = int(lp.v.size());
-        c.verts.resize(c.verts.size() + lp.v.size());
-        c.norms.resize(c.verts.size());
-    }
+    w.first = int(c.verts.size());
+    if (!lp.circle) w.count = int(lp.v.size());
+    w.vroom = std::max(w.count, vroom);
+    c.verts.resize(c.verts.size() + size_t(w.vroom));
+    c.norms.resize(c.verts.size());
     w.node = c.objs[size_t(obj)].node;
     // A node at NaN collides with nothing.
     if (!place_piece(c, w, lp, t)) {
@@ -94,6 +95,14 @@ bool shapes_unchanged(const Obj& o) {
     return true;
 }
 
+}  // namespace
+
+bool phys::met_by_nothing(const Obj& o) {
+    return o.area && o.node->collision_layer() == 0 && !o.area->is_monitorable();
+}
+
+namespace {
+
 // Appends the pieces of a live object, as it stands now, to the snapshot.
 void append_object_pieces(Core& c, int slot) {
     Obj& o = c.objs[size_t(slot)];
@@ -107,10 +116,98 @@ void append_object_pieces(Core& c, int slot) {
     bool area = o.area != nullptr;
     phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
         Transform2D t = o.xform * local;
-        for (const phys::Piece& lp : r.local) append_piece(c, slot, r.index, lp, t, layer, area);
+        for (const phys::Piece& lp : r.local) append_piece(c, slot, r.index, lp, t, layer, area, o.room_verts);
     });
     o.piece_count = int(c.pieces.size()) - o.first_piece;
+    // The spare places it wants, holding nothing.
+    for (int k = o.piece_count; k < o.room; ++k) {
+        WPiece w;
+        w.obj = slot;
+        w.first = int(c.verts.size());
+        w.vroom = o.room_verts;
+        c.verts.resize(c.verts.size() + size_t(w.vroom));
+        c.norms.resize(c.verts.size());
+        c.pieces.push_back(w);
+    }
+    o.places = int(c.pieces.size()) - o.first_piece;
+    o.off_grid = phys::met_by_nothing(o);
+    for (int i = o.first_piece; i < o.first_piece + o.places; ++i) c.pieces[size_t(i)].off_grid = o.off_grid;
     note_shape_state(o);
+}
+
+// Gives up a place its object no longer fills: off the loose list, and out
+// of the grids at the next sync.
+void give_up_place(Core& c, int pi) {
+    WPiece& w = c.pieces[size_t(pi)];
+    if (!w.node) return;
+    w.node = nullptr;
+    if (w.loose) c.drop_loose(pi);
+    w.loose = false;
+    w.unfiled = false;
+    if (w.in_grid) c.unfile.push_back(pi);
+}
+
+// After a change of count, kind or size that its old pieces no longer fit,
+// the room an object holds for its pieces from the next layout on: more
+// than it needs now, so that it seldom outgrows it.
+void want_room(Obj& o) {
+    int n = 0, verts = 0;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D&) {
+        for (const phys::Piece& lp : r.local) {
+            ++n;
+            if (!lp.circle) verts = std::max(verts, int(lp.v.size()));
+        }
+    });
+    o.room = std::max(o.room, n + n / 2 + 2);
+    o.room_verts = std::max(o.room_verts, verts + 2);
+}
+
+// Makes the object's pieces again, for transform `xf`, in the places it
+// holds, when they no longer fit their old ones but fit those places; the
+// places left over are given up. False when they do not fit (nothing
+// written) or one went out of finite space (then the snapshot is laid out anew).
+bool remake_in_room(Core& c, int slot, const Transform2D& xf) {
+    Obj& o = c.objs[size_t(slot)];
+    if (o.places <= 0 || o.first_piece + o.places > int(c.pieces.size())) return false;
+    for (int i = o.first_piece; i < o.first_piece + o.places; ++i) {
+        const WPiece& w = c.pieces[size_t(i)];
+        // Each place its own, and none on the big list.
+        if (w.obj != slot) return false;
+        if (w.node && !w.in_grid && !w.unfiled && !w.off_grid) return false;
+    }
+    int n = 0;
+    bool fits = true;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D&) {
+        for (const phys::Piece& lp : r.local) {
+            if (n >= o.places || (!lp.circle && int(lp.v.size()) > c.pieces[size_t(o.first_piece + n)].vroom))
+                fits = false;
+            ++n;
+        }
+    });
+    if (!fits) return false;
+    o.xform = xf;
+    o.layer = o.node->collision_layer();
+    int pi = o.first_piece;
+    bool ok = true;
+    phys::each_enabled_shape(o, [&](const phys::ShapeRec& r, const Transform2D& local) {
+        Transform2D t = xf * local;
+        for (const phys::Piece& lp : r.local) {
+            WPiece& w = c.pieces[size_t(pi++)];
+            if (!w.node && !w.in_grid && !w.off_grid) w.unfiled = true;
+            w.node = o.node;
+            w.shape = r.index;
+            w.circle = lp.circle;
+            w.box = false;
+            w.area = o.area != nullptr;
+            w.layer = o.layer;
+            w.count = lp.circle ? 0 : int(lp.v.size());
+            ok = place_piece(c, w, lp, t) && ok;
+        }
+    });
+    for (; pi < o.first_piece + o.places; ++pi) give_up_place(c, pi);
+    o.piece_count = n;
+    note_shape_state(o);
+    return ok;
 }
 
 // Walks the object's pieces where they stand beside the local pieces they
@@ -252,6 +349,10 @@ bool ray_grid_shape(const Core& c, int& x0, int& y0, int& w, int& h) {
     return true;
 }
 
+// A piece on no layer is met by no ray (nor sweep, nor query): only areas
+// see it, by their mask. The plain ray grid leaves it out.
+bool rays_meet(const WPiece& w) { return w.layer != 0; }
+
 // The plain cell array for rays (see Core::ray_cells), when the bounds
 // span few enough cells for it to stay small beside the entries.
 void build_ray_grid(Core& c) {
@@ -259,24 +360,42 @@ void build_ray_grid(Core& c) {
     c.ray_cell = c.cell;
     c.ray_inv_cell = 1.0 / c.ray_cell;
     int x0, y0, w, h;
-    if (!ray_grid_shape(c, x0, y0, w, h)) return;
+    const bool plain = ray_grid_shape(c, x0, y0, w, h);
+    for (int pi : c.in_grid) c.pieces[size_t(pi)].in_rays = plain && rays_meet(c.pieces[size_t(pi)]);
+    if (!plain) return;
     c.ray_x0 = x0;
     c.ray_y0 = y0;
     c.ray_w = w;
     c.ray_h = h;
     std::vector<int>& counts = c.count_scratch;
     counts.assign(size_t(w) * size_t(h), 0);
-    for (int pi : c.in_grid) each_ray_cell(c, ray_span(c, c.pieces[size_t(pi)].aabb), [&](size_t k) { ++counts[k]; });
+    for (int pi : c.in_grid)
+        if (c.pieces[size_t(pi)].in_rays)
+            each_ray_cell(c, ray_span(c, c.pieces[size_t(pi)].aabb), [&](size_t k) { ++counts[k]; });
     c.ray_cells.lay_out(counts);
     for (int pi : c.in_grid) {
+        if (!c.pieces[size_t(pi)].in_rays) continue;
         const phys::GridEntry e = entry_of(c.pieces[size_t(pi)], pi);
         each_ray_cell(c, ray_span(c, c.pieces[size_t(pi)].aabb), [&](size_t k) { c.ray_cells.push(k, e); });
+    }
+}
+
+// The hashed grid's buckets, from nothing, for the pieces filed in the grids.
+void build_buckets(Core& c) {
+    std::vector<int>& counts = c.count_scratch;
+    counts.assign(size_t(c.hash_mask) + 1, 0);
+    for (int pi : c.in_grid) each_bucket(c, hash_span(c, c.pieces[size_t(pi)].aabb), [&](size_t b) { ++counts[b]; });
+    c.buckets.lay_out(counts);
+    for (int pi : c.in_grid) {
+        const phys::GridEntry e = entry_of(c.pieces[size_t(pi)], pi);
+        each_bucket(c, hash_span(c, c.pieces[size_t(pi)].aabb), [&](size_t b) { c.buckets.push(b, e); });
     }
 }
 
 // Files every piece of the snapshot in the grids, from nothing.
 void file_all(Core& c) {
     c.big.clear();
+    c.off_grid.clear();
     c.in_grid.clear();
     c.stamps.assign(c.pieces.size(), 0u);
     c.stamp = 0;
@@ -287,6 +406,11 @@ void file_all(Core& c) {
         WPiece& w = c.pieces[i];
         w.loose = false;
         w.filed = w.aabb;
+        if (w.off_grid) {
+            w.in_grid = false;
+            c.off_grid.push_back(int(i));
+            continue;
+        }
         if (!w.node) {
             w.in_grid = false;  // gone: nothing to file
             continue;
@@ -308,16 +432,8 @@ void file_all(Core& c) {
     c.any_pieces = !c.in_grid.empty();
     c.entries = entries;
     set_bounds(c, lo, hi);
-    const uint32_t size = hash_size_for(entries);
-    c.hash_mask = size - 1;
-    std::vector<int>& counts = c.count_scratch;
-    counts.assign(size, 0);
-    for (int pi : c.in_grid) each_bucket(c, hash_span(c, c.pieces[size_t(pi)].aabb), [&](size_t b) { ++counts[b]; });
-    c.buckets.lay_out(counts);
-    for (int pi : c.in_grid) {
-        const phys::GridEntry e = entry_of(c.pieces[size_t(pi)], pi);
-        each_bucket(c, hash_span(c, c.pieces[size_t(pi)].aabb), [&](size_t b) { c.buckets.push(b, e); });
-    }
+    c.hash_mask = hash_size_for(entries) - 1;
+    build_buckets(c);
     build_ray_grid(c);
     c.filed = true;
 }
@@ -326,26 +442,56 @@ void file_all(Core& c) {
 // cannot be done in place (a piece changed grids, the hash grew or shrank,
 // a cell ran out of room): then everything is filed from nothing.
 bool refile(Core& c, const std::vector<int>& moved) {
+    // Places given up since the last sync whose entries are still filed.
+    std::vector<int>& out = c.unfile;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](int pi) { return c.pieces[size_t(pi)].node || !c.pieces[size_t(pi)].in_grid; }),
+              out.end());
     Vec2 lo = c.lo, hi = c.hi;
     bool edge = false;
     size_t entries = c.entries;
+    auto leaves = [&](const Rect2& f) {
+        double old_cells;
+        fits_grid(c, f, old_cells);
+        entries -= size_t(old_cells);
+        // A box that held up the bounds moved: they are found again below.
+        if (f.position.x == c.lo.x || f.position.y == c.lo.y || f.end().x == c.hi.x || f.end().y == c.hi.y) edge = true;
+    };
+    bool added = false;
     for (int pi : moved) {
         const WPiece& w = c.pieces[size_t(pi)];
         double cells;
-        if (fits_grid(c, w.aabb, cells) != w.in_grid) return false;
-        if (!w.in_grid) continue;
-        double old_cells;
-        fits_grid(c, w.filed, old_cells);
-        entries = entries + size_t(cells) - size_t(old_cells);
-        const Rect2& f = w.filed;
-        // A box that held up the bounds moved: they are found again below.
-        if (f.position.x == c.lo.x || f.position.y == c.lo.y || f.end().x == c.hi.x || f.end().y == c.hi.y) edge = true;
+        const bool fits = fits_grid(c, w.aabb, cells);
+        // A piece made in a spare place goes in the grids or everything is laid out anew.
+        if (w.unfiled ? !fits : fits != w.in_grid) return false;
+        if (!fits) continue;
+        if (w.unfiled) added = true;
+        else leaves(w.filed);
+        entries += size_t(cells);
         lo.x = std::min(lo.x, w.aabb.position.x);
         lo.y = std::min(lo.y, w.aabb.position.y);
         hi.x = std::max(hi.x, w.aabb.end().x);
         hi.y = std::max(hi.y, w.aabb.end().y);
     }
+    for (int pi : out) leaves(c.pieces[size_t(pi)].filed);
     if (hash_size_for(entries) != c.hash_mask + 1) return false;
+    if (added || !out.empty()) {
+        // The list of filed pieces, kept in piece order as a layout makes it.
+        for (int pi : out) c.pieces[size_t(pi)].in_grid = false;
+        std::vector<int>& list = c.in_grid;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](int pi) { return !c.pieces[size_t(pi)].in_grid; }),
+                   list.end());
+        for (int pi : moved) {
+            WPiece& w = c.pieces[size_t(pi)];
+            if (!w.unfiled) continue;
+            w.in_grid = true;
+            list.insert(std::lower_bound(list.begin(), list.end(), pi), pi);
+        }
+        // The grids emptied or were empty: their bounds are found from nothing.
+        if (list.empty() || !c.any_pieces) return false;
+    }
     if (edge) {
         lo = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
         hi = -lo;
@@ -360,34 +506,41 @@ bool refile(Core& c, const std::vector<int>& moved) {
     // The buckets of the old and the new box, each as often as the box
     // lands in it; every bucket either names is filed again.
     std::vector<int>& ids = c.refile_scratch;
-    for (int pi : moved) {
-        const WPiece& w = c.pieces[size_t(pi)];
-        if (!w.in_grid) continue;
-        const phys::GridEntry e = entry_of(w, pi);
+    // Files the piece from its old box (if any) to its new one (if any).
+    auto refile_buckets = [&](int pi, const Rect2* was, const Rect2* now) {
+        const phys::GridEntry e = entry_of(c.pieces[size_t(pi)], pi);
         ids.clear();
-        each_bucket(c, hash_span(c, w.filed), [&](size_t b) { ids.push_back(int(b)); });
+        if (was) each_bucket(c, hash_span(c, *was), [&](size_t b) { ids.push_back(int(b)); });
         const size_t old_n = ids.size();
-        each_bucket(c, hash_span(c, w.aabb), [&](size_t b) { ids.push_back(int(b)); });
+        if (now) each_bucket(c, hash_span(c, *now), [&](size_t b) { ids.push_back(int(b)); });
         for (size_t i = 0; i < ids.size(); ++i) {
             const int b = ids[i];
             if (std::find(ids.begin(), ids.begin() + std::ptrdiff_t(i), b) != ids.begin() + std::ptrdiff_t(i)) continue;
             const int copies = int(std::count(ids.begin() + std::ptrdiff_t(old_n), ids.end(), b));
             if (!c.buckets.refile(size_t(b), pi, e, copies)) return false;
         }
+        return true;
+    };
+    // A bucket out of room: the buckets are made again from the boxes.
+    bool in_place = true;
+    for (int pi : moved) {
+        const WPiece& w = c.pieces[size_t(pi)];
+        if (in_place && w.in_grid) in_place = refile_buckets(pi, w.unfiled ? nullptr : &w.filed, &w.aabb);
     }
+    for (int pi : out)
+        if (in_place) in_place = refile_buckets(pi, &c.pieces[size_t(pi)].filed, nullptr);
     c.entries = entries;
     set_bounds(c, lo, hi);
+    if (!in_place) build_buckets(c);
     // The ray grid: in place while it keeps its cells, else made again.
     int x0 = 0, y0 = 0, gw = 0, gh = 0;
     const bool plain = ray_grid_shape(c, x0, y0, gw, gh);
     bool same_shape = plain ? (c.ray_w > 0 && x0 == c.ray_x0 && y0 == c.ray_y0 && gw == c.ray_w && gh == c.ray_h)
                             : c.ray_w == 0;
     if (same_shape && plain) {
-        for (int pi : moved) {
-            const WPiece& w = c.pieces[size_t(pi)];
-            if (!w.in_grid) continue;
-            const phys::GridEntry e = entry_of(w, pi);
-            const Span old_s = ray_span(c, w.filed), new_s = ray_span(c, w.aabb);
+        constexpr Span none{0, 0, -1, -1};
+        auto refile_cells = [&](int pi, const Span& old_s, const Span& new_s) {
+            const phys::GridEntry e = entry_of(c.pieces[size_t(pi)], pi);
             auto within = [](const Span& s, int x, int y) { return x >= s.x0 && x <= s.x1 && y >= s.y0 && y <= s.y1; };
             bool ok = true;
             auto redo = [&](int x, int y) {
@@ -398,17 +551,31 @@ bool refile(Core& c, const std::vector<int>& moved) {
             for (int y = new_s.y0; y <= new_s.y1; ++y)
                 for (int x = new_s.x0; x <= new_s.x1; ++x)
                     if (!within(old_s, x, y)) redo(x, y);
-            if (!ok) {
-                same_shape = false;
-                break;
-            }
+            return ok;
+        };
+        bool ok = true;
+        for (int pi : moved) {
+            WPiece& w = c.pieces[size_t(pi)];
+            if (!w.in_grid) continue;
+            const bool now = rays_meet(w);
+            const Span was_s = w.in_rays && !w.unfiled ? ray_span(c, w.filed) : none;
+            ok = ok && refile_cells(pi, was_s, now ? ray_span(c, w.aabb) : none);
+            w.in_rays = now;
         }
+        for (int pi : out) {
+            WPiece& w = c.pieces[size_t(pi)];
+            ok = ok && refile_cells(pi, w.in_rays ? ray_span(c, w.filed) : none, none);
+            w.in_rays = false;
+        }
+        if (!ok) same_shape = false;
     }
     for (int pi : moved) {
         WPiece& w = c.pieces[size_t(pi)];
         w.filed = w.aabb;
         w.loose = false;
+        w.unfiled = false;
     }
+    out.clear();
     if (!same_shape) build_ray_grid(c);
     return true;
 }
@@ -502,6 +669,7 @@ void watch_chains(Core& c) {
 
 // Everything laid out anew: every piece made from its object, in slot order.
 void lay_out_all(Core& c) {
+    c.unfile.clear();
     c.pieces.clear();
     c.verts.clear();
     c.norms.clear();
@@ -570,7 +738,7 @@ bool bring_forward(Core& c) {
     moved.reserve(c.loose.size() + 16);
     uint32_t s = c.next_stamp();
     auto take = [&](int pi) {
-        if (c.stamps[size_t(pi)] == s) return;
+        if (c.pieces[size_t(pi)].off_grid || c.stamps[size_t(pi)] == s) return;
         c.stamps[size_t(pi)] = s;
         moved.push_back(pi);
     };
@@ -593,7 +761,10 @@ bool bring_forward(Core& c) {
             continue;
         c.touch(slot);
         if (o.shapes_dirty) phys::rebuild_shapes(o);
-        if (!remake_in_place(c, slot, xf)) return false;
+        if (!remake_in_place(c, slot, xf) && !remake_in_room(c, slot, xf)) {
+            want_room(o);
+            return false;
+        }
         for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) take(i);
     }
     for (int slot : c.to_check) c.objs[size_t(slot)].check = false;
@@ -611,7 +782,8 @@ void phys::CellLists::lay_out(const std::vector<int>& counts) {
     for (size_t k = 0; k < n; ++k) {
         start[k] = at;
         end[k] = at;
-        at += counts[k] + kRoom;
+        // Busy cells get more room: pieces come and go there more often.
+        at += counts[k] + kRoom + counts[k] / 4;
     }
     start[n] = at;
     // Every entry is written before it is read: only a change of size needs the vector resized.
@@ -620,6 +792,7 @@ void phys::CellLists::lay_out(const std::vector<int>& counts) {
 
 void phys::Core::make_loose(int pi) {
     WPiece& w = pieces[size_t(pi)];
+    if (w.off_grid) return;  // nothing looks for it there
     w.loose = true;
     w.loose_at = int(loose.size());
     w.lx0 = w.ly0 = 0;
@@ -655,13 +828,17 @@ void phys::Core::unfile_loose(const WPiece& w) {
     }
 }
 
-void phys::Core::relist_loose(int pi) {
+void phys::Core::drop_loose(int pi) {
     WPiece& w = pieces[size_t(pi)];
     const int k = w.loose_at;
     for (uint32_t bits = w.loose_layer; bits; bits &= bits - 1) clear_bit(loose_by_layer[std::countr_zero(bits)], k);
     clear_bit(loose_areas, k);
     unfile_loose(w);
     loose[size_t(k)] = -1;
+}
+
+void phys::Core::relist_loose(int pi) {
+    drop_loose(pi);
     make_loose(pi);
 }
 
@@ -751,22 +928,15 @@ const std::vector<int>& phys::Core::loose_near(const Rect2& r) {
 bool phys::CellLists::refile(size_t cell, int piece, const GridEntry& e, int copies) {
     GridEntry* first = items.data() + start[cell];
     GridEntry* last = items.data() + end[cell];
-    // Out with the piece's entries (they sit together, sorted by piece).
-    GridEntry* out = std::find_if(first, last, [&](const GridEntry& g) { return g.piece == piece; });
+    // The piece's entries sit together, sorted by piece: where they are, or would go.
+    GridEntry* out = std::find_if(first, last, [&](const GridEntry& g) { return g.piece >= piece; });
     GridEntry* after = std::find_if(out, last, [&](const GridEntry& g) { return g.piece != piece; });
     const std::ptrdiff_t had = after - out;
     if (int(last - first - had) + copies > start[cell + 1] - start[cell]) return false;
     if (had != copies) {
         if (copies > had) std::copy_backward(after, last, last + (copies - had));
         else std::copy(after, last, out + copies);
-        last += copies - had;
-        end[cell] = int(last - items.data());
-    }
-    if (had == 0 && copies > 0) {
-        // Where it goes by piece among the rest.
-        GridEntry* at = std::find_if(first, last - copies, [&](const GridEntry& g) { return g.piece > piece; });
-        std::copy_backward(at, last - copies, last);
-        out = at;
+        end[cell] = int(last - items.data() + (copies - had));
     }
     for (int k = 0; k < copies; ++k) out[k] = e;
     return true;
@@ -802,11 +972,12 @@ void reattach(Core& c, int slot) {
     bool fits = true;
     for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
         const WPiece& w = c.pieces[size_t(i)];
-        if (!w.in_grid || w.obj != slot) fits = false;
+        if ((!w.in_grid && !w.unfiled && !w.off_grid) || w.obj != slot) fits = false;
     }
     if (fits) {
         if (o.shapes_dirty) phys::rebuild_shapes(o);
-        if (remake_in_place(c, slot, o.node->get_global_transform())) {
+        const Transform2D xf = o.node->get_global_transform();
+        if (remake_in_place(c, slot, xf) || remake_in_room(c, slot, xf)) {
             // Those loose already go to the end of the list, as fresh pieces would.
             for (int i = o.first_piece; i < o.first_piece + o.piece_count; ++i) {
                 if (!c.pieces[size_t(i)].loose) c.make_loose(i);
@@ -816,6 +987,7 @@ void reattach(Core& c, int slot) {
         }
         // Some were rewritten: from here on they are wrong, as the old ones
         // would be. Mark them gone and make fresh ones.
+        want_room(o);
     }
     c.for_own_pieces(slot, [](int, WPiece& w) { w.node = nullptr; });
     append_object_pieces(c, slot);

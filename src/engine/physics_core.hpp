@@ -33,6 +33,14 @@ struct Key {
     uint32_t index() const { return slot & 0x7FFFFFFFu; }
 };
 
+// What a ray asks for besides its ends, read from a RayQuery or from the
+// plain call's arguments without copying the exclusion list.
+struct RayAsk {
+    uint32_t mask = 0xFFFFFFFFu;
+    const std::vector<const Node*>& exclude;
+    bool bodies = true, areas = false, from_inside = false;
+};
+
 struct ShapeRec {
     CollisionShape2D* node = nullptr;  // nullptr: a direct shape
     int direct = -1;
@@ -58,6 +66,15 @@ struct Obj {
     Transform2D xform;
     uint32_t layer = 0;  // as the pieces were made
     int first_piece = 0, piece_count = 0;
+    // Objects whose pieces change in number or size (a cone of sight
+    // reshaped) hold places past their pieces, each with room for
+    // `room_verts` points, so fresh pieces are made in place rather than
+    // laid out anew: `places` held from first_piece, `room` wanted at a layout.
+    int places = 0;
+    int room = 0, room_verts = 0;
+    // Its pieces are kept out of the grids (see WPiece::off_grid), as it
+    // stood when they were made.
+    bool off_grid = false;
     Rect2 aabb;
     std::vector<Key> overlaps;  // areas: what overlapped at the last step, sorted
     // Areas: partners that stopped meeting it since the last step (a layer,
@@ -121,9 +138,18 @@ struct WPiece {
     bool area = false;
     bool loose = false;  // moved since the grid was built: tested from the loose list
     bool in_grid = false;  // filed in the grids (else on the big list)
+    bool in_rays = false;  // filed in the plain ray grid too (it has a layer)
+    // Of an area on no layer that is not monitorable: no ray, sweep, query
+    // or other area can meet it, so it is kept out of the grids and the
+    // loose list; only the areas' marking looks for it (Core::off_grid).
+    bool off_grid = false;
     Vec2 center;
     double radius = 0.0;
     int first = 0, count = 0;
+    int vroom = 0;  // points it has room for from `first`
+    // Made in a place its object held spare: in no grid yet (the next sync
+    // files it).
+    bool unfiled = false;
     Rect2 aabb;
     Rect2 filed;  // the box its grid entries were made from
     uint32_t layer = 0;
@@ -183,6 +209,22 @@ struct Event {
     bool entered;
 };
 
+// Objects alike in what areas can see of them: the same layer and mask,
+// and hidden or not (an area that is not monitorable is met by no area).
+// An area's overlaps, and the areas a move may change, are looked for only
+// among the groups that can meet it.
+struct Group {
+    uint32_t layer = 0, mask = 0;
+    bool hidden = false;
+    bool met_by_nothing = false;  // hidden and on no layer: its areas are kept out of the grids
+    std::vector<int> slots;     // its objects, in slot order
+    std::vector<int> areas;     // those of them that are areas
+    std::vector<int> meets;     // the groups its areas can see
+    uint64_t seen_by = 0;       // a bit per group whose areas can see it
+    size_t meets_objects = 0;   // objects in `meets`
+    size_t seen_by_areas = 0;   // areas of the groups in `seen_by`
+};
+
 struct Core {
     SceneTree* tree = nullptr;
     std::vector<Obj> objs;
@@ -216,6 +258,7 @@ struct Core {
     std::vector<uint64_t> near_bits;  // scratch for loose_near
     std::vector<int> near;
     std::vector<int> big;  // pieces too large for the grid
+    std::vector<int> off_grid;  // the places of objects kept out of the grids
     Rect2 bounds;
     Vec2 bounds_end;       // bounds.end(), kept for the ray walk
     int grid_span = 0;     // cells across the bounds plus cells down, plus a margin
@@ -231,7 +274,8 @@ struct Core {
     std::vector<int> in_grid;      // the pieces filed in the grids
     std::vector<int> count_scratch;
     // The same entries in a plain array of the cells across the bounds, for
-    // rays: no hashing per cell walked, and no other cells' entries. Empty
+    // rays: no hashing per cell walked, and no other cells' entries, nor
+    // those of pieces on no layer (no ray meets them). Empty
     // (ray_w == 0) when the bounds span too many cells.
     int ray_x0 = 0, ray_y0 = 0, ray_w = 0, ray_h = 0;
     double ray_cell = 64.0, ray_inv_cell = 1.0 / 64.0;
@@ -239,6 +283,7 @@ struct Core {
     bool filed = false;      // the grids hold every piece (else a sync lays everything out)
     bool needs_full = false; // pieces were added out of order since the last sync
     std::vector<int> refile_scratch;
+    std::vector<int> unfile;  // places given up with grid entries, taken out at the next sync
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
     // Every object's chain of places, each node once and parents first,
@@ -259,6 +304,14 @@ struct Core {
     std::vector<Rect2> gone;
     bool all_areas = true;
     std::vector<Rect2> regions;  // scratch
+    std::vector<int> region_of;  // scratch: the touched object each region is of, -1 for any
+    // The objects by group, made again after objects come or go or change
+    // layer, mask or being seen; `grouped` is false when there are too many
+    // groups to be worth it (then every area looks at everything near).
+    std::vector<Group> groups;
+    std::vector<int> group_of;  // per slot, -1: none
+    bool groups_dirty = true;
+    bool grouped = false;
     std::vector<int> look_scratch;
     // The rigid bodies' slots, in order: the step integrates only these.
     std::vector<int> rigid_slots;
@@ -290,6 +343,8 @@ struct Core {
     void unfile_loose(const WPiece& w);
     // Gives up a loose piece's place in the list and lists it again at the end.
     void relist_loose(int pi);
+    // Takes a loose piece off the loose list and grid.
+    void drop_loose(int pi);
     // Empties the loose list and grid (at a sync, once everything is filed).
     void clear_loose();
     // The loose pieces whose box may meet `r`, in the loose list's order:

@@ -153,6 +153,9 @@ inline bool layers_meet(uint32_t layer_a, uint32_t mask_a, uint32_t layer_b, uin
     return (mask_a & layer_b) || (mask_b & layer_a);
 }
 
+// An area nothing else can meet: on no layer, and not monitorable.
+bool met_by_nothing(const Obj& o);
+
 inline bool excepted(const CollisionObject2D* a, const Node* b) {
     return a->has_collision_exception_with(b);
 }
@@ -192,9 +195,9 @@ inline void ensure_synced(PhysicsWorld& w, Core& c, SceneTree* tree) {
     if (sync_needed(c, tree) || !c.changed.empty()) bring_up_to_date(w, c, tree);
 }
 
-// The ray against every tile map the query meets: lowers `best` and fills
-// `out` on a hit.
-void ray_walls(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out);
+// The ray against the shapes, nearest first, beating `best` (the walls'
+// answer, or 1): lowers `best` and fills `out` on a hit.
+void ray_shapes(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d, double& best, RayHit& out);
 // Rigid pieces of a step: integrated, moved, then pinned. False when
 // nothing was (no piece awake, no pins): then nothing moved.
 bool integrate_rigid(PhysicsWorld& w, Core& c, double dt);

@@ -126,6 +126,7 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     o->world_ = this;
     o->slot_ = slot;
     c.structure_dirty = true;
+    c.groups_dirty = true;
     c.touch(slot);
     if (e.rigid) c.rigid_slots.insert(std::lower_bound(c.rigid_slots.begin(), c.rigid_slots.end(), slot), slot);
 }
@@ -153,6 +154,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
     o->world_ = nullptr;
     o->slot_ = -1;
     c.structure_dirty = true;
+    c.groups_dirty = true;
 }
 
 void PhysicsWorld::object_changed(CollisionObject2D* o) {
@@ -207,6 +209,9 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
     if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
     c.touch(slot);
+    c.groups_dirty = true;
+    // Kept out of the grids or put back: the pieces are laid out anew.
+    if (e.off_grid != met_by_nothing(e)) c.structure_dirty = true;
     const Key self{uint32_t(slot), e.serial};
     auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
         if (!a.area->is_monitoring()) return false;

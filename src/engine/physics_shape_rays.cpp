@@ -1,4 +1,4 @@
-// Rays against the shapes of areas and bodies, and the ray query itself.
+// Rays against the shapes of areas and bodies.
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 
 // One ray against the shapes: what every piece test needs.
 struct ShapeRay {
-    const RayQuery& q;
+    const RayAsk& q;
     Vec2 from, d, inv_d;
     unsigned kinds;  // 1 bodies, 2 areas
     uint32_t stamp;
@@ -61,7 +61,7 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
     bool take = false;
     if (hit) {
         take = t < r.best || (t == r.best && !r.out.hit);
-    } else if (inside && r.q.hit_from_inside && !(r.out.is_tile && r.best == 0.0)) {
+    } else if (inside && r.q.from_inside && !(r.out.is_tile && r.best == 0.0)) {
         // Held inside a shape: stopped at the start, unless a wall already stops it there.
         take = true;
         t = 0.0;
@@ -168,10 +168,10 @@ void ray_loose(Core& c, const ShapeRay& r) {
     test_kept(at.data());
 }
 
-// The ray against the shapes, nearest first, beating `best` (the walls'
-// answer, or 1). There are shapes in the world.
-void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
-    const unsigned kinds = (q.collide_with_bodies ? 1u : 0u) | (q.collide_with_areas ? 2u : 0u);
+}  // namespace
+
+void phys::ray_shapes(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
+    const unsigned kinds = (q.bodies ? 1u : 0u) | (q.areas ? 2u : 0u);
     if (!kinds) return;
     const double fx = from.x, fy = from.y, dx = d.x, dy = d.y;
     // 1 / d per axis, 1e300 where d is 0. (Under SSE2 the start is worked
@@ -349,61 +349,6 @@ void ray_shapes(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, dou
         }
 #endif
     }
-}
-
-// The query from (fx, fy) to (tx, ty), its ends as the caller holds them:
-// walls, then shapes.
-RayHit cast_ray(Core& c, const RayQuery& q, double fx, double fy, double tx, double ty) {
-    RayHit out;
-    Vec2 from, d;
-#if defined(__SSE2__)
-    // x - x is 0 for a finite x and NaN for an infinite or NaN one.
-    const __m128d f = _mm_unpacklo_pd(_mm_set_sd(fx), _mm_set_sd(fy));
-    const __m128d to = _mm_unpacklo_pd(_mm_set_sd(tx), _mm_set_sd(ty));
-    const __m128d z = _mm_add_pd(_mm_sub_pd(f, f), _mm_sub_pd(to, to));
-    if (_mm_movemask_pd(_mm_cmpord_pd(z, z)) != 3) return out;
-    _mm_storeu_pd(&from.x, f);
-    _mm_storeu_pd(&d.x, _mm_sub_pd(to, f));
-#else
-    if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(tx) || !std::isfinite(ty)) return out;
-    from = {fx, fy};
-    d = Vec2{tx, ty} - from;
-#endif
-    double best = 1.0;
-
-    // Wall cells first: in a closed room they always give a near bound, so
-    // the shape grid is walked only up to the wall that stops the ray. A
-    // wall wins a tie with a shape at the same fraction.
-    if (q.collide_with_bodies) ray_walls(c, q, from, d, best, out);
-    if (c.any_pieces || !c.big.empty() || !c.loose.empty()) ray_shapes(c, q, from, d, best, out);
-    return out;
-}
-
-}  // namespace
-
-RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
-                                   bool areas) {
-    Core& c = *core_;
-    ensure_synced(*this, c, tree_);
-    RayQuery q;
-    q.mask = mask;
-    q.exclude = std::move(exclude);
-    q.collide_with_bodies = bodies;
-    q.collide_with_areas = areas;
-    return cast_ray(c, q, from.x, from.y, to.x, to.y);
-}
-
-RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
-    Core& c = *core_;
-    ensure_synced(*this, c, tree_);
-    // The ends are read a coordinate at a time: a caller that wrote them so
-    // would stall a wider read until the writes land.
-    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
-#if defined(__SSE2__)
-    // Keeps the compiler from merging the reads back into wide ones.
-    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
-#endif
-    return cast_ray(c, q, fx, fy, tx, ty);
 }
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-// Rays through the wall cells of tile maps.
+// Rays through the wall cells of tile maps, and the ray query itself.
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
@@ -59,10 +59,15 @@ __attribute__((always_inline)) inline LineStop walk_open_lines(const uint8_t* so
                          double t1, double tie_cut) {
     const double cut = 2.0 * tie_cut;
     for (;;) {
+        // The band's edges move only with the minor crossing, so they are
+        // kept from turn to turn. tb + cut < ta rounds apart from
+        // tb < ta - cut by an ulp of ta at most (ta stays below t1 here):
+        // far inside the band's margin over the exact tie rule.
+        double minor_by = tb + cut, major_by = std::min(tb - cut, t1);
         for (;;) {
             const long idx0 = idx;
             const double tb0 = tb;
-            if (tb < ta - cut) {
+            if (minor_by < ta) {
                 const long i1 = idx + sb;
                 if (solid[i1] != TileMap::SOLID_OPEN) [[unlikely]] {
                     if (tb > t1 || solid[i1] == TileMap::SOLID_RING) return {LineStop::Nothing};
@@ -70,10 +75,12 @@ __attribute__((always_inline)) inline LineStop walk_open_lines(const uint8_t* so
                 }
                 idx = i1;
                 tb += db;
+                minor_by = tb + cut;
+                major_by = std::min(tb - cut, t1);
             }
             // Past the ray's end, or the minor crossing within the band of
             // this major one (in one test).
-            if (ta > std::min(tb - cut, t1)) [[unlikely]] {
+            if (ta > major_by) [[unlikely]] {
                 idx = idx0;
                 tb = tb0;
                 break;
@@ -302,8 +309,9 @@ __attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, con
 // floor inside the stored grid, off every cell boundary, slantwise. Walks
 // such a ray and returns true; returns false, having done nothing, for the
 // rest.
-inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap::SolidView& sv, const Vec2& from,
-                       const Vec2& d, double& best, RayHit& out) {
+__attribute__((always_inline)) inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g,
+                                                      const TileMap::SolidView& sv, const Vec2& from, const Vec2& d,
+                                                      double& best, RayHit& out) {
     const Transform2D& inv = mr.inverse;
     const __m128d f = _mm_loadu_pd(&from.x), dv = _mm_loadu_pd(&d.x), ic = _mm_loadu_pd(&mr.inv_cell.x);
     const __m128d io = _mm_loadu_pd(&inv.origin.x);
@@ -359,17 +367,11 @@ inline bool quick_walk(const phys::MapRec& mr, const SolidGrid& g, const TileMap
 }
 #endif
 
-// Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
-// the fraction to beat; on a hit it is lowered and `out` filled.
-inline void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d, bool from_inside,
-                                            double& best, RayHit& out) {
-    const TileMap::SolidView& sv = mr.map->solid_view();
-    if (!sv.solid) return;  // nothing stored
+// The start rules in full, for the rays the quick start turns away.
+__attribute__((noinline)) void ray_tile_map_full(const phys::MapRec& mr, const TileMap::SolidView& sv, const Vec2& from,
+                                                 const Vec2& d, bool from_inside, double& best, RayHit& out) {
     const int gx0 = sv.x0, gy0 = sv.y0, gw = sv.w, gh = sv.h;
     const SolidGrid g{sv};
-#if defined(__SSE2__)
-    if (quick_walk(mr, g, sv, from, d, best, out)) return;
-#endif
     // Work in cell units of the map's own frame.
     const Transform2D& inv = mr.inverse;
     const double icx = mr.inv_cell.x, icy = mr.inv_cell.y;
@@ -480,14 +482,78 @@ inline void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d
               best, out);
 }
 
-}  // namespace
+// Ray through one tile map by grid traversal (Amanatides-Woo). `best` is
+// the fraction to beat; on a hit it is lowered and `out` filled.
+__attribute__((always_inline)) inline void ray_tile_map(const phys::MapRec& mr, const Vec2& from, const Vec2& d,
+                                                        bool from_inside, double& best, RayHit& out) {
+    const TileMap::SolidView& sv = mr.map->solid_view();
+    if (!sv.solid) return;  // nothing stored
+#if defined(__SSE2__)
+    if (quick_walk(mr, SolidGrid{sv}, sv, from, d, best, out)) return;
+#endif
+    ray_tile_map_full(mr, sv, from, d, from_inside, best, out);
+}
 
-void phys::ray_walls(Core& c, const RayQuery& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
+// The ray against every tile map the query meets: lowers `best` and fills
+// `out` on a hit.
+__attribute__((always_inline)) inline void ray_walls(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d,
+                                                     double& best, RayHit& out) {
     for (auto& mr : c.maps) {
         const TileMap* m = mr.map;
         if (!m || !m->collision_enabled || !(m->collision_layer & q.mask) || excluded(q.exclude, m)) continue;
-        ray_tile_map(map_transform(mr), from, d, q.hit_from_inside, best, out);
+        ray_tile_map(map_transform(mr), from, d, q.from_inside, best, out);
     }
+}
+
+// The query from (fx, fy) to (tx, ty), its ends as the caller holds them:
+// walls, then shapes.
+inline RayHit cast_ray(Core& c, const RayAsk& q, double fx, double fy, double tx, double ty) {
+    RayHit out;
+    Vec2 from, d;
+#if defined(__SSE2__)
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one.
+    const __m128d f = _mm_unpacklo_pd(_mm_set_sd(fx), _mm_set_sd(fy));
+    const __m128d to = _mm_unpacklo_pd(_mm_set_sd(tx), _mm_set_sd(ty));
+    const __m128d z = _mm_add_pd(_mm_sub_pd(f, f), _mm_sub_pd(to, to));
+    if (_mm_movemask_pd(_mm_cmpord_pd(z, z)) != 3) return out;
+    _mm_storeu_pd(&from.x, f);
+    _mm_storeu_pd(&d.x, _mm_sub_pd(to, f));
+#else
+    if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(tx) || !std::isfinite(ty)) return out;
+    from = {fx, fy};
+    d = Vec2{tx, ty} - from;
+#endif
+    double best = 1.0;
+
+    // Wall cells first: in a closed room they always give a near bound, so
+    // the shape grid is walked only up to the wall that stops the ray. A
+    // wall wins a tie with a shape at the same fraction.
+    if (q.bodies) ray_walls(c, q, from, d, best, out);
+    if (c.any_pieces || !c.big.empty() || !c.loose.empty()) ray_shapes(c, q, from, d, best, out);
+    return out;
+}
+
+}  // namespace
+
+RayHit PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, std::vector<const Node*> exclude, bool bodies,
+                                   bool areas) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    return cast_ray(c, {mask, exclude, bodies, areas, false}, from.x, from.y, to.x, to.y);
+}
+
+RayHit PhysicsWorld::intersect_ray(const RayQuery& q) {
+    Core& c = *core_;
+    ensure_synced(*this, c, tree_);
+    // The ends are read a coordinate at a time: a caller that wrote them so
+    // would stall a wider read until the writes land.
+    double fx = q.from.x, fy = q.from.y, tx = q.to.x, ty = q.to.y;
+#if defined(__SSE2__)
+    // Keeps the compiler from merging the reads back into wide ones.
+    asm("" : "+x"(fx), "+x"(fy), "+x"(tx), "+x"(ty));
+#endif
+    return cast_ray(c, {q.mask, q.exclude, q.collide_with_bodies, q.collide_with_areas, q.hit_from_inside}, fx, fy,
+                    tx, ty);
 }
 
 }  // namespace eng

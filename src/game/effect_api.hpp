@@ -79,6 +79,19 @@ struct SplatterApi {
     virtual void recalcSpeeds() {}
 };
 
+// Something that carries its own blood burst ("splatter"): a monster, a dead
+// snail's shell. None when it was made without one.
+struct BleedsApi {
+    virtual ~BleedsApi() = default;
+    virtual SplatterApi* splatter() const = 0;
+};
+
+// The blood burst a node carries, or null.
+inline SplatterApi* splatterOf(eng::Node* n) {
+    auto* b = n ? dynamic_cast<BleedsApi*>(n) : nullptr;
+    return b ? b->splatter() : nullptr;
+}
+
 // A pooled reset-able effect (dust puff, noise marker, gore chunk).
 struct ResettableEffectApi : Resettable {};
 

@@ -27,6 +27,8 @@ struct PickupApi {
     virtual bool endLevelItem() const { return false; }
     virtual void pickup() = 0;
     virtual void freeTouchArea() {}
+    // Lands with a bounce, where its scene has one (thrown up by a boss).
+    virtual void bounce() {}
 };
 
 struct ThrowableApi {
@@ -45,6 +47,8 @@ struct ThrowableApi {
     virtual void makeCollidable() = 0;
     virtual void hitWall() = 0;
     virtual void setTexture(const std::string& tex) = 0;
+    // The picture it flies with; the level's trail copies it.
+    virtual std::string texture() const { return {}; }
     // Plays the sound file at path on the flying item.
     virtual void playSound(const std::string& /*path*/) {}
 };

@@ -75,6 +75,12 @@ struct MonsterApi : Resettable {
     // Puts its hit area on or off the monster-hit layers (a boss's limb
     // that is struck only while it shows).
     virtual void hitAreaOn(bool /*on*/) {}
+    // Its own occluder: blocks other cones, never its own (null: none).
+    virtual eng::Node* sightOccluder() const { return nullptr; }
+    // Its gun cone just shot the player: the muzzle flash and the shot pose.
+    virtual void gunFired() {}
+    // Its body plays that animation (a boss's rider bows while its mount eats).
+    virtual void playBody(const std::string& /*anim*/) {}
     virtual void facePlayer() {}
     virtual void die(const Kill& k = {}) = 0;
     // The player's dash ended: clears the dash's marks.
@@ -101,9 +107,8 @@ inline void dashDoneAll(eng::SceneTree& tree) {
         if (auto* m = dynamic_cast<MonsterApi*>(n)) m->dashDone();
 }
 
-// Every child of the level's "container" that is a monster gets alert().
-inline void alertContainer(eng::Node* level) {
-    eng::Node* c = level ? level->get_node("container") : nullptr;
+// Every child of a scene's container that is a monster gets alert().
+inline void alertContainer(eng::Node* c) {
     if (!c) return;
     for (const auto& n : c->children())
         if (n->get_class() == "Monster")

@@ -141,6 +141,14 @@ struct PlayerApi {
     virtual eng::Vec2 bodyPoint() const { return worldPosition(); }
     // Where his blade shows ("bladePos"), world; none while he or his sprites are hidden.
     virtual std::optional<eng::Vec2> bladePoint() const { return std::nullopt; }
+    // Where the level shows, throws and sets down his held item, world; none
+    // where his kind has no such mark: the aim mark, the root of his aim cone,
+    // the item in his hand (further out when the camera is zoomed in) and the
+    // spot before him where a placed turret stands.
+    virtual std::optional<eng::Vec2> aimMarkPoint() const { return std::nullopt; }
+    virtual std::optional<eng::Vec2> aimConePoint() const { return std::nullopt; }
+    virtual std::optional<eng::Vec2> itemPoint(bool /*zoomedIn*/) const { return std::nullopt; }
+    virtual std::optional<eng::Vec2> itemDropPoint() const { return std::nullopt; }
     // Lifts the red tint of a sanity catch.
     virtual void unMakeRed(double /*seconds*/) {}
     // His sprites as a reflection mirrors them: turned over (the sprite

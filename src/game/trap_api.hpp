@@ -65,6 +65,8 @@ struct TurretApi {
     virtual void activate() = 0;
     virtual void unactivate() = 0;
     virtual void playDrop() {}
+    // The player's own copy shows no stand picture where its kind has one.
+    virtual void hidePicture() {}
     // 0 turns it fully left, 1 fully right.
     virtual void aim(double /*fraction*/) {}
 };

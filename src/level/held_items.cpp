@@ -39,9 +39,9 @@ struct TrailCopy : eng::Sprite {
 
 PickupApi* pickupOf(const eng::NodeRef<eng::Node2D>& r) { return api<PickupApi>(r.get()); }
 
-eng::Vec2 markOr(eng::Node2D& body, const char* mark) {
-    auto* m = body.get_node_as<eng::Node2D>(mark);
-    return m ? m->get_global_position() : body.get_global_position();
+// A mark the player answers, else where he stands.
+eng::Vec2 markOr(const HeldItems::Host& host, std::optional<eng::Vec2> mark) {
+    return mark ? *mark : host.playerBody()->get_global_position();
 }
 
 // Adds a made node under the layer of that name, or under the level.
@@ -52,7 +52,9 @@ eng::Node* addUnder(HeldItems::Host& host, const char* layerName, std::unique_pt
 
 }  // namespace
 
-eng::Vec2 HeldItems::aimPoint() const { return markOr(*host_.playerBody(), "aim"); }
+eng::Vec2 HeldItems::aimPoint() const {
+    return markOr(host_, host_.getPlayerNode()->aimMarkPoint());
+}
 
 // ---- the slot ----------------------------------------------------------------------
 
@@ -193,9 +195,8 @@ void HeldItems::throwItem() {
         return;
     }
     eng::log_line("THROW");
-    eng::Node2D& body = *host_.playerBody();
     eng::Vec2 aimPos = aimPoint();
-    eng::Vec2 fromPos = markOr(body, "aimVision");
+    eng::Vec2 fromPos = markOr(host_, host_.getPlayerNode()->aimConePoint());
     eng::Node2D* copy = makeThrownCopy(*pk, fromPos, aimPos);
     if (!copy) return;
     aimHomingAt(*pk, aimPos);
@@ -273,7 +274,7 @@ void HeldItems::throwInPlace() {
     if (auto* t = dynamic_cast<eng::Node2D*>(node.get())) {
         eng::Node2D& body = *host_.playerBody();
         t->set_name("beams");
-        t->set_position(markOr(body, "itemDropPointer"));
+        t->set_position(markOr(host_, p->itemDropPoint()));
         auto* tu = dynamic_cast<game::TurretApi*>(t);
         if (tu) {
             tu->playerActivated(true);
@@ -281,7 +282,7 @@ void HeldItems::throwInPlace() {
             tu->pans(false);
             tu->unactivate();
         }
-        if (auto* spr = t->get_node_as<eng::Node2D>("Sprite")) spr->visible = false;
+        if (tu) tu->hidePicture();
         t->look_at(body.get_global_position());
         t->set_rotation(t->get_rotation() + eng::PI);
         if (tu) tu->playDrop();
@@ -305,7 +306,7 @@ void HeldItems::dropItem() {
     }
     game::services().playSound("thud");
     eng::Vec2 zoom = cam::defaultZoom(host_.cameraNode());
-    eng::Vec2 at = markOr(*host_.playerBody(), zoom.x > 1.1 ? "itemPointer2" : "itemPointer");
+    eng::Vec2 at = markOr(host_, host_.getPlayerNode()->itemPoint(zoom.x > 1.1));
     if (eng::Node2D* dropped = host_.genItem(pk->itemId(), at)) {
         if (auto* dk = api<PickupApi>(dropped)) dk->count(pk->count());
         dropped->set_scale(zoom);
@@ -386,7 +387,7 @@ void HeldItems::landSnail(eng::Vec2 at) {
         c->set_rotation(game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU));
     }
     eng::Node* raw = addUnder(host_, "container", std::move(corpse));
-    if (auto* sp = api<game::SplatterApi>(raw->get_node("splatter"))) {
+    if (auto* sp = game::splatterOf(raw)) {
         sp->noDirection(true);
         sp->splatter();
     }
@@ -499,7 +500,7 @@ bool HeldItems::stepHoming(ThrownRecord& rec, double delta) {
 // A fading copy marks the path.
 void HeldItems::leaveTrail(const eng::Node2D& item) {
     auto trail = std::make_unique<TrailCopy>();
-    if (auto* spr = item.get_node_as<eng::Sprite>("Sprite")) trail->texture = spr->texture;
+    if (auto* t = dynamic_cast<const game::ThrowableApi*>(&item)) trail->texture = t->texture();
     trail->set_rotation(item.get_rotation());
     trail->set_position(item.get_position());
     trail->modulate = eng::Color{1, 2, 1, 1};

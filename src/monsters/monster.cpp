@@ -161,7 +161,7 @@ void Monster::activate() {
                     };
                     seeThrough(lv->getBoxes());
                     for (auto& m : lv->getMonsters())
-                        if (eng::Node* n = m.get()) v->addException(n->get_node("occlud"));
+                        if (auto* other = game::api<game::MonsterApi>(m)) v->addException(other->sightOccluder());
                     seeThrough(lv->getPlayerTraps());
                 }
                 for (auto& d : lv->getDoors())
@@ -257,6 +257,11 @@ void Monster::switchRockets(bool on) {
 }
 
 void Monster::inLight() { lastInLight_ = game::services().ticksMsec(); }
+
+void Monster::gunFired() {
+    if (eng::AnimationPlayer* ap = anim_.get(); ap && ap->has_animation("flash")) ap->play("flash");
+    if (eng::AnimatedSprite* b = body_.get(); b && b->frames && b->frames->has_animation("action")) b->play("action");
+}
 
 // ---- the frame -------------------------------------------------------------------------------------------
 

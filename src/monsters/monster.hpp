@@ -18,6 +18,7 @@
 #include "engine/audio_player.hpp"
 #include "engine/kinematic_body.hpp"
 #include "engine/ray_cast.hpp"
+#include "game/effect_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/object_api.hpp"
 #include "monsters/monster_chase.hpp"
@@ -41,7 +42,8 @@ class Monster : public eng::KinematicBody2D,
                 public game::MonsterApi,
                 public game::PlacedApi,
                 public game::RideableApi,
-                public game::SlimeMakerApi {
+                public game::SlimeMakerApi,
+                public game::BleedsApi {
 public:
     explicit Monster(MonsterSettings s);
     std::string get_class() const override { return "Monster"; }
@@ -139,6 +141,12 @@ public:
     void findWall() override { wallWalk_.findWall(); }
     void gooDone() override { wallWalk_.walkingOnWallActive(true); }
     eng::Area2D* hitArea() const override { return hitArea_.get(); }
+    eng::Node* sightOccluder() const override { return occlud_.get(); }
+    game::SplatterApi* splatter() const override { return game::api<game::SplatterApi>(splatter_); }
+    void gunFired() override;
+    void playBody(const std::string& anim) override {
+        if (eng::AnimatedSprite* b = body_.get()) b->play(anim);
+    }
     void hitAreaOn(bool on) override { hits_.hitAreaOn(on); }
     void hit() { hits_.hit(); }
 

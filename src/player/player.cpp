@@ -20,6 +20,7 @@
 #include "game/level_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/overlay_api.hpp"
+#include "game/scene_api.hpp"
 #include "game/services.hpp"
 #include "player/aim_ray.hpp"
 #include "player/dup_trail.hpp"
@@ -82,6 +83,20 @@ game::PlayerApi::Pose Player::pose() const {
     if (eng::AnimatedSprite* body = rig_.body(); body->get_animation() == "walk") p.walkFrame = body->get_frame();
     return p;
 }
+
+namespace {
+std::optional<eng::Vec2> markAt(const eng::Node2D* mark) {
+    if (!mark) return std::nullopt;
+    return PlayerRig::at(mark);
+}
+}  // namespace
+
+std::optional<eng::Vec2> Player::aimMarkPoint() const { return markAt(rig_.aim()); }
+std::optional<eng::Vec2> Player::aimConePoint() const { return markAt(rig_.aimVision()); }
+std::optional<eng::Vec2> Player::itemPoint(bool zoomedIn) const {
+    return markAt(zoomedIn ? rig_.itemPointer2() : rig_.itemPointer());
+}
+std::optional<eng::Vec2> Player::itemDropPoint() const { return markAt(rig_.itemDropPointer()); }
 
 eng::Vec2 Player::bodyPoint() const {
     return rig_.bodyPointer() ? PlayerRig::at(rig_.bodyPointer()) : get_global_position();
@@ -416,7 +431,8 @@ void Player::process2(double delta) {
     walker_.checkFooting();
     aliveFor_ += delta;
     // Walking on a grate is heard by the whole container, on a steady beat.
-    if (grateSteps_.step(is_walking() && onGrate_ > 0)) game::alertContainer(rig_.levelNode());
+    if (grateSteps_.step(is_walking() && onGrate_ > 0))
+        if (auto* sc = dynamic_cast<game::SceneController*>(rig_.levelNode())) game::alertContainer(sc->container());
     stepParallax();
     stepHitFlash();
     ghost_.step(delta);

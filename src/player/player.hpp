@@ -130,6 +130,10 @@ public:
     eng::Vec2 velocity() const override { return walker_.velocity(); }
     eng::Vec2 bodyPoint() const override;
     std::optional<eng::Vec2> bladePoint() const override;
+    std::optional<eng::Vec2> aimMarkPoint() const override;
+    std::optional<eng::Vec2> aimConePoint() const override;
+    std::optional<eng::Vec2> itemPoint(bool zoomedIn) const override;
+    std::optional<eng::Vec2> itemDropPoint() const override;
     Pose pose() const override;
     void scaleVision(double zoom) override;
     bool is_dead() const override { return death_.dead(); }

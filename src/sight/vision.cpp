@@ -134,8 +134,8 @@ void Vision::_ready() {
     scaleVision();
     exclusions_.clear();
     exclusions_.emplace_back(this);
-    if (eng::Node* o = owner_.get())
-        if (eng::Node* occ = o->get_node("occlud")) addException(occ);
+    if (game::MonsterApi* m = owner_ ? ownerMonster_ : nullptr)
+        if (eng::Node* occ = m->sightOccluder()) addException(occ);
     if (toggle < 0) toggle = int(game::services().rng(game::Stream::Gameplay).randi_below(3));
     deactivate();
     if (autoActivate) activate();

@@ -130,14 +130,7 @@ void Vision::shoot() {
     if (!p || p->is_dead()) return;
     p->targetedBy(owner_.get());
     if (game::OverlayApi* ov = game::services().overlay()) ov->flash();
-    if (eng::Node* o = owner_.get()) {
-        if (auto* ap = dynamic_cast<eng::AnimationPlayer*>(o->get_node("AnimationPlayer"));
-            ap && ap->has_animation("flash"))
-            ap->play("flash");
-        if (auto* body = dynamic_cast<eng::AnimatedSprite*>(o->get_node("body"));
-            body && body->frames && body->frames->has_animation("action"))
-            body->play("action");
-    }
+    if (game::MonsterApi* m = owner_ ? ownerMonster_ : nullptr) m->gunFired();
     game::services().playSound("gunshot");
     game::Kill shot{true, false, this};
     shot.explode = true;

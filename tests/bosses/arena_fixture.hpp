@@ -20,6 +20,7 @@
 #include "support/fake_player.hpp"
 #include "support/stepped_tree.hpp"
 #include "support/stub_camera.hpp"
+#include "support/stub_splatter.hpp"
 
 namespace bossfix {
 
@@ -34,8 +35,10 @@ struct Hole : eng::Node2D, game::SpitHoleApi {
     void shootEgg() override { ++eggs; }
 };
 
-struct Rider : eng::Node2D, game::MonsterApi {
+struct Rider : eng::Node2D, game::MonsterApi, game::BleedsApi {
     Rider() : eng::Node2D("Monster") {}
+    mutable StubSplatter blood;
+    game::SplatterApi* splatter() const override { return &blood; }
     int rebirths = 0, stops = 0, deactivations = 0;
     void activate() override {}
     void deactivate() override { ++deactivations; }
@@ -44,11 +47,15 @@ struct Rider : eng::Node2D, game::MonsterApi {
     void die(const game::Kill&) override {}
     void rebirth() override { ++rebirths; }
     void reset() override {}
+    std::string pose;
+    void playBody(const std::string& anim) override { pose = anim; }
 };
 
 struct Pickup : eng::Node2D, game::PickupApi {
     Pickup() : eng::Node2D("item") {}
+    int bounces = 0;
     void pickup() override {}
+    void bounce() override { ++bounces; }
 };
 
 struct Camera : eng::Node2D, StubCamera {

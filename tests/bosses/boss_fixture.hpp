@@ -21,6 +21,7 @@
 #include "support/stub_camera.hpp"
 #include "support/stub_level.hpp"
 #include "support/stub_monster.hpp"
+#include "support/stub_splatter.hpp"
 
 namespace bosstest {
 
@@ -42,9 +43,11 @@ struct RecordingCamera : eng::Node2D, StubCamera {
 };
 
 // A tentacle: a monster that counts its rebirths and has a hit area.
-struct Tentacle : StubMonster {
+struct Tentacle : StubMonster, game::BleedsApi {
     Tentacle() : StubMonster("tentacle") { area_ = make_child<eng::Area2D>("area"); area_->set_collision_layer(2); area_->set_collision_mask(4); }
     int rebirths = 0, deaths = 0;
+    mutable StubSplatter blood;
+    game::SplatterApi* splatter() const override { return &blood; }
     void rebirth() override { ++rebirths; dead_ = false; }
     void die(const game::Kill&) override { ++deaths; dead_ = true; }
     const eng::Node* hitArea() const override { return area_; }

@@ -65,6 +65,7 @@ TEST_F(ArenaTest, SpikesBreakASecondAfterTheLastDeathAndGrowBackAfterFive) {
     EXPECT_EQ(stepsUntil([&] { return boss->resetting(); }), 180);
     for (auto* t : boss->tentacles()) {
         EXPECT_EQ(static_cast<Tentacle*>(t)->rebirths, 1);
+        EXPECT_EQ(static_cast<Tentacle*>(t)->blood.resets, 1);
         EXPECT_EQ(static_cast<Tentacle*>(t)->area_->collision_layer(), 0u);
     }
     EXPECT_EQ(boss->spawnDead(), 0);

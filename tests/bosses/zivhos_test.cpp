@@ -33,6 +33,7 @@ TEST_F(Arena, ThreeRiderKillsEndTheFightThroughTheWounds) {
         EXPECT_DOUBLE_EQ(wounds("feeler2"), 0.3 * k.wounds);
     }
     EXPECT_EQ(rider->rebirths, 3);
+    EXPECT_EQ(rider->blood.resets, 3) << "each reborn rider bleeds afresh";
     EXPECT_EQ(level->defeats, 1);
     // Each kill roars: two that leave hit points, and the death's own.
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "longscream"), roars + 1);
@@ -291,6 +292,7 @@ TEST_F(Arena, EatsALoosePickupAndSpitsADaggerTwoSecondsLater) {
     // Outside a step the free happens at once; inside one it waits in the queue.
     EXPECT_TRUE(!eaten || eaten->is_queued_for_deletion());
     EXPECT_TRUE(boss->eating());
+    EXPECT_EQ(rider->pose, "eat");
     const eng::Vec2 at = bossAt();
     const size_t items = level->items.size();
     step(120);
@@ -302,12 +304,14 @@ TEST_F(Arena, EatsALoosePickupAndSpitsADaggerTwoSecondsLater) {
     step();
     ASSERT_EQ(level->items.size(), items + 1);
     EXPECT_FALSE(boss->eating());
+    EXPECT_EQ(rider->pose, "walk");
     EXPECT_EQ(level->lastItemId, 8);
     auto* dagger = dynamic_cast<eng::Node2D*>(level->items.back().get());
     ASSERT_NE(dagger, nullptr);
     const eng::Vec2 d = dagger->get_global_position();
     EXPECT_TRUE(d == spot0 || d == spot1);
     EXPECT_EQ(dagger->get_parent(), level->container());
+    EXPECT_EQ(dynamic_cast<bossfix::Pickup*>(dagger)->bounces, 1);
 }
 
 TEST_F(Arena, NeverEatsThePlayerTheRiderItselfOrTheLevel) {

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/canvas_layer.hpp"
@@ -22,6 +24,33 @@ struct Answers {
     std::vector<RayHit> rays;
     std::vector<std::vector<ShapeHit>> shapes;
 };
+
+// The same rays and shape queries, drawn from `seed`, of any world.
+Answers ask_world(PhysicsWorld& world, uint64_t seed) {
+    Rng rng(seed);
+    Answers a;
+    for (int i = 0; i < 300; ++i) {
+        RayQuery q;
+        // Some from outside the shapes' bounds, some straight along an axis.
+        q.from = {rng.randf_range(-200, 600), rng.randf_range(-200, 1400)};
+        double ang = i % 7 == 0 ? PI * 0.5 * double(i % 4) : rng.randf_range(0, TAU);
+        q.to = q.from + Vec2::from_angle(ang) * rng.randf_range(50, 1500);
+        q.mask = i % 5 == 0 ? 2u : 0xFFFFFFFFu;
+        q.collide_with_areas = i % 2 == 0;
+        q.hit_from_inside = i % 3 == 0;
+        a.rays.push_back(world.intersect_ray(q));
+    }
+    for (int i = 0; i < 60; ++i) {
+        ShapeQuery q;
+        q.shape = i % 2 ? Shape2D::circle(rng.randf_range(5, 120))
+                        : Shape2D::rectangle({rng.randf_range(5, 150), rng.randf_range(5, 150)});
+        q.transform = Transform2D::make({rng.randf_range(0, 384), rng.randf_range(0, 1216)}, rng.randf_range(0, TAU));
+        q.collide_with_areas = true;
+        q.max_results = i % 3 == 0 ? 3 : 32;
+        a.shapes.push_back(world.intersect_shape(q));
+    }
+    return a;
+}
 
 struct KeptBroadPhase : physics_test::Room {
     std::vector<CollisionObject2D*> movers;
@@ -58,31 +87,7 @@ struct KeptBroadPhase : physics_test::Room {
         tree.step();
     }
 
-    Answers ask(uint64_t seed) {
-        Rng rng(seed);
-        Answers a;
-        for (int i = 0; i < 300; ++i) {
-            RayQuery q;
-            // Some from outside the shapes' bounds, some straight along an axis.
-            q.from = {rng.randf_range(-200, 600), rng.randf_range(-200, 1400)};
-            double ang = i % 7 == 0 ? PI * 0.5 * double(i % 4) : rng.randf_range(0, TAU);
-            q.to = q.from + Vec2::from_angle(ang) * rng.randf_range(50, 1500);
-            q.mask = i % 5 == 0 ? 2u : 0xFFFFFFFFu;
-            q.collide_with_areas = i % 2 == 0;
-            q.hit_from_inside = i % 3 == 0;
-            a.rays.push_back(world->intersect_ray(q));
-        }
-        for (int i = 0; i < 60; ++i) {
-            ShapeQuery q;
-            q.shape = i % 2 ? Shape2D::circle(rng.randf_range(5, 120))
-                            : Shape2D::rectangle({rng.randf_range(5, 150), rng.randf_range(5, 150)});
-            q.transform = Transform2D::make({rng.randf_range(0, 384), rng.randf_range(0, 1216)}, rng.randf_range(0, TAU));
-            q.collide_with_areas = true;
-            q.max_results = i % 3 == 0 ? 3 : 32;
-            a.shapes.push_back(world->intersect_shape(q));
-        }
-        return a;
-    }
+    Answers ask(uint64_t seed) { return ask_world(*world, seed); }
 
     // Adding and taking away an object makes the next query lay out everything anew.
     void lay_out_anew() {
@@ -115,6 +120,127 @@ void expect_same(const Answers& kept, const Answers& fresh, int round) {
             EXPECT_EQ(kept.shapes[i][k].shape, fresh.shapes[i][k].shape);
             EXPECT_EQ(kept.shapes[i][k].is_tile, fresh.shapes[i][k].is_tile);
         }
+    }
+}
+
+// Cones of sight reshape their areas into outlines of another number of
+// pieces and points, step after step. The kept world, never laid out anew,
+// must answer as its twin that is laid out from nothing before each look.
+struct Reshaping {
+    SceneTree tree;
+    PhysicsWorld* world = &PhysicsWorld::of(tree);
+    std::vector<CollisionObject2D*> objects;
+    std::vector<std::string> log;
+
+    Reshaping() {
+        Rng rng(8);
+        for (int i = 0; i < 30; ++i) {
+            std::unique_ptr<CollisionObject2D> o;
+            if (i % 3 == 0) o = std::make_unique<StaticBody2D>("post" + std::to_string(i));
+            else o = std::make_unique<Area2D>("cone" + std::to_string(i));
+            o->set_position({rng.randf_range(0, 384), rng.randf_range(0, 700)});
+            o->set_collision_layer(i % 4 == 0 ? 0u : 1u);
+            o->set_collision_mask(1);
+            o->make_child<CollisionShape2D>("shape", Shape2D::circle(rng.randf_range(5, 40)));
+            auto* raw = static_cast<CollisionObject2D*>(tree.root()->add_child(std::move(o)));
+            if (raw->is_area()) {
+                auto* a = static_cast<Area2D*>(raw);
+                const std::string n = a->name();
+                a->body_entered.connect([this, n](Node* b) { log.push_back(n + "+" + b->name()); });
+                a->body_exited.connect([this, n](Node* b) { log.push_back(n + "-" + b->name()); });
+                a->area_entered.connect([this, n](Area2D* b) { log.push_back(n + "+" + b->name()); });
+                a->area_exited.connect([this, n](Area2D* b) { log.push_back(n + "-" + b->name()); });
+            }
+            objects.push_back(raw);
+        }
+    }
+
+    // A star of 3 to 11 points (often hollowed, so it falls into several
+    // convex pieces), a circle, or none at all.
+    void change(Rng& rng) {
+        CollisionObject2D* o = objects[rng.randi_below(int64_t(objects.size()))];
+        CollisionShape2D* s = o->shape_node(0);
+        switch (rng.randi_below(6)) {
+        case 0: s->set_shape(Shape2D::circle(rng.randf_range(5, 40))); break;
+        case 1: s->set_disabled(!s->is_disabled()); break;
+        case 2: o->set_position(o->get_position() + Vec2{rng.randf_range(-50, 50), rng.randf_range(-50, 50)}); break;
+        default: {
+            const int n = 3 + int(rng.randi_below(9));
+            std::vector<Vec2> outline;
+            for (int k = 0; k < n; ++k)
+                outline.push_back(Vec2::from_angle(TAU * k / n) * rng.randf_range(10, k % 2 ? 90.0 : 30.0));
+            s->set_shape(Shape2D::polygon(outline));
+            break;
+        }
+        }
+    }
+
+    Answers ask(uint64_t seed) { return ask_world(*world, seed); }
+};
+
+TEST(KeptBroadPhaseReshaped, PiecesOfAnotherCountAnswerAsALayoutFromNothing) {
+    Reshaping kept, fresh;
+    Rng rng_kept(4), rng_fresh(4);
+    for (int round = 0; round < 150; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            kept.change(rng_kept);
+            fresh.change(rng_fresh);
+        }
+        // Reshaped again after the step's reports, and asked before the next step.
+        kept.log.clear();
+        fresh.log.clear();
+        kept.tree.step();
+        fresh.tree.step();
+        ASSERT_EQ(kept.log, fresh.log) << "round " << round;
+        kept.change(rng_kept);
+        fresh.change(rng_fresh);
+        fresh.tree.root()->remove_child(fresh.tree.root()->make_child<StaticBody2D>("dummy"));
+        // Two trees: the colliders are told apart by name.
+        auto said = [](const Answers& a) {
+            std::vector<std::string> out;
+            for (const RayHit& h : a.rays) {
+                std::ostringstream line;
+                line.precision(17);
+                line << h.hit << " " << h.fraction << " " << h.point.x << "," << h.point.y << " " << h.normal.x << ","
+                     << h.normal.y << " " << (h.collider ? h.collider->name() : "-") << " " << h.shape;
+                out.push_back(line.str());
+            }
+            for (const auto& hits : a.shapes) {
+                std::string line;
+                for (const ShapeHit& h : hits) line += h.collider->name() + "/" + std::to_string(h.shape) + " ";
+                out.push_back(line);
+            }
+            return out;
+        };
+        const std::vector<std::string> a = said(kept.ask(uint64_t(round))), b = said(fresh.ask(uint64_t(round)));
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "round " << round << " answer " << i;
+    }
+}
+
+// The only shapes of a world reshaped, switched off (the grids empty) and on again.
+TEST(KeptBroadPhaseReshaped, TheLastShapeGoingAndComingBack) {
+    SceneTree tree;
+    PhysicsWorld& world = PhysicsWorld::of(tree);
+    auto* cone = tree.root()->make_child<Area2D>("cone");
+    cone->set_position({100, 100});
+    auto* s = cone->make_child<CollisionShape2D>("shape", Shape2D::circle(10));
+    const std::vector<Vec2> star{{40, 0}, {5, 5}, {0, 40}, {-5, 5}, {-40, 0}, {-5, -5}, {0, -40}, {5, -5}};
+    auto hit = [&] { return world.intersect_ray({0, 100}, {200, 100}, 0xFFFFFFFFu, {}, true, true); };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        s->set_shape(Shape2D::polygon(star));
+        tree.step();
+        EXPECT_NEAR(hit().point.x, 60.0, 1e-9);
+        s->set_shape(Shape2D::circle(20));
+        tree.step();
+        EXPECT_NEAR(hit().point.x, 80.0, 1e-9);
+        s->set_disabled(true);
+        tree.step();
+        EXPECT_FALSE(hit());
+        s->set_disabled(false);
+        tree.step();
+        EXPECT_EQ(hit().collider, cone);
     }
 }
 

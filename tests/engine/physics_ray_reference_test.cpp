@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "engine/collision_geometry.hpp"
 #include "engine/rng.hpp"
@@ -283,6 +284,37 @@ TEST_F(RayReference, OpenRoomAndPillars) {
         walls->set_cell(9 - k, 28 + k, kWall);
     }
     check_batch(rng, 12000);
+}
+
+// Rays that pass a pillar's corner by a hair: the two crossings there come
+// within a few 1e-12 of each other, so the walk meets them at, inside and
+// just outside the corner band, where a quick step must still match the
+// cell-by-cell walk. Some pillars meet only at corners.
+TEST_F(RayReference, RaysThatPassAPillarCornerByAHair) {
+    std::vector<Vec2i> pillars;
+    for (int k = 0; k < 6; ++k) {
+        pillars.push_back({2 + k, 20 + k});
+        pillars.push_back({9 - k, 28 + k});
+        pillars.push_back({1 + 2 * k, 9});
+    }
+    for (Vec2i p : pillars) walls->set_cell(p.x, p.y, kWall);
+    Rng rng(29);
+    const double cell = 32.0;
+    for (int i = 0; i < 8000; ++i) {
+        const Vec2i p = pillars[size_t(rng.randi_range(0, int64_t(pillars.size()) - 1))];
+        const Vec2 corner{double(p.x + rng.randi_range(0, 1)) * cell, double(p.y + rng.randi_range(0, 1)) * cell};
+        // From a way back along a slope of (kx, ky) cells, to the corner or
+        // some steps past it, the end nudged across the line by a hair.
+        const int kx = int(rng.randi_range(1, 6)) * (rng.randi_range(0, 1) ? 1 : -1);
+        const int ky = int(rng.randi_range(1, 6)) * (rng.randi_range(0, 1) ? 1 : -1);
+        const Vec2 step{double(kx) * cell, double(ky) * cell};
+        const Vec2 from = corner - step * rng.randf_range(0.3, 2.5);
+        Vec2 to = corner + step * double(rng.randi_range(0, 2));
+        const double hair = double(rng.randi_range(-16, 16)) * 0.5e-12 * (to - from).length();
+        if (rng.randi_range(0, 1)) to.x += hair;
+        else to.y += hair;
+        expect_same(*world, *walls, from, to, i % 7 == 0);
+    }
 }
 
 TEST_F(RayReference, DoorCellsThatOpenAndShutBetweenRays) {

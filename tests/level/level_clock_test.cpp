@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/animation_player.hpp"
+#include "engine/sprite.hpp"
 #include "level/start_gate.hpp"
 #include "level/tracks.hpp"
 #include "level_fixture.hpp"
@@ -142,11 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Level, LevelClock, ::testing::ValuesIn(kClocks),
 using Clocks = LevelFixture;
 
 // A thrown copy's trail lasts a quarter second: made and faded on the throw's
-// step, gone on the 15th.
+// step, gone on the 15th. It copies the item's picture.
 TEST_F(Clocks, TrailFadesInAQuarterSecond) {
     build();
     steps(2);
-    auto* item = level->make_child<eng::Node2D>("thrown");
+    auto* item = level->make_child<FakeThrowable>();
+    item->setTexture("rockthrow");
     item->set_position({100, 100});
     lvl::ThrownRecord rec;
     rec.item = item;
@@ -154,6 +156,9 @@ TEST_F(Clocks, TrailFadesInAQuarterSecond) {
     level->heldItems().launch(rec);
     steps(1);
     ASSERT_EQ(level->heldItems().trails().size(), 1u);
+    auto* trail = dynamic_cast<eng::Sprite*>(level->heldItems().trails().front().get());
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->texture, "rockthrow");
     item->set_position(rec.destination);  // it lands: no more trails
     int n = stepsUntil([&] { return level->heldItems().trails().empty(); });
     EXPECT_EQ(n + 1, 15);

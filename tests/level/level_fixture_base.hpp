@@ -87,7 +87,9 @@ struct FakeThrowable : eng::Node2D, game::ThrowableApi {
         ++wallHits;
         queue_free();
     }
-    void setTexture(const std::string&) override {}
+    void setTexture(const std::string& t) override { texture_ = t; }
+    std::string texture() const override { return texture_; }
+    std::string texture_;
     bool makeSound() const override { return makeSound_; }
     void makeSound(bool on) override { makeSound_ = on; }
     bool hitWalls() const override { return hitWalls_; }

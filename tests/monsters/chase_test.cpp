@@ -101,6 +101,7 @@ TEST(MonsterChase, TheGunmanShootsThroughAShield) {
     EXPECT_TRUE(r.player->lastDeath.explode);
     EXPECT_EQ(r.fake.sounds.back(), "gunshot");
     EXPECT_TRUE(gunman->firing());
+    EXPECT_EQ(gunman->body()->get_animation(), "action");
 }
 
 TEST(MonsterChase, ACaughtPlayerIsFacedTheLongWay) {
@@ -140,7 +141,7 @@ TEST(MonsterChase, WalkingOnAGrateAlertsTheContainerEveryPointEightSeconds) {
         if (grate.step(walking)) {
             ++alerts;
             EXPECT_TRUE(i == 48 || i == 96) << i;
-            game::alertContainer(r.level);
+            game::alertContainer(r.level->container);
         }
     }
     EXPECT_EQ(alerts, 2);

@@ -2,9 +2,11 @@
 // generated story entry, is built; and every kind lives 10 s in a room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "engine/collision_object.hpp"
 #include "levelgen/generator.hpp"
 #include "monster_fixture.hpp"
 #include "state/monster_catalogue.hpp"
@@ -81,6 +83,25 @@ TEST(MonsterKinds, EveryKindAnswersItsOwnShockAndAlert) {
         shockable += s.shockable;
     }
     EXPECT_GT(shockable, 0);
+}
+
+// Its cones look past its own occluder, which blocks every other cone.
+TEST(MonsterKinds, EveryKindsConesSkipItsOwnOccluder) {
+    for (const monsters::MonsterSettings& s : monsters::builtKinds()) {
+        mfix::MonsterRoom r(12, 16);
+        monsters::Monster* m = r.place(s, room::Room::cell(6, 8));
+        r.step();
+        auto* occ = dynamic_cast<eng::CollisionObject2D*>(m->sightOccluder());
+        ASSERT_NE(occ, nullptr) << s.scene;
+        EXPECT_EQ(occ->get_parent(), m) << s.scene;
+        EXPECT_EQ(occ->collision_layer(), 32u) << s.scene;
+        for (int i = 0; i < m->visionCount(); ++i)
+            for (const eng::RayCast2D* ray : m->vision(i)->rays()) {
+                const auto& ex = ray->exceptions();
+                EXPECT_TRUE(std::any_of(ex.begin(), ex.end(), [&](const auto& e) { return e.get() == occ; }))
+                    << s.scene << " cone " << i;
+            }
+    }
 }
 
 }  // namespace

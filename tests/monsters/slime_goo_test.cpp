@@ -23,6 +23,13 @@ struct SlimeRoom : mfix::MonsterRoom {
         maker->timeSinceSlime(5.0);
         player->set_position(cell(1, 14));
     }
+    // A goo of that maker lying at a point.
+    monsters::Goo* gooAt(eng::Node* of, eng::Vec2 at) {
+        auto g = std::make_unique<monsters::Goo>();
+        g->monster = of;
+        g->set_position(at);
+        return add(std::move(g));
+    }
     // The player steps onto a point and stands there a few steps.
     void stepOn(eng::Vec2 at) {
         player->set_position(at);
@@ -120,12 +127,33 @@ TEST(Goo, StopsAtTheFirstWallAndCatchesNoOneAfter) {
     EXPECT_EQ(hole->goosInFlight(), 0);
 }
 
+// The hole and the goo shot sound their owner's slime and gas, whoever owns them.
+TEST(Goo, EveryShotSoundsItsOwner) {
+    struct Owner : eng::Node2D, game::SlimeMakerApi {
+        Owner() : eng::Node2D("owner") {}
+        int shots = 0;
+        void playSpitSounds() override { ++shots; }
+    };
+    SlimeRoom r;
+    Owner* owner = r.level->make_child<Owner>();
+    auto h = std::make_unique<monsters::SlugHole>();
+    h->shootInstantly = true;
+    h->owner(owner);
+    h->make_child<eng::Node2D>("eggDestination")->set_position({-40.0, 0.0});
+    monsters::SlugHole* hole = r.add(std::move(h));
+    auto s = std::make_unique<monsters::RaycastGooShot>();
+    s->owner(owner);
+    monsters::RaycastGooShot* shot = r.add(std::move(s));
+    r.step();
+    hole->shootGoo();
+    hole->shootEgg();
+    shot->shootGoo();
+    EXPECT_EQ(owner->shots, 3);
+}
+
 TEST(Goo, GoesDarkWhenItsMakerDies) {
     SlimeRoom r;
-    auto g = std::make_unique<monsters::Goo>();
-    g->monster = r.maker;
-    g->set_position(room::Room::cell(6, 10));
-    monsters::Goo* goo = r.add(std::move(g));
+    monsters::Goo* goo = r.gooAt(r.maker, room::Room::cell(6, 10));
     r.steps(30);
     ASSERT_TRUE(goo->shown());
     r.maker->die(game::Kill{true});
@@ -144,10 +172,7 @@ TEST(Goo, GoesDarkWhenItsBossIsSpent) {
     };
     SlimeRoom r;
     Boss* boss = r.level->make_child<Boss>();
-    auto g = std::make_unique<monsters::Goo>();
-    g->monster = boss;
-    g->set_position(room::Room::cell(6, 10));
-    monsters::Goo* goo = r.add(std::move(g));
+    monsters::Goo* goo = r.gooAt(boss, room::Room::cell(6, 10));
     r.steps(30);
     ASSERT_TRUE(goo->shown());
     boss->out = true;

@@ -106,6 +106,22 @@ TEST_F(Wiring, TheBodyIsFoundOnLayerOne) {
     EXPECT_EQ(player->bodyPoint(), player->marker("bodyPointer")->get_global_position());
 }
 
+// The level shows, throws and sets down his held item at his own marks.
+TEST_F(Wiring, HeAnswersEachItemMarkWhereItStands) {
+    const struct {
+        const char* name;
+        std::optional<eng::Vec2> at;
+    } marks[] = {{"aim", player->aimMarkPoint()},
+                 {"aimVision", player->aimConePoint()},
+                 {"itemPointer", player->itemPoint(false)},
+                 {"itemPointer2", player->itemPoint(true)},
+                 {"itemDropPointer", player->itemDropPoint()}};
+    for (const auto& m : marks) {
+        ASSERT_TRUE(m.at) << m.name;
+        EXPECT_EQ(*m.at, player->get_node_as<eng::Node2D>(m.name)->get_global_position()) << m.name;
+    }
+}
+
 // A puddle mirrors his sprites as they stand; he has no drone marker, so a
 // drone follows his centre.
 TEST_F(Wiring, HisPoseFollowsHisSpritesAndHeOffersNoDroneStation) {

@@ -116,7 +116,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
                 std::unique_ptr<eng::Node> corpse = game::makeKind("Scenes/snailCorpse");
                 ASSERT_TRUE(corpse);
                 eng::Node* raw = level->container->add_child(std::move(corpse));
-                auto* sp = game::api<game::SplatterApi>(raw->get_node("splatter"));
+                auto* sp = game::splatterOf(raw);
                 ASSERT_NE(sp, nullptr);
                 sp->noDirection(true);
                 sp->splatter();

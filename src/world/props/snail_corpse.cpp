@@ -6,8 +6,10 @@ namespace world {
 
 SnailCorpse::SnailCorpse() : eng::Node2D("snailCorpse") {
     z_index = 2;
-    add_child(std::make_unique<Splatter>());
+    splatter_ = make_child<Splatter>();
 }
+
+game::SplatterApi* SnailCorpse::splatter() const { return splatter_.get(); }
 
 void SnailCorpse::draw(eng::DrawList& list) {
     list.circle({0, 0}, 14, {0.42f, 0.36f, 0.22f, 1.0f});

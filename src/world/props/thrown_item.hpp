@@ -37,6 +37,7 @@ public:
     void hitWall() override;
     // The flying picture; the level's fading copies along the path take it too.
     void setTexture(const std::string& tex) override;
+    std::string texture() const override { return sprite_->texture; }
     eng::Sprite* sprite() const { return sprite_; }
     void playSound(const std::string& path) override;
     eng::Area2D* area() const { return area_; }
