@@ -73,7 +73,7 @@ void BM_LevelStep(benchmark::State& st) {
     tree.set_current_scene(level);
     for (int i = 0; i < 40; ++i) {
         auto m = std::make_unique<BenchMonster>();
-        m->position = {double(i * 20), 100.0};
+        m->set_position({double(i * 20), 100.0});
         m->active_ = i % 2 == 0;
         BenchMonster* raw = m.get();
         level->get_node("container")->add_child(std::move(m));

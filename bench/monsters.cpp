@@ -29,13 +29,13 @@ void BM_RoomOf20MonstersStep(benchmark::State& state) {
     s.visions = 2;
     for (int i = 0; i < 20; ++i) {
         auto m = monsters::MonsterScene::build(s);
-        m->position = room::Room::cell(1 + (i % 5) * 2.7, 2 + (i / 5) * 9.0);
-        m->rotation = i * 0.7;
+        m->set_position(room::Room::cell(1 + (i % 5) * 2.7, 2 + (i / 5) * 9.0));
+        m->set_rotation(i * 0.7);
         monsters::Monster* raw = r.add(std::move(m));
         r.level->monsters.emplace_back(raw);
         raw->activate();
     }
-    r.player->position = room::Room::cell(7, 20);
+    r.player->set_position(room::Room::cell(7, 20));
     r.player->invisible = true;  // seen by none, so the room keeps running
     r.player->timeAlive_ = 10.0;
     r.steps(30);
@@ -52,9 +52,9 @@ void BM_ConeRebuild40Rays(benchmark::State& state) {
     shape.halfAngle = 0.6;
     shape.rootLength = 300.0;
     auto* v = r.level->container->make_child<sight::Vision>("vision", shape);
-    v->position = room::Room::cell(7, 4);
+    v->set_position(room::Room::cell(7, 4));
     v->toggle = 0;
-    r.player->position = room::Room::cell(7, 8);
+    r.player->set_position(room::Room::cell(7, 8));
     r.step();
     v->activate();
     r.step();
@@ -83,7 +83,7 @@ void BM_LightWithCornerSearch(benchmark::State& state) {
     v->enemy = false;
     v->collides = false;
     v->toggle = 0;
-    r.player->position = room::Room::cell(7, 6);
+    r.player->set_position(room::Room::cell(7, 6));
     r.step();
     v->activate();
     r.step();

@@ -41,7 +41,7 @@ TileMap* make_room(SceneTree& tree) {
 template <typename T>
 T* add_object(Node* parent, Vec2 pos, Shape2D s, uint32_t layer) {
     auto* o = parent->make_child<T>("obj");
-    o->position = pos;
+    o->set_position(pos);
     o->set_collision_layer(layer);
     o->set_collision_mask(layer);
     o->template make_child<CollisionShape2D>("shape", std::move(s));
@@ -151,8 +151,8 @@ struct BusyTree {
     }
     void move() {
         for (size_t i = 0; i < movers.size(); ++i) {
-            movers[i]->position += vel[i] / 60.0;
-            if (movers[i]->position.x < 20 || movers[i]->position.x > 364) vel[i].x = -vel[i].x;
+            movers[i]->set_position(movers[i]->get_position() + vel[i] / 60.0);
+            if (movers[i]->get_position().x < 20 || movers[i]->get_position().x > 364) vel[i].x = -vel[i].x;
         }
     }
 };

@@ -57,7 +57,7 @@ public:
         for (const char* n : {"sanity", "sanityRed", "hourglass", "spectralBtn", "item", "pause", "eye"})
             make_child<eng::Node2D>(n);
         auto* j = make_child<player::Joystick>("Joystick");
-        j->position = {300.0, 638.0};
+        j->set_position({300.0, 638.0});
     }
 };
 
@@ -94,13 +94,13 @@ struct Scene {
         // 30 monsters in five rows across the room's middle.
         for (int i = 0; i < 30; ++i) {
             auto* m = level->make_child<BenchMonster>();
-            m->position = {40.0 + 60.0 * (i % 6), 250.0 + 60.0 * (i / 6)};
+            m->set_position({40.0 + 60.0 * (i % 6), 250.0 + 60.0 * (i / 6)});
             level->registry().monsters().push_back(m);
         }
         p = level->make_child<player::Player>();
         p->set_name("Player");
-        p->position = {1.0, 400.0};
-        p->rotation = eng::PI;
+        p->set_position({1.0, 400.0});
+        p->set_rotation(eng::PI);
         p->dashBack(false);
         level->set_physics_process(false);
         tree.root()->add_child(std::move(lv));
@@ -113,7 +113,7 @@ struct Scene {
     // Keeps the player dashing between the side walls, through the monsters.
     void keepDashing() {
         if (p->is_dashing() || p->dasher().flightTimeLeft() > -0.05) return;
-        double y = 270.0 + double(int(p->position.y + 37) % 200);
+        double y = 270.0 + double(int(p->get_position().y + 37) % 200);
         p->dash({right ? 383.0 : 1.0, y});
         right = !right;
     }

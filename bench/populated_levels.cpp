@@ -227,13 +227,13 @@ void BM_RoomMonsters(benchmark::State& st) {
     monsters::MonsterSettings s = *monsters::findKind("Scenes/monsters/Monster");
     for (int i = 0; i < n; ++i) {
         auto m = monsters::MonsterScene::build(s);
-        m->position = room::Room::cell(1 + (i % 5) * 2.7, 1.5 + (i / 5) * (37.0 / ((n + 4) / 5)));
-        m->rotation = i * 0.7;
+        m->set_position(room::Room::cell(1 + (i % 5) * 2.7, 1.5 + (i / 5) * (37.0 / ((n + 4) / 5))));
+        m->set_rotation(i * 0.7);
         monsters::Monster* raw = r.add(std::move(m));
         r.level->monsters.emplace_back(raw);
         raw->activate();
     }
-    r.player->position = room::Room::cell(7, 20);
+    r.player->set_position(room::Room::cell(7, 20));
     r.player->invisible = true;
     r.player->timeAlive_ = 10.0;
     r.steps(30);

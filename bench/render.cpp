@@ -69,18 +69,18 @@ struct Level {
                                "Assets/Effects/blood_bench.png", "Assets/Player/player_bench.png"};
         for (int i = 0; i < 2000 && (parts & 1); ++i) {
             auto* s = root->make_child<Sprite>("s", kinds[i % 4]);
-            s->position = on_screen ? Vec2{rng.randf_range(432, 848), rng.randf_range(547, 1372)}
-                                    : Vec2{rng.randf_range(0, 1280), rng.randf_range(0, 1920)};
-            if (i % 4 == 0) s->rotation = rng.randf_range(0, TAU);
+            s->set_position(on_screen ? Vec2{rng.randf_range(432, 848), rng.randf_range(547, 1372)}
+                                    : Vec2{rng.randf_range(0, 1280), rng.randf_range(0, 1920)});
+            if (i % 4 == 0) s->set_rotation(rng.randf_range(0, TAU));
             s->z_index = int(rng.randi_below(5));
             s->modulate = i % 7 == 0 ? Color{1.4f, 1.2f, 1.2f, 1} : Color{1, 1, 1, 1};
         }
         root->make_child<CanvasModulate>("Fog", Color{0.08f, 0.08f, 0.12f, 1});
         for (int i = 0; i < 20 && (parts & 2); ++i) {
             auto* cone = root->make_child<Light2D>("cone");
-            cone->position = on_screen ? Vec2{rng.randf_range(432, 848), rng.randf_range(547, 1372)}
-                                       : Vec2{rng.randf_range(100, 1180), rng.randf_range(100, 1820)};
-            cone->rotation = rng.randf_range(0, TAU);
+            cone->set_position(on_screen ? Vec2{rng.randf_range(432, 848), rng.randf_range(547, 1372)}
+                                       : Vec2{rng.randf_range(100, 1180), rng.randf_range(100, 1820)});
+            cone->set_rotation(rng.randf_range(0, TAU));
             cone->color = {1.0f, 0.9f, 0.7f, 1};
             cone->falloff = 1.0;
             std::vector<Vec2> fan{{0, 0}};
@@ -88,7 +88,7 @@ struct Level {
             cone->polygon = fan;
         }
         auto* cam = root->make_child<Camera2D>("camera");
-        cam->position = {640, 960};
+        cam->set_position({640, 960});
         cam->make_current();
     }
 };

@@ -38,10 +38,10 @@ void register_bench_scene() {
                 if (x == 0 || y == 0 || x == 12 || y == 24) walls->set_cell(x, y, 1);
         for (int i = 0; i < 20; ++i) {
             auto* s = root->make_child<eng::Sprite>("s" + std::to_string(i), "Assets/Characters/monster_bench.png");
-            s->position = {60.0 + 15 * i, 300.0 + 10 * i};
+            s->set_position({60.0 + 15 * i, 300.0 + 10 * i});
         }
         auto* label = root->make_child<eng::Label>("label");
-        label->position = {40, 40};
+        label->set_position({40, 40});
         label->set_text("LOADING");
         return root;
     });

@@ -14,7 +14,7 @@ void BM_TwelveSpidersThirtyCrittersStep(benchmark::State& state) {
     const monsters::MonsterSettings& spider = *monsters::findKind("Scenes/monsters/Spider");
     for (int i = 0; i < 12; ++i) {
         auto m = monsters::MonsterScene::build(spider);
-        m->position = room::Room::cell(i % 2 ? 12.0 : 1.0, 2 + i * 3.0);
+        m->set_position(room::Room::cell(i % 2 ? 12.0 : 1.0, 2 + i * 3.0));
         m->wallWalker().randomRot(i % 2 ? 0.0 : eng::PI);  // toward the near side wall
         monsters::Monster* raw = r.add(std::move(m));
         r.level->monsters.emplace_back(raw);
@@ -23,11 +23,11 @@ void BM_TwelveSpidersThirtyCrittersStep(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) {
         const char* kind = i % 3 ? "Scenes/monsters/cockroach" : "Scenes/monsters/rat";
         auto m = monsters::MonsterScene::build(*monsters::findKind(kind));
-        m->position = room::Room::cell(2 + (i % 10), 4 + (i / 10) * 12.0);
-        m->rotation = i * 1.3;
+        m->set_position(room::Room::cell(2 + (i % 10), 4 + (i / 10) * 12.0));
+        m->set_rotation(i * 1.3);
         r.add(std::move(m))->activate();
     }
-    r.player->position = room::Room::cell(7, 20);
+    r.player->set_position(room::Room::cell(7, 20));
     r.player->invisible = true;  // seen by none, so the room keeps running
     r.player->timeAlive_ = 10.0;
     r.steps(60);

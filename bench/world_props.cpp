@@ -17,7 +17,7 @@ using namespace props_test;
 namespace {
 
 struct Scene : PropsScene {
-    Scene() { player->position = {-500, -500}; }  // out of the blasts
+    Scene() { player->set_position({-500, -500}); }  // out of the blasts
 };
 
 void BM_BarrelChainWithGore(benchmark::State& state) {
@@ -26,7 +26,7 @@ void BM_BarrelChainWithGore(benchmark::State& state) {
     // A zigzag up the room, each barrel within the next one's blast.
     for (int i = 0; i < 10; ++i) {
         auto b = std::make_unique<world::ExplosiveBarrel>();
-        b->position = {i % 2 ? 120.0 : 260.0, 600.0 - i * 60.0};
+        b->set_position({i % 2 ? 120.0 : 260.0, 600.0 - i * 60.0});
         barrels.push_back(static_cast<world::ExplosiveBarrel*>(s.level->add_child(std::move(b))));
     }
     s.tree.step();
@@ -65,7 +65,7 @@ void BM_SmallFlames(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) {
         eng::Node2D* n = s.fake.createPooled(state::PoolKind::SmallFlame, s.level);
         auto* f = dynamic_cast<world::SmallFlame*>(n);
-        f->position = {double(i % 12) * 32 + 16, double(i / 12) * 24 + 16};
+        f->set_position({double(i % 12) * 32 + 16, double(i / 12) * 24 + 16});
         f->playFromStart();
         flames.emplace_back(f);
     }

@@ -17,7 +17,7 @@ void BM_TrapRoomStep(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) {
         const bool left = i % 2 == 0;
         auto* s = room.add<world::WallSpikes>({left ? 0.0 : 384.0, 16.0 + 34.0 * (i / 2)});
-        s->rotation = left ? 0.0 : eng::PI;
+        s->set_rotation(left ? 0.0 : eng::PI);
     }
     for (int i = 0; i < 4; ++i) {
         auto* t = room.add<world::GatlingTurret>({192.0, 600.0 + 1000.0 * i});
@@ -28,7 +28,7 @@ void BM_TrapRoomStep(benchmark::State& state) {
     c->activate();
     std::vector<traptest::FakeMonster*> monsters;
     for (int i = 0; i < 12; ++i) monsters.push_back(room.monster({60.0 + 24.0 * i, 300.0 + 380.0 * i}));
-    room.player->position = {192, 1500};
+    room.player->set_position({192, 1500});
     room.step(5);
     int frame = 0;
     for (auto _ : state) {
@@ -36,10 +36,10 @@ void BM_TrapRoomStep(benchmark::State& state) {
         ++frame;
         for (size_t i = 0; i < monsters.size(); ++i) {
             monsters[i]->dead_ = false;
-            monsters[i]->position.x = 60.0 + std::fmod(frame * 2.0 + 24.0 * double(i), 260.0);
+            monsters[i]->set_position({60.0 + std::fmod(frame * 2.0 + 24.0 * double(i), 260.0), monsters[i]->get_position().y});
         }
         room.player->dead = false;
-        room.player->position.y = 1500.0 + std::fmod(frame * 3.0, 2000.0);
+        room.player->set_position({room.player->get_position().x, 1500.0 + std::fmod(frame * 3.0, 2000.0)});
         room.step();
     }
     room.tearDown();

@@ -45,8 +45,8 @@ monsters::Monster* place(room::FakeLevel* lv, const std::string& scene, eng::Vec
     monsters::MonsterSettings s = *monsters::findKind(scene);
     if (tweak) tweak(s);
     auto m = monsters::MonsterScene::build(s);
-    m->position = at;
-    m->rotation = rot;
+    m->set_position(at);
+    m->set_rotation(rot);
     monsters::Monster* raw = m.get();
     lv->container->add_child(std::move(m));
     lv->monsters.emplace_back(raw);
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     auto level = std::make_unique<room::FakeLevel>();
     room::FakeLevel* lv = level.get();
     fake.root = lv;
-    lv->position = {32.0, 32.0};  // the wall ring shows at the view's edges
+    lv->set_position({32.0, 32.0});  // the wall ring shows at the view's edges
     for (int x = -1; x <= kCols; ++x) {
         lv->walls->set_cell(x, -1, 0);
         lv->walls->set_cell(x, kRows, 0);
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     lv->make_child<RoomPainter>(lv->walls);
 
     auto* player = lv->make_child<room::FakePlayer>();
-    player->position = room::Room::cell(0, 20);
-    player->rotation = eng::PI;  // his back to the left wall
+    player->set_position(room::Room::cell(0, 20));
+    player->set_rotation(eng::PI);  // his back to the left wall
     player->invisible = true;    // the room keeps going while we look
     player->timeAlive_ = 10.0;
     player->clock = &fake.msec;

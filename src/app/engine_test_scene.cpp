@@ -67,9 +67,9 @@ public:
     Walker() : Sprite("walker", "Assets/Characters/monster_test.png") {}
     double left = 96, right = 320, dir = 1;
     void _physics_process(double delta) override {
-        position.x += dir * kWalkSpeed * delta;
-        if (position.x > right) dir = -1;
-        if (position.x < left) dir = 1;
+        set_position({get_position().x + dir * kWalkSpeed * delta, get_position().y});
+        if (get_position().x > right) dir = -1;
+        if (get_position().x < left) dir = 1;
         flip_h = dir < 0;
     }
 };
@@ -103,12 +103,12 @@ public:
         for (int x = 1; x < 5; ++x) walls->set_cell(x, 19, kWallTile);
 
         auto* walker = make_child<Walker>();
-        walker->position = {208, 600};
+        walker->set_position({208, 600});
         auto* cone = make_child<Cone>();
-        cone->position = {208, 400};
+        cone->set_position({208, 400});
 
         label = make_child<eng::Label>("label");
-        label->position = {40, 40};
+        label->set_position({40, 40});
         label->set_font_size(16);
         label->set_color(Color(0.7f, 1.0f, 0.7f));
         label->set_text("ENGINE TEST\ntap anywhere");

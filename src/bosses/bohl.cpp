@@ -190,10 +190,10 @@ void Bohl::_physics_process(double delta) {
     }
     if (!dead_) {
         if (auto* tongue = dynamic_cast<eng::Node2D*>(get_node("body/jaw/tongue"))) {
-            double deg = eng::rad2deg(tongue->rotation) + (tongueGoingLeft_ ? -1.0 : 1.0) * TONGUE_RATE_DEG * delta;
+            double deg = eng::rad2deg(tongue->get_rotation()) + (tongueGoingLeft_ ? -1.0 : 1.0) * TONGUE_RATE_DEG * delta;
             if (deg <= -TONGUE_REACH_DEG) deg = -TONGUE_REACH_DEG, tongueGoingLeft_ = false;
             if (deg >= TONGUE_REACH_DEG) deg = TONGUE_REACH_DEG, tongueGoingLeft_ = true;
-            tongue->rotation = eng::deg2rad(deg);
+            tongue->set_rotation(eng::deg2rad(deg));
         }
     }
     if (eng::withinWindow(introAnimTime_, INTRO_END)) {
@@ -296,8 +296,8 @@ void Bohl::fight(double delta) {
         hide();
         return;
     }
-    Turn turn = faceStep(rotation, me, him, timeSinceRotLeft_, timeSinceRotRight_, delta);
-    rotation = turn.rotation;
+    Turn turn = faceStep(get_rotation(), me, him, timeSinceRotLeft_, timeSinceRotRight_, delta);
+    set_rotation(turn.rotation);
     if (turn.resetLeft) timeSinceRotLeft_ = 0.0;
     if (turn.resetRight) timeSinceRotRight_ = 0.0;
     if (turn.turned) walk();
@@ -308,7 +308,7 @@ void Bohl::fight(double delta) {
     }
     if (f.moved) {
         walk();
-        position.y += f.dy;
+        set_position({get_position().x, get_position().y + f.dy});
     }
     if (!f.moved && !turn.turned) idle();
 }
@@ -330,7 +330,7 @@ void Bohl::showBoss() {
     std::vector<eng::Vec2> h = holes();
     if (h.empty()) return;
     set_global_position(h[rng_.randi_below(int64_t(h.size()))]);
-    rotation = rng_.randi_below(2) == 0 ? 0.0 : eng::PI;
+    set_rotation(rng_.randi_below(2) == 0 ? 0.0 : eng::PI);
     anim_->play("rise");
 }
 
@@ -350,7 +350,7 @@ void Bohl::animationEnded(const std::string& name) {
             if (auto* a = dynamic_cast<eng::AudioPlayer*>(get_node(s))) a->play();
         pinballIntro_ = false;
         pinballingFor_ = 0.0;
-        rotation += eng::PI / 4.0;
+        set_rotation(get_rotation() + eng::PI / 4.0);
         attack_->play("idle", 1.0);
     }
 }
@@ -366,7 +366,7 @@ void Bohl::rampage(double delta) {
     if (auto* chase = dynamic_cast<eng::Node2D*>(get_node("chase")))
         ahead = (chase->get_global_position() - get_global_position()).normalized();
     move_and_slide(ahead * PINBALL_SPEED, {}, 4, delta);
-    if (get_slide_count() > 0) rotation += rng_.randf_range(0.0, 1.5);
+    if (get_slide_count() > 0) set_rotation(get_rotation() + rng_.randf_range(0.0, 1.5));
     if (eng::timePast(pinballingFor_, PINBALL_LEAST)) {
         std::vector<eng::Vec2> h = holes();
         auto i = nearestHole(h, get_global_position());
@@ -399,8 +399,8 @@ void Bohl::sendMinions() {
     auto* body = dynamic_cast<eng::Node2D*>(m.get());
     if (!body) return;
     m->set_name("flyer");
-    body->position = h[size_t(pick)] - level->container()->get_global_position();
-    body->rotation = rng_.randf_range(0.0, 2.0 * eng::PI);
+    body->set_position(h[size_t(pick)] - level->container()->get_global_position());
+    body->set_rotation(rng_.randf_range(0.0, 2.0 * eng::PI));
     if (auto* mon = game::api<game::MonsterApi>(m.get())) mon->patrolRandomly();
     eng::Node* made = level->container()->add_child(std::move(m));
     monsters_.emplace_back(made);

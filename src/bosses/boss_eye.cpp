@@ -80,7 +80,7 @@ BossEye::BossEye() : eng::Node2D("eye") {
     white->color = {0.86f, 0.8f, 0.7f, 1.0f};
     auto* iris = eyeball_->make_child<eng::Polygon2D>("iris");
     iris->polygon = ellipse(6.0, 6.0, 12);
-    iris->position = {0.0, 4.0};
+    iris->set_position({0.0, 4.0});
     iris->color = {0.55f, 0.03f, 0.03f, 1.0f};
     eyeball_->hide();
     vision_ = eyeball_->make_child<sight::Vision>("vision", eyeCone());
@@ -88,12 +88,12 @@ BossEye::BossEye() : eng::Node2D("eye") {
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
     // The lid rises over the opening; the eyeball bulges as it clears.
     eng::Animation& o = anim_->add_animation("open", OPEN_TIME);
-    o.add_vec2_track([this](eng::Vec2 s) { lid_->scale = s; },
+    o.add_vec2_track([this](eng::Vec2 s) { lid_->set_scale(s); },
                      {{0.0, {1.0, 1.0}}, {OPEN_TIME * 0.7, {1.0, 0.15}}, {OPEN_TIME, {1.0, 0.1}}});
-    o.add_vec2_track([this](eng::Vec2 s) { eyeball_->scale = s; },
+    o.add_vec2_track([this](eng::Vec2 s) { eyeball_->set_scale(s); },
                      {{0.0, {0.6, 0.2}}, {OPEN_TIME * 0.8, {1.1, 1.1}}, {OPEN_TIME, {1.0, 1.0}}});
     eng::Animation& c = anim_->add_animation("close", CLOSE_TIME);
-    c.add_vec2_track([this](eng::Vec2 s) { lid_->scale = s; }, {{0.0, {1.0, 0.1}}, {CLOSE_TIME, {1.0, 1.0}}});
+    c.add_vec2_track([this](eng::Vec2 s) { lid_->set_scale(s); }, {{0.0, {1.0, 0.1}}, {CLOSE_TIME, {1.0, 1.0}}});
 
     burstSound_ = make_child<eng::AudioPlayer>("sound");
     burstSound_->set_stream("Assets/Sounds/splatgore.wav");

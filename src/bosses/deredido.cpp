@@ -129,8 +129,8 @@ void Deredido::buildBody() {
         e->set_name(i == 0 ? "eye" : "eye" + std::to_string(i + 1));
         // A ring of eyes, each looking out from the head.
         const double a = 2.0 * eng::PI * i / EYES;
-        e->position = {40.0 * std::cos(a), 40.0 * std::sin(a)};
-        e->rotation = a - eng::PI / 2.0 - kEyeballHeading;
+        e->set_position({40.0 * std::cos(a), 40.0 * std::sin(a)});
+        e->set_rotation(a - eng::PI / 2.0 - kEyeballHeading);
         eyes_.push_back(e.get());
         eyes->add_child(std::move(e));
     }
@@ -150,8 +150,8 @@ void Deredido::buildBody() {
         t->set_name(names[i]);
         // Rooted around the body, reaching out toward the walls.
         const double a = -eng::PI / 2.0 + 2.0 * eng::PI * (i + 0.5) / TENTACLES;
-        t2->position = {150.0 * std::cos(a), 150.0 * std::sin(a)};
-        t2->rotation = a - eng::PI / 2.0;
+        t2->set_position({150.0 * std::cos(a), 150.0 * std::sin(a)});
+        t2->set_rotation(a - eng::PI / 2.0);
         spawns->add_child(std::move(t));
         tentacles_.push_back(t2);
     }
@@ -166,15 +166,15 @@ void Deredido::buildAnimations() {
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
     // The roar: the head rears back and swells.
     eng::Animation& r = anim_->add_animation("roar", kRoarTime);
-    r.add_vec2_track([this](eng::Vec2 p) { head_->position = p; },
+    r.add_vec2_track([this](eng::Vec2 p) { head_->set_position(p); },
                      {{0.0, {0, 0}}, {0.3, {0, -14}}, {1.6, {0, -10}}, {kRoarTime, {0, 0}}});
     // The crown pushes back out of the flesh.
     eng::Animation& g = anim_->add_animation("growback", kGrowbackTime);
-    g.add_vec2_track([this](eng::Vec2 s) { spikes_->scale = s; },
+    g.add_vec2_track([this](eng::Vec2 s) { spikes_->set_scale(s); },
                      {{0.0, {0, 0}}, {kGrowbackTime * 0.8, {1.12, 1.12}}, {kGrowbackTime, {1, 1}}});
     // A flinch.
     eng::Animation& s = anim_->add_animation("shake", kShakeTime);
-    s.add_vec2_track([this](eng::Vec2 p) { body_->position = p; },
+    s.add_vec2_track([this](eng::Vec2 p) { body_->set_position(p); },
                      {{0.0, {0, 0}}, {0.05, {6, 0}}, {0.15, {-6, 2}}, {0.25, {4, -2}}, {kShakeTime, {0, 0}}});
     anim_->animation_finished.connect([this](const std::string& n) { animationFinished(n); }, this);
 }
@@ -275,7 +275,7 @@ void Deredido::crumble() {
     const double broken =
         spikes_->get_animation() == "break" ? double(spikes_->get_frame() + 1) / kBreakFrames : 0.0;
     const double s = 1.0 - 0.4 * broken;
-    thorns_->scale = {s, s};
+    thorns_->set_scale({s, s});
     thorns_->modulate.a = float(1.0 - 0.85 * broken);
 }
 
@@ -283,12 +283,14 @@ void Deredido::breathe() {
     const double t = double(game::services().ticksMsec());
     const double angle = std::sin(t / 500.0) / 20.0;
     const double swell = 1.0 + std::sin(t / 500.0) / 15.0;
-    body_->rotation = spikes_->rotation = head_->rotation = angle;
-    head_->scale = {swell, swell};
+    head_->set_rotation(angle);
+    spikes_->set_rotation(angle);
+    body_->set_rotation(angle);
+    head_->set_scale({swell, swell});
     // The eyeballs keep their heading and size while the head heaves.
     for (BossEye* e : eyes_) {
-        e->eyeball()->rotation = kEyeballHeading - angle;
-        e->eyeball()->scale = {1.0 / swell, 1.0 / swell};
+        e->eyeball()->set_rotation(kEyeballHeading - angle);
+        e->eyeball()->set_scale({1.0 / swell, 1.0 / swell});
     }
 }
 
@@ -403,7 +405,7 @@ void Deredido::reset() {
     spawnDead_ = 0;
     spikesGone_ = false;
     spikes_->hide();
-    spikes_->scale = {0.0, 0.0};
+    spikes_->set_scale({0.0, 0.0});
     roar();
 }
 

@@ -114,8 +114,8 @@ void Mother::joinSegments() {
     for (size_t i = 0; i < segments_.size(); ++i) {
         MotherSegment* s = segments_[i];
         auto* pin = make_child<eng::PinJoint2D>("pin" + std::to_string(i + 1));
-        const eng::Vec2 from = before == this ? eng::Vec2{} : before->position;
-        pin->position = (from + s->position) * 0.5;
+        const eng::Vec2 from = before == this ? eng::Vec2{} : before->get_position();
+        pin->set_position((from + s->get_position()) * 0.5);
         pin->set_node_a(before);
         pin->set_node_b(s);
         before = s;
@@ -266,7 +266,7 @@ void Mother::_physics_process(double delta) {
 void Mother::coast(double& turn, eng::Vec2& motion, double keep, double delta) {
     if (!talking_) {
         if (std::abs(turn) > 0.001) {
-            rotation += turn;
+            set_rotation(get_rotation() + turn);
             turn *= COAST;
         }
         if (motion != eng::Vec2{}) {
@@ -362,7 +362,7 @@ void Mother::steer(double delta) {
     }
     const eng::Vec2 at = get_global_position();
     auto angleFrom = [&](eng::Vec2 t) { return (at - t).angle(); };
-    int side = wantedSide(rotation, angleFrom(target), weight, delta);
+    int side = wantedSide(get_rotation(), angleFrom(target), weight, delta);
     eng::Vec2 strikeTarget = target;
     if (!INGAME && (timeGoingInCircles_ > 2.0 || timeFixingCircles_ > 0.0)) {
         if (timeGoingInCircles_ > 2.0) timeFixingCircles_ = 4.0;
@@ -370,7 +370,7 @@ void Mother::steer(double delta) {
         timeFixingCircles_ -= delta;
         target = centre;
         if (centerMark) strikeTarget = centre;
-        side = wantedSide(rotation, angleFrom(centre), weight, delta);
+        side = wantedSide(get_rotation(), angleFrom(centre), weight, delta);
     } else {
         chasescaler_ = 1.0;
     }
@@ -384,12 +384,12 @@ void Mother::steer(double delta) {
     else
         timeGoingInCircles_ = 0.0;
 
-    rotation += lastRotDiff_;
+    set_rotation(get_rotation() + lastRotDiff_);
     if (p.anim && !p.anim->is_playing()) attacks_->goBackToIdle();
 
     const double sway = std::sin(double(s.ticksMsec()) * 60.0 * delta / 150.0) / 3.0;
     const eng::Vec2 ahead = p.front ? (p.front->get_global_position() - get_global_position()).normalized()
-                                    : eng::Vec2{-std::cos(rotation), -std::sin(rotation)};
+                                    : eng::Vec2{-std::cos(get_rotation()), -std::sin(get_rotation())};
     velocity_ = move_and_slide(ahead.rotated(sway) * (speed * chasescaler_), {}, 4, delta);
 
     if (strikeTarget.distance_to(get_global_position()) < MotherAttacks::STRIKE_REACH || player->is_dashing())
@@ -480,7 +480,7 @@ void Mother::bleed(eng::Vec2 at, std::optional<eng::Vec2> toward) {
     fx->z_index = -1;
     level->add_child(std::move(made));
     fx->set_global_position(at);
-    if (toward && *toward != at) fx->rotation = (*toward - at).angle();
+    if (toward && *toward != at) fx->set_rotation((*toward - at).angle());
     if (auto* sp = dynamic_cast<game::SplatterApi*>(fx)) {
         sp->noDirection(false);
         sp->splatter();

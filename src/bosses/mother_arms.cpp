@@ -18,7 +18,7 @@ namespace {
 // Turns a node to face a world point from where it stands, as a turning
 // limb does: by the angle of the point in its own frame, never more than a
 // half turn, so its rotation stays near the last one.
-void turnToFace(eng::Node2D& n, eng::Vec2 world) { n.rotation += n.to_local(world).angle(); }
+void turnToFace(eng::Node2D& n, eng::Vec2 world) { n.set_rotation(n.get_rotation() + n.to_local(world).angle()); }
 
 constexpr const char* kArea = "area";
 constexpr const char* kTail = "area/tail";
@@ -149,7 +149,7 @@ void MotherBossArms::_ready() {
         if (!stick) continue;
         h.stuck = stick->get_global_position();
         if (const eng::Node2D* hand = h.handNode.get()) h.at = hand->get_global_position();
-        stick->position += h.side == ArmSide::Left ? d.leftJitter : d.rightJitter;
+        stick->set_position(stick->get_position() + (h.side == ArmSide::Left ? d.leftJitter : d.rightJitter));
         if (auto* hand = dynamic_cast<eng::Sprite*>(h.handNode.get())) hand->set_texture(kHandTexture);
     }
 }
@@ -163,8 +163,8 @@ void MotherBossArms::reportTouch(eng::Area2D* area) {
 
 void MotherBossArms::applyFootholds() {
     const bool even = armIndex_ % 2 == 0;
-    if (eng::Node2D* r = hands_[1].stickNode.get()) r->position.x = even ? kFarFoothold : kNearFoothold;
-    if (eng::Node2D* l = hands_[0].stickNode.get()) l->position.x = even ? kNearFoothold : kFarFoothold;
+    if (eng::Node2D* r = hands_[1].stickNode.get()) r->set_position({even ? kFarFoothold : kNearFoothold, r->get_position().y});
+    if (eng::Node2D* l = hands_[0].stickNode.get()) l->set_position({even ? kNearFoothold : kFarFoothold, l->get_position().y});
     setStucks_ = true;
 }
 
@@ -209,14 +209,14 @@ void MotherBossArms::setAngles(Hand& h, double delta) {
     eng::Node2D* hand = h.handNode.get();
     if (!arm || !forearm || !hand) return;
     const eng::Vec2 held = h.at;
-    const double from = arm->rotation;
+    const double from = arm->get_rotation();
     const double reach = arm->get_global_position().distance_to(held);
     turnToFace(*arm, held);
-    arm->rotation += eng::PI;
-    const int target = armTargetDegrees(h.side, wholeDegrees(arm->rotation), reach);
-    arm->rotation = eng::lerp_angle(from, eng::deg2rad(target), kArmTurn * delta);
+    arm->set_rotation(arm->get_rotation() + eng::PI);
+    const int target = armTargetDegrees(h.side, wholeDegrees(arm->get_rotation()), reach);
+    arm->set_rotation(eng::lerp_angle(from, eng::deg2rad(target), kArmTurn * delta));
     forearm->look_at(held);
-    forearm->rotation = eng::wrap_angle(forearm->rotation + eng::PI);
+    forearm->set_rotation(eng::wrap_angle(forearm->get_rotation() + eng::PI));
     forearm->self_modulate.a = forearm->get_global_position().distance_to(held) < kForearmHides ? 0.0f : 1.0f;
     hand->set_global_position(held);
     hand->look_at(get_global_position());

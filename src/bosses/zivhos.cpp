@@ -268,9 +268,9 @@ void Zivhos::eggVolley() {
     auto* fwd = get_node_as<eng::Node2D>("fwd");
     const eng::Vec2 at = get_global_position();
     const eng::Vec2 ahead = fwd ? fwd->get_global_position() - at : eng::Vec2{0.0, 1.0};
-    const bool alongY = rotation == 0.0 || std::abs(std::abs(rotation) - eng::PI) < 0.1;
+    const bool alongY = get_rotation() == 0.0 || std::abs(std::abs(get_rotation()) - eng::PI) < 0.1;
     const bool growing = alongY ? ahead.y > 0.0 : ahead.x > 0.0;
-    if (!inEggZone(rotation, growing, at) || !eng::timePast(timeSinceShotEggs_, kVolleyGap)) return;
+    if (!inEggZone(get_rotation(), growing, at) || !eng::timePast(timeSinceShotEggs_, kVolleyGap)) return;
     for (int i = 0; i < kHoles && monsterCount_ < kMaxMonsters; ++i) {
         auto* hole = get_node_as<game::SpitHoleApi>("bodySprites/tail/hole" + std::to_string(i));
         if (!hole) continue;
@@ -299,7 +299,7 @@ void Zivhos::respawn(int notAt) {
     while (index == notAt) index = int(rng_.randi_below(kRespawnPoints));
     spawnedAt_ = index;
     if (auto* p = levelPart("respawn" + std::to_string(index))) set_global_position(p->get_global_position());
-    rotation = headingFor(index);
+    set_rotation(headingFor(index));
 }
 
 void Zivhos::crawl(double delta, double nearest) {
@@ -352,9 +352,9 @@ void Zivhos::laySlime() {
     blob->set_name("slime");
     if (auto* sp = dynamic_cast<eng::Sprite*>(blob)) sp->texture = "Assets/Monsters/slime.png";
     auto* body = get_node_as<eng::Node2D>("bodySprites");
-    blob->rotation = rotation + (body ? body->rotation : 0.0);
+    blob->set_rotation(get_rotation() + (body ? body->get_rotation() : 0.0));
     blob->z_index = 0;
-    blob->scale = {4.0, 4.0};
+    blob->set_scale({4.0, 4.0});
     if (auto* s = dynamic_cast<game::SlimeBlobApi*>(blob)) s->monster(eng::NodeRef<eng::Node>(this));
     level->add_child(std::move(made));
     blob->set_global_position(marker ? marker->get_global_position() : get_global_position());
@@ -452,7 +452,7 @@ void Zivhos::throwUp() {
     dagger->set_name("item");
     dagger->z_index = 9;
     const double zoom = s.camera() ? s.camera()->defaultZoom() : 1.0;
-    dagger->scale = {zoom, zoom};
+    dagger->set_scale({zoom, zoom});
     container->add_child(std::move(item));
     if (auto* at = get_node_as<eng::Node2D>("pukedItem" + std::to_string(spot)))
         dagger->set_global_position(at->get_global_position());

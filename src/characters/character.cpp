@@ -76,27 +76,27 @@ Character::Character(std::string name, bool withShop) : SpeakerBase(std::move(na
     for (int i = 0; i < SHOP_SLOTS; ++i) {
         auto* slot = shop->make_child<ShopFrame>("slot" + std::to_string(i), eng::Rect2{-56, -62, 112, 140},
                                                  eng::Color{0.05f, 0.08f, 0.06f, 0.9f});
-        slot->position = {-120.0 + 120.0 * i, -110};
-        slot->make_child<eng::Sprite>("tex")->position = {0, -40};
+        slot->set_position({-120.0 + 120.0 * i, -110});
+        slot->make_child<eng::Sprite>("tex")->set_position({0, -40});
         // The name over a description wrapped to the slot, the price at its foot.
         const char* parts[] = {"name", "desc", "cost"};
         const double tops[] = {-18, 0, 58}, heights[] = {16, 56, 16};
         for (int k = 0; k < 3; ++k) {
             auto* l = slot->make_child<eng::Label>(parts[k]);
-            l->position = {-52, tops[k]};
+            l->set_position({-52, tops[k]});
             l->set_font_size(k == 1 ? 9 : 12);
             l->set_size({104, heights[k]});
             l->set_autowrap(k == 1);
         }
     }
     auto* caption = shop->make_child<eng::Label>("sanity");
-    caption->position = {-150, -198};
+    caption->set_position({-150, -198});
     caption->set_size({300, 18});
     auto* cancel = shop->make_child<ShopFrame>("cancel", eng::Rect2{-50, -16, 100, 32},
                                                eng::Color{0.08f, 0.03f, 0.03f, 0.9f});
-    cancel->position = {0, 14};
+    cancel->set_position({0, 14});
     auto* cancelLabel = cancel->make_child<eng::Label>("label");
-    cancelLabel->position = {-50, -16};
+    cancelLabel->set_position({-50, -16});
     cancelLabel->set_size({100, 32});
     cancelLabel->set_align(eng::Label::Align::Center);
     cancelLabel->set_valign(eng::Label::VAlign::Center);
@@ -410,7 +410,7 @@ void Character::_physics_process(double delta) {
 
 void Character::turnToward(eng::Vec2 target, double delta) {
     const double want = (target - get_global_position()).angle() + eng::PI;
-    rotation += wrapAngle(want - rotation) * TURN_RATE * delta;
+    set_rotation(get_rotation() + wrapAngle(want - get_rotation()) * TURN_RATE * delta);
 }
 
 void Character::patrol(double delta) {
@@ -434,7 +434,7 @@ void Character::patrol(double delta) {
     }
     const eng::Vec2 target = waypoints_[next];
     const double dir = (target - pos).angle();
-    int d = int(std::abs(dir + eng::PI - rotation) * 100.0) % 314;
+    int d = int(std::abs(dir + eng::PI - get_rotation()) * 100.0) % 314;
     const bool turning = d > 35 && d < 300;
     body()->speed_scale = turning ? TURN_ANIM_SCALE : 1.0;
     turnToward(target, delta);

@@ -121,7 +121,7 @@ void Cultist::die() {
     if (auto* spray = game::api<game::SplatterApi>(splatter)) spray->splatter();
     }
     body_->play("die");
-    body_->rotation += eng::PI / 2;
+    body_->set_rotation(body_->get_rotation() + eng::PI / 2);
     s.playSound("gore");
     s.playSound("malescream");
     s.game().cultistsSlaughtered += 1;

@@ -19,7 +19,7 @@ Note::Note() : SpeakerBase("note") {
     addBodyAnimations({"default", "open"}, "note", {"open"});
     body_->play("default");
     auto* btn = make_child<eng::Node2D>("read");
-    btn->position = {0, -30};
+    btn->set_position({0, -30});
     readBtn_ = btn;
 }
 
@@ -37,7 +37,7 @@ void Note::applyPlacement(const gen::PlacedObject& o) {
     dontDeactivate_ = o.flag("dontDeactivate");
     alwaysActive_ = o.flag("alwaysActive");
     activateOnEntry_ = o.flag("activated");
-    body_->rotation = o.num("bodyRotation", 0.0);
+    body_->set_rotation(o.num("bodyRotation", 0.0));
 }
 
 void Note::activate() {

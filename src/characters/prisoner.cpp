@@ -64,7 +64,7 @@ void Prisoner::_ready() {
     prisonerType = s.game().scriptPointer % 3;
     if (auto n = s.propReal(state::Key::prisonerNumber)) prisonerType = int(*n);
     prisonerType = std::clamp(prisonerType, 0, 2);
-    cage_->rotation = cageRotation;
+    cage_->set_rotation(cageRotation);
     body_->play("default" + std::to_string(prisonerType));
     head_->play("default" + std::to_string(prisonerType));
     view()->setPortrait(PORTRAITS[prisonerType]);
@@ -273,10 +273,10 @@ void Prisoner::_physics_process(double delta) {
     if (eng::Node2D* p = playerNode()) {
         if (!approachedOnce) faceAwayArt(body());
         head_->look_at(p->get_global_position());
-        double rel = head_->rotation - rotation;
+        double rel = head_->get_rotation() - get_rotation();
         while (rel < 0) rel += eng::TAU;
         while (rel >= eng::TAU) rel -= eng::TAU;
-        head_->rotation = rotation + std::clamp(rel, eng::PI / 2, 3 * eng::PI / 2);
+        head_->set_rotation(get_rotation() + std::clamp(rel, eng::PI / 2, 3 * eng::PI / 2));
     }
     eng::Node2D* box = view()->box();
     if (box && box->visible && body_->visible) {

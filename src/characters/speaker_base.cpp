@@ -136,7 +136,7 @@ bool SpeakerBase::characterTag(const Tag& t, bool markerMoves) {
         passToScene(root, t);
     } else if (c == "marker") {
         if (eng::Node2D* m = marker()) {
-            if (markerMoves) m->position = {10, 46};
+            if (markerMoves) m->set_position({10, 46});
             m->visible = true;
         }
         s.playSound("artifact");
@@ -166,7 +166,7 @@ void SpeakerBase::faceAwayArt(eng::Node2D* part) const {
     eng::Node2D* p = playerNode();
     if (!part || !p) return;
     part->look_at(p->get_global_position());
-    part->rotation += eng::PI;
+    part->set_rotation(part->get_rotation() + eng::PI);
 }
 
 bool SpeakerBase::playBody(const std::string& anim) const {

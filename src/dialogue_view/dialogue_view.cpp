@@ -38,7 +38,7 @@ void removeAll(std::string& s, char c) { s.erase(std::remove(s.begin(), s.end(),
 
 DialogueView::DialogueView() : eng::CanvasLayer("dialogue", 30) {
     portraitHolder_ = make_child<eng::Node2D>("portraitHolder");
-    portraitHolder_->position = {PORTRAIT_SHIFT_X, 0};
+    portraitHolder_->set_position({PORTRAIT_SHIFT_X, 0});
     backdrop_ = portraitHolder_->make_child<PortraitBackdrop>();
     portrait_ = portraitHolder_->make_child<eng::Sprite>("portrait");
     standIn_ = portrait_->make_child<PortraitStandIn>();
@@ -52,7 +52,7 @@ DialogueView::DialogueView() : eng::CanvasLayer("dialogue", 30) {
     smoke_->initial_velocity = 6;
     smoke_->spread = 180;
     engine_ = box_->make_child<eng::Typewriter>("engine");
-    engine_->position = {3, 12};
+    engine_->set_position({3, 12});
     eng::Label* l = engine_->label();
     l->set_font_size(FONT_SIZE);
     l->set_autowrap(false);
@@ -160,7 +160,7 @@ void DialogueView::talk(bool pressed) {
             shrink_ = false;
             boxReady();
             if (!usesDedicatedTalkButton) {
-                talkBtn_->position = {box_->size.x - 40, -5};
+                talkBtn_->set_position({box_->size.x - 40, -5});
                 placeOwnButtonBack_ = true;
             }
         }
@@ -245,14 +245,14 @@ void DialogueView::sizeBoxFor(const std::string& text, bool actionLine) {
     engine_->label()->set_max_lines(maxLines);
     if (lines == 1) {
         targetHeight_ = ONE_LINE_HEIGHT;
-        engine_->position.y = 12;
+        engine_->set_position({engine_->get_position().x, 12});
     } else {
         targetHeight_ = LINE_HEIGHT * lines + LINES_EXTRA;
         // The lines stand in the middle of the box: the face's line box is
         // taller than the slot it is given, and set lower the last line of a
         // tall box sits on its rim.
         const int face = eng::FontLibrary::get().metrics(FONT_SIZE).height;
-        engine_->position.y = std::max(1.0, std::floor((LINE_HEIGHT + LINES_EXTRA - face) / 2.0));
+        engine_->set_position({engine_->get_position().x, std::max(1.0, std::floor((LINE_HEIGHT + LINES_EXTRA - face) / 2.0))});
     }
     if (boxHeight_ > 0) shrink_ = true;
     else placeBox();
@@ -275,7 +275,7 @@ void DialogueView::boxReady() {
         if (activeTalker && !actionQueued_) showOverlayTalk(true);
     } else {
         talkBtn_->visible = true;
-        talkBtn_->position = {box_->size.x - 270, -5};
+        talkBtn_->set_position({box_->size.x - 270, -5});
     }
     engine_->visible = !actionQueued_;
     engine_->set_turbo(true);

@@ -97,14 +97,14 @@ void DialogueView::placeBox() {
     eng::Vec2 tex = hasArt_ ? portrait_->get_texture_size() : eng::Vec2{PORTRAIT_W, PORTRAIT_H};
     double left = tex.x > PORTRAIT_W ? std::floor((tex.x - PORTRAIT_W) / 2) : 0;
     double down = tex.y > PORTRAIT_H ? std::floor(std::floor((tex.y - PORTRAIT_H) / 2) / 2) : 0;
-    portrait_->position = {-385 - left, 195 - (140 - half) + slamOffset_ + down};
-    backdrop_->position = {-385 - left, portrait_->position.y - 116 - down};
+    portrait_->set_position({-385 - left, 195 - (140 - half) + slamOffset_ + down});
+    backdrop_->set_position({-385 - left, portrait_->get_position().y - 116 - down});
 }
 
 std::optional<eng::Rect2> DialogueView::boxOnScreen() const {
     if (!box_->visible || offscreen_ || box_->size.y <= 0) return std::nullopt;
     const eng::Transform2D t = get_transform();
-    const eng::Vec2 a = t.xform(box_->position), b = t.xform(box_->position + box_->size);
+    const eng::Vec2 a = t.xform(box_->get_position()), b = t.xform(box_->get_position() + box_->size);
     return eng::Rect2{a, b - a};
 }
 
@@ -155,16 +155,16 @@ void DialogueView::_physics_process(double delta) {
     // The portrait breathes.
     const double ms = double(s.ticksMsec());
     const double vs = 0.99 + std::sin(ms / 500.0) / 100.0;
-    portrait_->scale = {1.0, vs};
+    portrait_->set_scale({1.0, vs});
     portrait_->offset.y = (0.75 - vs) * PORTRAIT_H * 0.75;
-    portrait_->rotation = std::sin(ms / 1000.0) / 40.0;
+    portrait_->set_rotation(std::sin(ms / 1000.0) / 40.0);
 
     if (box_->visible) {
         changingPort -= delta;
         shift_ = changingPort > 1e-9 || (std::llround(ms / 100.0) % 100) == 50;
         standIn_->glitch = shift_;
         standIn_->figure = !hasArt_;
-        standIn_->position.y = portrait_->offset.y;
+        standIn_->set_position({standIn_->get_position().x, portrait_->offset.y});
         engine_->label()->set_size({targetWidth_, boxHeight_});
         advanceSlide();
         placeBox();
@@ -172,17 +172,17 @@ void DialogueView::_physics_process(double delta) {
             talkBtn_->visible = intro_ == 0 && outro_ == 0 && !offscreen_;
             // A tall box reaches down past its place beside the portrait: it
             // then stands under the box's corner instead of over the text.
-            talkBtn_->position = {-12, std::max(backdrop_->position.y + 117, boxHeight_ + OWN_BUTTON_GAP)};
+            talkBtn_->set_position({-12, std::max(backdrop_->get_position().y + 117, boxHeight_ + OWN_BUTTON_GAP)});
         } else {
             // Without the dedicated button its third outline is not drawn.
             talkBtn_->hideOutline(2);
-            if (talkBtn_->visible && !placeOwnButtonBack_) talkBtn_->position = {box_->size.x - 270, -5};
+            if (talkBtn_->visible && !placeOwnButtonBack_) talkBtn_->set_position({box_->size.x - 270, -5});
         }
         placeOwnButtonBack_ = false;
         if (smokeEffect) {
             smoke_->visible = true;
             smoke_->resume_emitting();
-            smoke_->position = {box_->size.x / 2, boxHeight_ / 2 - 5};
+            smoke_->set_position({box_->size.x / 2, boxHeight_ / 2 - 5});
             smoke_->emission_rect_extents = {boxHeight_ - 20, box_->size.x + 25};
             smoke_->amount = std::max(1, int(boxHeight_ / 25 * 300));
         } else {

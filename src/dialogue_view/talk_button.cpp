@@ -34,7 +34,7 @@ void TalkButton::hideOutline(int n) {
     for (const auto& up : children()) {
         if (!game::api<game::ButtonOutlineApi>(up.get())) continue;
         if (n-- == 0) {
-            if (auto* o = dynamic_cast<eng::Node2D*>(up.get())) o->scale = {0, 0};
+            if (auto* o = dynamic_cast<eng::Node2D*>(up.get())) o->set_scale({0, 0});
             return;
         }
     }
@@ -43,7 +43,7 @@ void TalkButton::hideOutline(int n) {
 bool TalkButton::hits(eng::Vec2 p) const {
     if (!is_visible_in_tree()) return false;
     // Layer space to the view: the layer's offset and scale.
-    eng::Vec2 local = view_.get_transform().xform_inv(p) - position;
+    eng::Vec2 local = view_.get_transform().xform_inv(p) - get_position();
     return local.x >= 0 && local.x <= W && local.y >= 0 && local.y <= H;
 }
 

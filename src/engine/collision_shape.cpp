@@ -39,6 +39,7 @@ void CollisionShape2D::set_disabled(bool d) {
     }
     if (disabled_ == d) return;
     disabled_ = d;
+    note_watched_change();
     notify_parent();
 }
 

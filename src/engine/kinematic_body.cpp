@@ -72,9 +72,9 @@ Vec2 KinematicBody2D::move_and_slide(Vec2 velocity, Vec2 up_direction, int max_s
 }
 
 bool KinematicBody2D::test_move(const Transform2D& from, Vec2 motion) {
-    Vec2 pos = position;
-    double rot = rotation;
-    Vec2 sc = scale;
+    Vec2 pos = get_position();
+    double rot = get_rotation();
+    Vec2 sc = get_scale();
     set_global_position(from.origin);
     set_global_rotation(from.rotation());
     PhysicsWorld* w = world();
@@ -84,9 +84,9 @@ bool KinematicBody2D::test_move(const Transform2D& from, Vec2 motion) {
         KinematicCollision2D col;
         hit = w->sweep_body(this, motion, safe_margin, &col) < 1.0;
     }
-    position = pos;
-    rotation = rot;
-    scale = sc;
+    set_position(pos);
+    set_rotation(rot);
+    set_scale(sc);
     if (w) w->object_moved(this);
     return hit;
 }

@@ -76,6 +76,7 @@ Node::~Node() {
     }
     if (tree_)
         for (const std::string& g : groups_) tree_->group_left(this, g);
+    unlist_moved();
     live_nodes().erase(this);
     ++nodes_destroyed;
 }
@@ -119,10 +120,30 @@ void Node::work_changed(bool worked) {
     if (tree_) tree_->work_switched(this);
 }
 
+void Node::placement_changed() {
+    if (!global_clean_ && !clean_below_) return;
+    global_clean_ = clean_below_ = false;
+    // A canvas layer starts a space of its own: nothing under it is placed through us.
+    for (const auto& c : children_)
+        if ((c->global_clean_ || c->clean_below_) && !c->is_canvas_layer()) c->placement_changed();
+}
+
+void Node::list_moved() {
+    if (moved_at_ >= 0 || !tree_) return;
+    moved_at_ = int(tree_->moved_.size());
+    tree_->moved_.push_back(this);
+}
+
+void Node::unlist_moved() {
+    if (moved_at_ < 0) return;
+    tree_->moved_[size_t(moved_at_)] = nullptr;
+    moved_at_ = -1;
+}
+
 void Node::attach_to(Node* parent) {
     classify_work();
     parent_ = parent;
-    stamp_ = tick();
+    placement_changed();
     for (Node* a = parent; a; a = a->parent_) {
         a->workers_ += workers_;
         a->listeners_ += listeners_;
@@ -183,7 +204,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     note_structure_change();
     out->detach_counts();
     out->parent_ = nullptr;
-    out->stamp_ = tick();
+    out->placement_changed();
     if (out->tree_) {
         out->propagate_exit();
         out->set_tree_recursive(nullptr);
@@ -275,6 +296,7 @@ bool Node::is_ancestor_of(const Node* n) const {
 void Node::queue_free() {
     if (queued_free_) return;
     queued_free_ = true;
+    note_watched_change();
     if (tree_) {
         tree_->queue_free(this);
     } else {
@@ -307,6 +329,8 @@ bool Node::is_in_group(const std::string& g) const {
 
 void Node::set_tree_recursive(SceneTree* t) {
     bool entering = t && !tree_;
+    // Out of the tree nothing reads its place; a reader lays out anew when it comes back.
+    if (tree_ != t) unlist_moved();
     if (tree_ != t)
         for (const std::string& g : groups_) {
             if (tree_) tree_->group_left(this, g);

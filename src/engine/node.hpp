@@ -114,20 +114,23 @@ public:
     bool is_collision_object() const { return kind_ & kCollisionObject; }
     bool is_collision_shape() const { return kind_ & kCollisionShape; }
 
-    // The placement clock ticks whenever a node gets another parent or a 2D
-    // node is found with moved fields; the stamp is the tick of this node's
-    // last such change. A global transform made at tick T still holds while
-    // no node on its chain has a stamp past T.
-    static uint64_t placement_clock() { return placement_clock_; }
-    uint64_t placement_stamp() const { return stamp_; }
-
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
 
+    // Asked for by a reader of placements (the physics world): from now on
+    // a change of the node's place, or its queueing for freeing, lists it
+    // once with its tree (SceneTree::take_moved).
+    void watch_placement() const { watched_ = true; }
+
 protected:
     enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4, kCollisionObject = 8, kCollisionShape = 16 };
-    // A 2D node found with moved fields says so here.
-    void note_moved() const { stamp_ = tick(); }
+    // This node moved or its chain changed: the global transforms kept at
+    // it and below go stale. Reaches down only where something is kept.
+    void placement_changed();
+    // Something a watcher reads here changed.
+    void note_watched_change() {
+        if (watched_) list_moved();
+    }
     // A kind whose callbacks would do nothing in its present state (a
     // stopped timer, a sprite not playing) rests them: the node leaves the
     // tree's walk for those passes until it has work again. A kind rests
@@ -138,6 +141,7 @@ protected:
 
 private:
     friend class SceneTree;
+    friend class Node2D;  // marks its chain on the way up
     // What the tree's passes have to call here: a bit per callback the
     // node's class overrides. Known once the node is complete, when it is
     // first attached (or made the root).
@@ -160,6 +164,8 @@ private:
     void set_tree_recursive(SceneTree* t);
     void propagate_ready();
     void propagate_exit();
+    void list_moved();
+    void unlist_moved();
 
     std::string name_;
     // The place among the parent's children, kept with every change of them.
@@ -190,8 +196,6 @@ private:
     // outside a tree or detached before the flush): from then on every pass
     // looks for queued ancestors.
     static inline bool stray_frees_ = false;
-    static inline uint64_t placement_clock_ = 0;
-    static uint64_t tick() { return ++placement_clock_; }
 
     // What a walk up the tree reads of each node, side by side and next to
     // a 2D node's own fields, so that a walk touches few cache lines.
@@ -199,9 +203,15 @@ private:
 
 protected:
     uint8_t kind_ = 0;
+    // A 2D node's global transform is kept until a node on its chain moves
+    // or the chain changes. Every node between a kept one and its space's
+    // edge has clean_below_, so a change finds what it makes stale.
+    mutable bool global_clean_ = false;
+    mutable bool clean_below_ = false;
 
 private:
-    mutable uint64_t stamp_ = tick();
+    mutable bool watched_ = false;
+    int moved_at_ = -1;  // the place in the tree's moved list, while listed
 };
 
 // A weak handle: get() answers nullptr once the node is freed, even if its

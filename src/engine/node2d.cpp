@@ -15,41 +15,28 @@ bool points_extent(const std::vector<Vec2>& pts, Vec2 offset, Rect2& r) {
     return true;
 }
 
-// Every node up to the space's edge unchanged since global_ was made: a
-// walk of compares, no arithmetic.
-bool Node2D::global_holds() const {
-    refresh_local();
-    if (placement_stamp() > global_at_) return false;
-    for (Node* p = get_parent(); p && !p->is_canvas_layer(); p = p->get_parent()) {
-        if (auto* p2 = as_node2d(p)) p2->refresh_local();
-        if (p->placement_stamp() > global_at_) return false;
-    }
-    return true;
-}
-
 Transform2D Node2D::get_global_transform() const {
-    if (global_holds()) return global_;
+    if (global_clean_) return global_;
     // Multiplied from this node up, as always: the same roundings every time.
     Transform2D t = get_transform();
     // A canvas layer starts a new space: what lies under it is placed in view coordinates.
     for (Node* p = get_parent(); p && !p->is_canvas_layer(); p = p->get_parent()) {
-        if (auto* p2 = as_node2d(p)) {
-            t = p2->get_transform() * t;
-        }
+        p->clean_below_ = true;
+        if (auto* p2 = as_node2d(p)) t = p2->get_transform() * t;
     }
     global_ = t;
-    global_at_ = placement_clock();
+    global_clean_ = true;
     return t;
 }
 
 void Node2D::set_global_position(Vec2 p) {
     for (Node* a = get_parent(); a && !a->is_canvas_layer(); a = a->get_parent()) {
         if (auto* a2 = as_node2d(a)) {
-            position = a2->get_global_transform().xform_inv(p);
+            set_position(a2->get_global_transform().xform_inv(p));
             return;
         }
     }
-    position = p;
+    set_position(p);
 }
 
 double Node2D::get_global_rotation() const { return get_global_transform().rotation(); }
@@ -62,7 +49,7 @@ void Node2D::set_global_rotation(double r) {
             break;
         }
     }
-    rotation = r - parent_rot;
+    set_rotation(r - parent_rot);
 }
 
 bool Node2D::is_visible_in_tree() const {

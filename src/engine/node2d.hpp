@@ -15,18 +15,39 @@ public:
     explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) { kind_ |= kNode2D; }
     std::string get_class() const override { return "Node2D"; }
 
+    // A change of the bits (-0 and 0 give bases whose zeros differ in sign)
+    // makes the transforms kept here and below stale.
+    const Vec2& get_position() const { return position; }
+    void set_position(Vec2 p) {
+        if (same_bits(p, position)) return;
+        position = p;
+        local_.origin = p;
+        placement_changed();
+        note_watched_change();
+    }
+    double get_rotation() const { return rotation; }
+    void set_rotation(double r) {
+        if (same_bits(r, rotation)) return;
+        rotation = r;
+        basis_stale_ = true;
+        placement_changed();
+        note_watched_change();
+    }
+    const Vec2& get_scale() const { return scale; }
+    void set_scale(Vec2 s) {
+        if (same_bits(s, scale)) return;
+        scale = s;
+        basis_stale_ = true;
+        placement_changed();
+        note_watched_change();
+    }
+
+private:
     Vec2 position;
     double rotation = 0.0;
     Vec2 scale{1.0, 1.0};
-
-private:
-    // The fields as the cached local transform last saw them, right after
-    // the fields themselves: the check reads one stretch of memory.
-    mutable Vec2 local_position_;
-    mutable double local_rotation_ = 0.0;
-    mutable Vec2 local_scale_;
-    mutable bool local_valid_ = false;
-    mutable uint64_t global_at_ = 0;  // the placement clock when global_ was made
+    // sin and cos wait for the next read after a turn or a rescale.
+    mutable bool basis_stale_ = true;
     mutable Transform2D global_;
     mutable Transform2D local_;
 
@@ -44,7 +65,11 @@ public:
     // Kept from the last call: sin and cos only when the rotation or the
     // scale changed since.
     Transform2D get_transform() const {
-        refresh_local();
+        if (basis_stale_) {
+            local_ = Transform2D::make({}, rotation, scale);
+            local_.origin = position;
+            basis_stale_ = false;
+        }
         return local_;
     }
     // Kept until a node on the chain moves, changes parent or is changed.
@@ -73,26 +98,6 @@ public:
     // may draw in their own way and say their own extent.
     virtual bool draw_extent(Rect2& /*r*/, bool& /*global*/) const { return false; }
 
-private:
-    // Brings local_ up to the fields, compared bit for bit (-0 and 0 give
-    // bases whose zeros differ in sign); a change stamps the node.
-    void refresh_local() const {
-        const bool basis_same = same_bits(rotation, local_rotation_) && same_bits(scale.x, local_scale_.x) &&
-                                same_bits(scale.y, local_scale_.y);
-        if (basis_same && local_valid_ && same_bits(position.x, local_position_.x) &&
-            same_bits(position.y, local_position_.y))
-            return;
-        if (!basis_same || !local_valid_) {
-            local_ = Transform2D::make({}, rotation, scale);
-            local_rotation_ = rotation;
-            local_scale_ = scale;
-        }
-        local_.origin = position;
-        local_position_ = position;
-        local_valid_ = true;
-        note_moved();
-    }
-    bool global_holds() const;
 };
 
 // The node as a Node2D, or null; no RTTI.

@@ -189,9 +189,9 @@ bool walls_unchanged(MapRec& mr) {
     now.tiles = m->tile_set().get();
     now.tiles_version = m->tile_set() ? m->tile_set()->version() : 0;
     now.cell = m->cell_size();
-    now.pos = m->position;
-    now.scale = m->scale;
-    now.rot = m->rotation;
+    now.pos = m->get_position();
+    now.scale = m->get_scale();
+    now.rot = m->get_rotation();
     now.parent = mr.parent_xform;
     const MapRec::Walls& was = mr.seen;
     const bool same = mr.seen_valid && now.enabled == was.enabled && now.layer == was.layer &&

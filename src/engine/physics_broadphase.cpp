@@ -9,6 +9,7 @@
 #include "engine/area.hpp"
 
 #include "engine/physics_helpers.hpp"
+#include "engine/scene_tree.hpp"
 
 namespace eng {
 
@@ -65,9 +66,9 @@ void note_shape_state(Obj& o) {
     for (phys::ShapeRec& r : o.shapes) {
         if (r.node) {
             r.on = !r.node->is_disabled() && !r.node->is_queued_for_deletion();
-            r.pos = r.node->position;
-            r.rot = r.node->rotation;
-            r.scale = r.node->scale;
+            r.pos = r.node->get_position();
+            r.rot = r.node->get_rotation();
+            r.scale = r.node->get_scale();
         } else {
             r.on = r.direct >= 0 && r.direct < int(direct.size()) && !direct[size_t(r.direct)].disabled;
             if (r.on) r.direct_local = direct[size_t(r.direct)].local;
@@ -82,8 +83,8 @@ bool shapes_unchanged(const Obj& o) {
         if (r.node) {
             const bool on = !r.node->is_disabled() && !r.node->is_queued_for_deletion();
             if (on != r.on) return false;
-            if (on && !(same_bits(r.node->position, r.pos) && same_bits(r.node->rotation, r.rot) &&
-                        same_bits(r.node->scale, r.scale)))
+            if (on && !(same_bits(r.node->get_position(), r.pos) && same_bits(r.node->get_rotation(), r.rot) &&
+                        same_bits(r.node->get_scale(), r.scale)))
                 return false;
         } else {
             const bool on = r.direct >= 0 && r.direct < int(direct.size()) && !direct[size_t(r.direct)].disabled;
@@ -596,6 +597,16 @@ void read_map_parents(Core& c) {
 
 bool shape_on(const CollisionShape2D* s) { return !s->is_disabled() && !s->is_queued_for_deletion(); }
 
+// The node's place in Core::watch_index, or the empty place it would take.
+std::pair<const Node*, int>& watch_place(std::vector<std::pair<const Node*, int>>& at, const Node* n) {
+    const size_t size = at.size();
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t k = size_t(h >> 20);; ++k) {
+        auto& e = at[k & (size - 1)];
+        if (e.first == n || !e.first) return e;
+    }
+}
+
 // Lists every object's chain of places and its shape nodes in
 // Core::watched, as the nodes stand now.
 void watch_chains(Core& c) {
@@ -606,13 +617,7 @@ void watch_chains(Core& c) {
     size_t size = 64;
     while (size < c.objs.size() * 8) size <<= 1;
     at.assign(size, {nullptr, -1});
-    auto find = [&](const Node* n) -> std::pair<const Node*, int>& {
-        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
-        for (size_t k = size_t(h >> 20);; ++k) {
-            auto& e = at[k & (size - 1)];
-            if (e.first == n || !e.first) return e;
-        }
-    };
+    auto find = [&](const Node* n) -> std::pair<const Node*, int>& { return watch_place(at, n); };
     // Kept at most half full.
     auto grow = [&] {
         if (c.watched.size() * 2 < size) return;
@@ -630,12 +635,13 @@ void watch_chains(Core& c) {
                 break;
             }
         const int i = int(c.watched.size());
+        n->watch_placement();
         Watched w;
         w.node = n;
         w.up = up;
-        w.pos = n->position;
-        w.scale = n->scale;
-        w.rot = n->rotation;
+        w.pos = n->get_position();
+        w.scale = n->get_scale();
+        w.rot = n->get_rotation();
         c.watched.push_back(w);
         find(n) = {n, i};
         grow();
@@ -657,6 +663,8 @@ void watch_chains(Core& c) {
         }
     }
     c.to_check.clear();
+    // Read just now: what moved before counts for nothing.
+    if (c.tree) c.tree->take_moved([](Node*) {});
 }
 
 // Everything laid out anew: every piece made from its object, in slot order.
@@ -672,16 +680,21 @@ void lay_out_all(Core& c) {
     watch_chains(c);
 }
 
-// Reads every watched node's fields once; lists in Core::candidates the
-// objects at or below a node that changed since the last read, and those
-// whose shape nodes changed (or were listed anew since the layout).
+// Reads the fields of the watched nodes the tree listed as changed; lists
+// in Core::candidates the objects at or below a node that changed since
+// the last read, and those whose shape nodes changed (or were listed anew
+// since the layout).
 void read_watched(Core& c) {
     const size_t n_watched = c.watched.size();
     c.watched_moved.resize(n_watched);
+    // Without a tree nothing lists the changes: every node is read.
+    c.watched_listed.assign(n_watched, c.tree ? 0 : 1);
+    if (c.tree)
+        c.tree->take_moved([&](Node* n) {
+            if (const auto& e = watch_place(c.watch_index, n); e.first) c.watched_listed[size_t(e.second)] = 1;
+        });
     std::vector<int>& out = c.candidates;
     for (size_t i = 0; i < n_watched; ++i) {
-        // The nodes lie all over the heap: ask for the next ones early.
-        if (i + 8 < n_watched) __builtin_prefetch(&c.watched[i + 8].node->position);
         Watched& w = c.watched[i];
         const Obj* owner = w.shape_of >= 0 ? &c.objs[size_t(w.shape_of)] : nullptr;
         if (owner && (owner->shapes_dirty || owner->shapes_made != w.made)) {
@@ -693,20 +706,24 @@ void read_watched(Core& c) {
         }
         const Node2D* n = w.node;
         bool moved = w.up >= 0 && c.watched_moved[size_t(w.up)];
-        if (!same_bits(n->position, w.pos) || !same_bits(n->rotation, w.rot) || !same_bits(n->scale, w.scale)) {
-            w.pos = n->position;
-            w.rot = n->rotation;
-            w.scale = n->scale;
-            moved = true;
-        }
-        if (w.shape_of >= 0) {
-            const bool on = shape_on(static_cast<const CollisionShape2D*>(n));
-            if (on != w.on) {
-                w.on = on;
+        // A node not listed kept its fields: only listed ones are read.
+        if (c.watched_listed[i]) {
+            if (!same_bits(n->get_position(), w.pos) || !same_bits(n->get_rotation(), w.rot) ||
+                !same_bits(n->get_scale(), w.scale)) {
+                w.pos = n->get_position();
+                w.rot = n->get_rotation();
+                w.scale = n->get_scale();
                 moved = true;
             }
-            if (moved) out.push_back(w.shape_of);
+            if (w.shape_of >= 0) {
+                const bool on = shape_on(static_cast<const CollisionShape2D*>(n));
+                if (on != w.on) {
+                    w.on = on;
+                    moved = true;
+                }
+            }
         }
+        if (w.shape_of >= 0 && moved) out.push_back(w.shape_of);
         // An object whose shape records were made again since the layout
         // has shape nodes not listed here: it is compared in full.
         if (w.obj >= 0 && (moved || c.objs[size_t(w.obj)].shapes_made != w.obj_made)) out.push_back(w.obj);

@@ -287,11 +287,12 @@ struct Core {
 
     std::vector<int> changed;  // objects whose shapes changed since the last sync
     // Every object's chain of places, each node once and parents first,
-    // made with each layout. A sync reads each node's own fields once; only
-    // objects below a node that changed (or listed in to_check) have their
-    // transforms composed and compared.
+    // made with each layout. A sync reads the fields of the nodes the tree
+    // lists as changed; only objects below a node that changed (or listed
+    // in to_check) have their transforms composed and compared.
     std::vector<Watched> watched;
     std::vector<uint8_t> watched_moved;  // scratch, per entry
+    std::vector<uint8_t> watched_listed;  // scratch: listed by the tree as changed
     std::vector<int> to_check;
     std::vector<int> candidates;  // scratch: the objects a sync compares
     std::vector<std::pair<const Node*, int>> watch_index;  // scratch

@@ -94,10 +94,10 @@ inline bool cell_range(const TileMap& m, const Transform2D& inv, const Rect2& wo
 // Recomposes what MapRec keeps of the map's transform and cell size.
 __attribute__((noinline)) inline void recompose_map(MapRec& mr) {
     const TileMap* m = mr.map;
-    if (!mr.composed || m->position != mr.local_pos || m->rotation != mr.local_rot || m->scale != mr.local_scale) {
-        mr.local_pos = m->position;
-        mr.local_rot = m->rotation;
-        mr.local_scale = m->scale;
+    if (!mr.composed || m->get_position() != mr.local_pos || m->get_rotation() != mr.local_rot || m->get_scale() != mr.local_scale) {
+        mr.local_pos = m->get_position();
+        mr.local_rot = m->get_rotation();
+        mr.local_scale = m->get_scale();
         mr.xform = mr.parent_xform * m->get_transform();
         mr.inverse = mr.xform.affine_inverse();
         mr.plain_inverse =
@@ -121,14 +121,15 @@ inline const MapRec& map_transform(MapRec& mr) {
 #if defined(__SSE2__)
     // The same != tests, two at a time (every query makes them).
     const Vec2 cell = m->cell_size();
+    const double rot = m->get_rotation();
     const __m128d ne = _mm_or_pd(
-        _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&m->position.x), _mm_loadu_pd(&mr.local_pos.x)),
-                  _mm_cmpneq_pd(_mm_loadu_pd(&m->scale.x), _mm_loadu_pd(&mr.local_scale.x))),
+        _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&m->get_position().x), _mm_loadu_pd(&mr.local_pos.x)),
+                  _mm_cmpneq_pd(_mm_loadu_pd(&m->get_scale().x), _mm_loadu_pd(&mr.local_scale.x))),
         _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&cell.x), _mm_loadu_pd(&mr.cell.x)),
-                  _mm_cmpneq_sd(_mm_load_sd(&m->rotation), _mm_load_sd(&mr.local_rot))));
+                  _mm_cmpneq_sd(_mm_load_sd(&rot), _mm_load_sd(&mr.local_rot))));
     if (!mr.composed || _mm_movemask_pd(ne)) recompose_map(mr);
 #else
-    if (!mr.composed || m->position != mr.local_pos || m->rotation != mr.local_rot || m->scale != mr.local_scale ||
+    if (!mr.composed || m->get_position() != mr.local_pos || m->get_rotation() != mr.local_rot || m->get_scale() != mr.local_scale ||
         m->cell_size() != mr.cell)
         recompose_map(mr);
 #endif

@@ -93,7 +93,7 @@ void solve_pins(Core& c, double dt, int iterations) {
                 Vec2 dp = n * (lambda * l.a.im);
                 double dr = l.a.ii * ra.cross(n * lambda);
                 l.a.node->set_global_position(ta.origin + dp);
-                l.a.node->rotation += dr;
+                l.a.node->set_rotation(l.a.node->get_rotation() + dr);
                 if (dt > 0.0) {
                     l.a.rigid->linear_velocity += dp / dt;
                     l.a.rigid->angular_velocity += dr / dt;
@@ -103,7 +103,7 @@ void solve_pins(Core& c, double dt, int iterations) {
                 Vec2 dp = n * (-lambda * l.b.im);
                 double dr = -l.b.ii * rb.cross(n * lambda);
                 l.b.node->set_global_position(tb.origin + dp);
-                l.b.node->rotation += dr;
+                l.b.node->set_rotation(l.b.node->get_rotation() + dr);
                 if (dt > 0.0) {
                     l.b.rigid->linear_velocity += dp / dt;
                     l.b.rigid->angular_velocity += dr / dt;
@@ -155,7 +155,7 @@ bool phys::integrate_rigid(PhysicsWorld& w, Core& c, double dt) {
         if (!std::isfinite(rb->linear_velocity.x) || !std::isfinite(rb->linear_velocity.y)) rb->linear_velocity = {};
         if (!std::isfinite(rb->angular_velocity)) rb->angular_velocity = 0.0;
         move_rigid(w, rb, dt);
-        rb->rotation += rb->angular_velocity * dt;
+        rb->set_rotation(rb->get_rotation() + rb->angular_velocity * dt);
         if (rb->linear_velocity.length() < w.sleep_linear_speed && std::fabs(rb->angular_velocity) < w.sleep_angular_speed) {
             rb->still_time += dt;
             if (rb->can_sleep && rb->still_time >= w.sleep_time) rb->set_sleeping(true);

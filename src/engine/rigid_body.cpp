@@ -38,7 +38,7 @@ double RigidBody2D::inverse_inertia() const {
     for (const auto& c : children())
         if (auto* s = dynamic_cast<CollisionShape2D*>(c.get())) {
             Rect2 b = s->shape().local_bounds();
-            r = std::max(r, (b.size * 0.5).length() + s->position.length());
+            r = std::max(r, (b.size * 0.5).length() + s->get_position().length());
         }
     for (const auto& d : direct_shapes()) {
         Rect2 b = d.shape.local_bounds();

@@ -162,10 +162,17 @@ public:
             else bad("pause");
         }
         if (auto* n2 = dynamic_cast<Node2D*>(&n)) {
-            if (j.contains("position") && !vec2(j["position"], n2->position)) bad("position");
-            if (j.contains("scale") && !vec2(j["scale"], n2->scale)) bad("scale");
+            Vec2 v;
+            if (j.contains("position")) {
+                if (vec2(j["position"], v)) n2->set_position(v);
+                else bad("position");
+            }
+            if (j.contains("scale")) {
+                if (vec2(j["scale"], v)) n2->set_scale(v);
+                else bad("scale");
+            }
             if (j.contains("rotation")) {
-                if (num(j["rotation"])) n2->rotation = j["rotation"].get<double>();
+                if (num(j["rotation"])) n2->set_rotation(j["rotation"].get<double>());
                 else bad("rotation");
             }
             if (j.contains("visible")) {
@@ -434,7 +441,7 @@ public:
             std::vector<Animation::Key<Vec2>> ks;
             vecKeys(ks);
             bool pos = prop == "position";
-            a.add_vec2_track([ref, pos](Vec2 v) { if (Node2D* n = ref.get()) (pos ? n->position : n->scale) = v; }, ks,
+            a.add_vec2_track([ref, pos](Vec2 v) { if (Node2D* n = ref.get()) pos ? n->set_position(v) : n->set_scale(v); }, ks,
                              discrete, target);
         } else if (n2 && (prop == "modulate" || prop == "self_modulate")) {
             std::vector<Animation::Key<Color>> ks;
@@ -450,7 +457,7 @@ public:
             a.add_track([ref, p](double v) {
                 Node2D* n = ref.get();
                 if (!n) return;
-                if (p == "rotation") n->rotation = v;
+                if (p == "rotation") n->set_rotation(v);
                 else if (p == "modulate:a") n->modulate.a = float(v);
                 else if (p == "self_modulate:a") n->self_modulate.a = float(v);
                 else if (p == "visible") n->visible = v > 0.5;

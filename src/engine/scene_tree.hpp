@@ -65,6 +65,18 @@ public:
     void set_simulated_clock(bool on) { simulated_clock_ = on; }
     bool simulated_clock() const { return simulated_clock_; }
     uint64_t frames() const { return frames_; }
+
+    // Calls fn(node) for each watched node (Node::watch_placement) that
+    // changed since the last call, once each, and forgets them.
+    template <typename F>
+    void take_moved(F&& fn) {
+        for (Node* n : moved_)
+            if (n) {
+                n->moved_at_ = -1;
+                fn(n);
+            }
+        moved_.clear();
+    }
     double elapsed() const { return elapsed_; }
 
     // --- scenes ---
@@ -164,6 +176,7 @@ private:
     // Clears the idle marks (the list is about to be made anew, or swept).
     void forget_idle();
 
+    std::vector<Node*> moved_;  // see take_moved; a node gone is left as null
     std::unique_ptr<Node> root_;
     NodeRef<Node> current_scene_;
     std::string current_scene_name_;

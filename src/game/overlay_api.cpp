@@ -11,7 +11,7 @@ eng::Node2D* OverlayApi::installJoystick(std::unique_ptr<eng::Node> joystick, Jo
     eng::Vec2 at{300.0, 638.0};
     int slot = -1;
     if (eng::Node2D* stand = levelPart(LevelPart::Joystick)) {
-        if (spot == JoystickSpot::StandIn) at = stand->position;
+        if (spot == JoystickSpot::StandIn) at = stand->get_position();
         stand->set_name("JoystickStandIn");
         stand->hide();
         slot = stand->get_index();
@@ -19,7 +19,7 @@ eng::Node2D* OverlayApi::installJoystick(std::unique_ptr<eng::Node> joystick, Jo
     if (!joystick) return nullptr;
     joystick->set_name("Joystick");
     auto* placed = dynamic_cast<eng::Node2D*>(joystick.get());
-    if (placed) placed->position = at;
+    if (placed) placed->set_position(at);
     eng::Node* added = self->add_child(std::move(joystick));
     if (spot == JoystickSpot::Rest && slot >= 0) self->move_child(added, slot + 1);
     return placed;

@@ -21,13 +21,13 @@ std::unique_ptr<SpiderArm> SpiderArm::make(const std::string& name, double upper
     arm->length = upper;
     arm->colour = colour;
     auto j1 = std::make_unique<LegBone>("Joint1", middle, colour);
-    j1->position = {upper, 0.0};
+    j1->set_position({upper, 0.0});
     j1->width = 3.5;
     auto j2 = std::make_unique<LegBone>("Joint2", lower, colour);
-    j2->position = {middle, 0.0};
+    j2->set_position({middle, 0.0});
     j2->width = 2.5;
     auto hand = std::make_unique<eng::Node2D>("Hand");
-    hand->position = {lower, 0.0};
+    hand->set_position({lower, 0.0});
     j2->add_child(std::move(hand));
     j1->add_child(std::move(j2));
     arm->add_child(std::move(j1));
@@ -39,7 +39,7 @@ void SpiderArm::_ready() {
     joint2_ = dynamic_cast<eng::Node2D*>(get_node("Joint1/Joint2"));
     hand_ = dynamic_cast<eng::Node2D*>(get_node("Joint1/Joint2/Hand"));
     if (!joint1_ || !joint2_ || !hand_) return;
-    bones = {joint1_->position.x, joint2_->position.x, hand_->position.x};
+    bones = {joint1_->get_position().x, joint2_->get_position().x, hand_->get_position().x};
     if (!flipped) {
         for (eng::Node2D* n : {static_cast<eng::Node2D*>(this), joint1_, joint2_})
             if (auto* b = dynamic_cast<LegBone*>(n)) b->mirrored = true;
@@ -75,8 +75,8 @@ void SpiderArm::place(eng::Vec2 target) {
     // The rest direction is the leg's current facing, for a target at its root.
     const LegPose p = solve(bones, get_global_position(), target, flipped, get_global_rotation());
     set_global_rotation(p.rotation);
-    joint1_->rotation = p.joint1;
-    joint2_->rotation = p.joint2;
+    joint1_->set_rotation(p.joint1);
+    joint2_->set_rotation(p.joint2);
 }
 
 }  // namespace legs

@@ -33,7 +33,7 @@ void endScene(const eng::Node* gate, double addTime = 0.0, bool mute = true) {
 EndGate::EndGate() : eng::Node2D("end") {
     // The gate stands in the wall behind its origin (-y); the glow of the
     // open gate lies over its picture.
-    make_child<eng::Sprite>("Sprite")->position = {0.0, -32.0};
+    make_child<eng::Sprite>("Sprite")->set_position({0.0, -32.0});
     glow_ = make_child<Panel>("glow", eng::Rect2{-48, -32, 96, 32}, eng::Color{0.2f, 1.0f, 0.6f, 0.6f});
     make_child<eng::Node2D>("longlight")->visible = false;
     make_child<eng::Node2D>("particles")->visible = false;

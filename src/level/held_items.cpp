@@ -231,11 +231,11 @@ eng::Node2D* HeldItems::makeThrownCopy(PickupApi& pk, eng::Vec2 fromPos, eng::Ve
         t->setTexture(pk.throwTex());
         if (pk.collidable()) t->makeCollidable();
     }
-    copy->position = fromPos;
+    copy->set_position(fromPos);
     host_.stage().add_child(std::move(node));
     if (host_.playerBody()->is_inside_tree()) {
         copy->look_at(aimPos);
-        copy->rotation += eng::PI / 2.0;
+        copy->set_rotation(copy->get_rotation() + eng::PI / 2.0);
     }
     return copy;
 }
@@ -246,11 +246,11 @@ void HeldItems::aimHomingAt(PickupApi& pk, eng::Vec2 aimPos) {
     prevHomingTarget_ = aimPos;
     homingTime_ = 0;
     if (!pk.homing()) return;
-    eng::Vec2 from = host_.playerBody()->position;
+    eng::Vec2 from = host_.playerBody()->get_position();
     for (auto& r : host_.getMonsters()) {
         game::MonsterApi* m = api<game::MonsterApi>(r);
         auto* mn = dynamic_cast<eng::Node2D*>(r.get());
-        if (m && mn && m->active() && !m->dead() && mn->position.distance_to(from) < kHomingReach)
+        if (m && mn && m->active() && !m->dead() && mn->get_position().distance_to(from) < kHomingReach)
             homingTargets_.push_back(r);
     }
 }
@@ -274,7 +274,7 @@ void HeldItems::throwInPlace() {
     if (auto* t = dynamic_cast<eng::Node2D*>(node.get())) {
         eng::Node2D& body = *host_.playerBody();
         t->set_name("beams");
-        t->position = markOr(host_, p->itemDropPoint());
+        t->set_position(markOr(host_, p->itemDropPoint()));
         auto* tu = dynamic_cast<game::TurretApi*>(t);
         if (tu) {
             tu->playerActivated(true);
@@ -284,7 +284,7 @@ void HeldItems::throwInPlace() {
         }
         if (tu) tu->hidePicture();
         t->look_at(body.get_global_position());
-        t->rotation += eng::PI;
+        t->set_rotation(t->get_rotation() + eng::PI);
         if (tu) tu->playDrop();
         addUnder(host_, "abovecontainer", std::move(node));
         host_.addItem(t);
@@ -309,7 +309,7 @@ void HeldItems::dropItem() {
     eng::Vec2 at = markOr(host_, host_.getPlayerNode()->itemPoint(zoom.x > 1.1));
     if (eng::Node2D* dropped = host_.genItem(pk->itemId(), at)) {
         if (auto* dk = api<PickupApi>(dropped)) dk->count(pk->count());
-        dropped->scale = zoom;
+        dropped->set_scale(zoom);
     }
     emptySlot();
 }
@@ -340,7 +340,7 @@ void HeldItems::throwItemFinished(int thrownAs, bool fromHeld) {
 void HeldItems::landSmoke(eng::Vec2 at) {
     cam::shake(host_.cameraNode(), 0.3, 20, 20, false);
     if (eng::Node2D* s = calls::createPooled("createSmoke", &host_.stage())) {
-        s->position = at;
+        s->set_position(at);
         EffectRecord e;
         e.time = 20;
         e.remove = 10;
@@ -363,7 +363,7 @@ void HeldItems::landFlashbang(eng::Vec2 at) {
     eng::Node* cam = host_.cameraNode();
     cam::shake(cam, 0.3, 20, 20, false);
     if (eng::Node2D* r = calls::createPooled("createFlashbang", &host_.stage())) {
-        r->position = at;
+        r->set_position(at);
         r->z_index = 11;
         r->visible = true;
         r->set_name("ripple");
@@ -383,8 +383,8 @@ void HeldItems::landSnail(eng::Vec2 at) {
     auto corpse = game::services().makeObject("Scenes/snailCorpse");
     if (!corpse) return;
     if (auto* c = dynamic_cast<eng::Node2D*>(corpse.get())) {
-        c->position = at;
-        c->rotation = game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU);
+        c->set_position(at);
+        c->set_rotation(game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU));
     }
     eng::Node* raw = addUnder(host_, "container", std::move(corpse));
     if (auto* sp = game::splatterOf(raw)) {
@@ -401,13 +401,13 @@ void HeldItems::placePlayerFlameThrower() {
         auto* f = dynamic_cast<eng::Node2D*>(node.get());
         if (f) {
             f->set_name("beams");
-            f->position = at;
+            f->set_position(at);
         }
         eng::Node* raw = addUnder(host_, "abovecontainer", std::move(node));
         if (auto* st = dynamic_cast<game::StartableApi*>(raw)) st->start();
         if (f) {
             f->look_at(body.get_global_position());
-            f->rotation -= eng::PI / 2.0;
+            f->set_rotation(f->get_rotation() - eng::PI / 2.0);
             if (auto* tu = dynamic_cast<game::TurretApi*>(f)) tu->playDrop();
             host_.addItem(f);
         }
@@ -431,7 +431,7 @@ void HeldItems::stepThrown(double delta) {
         ThrownRecord& rec = thrown_[i];
         eng::Node2D* item = rec.item.get();
         if (!item) continue;
-        if (!rec.homing && item->position.distance_to(rec.destination) < kThrowSpeed * delta) {
+        if (!rec.homing && item->get_position().distance_to(rec.destination) < kThrowSpeed * delta) {
             if (item->is_inside_tree()) {
                 auto* copy = dynamic_cast<game::ThrowableApi*>(item);
                 if (copy && copy->hitWalls())
@@ -450,8 +450,8 @@ void HeldItems::stepThrown(double delta) {
                 continue;
             }
         } else {
-            eng::Vec2 dir = (rec.destination - item->position).normalized();
-            item->position += dir * (kThrowSpeed * delta);
+            eng::Vec2 dir = (rec.destination - item->get_position()).normalized();
+            item->set_position(item->get_position() + dir * (kThrowSpeed * delta));
         }
         leaveTrail(*item);
     }
@@ -470,12 +470,12 @@ bool HeldItems::stepHoming(ThrownRecord& rec, double delta) {
     auto* first = dynamic_cast<eng::Node2D*>(homingTargets_.front().get());
     game::MonsterApi* fm = api<game::MonsterApi>(homingTargets_.front());
     bool firstDead = fm && fm->dead();
-    if (copy && !copy->rotating() && firstDead && first && first->position.distance_to(item->position) < 10.0) {
+    if (copy && !copy->rotating() && firstDead && first && first->get_position().distance_to(item->get_position()) < 10.0) {
         copy->rotating(true);
         copy->rotationTime(0.2);
     }
     if (copy && copy->rotating()) {
-        item->rotation += 5.0 * eng::PI * delta;
+        item->set_rotation(item->get_rotation() + 5.0 * eng::PI * delta);
         copy->rotationTime(copy->rotationTime() - delta);
         if (eng::timeUp(copy->rotationTime())) {
             copy->rotating(false);
@@ -483,16 +483,16 @@ bool HeldItems::stepHoming(ThrownRecord& rec, double delta) {
                 game::MonsterApi* m = api<game::MonsterApi>(homingTargets_.front());
                 auto* t = dynamic_cast<eng::Node2D*>(homingTargets_.front().get());
                 if (!m || !m->dead() || !t) break;
-                prevHomingTarget_ = t->position;
+                prevHomingTarget_ = t->get_position();
                 homingTargets_.erase(homingTargets_.begin());
                 homingTime_ -= 0.2;
             }
         }
     } else if (first) {
-        eng::Vec2 aim = prevHomingTarget_.lerp(first->position, 2.0 * homingTime_);
-        item->position = item->position.lerp(aim, 20.0 * delta);
+        eng::Vec2 aim = prevHomingTarget_.lerp(first->get_position(), 2.0 * homingTime_);
+        item->set_position(item->get_position().lerp(aim, 20.0 * delta));
         item->look_at(aim);
-        item->rotation += eng::PI / 2.0;
+        item->set_rotation(item->get_rotation() + eng::PI / 2.0);
     }
     return false;
 }
@@ -501,8 +501,8 @@ bool HeldItems::stepHoming(ThrownRecord& rec, double delta) {
 void HeldItems::leaveTrail(const eng::Node2D& item) {
     auto trail = std::make_unique<TrailCopy>();
     if (auto* t = dynamic_cast<const game::ThrowableApi*>(&item)) trail->texture = t->texture();
-    trail->rotation = item.rotation;
-    trail->position = item.position;
+    trail->set_rotation(item.get_rotation());
+    trail->set_position(item.get_position());
     trail->modulate = eng::Color{1, 2, 1, 1};
     trails_.emplace_back(host_.stage().add_child(std::move(trail)));
 }

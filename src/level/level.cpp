@@ -212,8 +212,8 @@ void Level::_ready() {
         p->scaleVision(cam::defaultZoom(playerCamera()).x);
     }
     if (eng::Node2D* body = player_.get()) {
-        if (!handMadeStart_) impl_->readyPlayerPos = body->position;
-        impl_->readyPlayerRot = body->rotation;
+        if (!handMadeStart_) impl_->readyPlayerPos = body->get_position();
+        impl_->readyPlayerRot = body->get_rotation();
     }
 
     eng::log_line("--- STARTING PROCGEN ---");
@@ -465,7 +465,7 @@ void Level::explode(eng::Vec2 pos) {
     eng::Node2D* e = calls::createPooled("createExplosion", this);
     if (!e) return;
     e->set_name("explosion");
-    e->position = pos;
+    e->set_position(pos);
     rooms_.explosions().emplace_back(e);
     if (auto* x = dynamic_cast<ExplosionApi*>(e)) {
         x->radius(200);

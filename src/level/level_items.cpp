@@ -37,7 +37,7 @@ eng::Node2D* Level::genItem(int id, eng::Vec2 position) {
     auto* n2 = dynamic_cast<eng::Node2D*>(node.get());
     if (!n2) return nullptr;
     n2->set_name("item");
-    n2->position = position;
+    n2->set_position(position);
     n2->z_index = 10;
     eng::Node* parent = layer("container");
     if (!parent) parent = this;
@@ -50,7 +50,7 @@ void Level::makeDustCloud(eng::Vec2 position) {
     eng::Node2D* d = calls::createPooled("createDustCloud", this);
     if (!d) return;
     d->set_name("dust");
-    d->position = position;
+    d->set_position(position);
     if (auto* r = dynamic_cast<Resettable*>(d)) r->reset();
 }
 

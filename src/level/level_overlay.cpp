@@ -21,7 +21,7 @@ constexpr double kW = eng::kBaseViewSize.x, kH = eng::kBaseViewSize.y;
 eng::Label* label(eng::Node* parent, const std::string& name, const std::string& text, eng::Vec2 at) {
     auto* l = parent->make_child<eng::Label>(name);
     l->set_text(text);
-    l->position = at;
+    l->set_position(at);
     return l;
 }
 Panel* panel(eng::Node* parent, const std::string& name, eng::Rect2 r, eng::Color c, bool visible) {

@@ -120,7 +120,7 @@ void Level::useHubWalker() {
     if (!camera_)
         if (auto* h = api<game::HubPlayerApi>(walker)) camera_ = h->camera();
     for (const char* n : {"Walls", "torchcontainer"})
-        if (auto* x = get_node_as<eng::Node2D>(n)) x->scale = {1.0, 1.0};
+        if (auto* x = get_node_as<eng::Node2D>(n)) x->set_scale({1.0, 1.0});
     // The walker reads the overlay's real joystick; an overlay that still
     // has only the drawn stand-in gets one where the stand-in stood.
     if (game::OverlayApi* oa = overlay()) {
@@ -234,9 +234,9 @@ std::vector<eng::Node*> Level::instanceObjects(const gen::GeneratedLevel& g) {
         }
         node->set_name(o.name);
         if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
-            n2->position = o.position;
-            n2->rotation = o.rotation;
-            n2->scale = o.scale;
+            n2->set_position(o.position);
+            n2->set_rotation(o.rotation);
+            n2->set_scale(o.scale);
             if (o.has_z_index) n2->z_index = o.z_index;
         }
         if (auto* pa = dynamic_cast<PlacedApi*>(node.get())) pa->applyPlacement(o);

@@ -29,8 +29,8 @@ void Level::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soul
         eng::Node2D* s = calls::createPooled("createSoul", this);
         if (!s) return;
         s->set_name("soul");
-        s->position = location;
-        s->scale = soulScale;
+        s->set_position(location);
+        s->set_scale(soulScale);
         if (auto* so = dynamic_cast<SoulApi*>(s)) {
             so->reset();  // turns the sigh back on
             so->playSound(i < 2);
@@ -230,8 +230,8 @@ void Level::putPlayerAtStart() {
     eng::Node* cam = camera_.get();
     if (auto* o = overlay()) o->reset();
     if (eng::Node2D* body = player_.get()) {
-        body->position = state_.player_pos;
-        body->rotation = state_.player_rot;
+        body->set_position(state_.player_pos);
+        body->set_rotation(state_.player_rot);
     }
     cam::align(cam);
     cam::setSmoothing(cam, true);

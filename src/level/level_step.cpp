@@ -220,14 +220,14 @@ void Level::stepShaders() {
     }
     if (walls && walls->material) walls->material->set("zoom", defZoom);
     if (eng::Node2D* f = fog_.get(); f && p) {
-        f->position = body->position - impl_->fogRectSize * 0.5;
+        f->set_position(body->get_position() - impl_->fogRectSize * 0.5);
         if (f->material && fogSize_.x != 0.0 && fogSize_.y != 0.0)
-            f->material->set("glob_pos", eng::Vec2{body->position.x / fogSize_.x, body->position.y / fogSize_.y});
+            f->material->set("glob_pos", eng::Vec2{body->get_position().x / fogSize_.x, body->get_position().y / fogSize_.y});
     }
-    if (eng::Node2D* r = rain_.get(); r && p && cam) r->position = {dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->position.y};
+    if (eng::Node2D* r = rain_.get(); r && p && cam) r->set_position({dynamic_cast<eng::Node2D*>(cam)->get_global_position().x, body->get_position().y});
     if (eng::Node2D* g = grain_.get()) {
         if (centerGrain_ && p && !p->dashFrame2()) {
-            if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->position = c2->get_global_position();
+            if (auto* c2 = dynamic_cast<eng::Node2D*>(cam)) g->set_position(c2->get_global_position());
             if (g->material) {
                 g->material->set("glob_pos", eng::Vec2{centre.x / xP_, centre.y / 2500.0});
                 g->material->set("cameraZoom", 1.0);
@@ -275,7 +275,7 @@ void Level::stepEffects(double delta) {
 void Level::stepBossDeath(double delta) {
     showOverlay(Part::SpectralButton, false);
     auto* boss = get_node_as<eng::Node2D>("boss");
-    eng::Vec2 bossPos = boss ? boss->position : eng::Vec2{};
+    eng::Vec2 bossPos = boss ? boss->get_position() : eng::Vec2{};
     if (clocks_.bossScreamDue()) game::services().playSound("bossdeath", 10);
     if (clocks_.bossSplatDue()) {
         clocks_.nextBossSplat(game::services().rng(game::Stream::Cosmetic).randf_range(0.2, 0.4));
@@ -290,9 +290,9 @@ void Level::stepBossDeath(double delta) {
                 sp->noDirection(true);
             }
             if (s) {
-                s->rotation = game::services().rng(game::Stream::Cosmetic).randf_range(0.0, eng::PI);
+                s->set_rotation(game::services().rng(game::Stream::Cosmetic).randf_range(0.0, eng::PI));
                 s->z_index = 0;
-                s->position = bossPos;
+                s->set_position(bossPos);
             }
             eng::Node* raw = add_child(std::move(splat));
             if (auto* sp = dynamic_cast<SplatterApi*>(raw)) sp->splatter(false);
@@ -464,7 +464,7 @@ void Level::placeDeathTexts() {
         l->set_font_size(size);
         l->set_align(eng::Label::Align::Center);
         l->set_valign(eng::Label::VAlign::Center);
-        l->position = r.position;
+        l->set_position(r.position);
         l->set_size(r.size);
     };
     put(title, at.title, at.titleSize);

@@ -39,7 +39,7 @@ using game::ownerOf;
 
 eng::Area2D* makeArea(eng::Node2D* parent, const std::string& name, eng::Vec2 size) {
     auto* a = parent->make_child<eng::Area2D>(name);
-    a->position = kMid;
+    a->set_position(kMid);
     a->set_collision_layer(0);
     a->set_collision_mask(0xFFFFFFFFu);
     a->add_shape(eng::Shape2D::rectangle_size(size));
@@ -51,9 +51,9 @@ RoomDoor::RoomDoor() : eng::Node2D("door") {
     // The three marks fall on the three threshold cells of the gap.
     // In the door's frame the gap's cells lie along +x, a cell below its origin.
     leaf_ = make_child<eng::Node2D>("door");
-    leaf_->position = kMid;
-    make_child<eng::Node2D>("left")->position = kMid - eng::Vec2{kCell, 0};
-    make_child<eng::Node2D>("right")->position = kMid + eng::Vec2{kCell, 0};
+    leaf_->set_position(kMid);
+    make_child<eng::Node2D>("left")->set_position(kMid - eng::Vec2{kCell, 0});
+    make_child<eng::Node2D>("right")->set_position(kMid + eng::Vec2{kCell, 0});
     button_ = make_child<eng::Node2D>("button");
     black_ = make_child<Panel>("black", eng::Rect2{}, eng::Color{0, 0, 0, 1});
     threshold_ = make_child<Panel>("threshold", eng::Rect2{kMid.x - 1.5 * kCell, 0, 3 * kCell, kCell * 0.25},
@@ -68,9 +68,9 @@ RoomDoor::RoomDoor() : eng::Node2D("door") {
     anim_->process_callback = eng::ProcessCallback::Physics;
     eng::Node2D* leaf = leaf_;
     anim_->add_animation("open", OPEN_TIME)
-        .add_track([leaf](double x) { leaf->position.x = kMid.x + x; }, {{0.0, 0.0}, {OPEN_TIME, 3 * kCell}}, false, leaf);
+        .add_track([leaf](double x) { leaf->set_position({kMid.x + x, leaf->get_position().y}); }, {{0.0, 0.0}, {OPEN_TIME, 3 * kCell}}, false, leaf);
     anim_->add_animation("close", OPEN_TIME)
-        .add_track([leaf](double x) { leaf->position.x = kMid.x + x; }, {{0.0, 3 * kCell}, {OPEN_TIME, 0.0}}, false, leaf);
+        .add_track([leaf](double x) { leaf->set_position({kMid.x + x, leaf->get_position().y}); }, {{0.0, 3 * kCell}, {OPEN_TIME, 0.0}}, false, leaf);
     anim_->animation_finished.connect(
         [this](const std::string& n) {
             if (n == "open") onOpenFinished();
@@ -271,7 +271,7 @@ void RoomDoor::onCloseFinished() {
     Level* l = level();
     if (l) cam::shake(l->camera(), 0.15, 20, 5, false);
     if (inLockArea && l) l->byDoor(this, false);
-    leaf_->position.x = kMid.x;
+    leaf_->set_position({kMid.x, leaf_->get_position().y});
     restoreCells();
 }
 
@@ -412,7 +412,7 @@ void RoomDoor::reset() {
     black_->visible = threshold_->visible = hideRoom;
     black_->modulate.a = threshold_->modulate.a = 1.0f;
     if (ogLocked) lock();
-    leaf_->position.x = kMid.x;
+    leaf_->set_position({kMid.x, leaf_->get_position().y});
     anim_->stop();
     if (!opened) readCells();
     restoreCells();
@@ -452,7 +452,7 @@ void RoomDoor::_physics_process(double delta) {
 
 void RoomDoor::draw(eng::DrawList& list) {
     // The leaf: a bar across the gap, the lock light in its middle.
-    eng::Vec2 o = leaf_->position;
+    eng::Vec2 o = leaf_->get_position();
     list.rect(eng::Rect2{o.x - 1.5 * kCell, o.y - kCell * 0.25, 3 * kCell, kCell * 0.5}, eng::Color{0.35f, 0.3f, 0.28f, 1});
     eng::Color b = button_->modulate;
     list.rect(eng::Rect2{o.x - 4, o.y - 4, 8, 8}, eng::Color{std::min(b.r, 1.0f), std::min(b.g, 1.0f), std::min(b.b, 1.0f), 1});

@@ -37,7 +37,7 @@ void SaveSnapshot::take(RoomRegistry& rooms, const eng::Node2D* body, eng::Node*
         }
     for (auto& r : rooms.playerTraps())
         if (auto* t = api<game::TrapApi>(r); t && t->active()) addOnce(activeTraps_, r.get());
-    if (body) playerSavedRot_ = body->rotation;
+    if (body) playerSavedRot_ = body->get_rotation();
     cameraSavedVertical_ = cam::vertical(cam);
     cameraSavedZoom_ = cam::zoom(cam);
     cameraSavedDefZoom_ = cam::defaultZoom(cam);
@@ -81,7 +81,7 @@ bool SaveSnapshot::enemyAwake() const {
 void SaveSnapshot::putBack(eng::Node2D* body, eng::Node* cam, eng::Vec2 tub) const {
     if (body) {
         body->set_global_position(tub);
-        body->rotation = playerSavedRot_;
+        body->set_rotation(playerSavedRot_);
     }
     cam::setVertical(cam, cameraSavedVertical_);
     cam::setDefaultZoom(cam, cameraSavedDefZoom_);

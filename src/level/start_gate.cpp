@@ -30,14 +30,14 @@ StartGate::StartGate() : eng::Node2D("beginning") {
     // The gate's picture lies in the wall behind it (+y), so the player who
     // starts on the wall face in front of it stays in view.
     wall_ = make_child<eng::Sprite>("wall");
-    wall_->position = {0.0, WALL_FACE + 32.0};
+    wall_->set_position({0.0, WALL_FACE + 32.0});
     // It wears the wall shader from the start, so a corruption set before the
     // first frame's light keeps.
     wall_->material = std::make_shared<eng::Material>();
     figure_ = make_child<eng::AnimatedSprite>("player");
     // The figure faces into the room, as the player does once he has dashed
     // in: the player takes its turn while the gate walks him in.
-    figure_->rotation = 3.0 * eng::PI / 2.0;
+    figure_->set_rotation(3.0 * eng::PI / 2.0);
     figure_->frames = std::make_shared<eng::SpriteFrames>();
     figure_->frames->add_animation("default", 10, false);
     figure_->frames->add_strip("default", "Assets/Player/gate_default.png", 13, {64, 64}, 13);
@@ -97,7 +97,7 @@ void StartGate::prepare() {
     showFog = -1;
     if (!l->getTheme().GATE.empty()) setWallTexture(l->getTheme().GATE);
     if (eng::Node2D* p = l->player()) {
-        ogPos = p->position;
+        ogPos = p->get_position();
         if (hubWalker()) p->set_global_position(figure_->get_global_position());
         if (auto* pa = api<game::PlayerApi>(p)) pa->showSprites(false);
         // The walker has no sprite container: his own parts hide instead.
@@ -155,7 +155,7 @@ void StartGate::closed() {
     if (eng::Node2D* p = l->player()) {
         showWalkerParts(p, true);
         figure_->visible = false;
-        p->rotation += eng::PI;
+        p->set_rotation(p->get_rotation() + eng::PI);
         eng::Vec2 step{0.0, rotOffset == 0.0 ? -10.0 : 10.0};
         p->set_global_position(figure_->get_global_position() + step);
     }
@@ -213,7 +213,7 @@ void StartGate::preDash(bool inPlayStart2) {
         anim_->stop();
         showPlayer();
         end();
-        if (eng::Node2D* p = l->player()) p->rotation += eng::PI;
+        if (eng::Node2D* p = l->player()) p->set_rotation(p->get_rotation() + eng::PI);
         ran = true;
     }
     if (inPlayStart2 && !ran) anim_->play("start2");
@@ -225,7 +225,7 @@ void StartGate::dash() {
     dashing = true;
     if (syncPlayer_)
         if (Level* l = level())
-            if (eng::Node2D* p = l->player()) p->rotation = 3.0 * eng::PI / 2.0 + rotOffset;
+            if (eng::Node2D* p = l->player()) p->set_rotation(3.0 * eng::PI / 2.0 + rotOffset);
 }
 
 void StartGate::showPlayer() {
@@ -236,8 +236,8 @@ void StartGate::showPlayer() {
     eng::Node2D* p = l ? l->player() : nullptr;
     if (!p) return;
     bool hub = hubWalker();
-    if (!hub) p->position = ogPos;
-    p->rotation = eng::PI / 2.0 + rotOffset;
+    if (!hub) p->set_position(ogPos);
+    p->set_rotation(eng::PI / 2.0 + rotOffset);
     p->visible = true;
     if (auto* pa = api<game::PlayerApi>(p)) pa->showSprites(true);
     if (!hub) game::services().playSound("hit");
@@ -305,9 +305,9 @@ void StartGate::_physics_process(double delta) {
     // Held frames breathe.
     double t = get_tree() ? double(get_tree()->get_ticks_msec()) : 0.0;
     if (figure_->get_animation() == "present" && figure_->get_frame() == 19)
-        figure_->scale.x = 1 + std::sin(t / 500) / 30;
+        figure_->set_scale({1 + std::sin(t / 500) / 30, figure_->get_scale().y});
     if (figure_->get_animation() == "default" && figure_->get_frame() == 12)
-        figure_->scale = eng::Vec2{1, 1} * (1 + std::sin(t / 500) / 25);
+        figure_->set_scale(eng::Vec2{1, 1} * (1 + std::sin(t / 500) / 25));
     if (bladebackIntro >= 0.0) {
         bladebackIntro += delta;
         if (eng::timePast(bladebackIntro, 3.0)) {
@@ -344,12 +344,12 @@ void StartGate::_physics_process(double delta) {
         auto* n2 = dynamic_cast<eng::Node2D*>(npc.get());
         if (n2) {
             eng::Vec2 from = game::centerOf(*n2);
-            double target = from.angle_to_point(figure_->get_global_position()) + rotation;
-            double diff = std::remainder(target - figure_->rotation, eng::TAU);
+            double target = from.angle_to_point(figure_->get_global_position()) + get_rotation();
+            double diff = std::remainder(target - figure_->get_rotation(), eng::TAU);
             if (std::fabs(diff) > 0.1)
-                figure_->rotation += diff * 5.0 * delta;
+                figure_->set_rotation(figure_->get_rotation() + diff * 5.0 * delta);
             else {
-                figure_->rotation = target;
+                figure_->set_rotation(target);
                 rotatingPlayer = false;
             }
         } else {
@@ -369,9 +369,9 @@ void StartGate::_physics_process(double delta) {
         // The walker stands clear of the gate's leaf.
         if (hubWalker()) at.y += rotOffset == 0.0 ? -50.0 : 50.0;
         p->set_global_position(at);
-        if (!dashing) p->rotation = figure_->get_global_rotation() + rotOffset;
+        if (!dashing) p->set_rotation(figure_->get_global_rotation() + rotOffset);
     } else if (syncPosition_ && !dashing && p) {
-        p->rotation = figure_->get_global_rotation() + rotOffset;
+        p->set_rotation(figure_->get_global_rotation() + rotOffset);
     }
 }
 

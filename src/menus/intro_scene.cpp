@@ -75,7 +75,7 @@ IntroDialogue::IntroDialogue() : eng::CanvasLayer("dialogue", 20) {
     box_ = make_child<TalkBox>();
     box_->visible = false;
     text_ = box_->make_child<eng::Label>("text");
-    text_->position = {40, 578};
+    text_->set_position({40, 578});
     text_->set_size({kW - 80, 130});
     text_->set_autowrap(true);
     text_->set_font_size(20);
@@ -188,7 +188,7 @@ void IntroDialogue::_physics_process(double delta) {
 IntroScene::IntroScene() : eng::Node2D("introlevel") {
     back_ = make_child<eng::CanvasLayer>("back", -1);
     auto* wall = back_->make_child<StoneBackdrop>("wall", kW, kWallH);
-    wall->position = {0, kWallY};
+    wall->set_position({0, kWallY});
     wall->modulate = {0.45f, 0.45f, 0.45f, 1};
     wall_ = wall;
     back_->make_child<Figure>();
@@ -250,8 +250,8 @@ void IntroScene::layoutFor(double w, double h) {
     back_->offset = centred;
     if (dialogue_) dialogue_->offset = centred;
     double s = std::max(1.0, std::max(w / kW, h / kWallH));
-    wall_->scale = {s, s};
-    wall_->position = {(kW - kW * s) / 2.0, kWallY + (kWallH - kWallH * s) / 2.0};
+    wall_->set_scale({s, s});
+    wall_->set_position({(kW - kW * s) / 2.0, kWallY + (kWallH - kWallH * s) / 2.0});
 }
 
 void IntroScene::startTimer_timeout() {

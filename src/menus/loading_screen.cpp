@@ -25,7 +25,7 @@ class LoadingMark : public eng::Node2D {
 public:
     LoadingMark() : eng::Node2D("loadingAnim") {
         auto* l = make_child<eng::Label>("Label");
-        l->position = {-100, 34};
+        l->set_position({-100, 34});
         l->set_size({200, 24});
         l->set_align(eng::Label::Align::Center);
         l->set_font_size(16);
@@ -83,8 +83,8 @@ void LoadingScreen::_ready() {
     }
 
     double w = viewWidth(), h = viewHeight();
-    continue_->position = {w / 2, h - 110};
-    anim_->position = {w / 2, h / 2};
+    continue_->set_position({w / 2, h - 110});
+    anim_->set_position({w / 2, h / 2});
 
     loader = eng::SceneLoader::load_interactive(levelScene);
     level.reset();
@@ -108,7 +108,7 @@ void LoadingScreen::_process(double delta) {
     if (continue_->visible) {
         double t = get_tree() ? double(get_tree()->get_ticks_msec()) : 0.0;
         double s = 1.0 + std::sin(t / 300.0) / 15.0;
-        continue_->scale = {s, s};
+        continue_->set_scale({s, s});
     }
     loadingTime += delta;
 

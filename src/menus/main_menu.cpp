@@ -96,7 +96,7 @@ constexpr double kStudioY = 360.0, kPresentsY = 418.0;
 eng::Label* addLabel(eng::Node* parent, const std::string& name, const std::string& text, eng::Rect2 box, int size,
                      eng::Color colour, bool bold = false) {
     auto* l = parent->make_child<eng::Label>(name);
-    l->position = box.position;
+    l->set_position(box.position);
     l->set_size(box.size);
     l->set_align(eng::Label::Align::Center);
     l->set_valign(eng::Label::VAlign::Center);
@@ -156,7 +156,7 @@ void MainMenu::build() {
 
     auto* stage = content_->make_child<eng::Node2D>("stage");
     logo_ = stage->make_child<eng::Sprite>("logo");
-    logo_->position = {kW / 2, 190};
+    logo_->set_position({kW / 2, 190});
     logo_->visible = false;
     title_ = addLabel(stage, "title", "CLING", {0, 120, kW, 110}, 76, {0.86f, 0.95f, 0.84f, 1}, true);
     addLabel(stage, "tagline", "never let go of the wall", {0, 228, kW, 30}, 16, {0.55f, 0.66f, 0.55f, 1});
@@ -533,15 +533,15 @@ void MainMenu::layoutFor(double w, double h) {
     laidOutFor_ = {w, h};
     if (w > kW) {
         double s = w / kW;
-        bg_->scale = {s, s};
-        bg_->position = {0.0, -(BACKGROUND_HEIGHT * s - h) / 2.0};
+        bg_->set_scale({s, s});
+        bg_->set_position({0.0, -(BACKGROUND_HEIGHT * s - h) / 2.0});
     } else {
-        bg_->scale = {1.0, 1.0};
-        bg_->position = {0.0, -(BACKGROUND_HEIGHT - h) / 2.0};
+        bg_->set_scale({1.0, 1.0});
+        bg_->set_position({0.0, -(BACKGROUND_HEIGHT - h) / 2.0});
     }
-    content_->position = {std::round((w - kW) / 2.0), std::round((h - kH) / 2.0)};
+    content_->set_position({std::round((w - kW) / 2.0), std::round((h - kH) / 2.0)});
     if (auto* studio = canvas_->get_node_as<eng::Node2D>("studio"))
-        studio->position = content_->position + eng::Vec2{0.0, kStudioY};
+        studio->set_position(content_->get_position() + eng::Vec2{0.0, kStudioY});
 }
 
 }  // namespace menus

@@ -11,7 +11,7 @@ bool isOpaqueWhite(eng::Color c) { return c.r == 1.0f && c.g == 1.0f && c.b == 1
 MenuButton::MenuButton(std::string name, eng::Rect2 r, const std::string& caption, int fontSize)
     : eng::Node2D(std::move(name)), rect(r) {
     label_ = make_child<eng::Label>("Label");
-    label_->position = rect.position;
+    label_->set_position(rect.position);
     label_->set_size(rect.size);
     label_->set_align(eng::Label::Align::Center);
     label_->set_valign(eng::Label::VAlign::Center);

@@ -36,7 +36,7 @@ int64_t wholeTowardZero(double v) {
 eng::Label* addLabel(eng::Node* parent, const std::string& name, const std::string& text, eng::Rect2 box, int size,
                      eng::Color c, eng::Label::Align align, bool bold = false) {
     auto* l = parent->make_child<eng::Label>(name);
-    l->position = box.position;
+    l->set_position(box.position);
     l->set_size(box.size);
     l->set_align(align);
     l->set_valign(eng::Label::VAlign::Center);
@@ -89,7 +89,7 @@ int64_t countStep(int64_t value, int64_t target) {
 ScoreScreen::ScoreScreen() : eng::Node2D("score") {
     canvas_ = make_child<eng::CanvasLayer>("canvas", 1);
     wall_ = canvas_->make_child<StoneBackdrop>("bg", kW, WALL_HEIGHT);
-    wall_->position = {0, WALL_Y};
+    wall_->set_position({0, WALL_Y});
     wall_->modulate = {0.4f, 0.4f, 0.4f, 1};
     // What stands on the wall, laid out for the base view and centred in the real one.
     content_ = canvas_->make_child<eng::Node2D>("content");
@@ -106,14 +106,14 @@ ScoreScreen::ScoreScreen() : eng::Node2D("score") {
     content_->add_child(std::make_unique<Rule>(y + 6));
     addLabel(content_, "totalCaption", "TOTAL", {60, y + 26, 150, 50}, 24, kCaption, A::Left, true);
     auto* pivot = content_->make_child<eng::Node2D>("totalPivot");
-    pivot->position = {281, y + 51};
+    pivot->set_position({281, y + 51});
     addLabel(pivot, "score", "0", {-75, -25, 150, 50}, 34, kText, A::Right, true);
     addLabel(content_, "highScoreCaption", "BEST", {60, y + 96, 150, 40}, 20, kCaption, A::Left);
     addLabel(content_, "highScore", "0", {206, y + 96, 150, 40}, 22, kText, A::Right);
 
     eng::Rect2 br{-110, -30, 220, 60};
     continue_ = content_->make_child<MenuButton>("continue", br, "CONTINUE");
-    continue_->position = {kW / 2, 700};
+    continue_->set_position({kW / 2, 700});
     highlight_ = continue_->make_child<Highlight>(br);
     highlight_->visible = false;
     continue_->label()->z_index = 1;
@@ -128,7 +128,7 @@ ScoreScreen::ScoreScreen() : eng::Node2D("score") {
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
     anim_->process_callback = eng::ProcessCallback::Physics;
     eng::Animation& total = anim_->add_animation("total", 0.8);
-    total.add_vec2_track([pivot](eng::Vec2 s) { pivot->scale = s; },
+    total.add_vec2_track([pivot](eng::Vec2 s) { pivot->set_scale(s); },
                          {{0.0, {1.0, 1.0}}, {0.12, {1.4, 1.4}}, {0.8, {1.0, 1.0}}}, false, pivot);
     total.add_method_key(0.1, [this] { boom(); }, -1, this);
     anim_->animation_finished.connect([this](const std::string& a) { onAnimationFinished(a); }, this);
@@ -176,10 +176,10 @@ void ScoreScreen::refreshLabels() {
 // it; the scores stand in the middle, as the main menu's do.
 void ScoreScreen::layoutFor(double w, double h) {
     laidOutFor_ = {w, h};
-    content_->position = {std::round((w - kW) / 2.0), std::round((h - eng::kBaseViewSize.y) / 2.0)};
+    content_->set_position({std::round((w - kW) / 2.0), std::round((h - eng::kBaseViewSize.y) / 2.0)});
     const double s = std::max({1.0, w / kW, h / WALL_HEIGHT});
-    wall_->scale = {s, s};
-    wall_->position = content_->position + eng::Vec2{kW / 2.0 * (1.0 - s), WALL_Y + WALL_HEIGHT / 2.0 * (1.0 - s)};
+    wall_->set_scale({s, s});
+    wall_->set_position(content_->get_position() + eng::Vec2{kW / 2.0 * (1.0 - s), WALL_Y + WALL_HEIGHT / 2.0 * (1.0 - s)});
 }
 
 void ScoreScreen::_physics_process(double delta) {

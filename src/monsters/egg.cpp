@@ -107,10 +107,10 @@ void Egg::hatch() {
     auto* snail = dynamic_cast<Monster*>(node.get());
     if (!snail) return;
     node->set_name("snail");
-    snail->position = position;
+    snail->set_position(get_position());
     snail->patroller().patrol(true);
     int turn = 1 + int(game::services().rng(game::Stream::Gameplay).randi_below(5));
-    snail->rotation = rotation + eng::PI / turn;
+    snail->set_rotation(get_rotation() + eng::PI / turn);
     snail->disappearCorpse(true);
     snail->callRemoveMonster(callRemoveMonster_);
     snail->door(door_);

@@ -34,8 +34,8 @@ void EnemySpawner::createEnemy() {
         return;
     }
     held_->set_name("monster");
-    m->position = position;
-    m->rotation = rotation;
+    m->set_position(get_position());
+    m->set_rotation(get_rotation());
     m->speed(speed_);
     if (speed_ > 0.0) m->patroller().timeUntilSwitchTurn(280.0 / speed_);
     m->waves(waves_);

@@ -66,7 +66,7 @@ void Monster::playSpitSounds() {
 }
 
 std::optional<double> Monster::bodyRotation() const {
-    if (eng::Node2D* b = child2d("body")) return b->rotation;
+    if (eng::Node2D* b = child2d("body")) return b->get_rotation();
     return std::nullopt;
 }
 
@@ -123,8 +123,8 @@ void Monster::_ready() {
     } else {
         activate();
     }
-    ogpos_ = position;
-    ogrot_ = trueogrot_ = rotation;
+    ogpos_ = get_position();
+    ogrot_ = trueogrot_ = get_rotation();
     patrol_.entered();
     if (eng::AnimatedSprite* b = body_.get()) {
         b->z_index = settings_.bodyZIndex;
@@ -196,9 +196,9 @@ void Monster::reset() {
     bodyTint_ = settings_.selfModulate;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->visible = true;
-        b->position = {};
+        b->set_position({});
         b->offset = {};
-        b->rotation = 0.0;
+        b->set_rotation(0.0);
         b->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
         b->z_index = settings_.bodyZIndex;
     }
@@ -222,8 +222,8 @@ void Monster::reset() {
     if (eng::Node2D* s = shamen_.get()) s->show();
     for (auto& v : visions_)
         if (v) v->reset();
-    rotation = trueogrot_;
-    position = ogpos_;
+    set_rotation(trueogrot_);
+    set_position(ogpos_);
     patrol_.reset();
     deactivate();
     play(patrol_.patrol() ? "walk" : "default");
@@ -236,11 +236,11 @@ void Monster::rise() {
 void Monster::rebirth() {
     dead_ = false;
     if (eng::AnimatedSprite* b = body_.get()) {
-        b->position = {};
+        b->set_position({});
         b->z_index = settings_.bodyZIndex;
     }
     hits_.hitAreaOn(true);
-    rotation = ogrot_;
+    set_rotation(ogrot_);
     play("rebirth");
 }
 
@@ -279,7 +279,7 @@ void Monster::_physics_process(double delta) {
 }
 
 void Monster::step(double delta) {
-    scale = {1.0, 1.0};
+    set_scale({1.0, 1.0});
     eng::AnimatedSprite* b = body_.get();
 
     if (!dead_ && !hits_.hitDisplay(delta)) return;
@@ -341,7 +341,7 @@ void Monster::step(double delta) {
     patrol_.tickTurnClock(delta);
     if (b) b->offset = settings_.defaultBodyOffset;
     patrol_.chooseMovement(delta);
-    if (!dead_ && settings_.spinSpeed > 0.0 && b) b->rotation += settings_.spinSpeed * delta;
+    if (!dead_ && settings_.spinSpeed > 0.0 && b) b->set_rotation(b->get_rotation() + settings_.spinSpeed * delta);
     setAnimation();
     if (game::services().timeScale() == 1.0) slime_.tick(delta);
     slime_.step();

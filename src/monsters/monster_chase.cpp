@@ -19,9 +19,9 @@ void MonsterChase::reset() {
     reachedScents_.clear();
     chasing_ = 0.0;
     alerted_ = false;
-    if (eng::Node2D* h = m_.head_.get()) h->rotation = 0.0;
+    if (eng::Node2D* h = m_.head_.get()) h->set_rotation(0.0);
     if (m_.head_ && !m_.visions_.empty())
-        if (sight::Vision* v = m_.visions_.front().get()) v->rotation = 0.0;
+        if (sight::Vision* v = m_.visions_.front().get()) v->set_rotation(0.0);
     if (eng::Node2D* e = m_.exclamation_.get()) e->hide();
     protected_ = false;
     screamTime_ = 0.0;
@@ -37,12 +37,12 @@ void MonsterChase::alert() {
 void MonsterChase::facePlayer() {
     game::PlayerApi* p = m_.player();
     if (m_.dead_ || faceplayer_ || !p) return;
-    finalrot_ = m_.rotation + m_.to_local(p->worldPosition()).angle() - eng::PI / 2.0 + m_.settings_.facePlayerAdjust;
+    finalrot_ = m_.get_rotation() + m_.to_local(p->worldPosition()).angle() - eng::PI / 2.0 + m_.settings_.facePlayerAdjust;
     m_.patrol_.patrol(false);
     faceplayer_ = true;
     if (eng::Node2D* h = m_.head_.get()) {
-        h->rotation = 0.0;
-        if (sight::Vision* v = m_.vision(0)) v->rotation = 0.0;
+        h->set_rotation(0.0);
+        if (sight::Vision* v = m_.vision(0)) v->set_rotation(0.0);
     }
 }
 
@@ -64,20 +64,20 @@ void MonsterChase::headStep() {
     if (cur == "turnLeft" || cur == "turnRight") {
         double len = ap->get_current_animation_length();
         double t = len > 0.0 ? ap->get_current_animation_position() / len : 0.0;
-        h->rotation = headSide_ * kHeadSweep * std::sin(eng::PI * t);
+        h->set_rotation(headSide_ * kHeadSweep * std::sin(eng::PI * t));
     }
-    if (sight::Vision* v = m_.vision(0)) v->rotation = h->rotation;
+    if (sight::Vision* v = m_.vision(0)) v->set_rotation(h->get_rotation());
 }
 
 void MonsterChase::facingTurn(double delta) {
     // The raw difference, unwrapped: the turn may take the long way.
-    double diff = finalrot_ - m_.rotation;
+    double diff = finalrot_ - m_.get_rotation();
     if (diff > 0.14)
-        m_.rotation += 4.0 * delta;
+        m_.set_rotation(m_.get_rotation() + 4.0 * delta);
     else if (diff < -0.14)
-        m_.rotation -= 4.0 * delta;
+        m_.set_rotation(m_.get_rotation() - 4.0 * delta);
     else {
-        m_.rotation = finalrot_;
+        m_.set_rotation(finalrot_);
         faceplayer_ = false;
     }
 }
@@ -155,7 +155,7 @@ void MonsterChase::chaseStep(double delta) {
         m_.patrol_.rotateStep(delta);
     } else if (Monster::past(m_.patrol_.sinceTurn(), 1.5) && (sight || scent)) {
         m_.patrol_.rotating(true);
-        m_.rotation = eng::lerp_angle(m_.rotation, m_.rotation + steer - eng::PI / 2.0, std::min(1.0, 2.0 * delta));
+        m_.set_rotation(eng::lerp_angle(m_.get_rotation(), m_.get_rotation() + steer - eng::PI / 2.0, std::min(1.0, 2.0 * delta)));
         m_.patrol_.moveFwd(m_.settings_.chaseMult);
         if (!Monster::running(chasing_)) chasingMod_ = 1.0;
         if (sight) chasing_ = kChaseMemory;
@@ -224,7 +224,7 @@ void MonsterChase::screamStep(double delta) {
     eng::Area2D* area = m_.scream_.get();
     if (!m_.dead_ && screaming_ && m_.active_) {
         if (area) {
-            if (auto* spin = dynamic_cast<eng::Node2D*>(area->get_node("spin"))) spin->rotation += eng::TAU * delta;
+            if (auto* spin = dynamic_cast<eng::Node2D*>(area->get_node("spin"))) spin->set_rotation(spin->get_rotation() + eng::TAU * delta);
             area->set_collision_layer(2);
             area->set_collision_mask(4);
             area->show();

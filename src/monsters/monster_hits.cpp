@@ -194,8 +194,8 @@ void MonsterHits::deathEffects(const game::Kill& k, game::PlayerApi* p, bool das
                 sp->door(m_.door_);
             }
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
-                n2->rotation = m_.ogrot_;
-                n2->position = m_.ogpos_;
+                n2->set_rotation(m_.ogrot_);
+                n2->set_position(m_.ogpos_);
             }
             eng::Node* parent = lv->container();
             eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(node));
@@ -216,11 +216,11 @@ void MonsterHits::deathEffects(const game::Kill& k, game::PlayerApi* p, bool das
         if (dashKill && p) {
             knockBackTime_ = m_.settings_.knockBackTimeAmount;
             if (knockBackTime_ > 0.0 && b && b->material) b->material->set("hit", 1.0);
-            m_.ogrot_ = m_.rotation;
+            m_.ogrot_ = m_.get_rotation();
             if (m_.settings_.facePlayerOnDeath) {
                 double turn = m_.to_local(p->dashTarget().value_or(p->worldPosition())).angle() + eng::PI / 2.0;
-                m_.rotation += turn;
-                if (eng::Node2D* base = m_.child2d("base")) base->rotation = turn;
+                m_.set_rotation(m_.get_rotation() + turn);
+                if (eng::Node2D* base = m_.child2d("base")) base->set_rotation(turn);
             }
             if (!doNothingOnKill_) p->hit();
             if (m_.settings_.hasBloodCape) p->squirt();
@@ -285,8 +285,8 @@ void MonsterHits::gunShot() {
             }
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
                 n2->z_index = -4;
-                n2->position = m_.get_global_position();
-                if (game::PlayerApi* p = m_.player()) n2->rotation = (p->dashTarget().value_or(p->worldPosition()) - n2->position).angle();
+                n2->set_position(m_.get_global_position());
+                if (game::PlayerApi* p = m_.player()) n2->set_rotation((p->dashTarget().value_or(p->worldPosition()) - n2->get_position()).angle());
             }
             eng::Node* lv = s.getLevel();
             eng::Node* raw = lv ? lv->add_child(std::move(node)) : nullptr;
@@ -324,7 +324,7 @@ void MonsterHits::knockback(double delta) {
         hitOff();
         return;
     }
-    b->position += eng::Vec2{0.0, -1.0} * (kKnockbackSpeed / 3.0 * delta);
+    b->set_position(b->get_position() + eng::Vec2{0.0, -1.0} * (kKnockbackSpeed / 3.0 * delta));
 }
 
 bool MonsterHits::knockDownClock(double delta) {
@@ -361,9 +361,9 @@ void MonsterHits::corpse() {
     if (!item) return;
     item->set_name("item");
     if (auto* n2 = dynamic_cast<eng::Node2D*>(item.get())) {
-        n2->position = b->get_global_position();
+        n2->set_position(b->get_global_position());
         n2->z_index = 10;
-        if (game::CameraApi* cam = game::services().camera()) n2->scale = {cam->defaultZoom(), cam->defaultZoom()};
+        if (game::CameraApi* cam = game::services().camera()) n2->set_scale({cam->defaultZoom(), cam->defaultZoom()});
     }
     eng::Node* parent = lv->container();
     eng::Node* raw = (parent ? parent : game::services().getLevel())->add_child(std::move(item));

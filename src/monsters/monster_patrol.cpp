@@ -82,7 +82,7 @@ void MonsterPatrol::patrolStep(double delta) {
         rotateStep(delta);
     } else if (m_.settings_.turnRandomly && Monster::past(time_since_last_rot_, turnRandomPoint_) &&
                time_since_last_rot_ < turnRandomPointUntil_ - 1e-9) {
-        m_.rotation += (turnLeft_ ? -1.0 : 1.0) * patrolTurnRate() * delta;
+        m_.set_rotation(m_.get_rotation() + (turnLeft_ ? -1.0 : 1.0) * patrolTurnRate() * delta);
         moveFwd();
     } else {
         moveFwd();
@@ -98,7 +98,7 @@ void MonsterPatrol::rotateStep(double delta) {
             turnLeft_ = !turnLeft_;
     }
     time_since_last_rot_ = 0.0;
-    m_.rotation += (turnLeft_ ? -1.0 : 1.0) * patrolTurnRate() * delta;
+    m_.set_rotation(m_.get_rotation() + (turnLeft_ ? -1.0 : 1.0) * patrolTurnRate() * delta);
 }
 
 bool MonsterPatrol::passesFilters(eng::Node* hitNode, eng::Node* owner) const {
@@ -143,8 +143,8 @@ void MonsterPatrol::swayStep() {
     if (Monster::running(m_.hits_.hitting()) || !m_.settings_.sway || m_.chase_.facingPlayer() || m_.dead_ || !patrol_ || m_.inFlash_) return;
     double t = double(game::services().ticksMsec());
     double angle = std::sin(t / 500.0) / m_.settings_.swaySpeed;
-    if (eng::AnimatedSprite* b = m_.body_.get()) b->rotation = angle;
-    if (sight::Vision* v = m_.vision(0)) v->rotation = angle;
+    if (eng::AnimatedSprite* b = m_.body_.get()) b->set_rotation(angle);
+    if (sight::Vision* v = m_.vision(0)) v->set_rotation(angle);
 }
 
 void MonsterPatrol::sleepCycle(double delta) {
@@ -152,9 +152,9 @@ void MonsterPatrol::sleepCycle(double delta) {
     const double s = sleeping_ ? 1000.0 : 500.0;
     if (eng::AnimatedSprite* b = m_.body_.get()) {
         double w = std::fabs(std::sin(t / s));
-        b->scale = {1.0 + w / 10.0, 1.0 + w / 8.0};
+        b->set_scale({1.0 + w / 10.0, 1.0 + w / 8.0});
     }
-    m_.rotation = std::sin(t / (2.4 * s)) / 20.0;
+    m_.set_rotation(std::sin(t / (2.4 * s)) / 20.0);
     eng::AnimationPlayer* ap = m_.anim_.get();
     auto letters = [this](float a) {
         if (eng::Node2D* z = m_.sleepSign_.get())

@@ -46,7 +46,7 @@ eng::Area2D* makeArea(eng::Node* parent, const char* name, eng::Shape2D shape, u
                       eng::Node* owner, eng::Vec2 at = {}) {
     auto* a = parent->make_child<eng::Area2D>(name);
     a->add_shape(std::move(shape));
-    a->position = at;
+    a->set_position(at);
     a->set_collision_layer(layer);
     a->set_collision_mask(mask);
     a->set_owner(owner);
@@ -55,8 +55,8 @@ eng::Area2D* makeArea(eng::Node* parent, const char* name, eng::Shape2D shape, u
 
 eng::RayCast2D* wallRay(Monster& m, const char* name, eng::Vec2 at, double rot, double length) {
     auto* ray = m.make_child<eng::RayCast2D>(name);
-    ray->position = at;
-    ray->rotation = rot;
+    ray->set_position(at);
+    ray->set_rotation(rot);
     ray->cast_to = {0.0, length};
     ray->collision_mask = 33;  // the wall layer, whichever of the two bits the map is on
     ray->set_enabled(false);  // cast by the walk when it needs the answer
@@ -82,7 +82,7 @@ void MonsterScene::buildWallWalker(Monster& m, const MonsterSettings& s) {
     m.wallWalk_.backCheck_->make_child<eng::Node2D>("marker");
     auto point = [&m](const char* name, eng::Vec2 at) {
         auto* p = m.make_child<eng::Node2D>(name);
-        p->position = at;
+        p->set_position(at);
         return eng::NodeRef<eng::Node2D>(p);
     };
     m.wallWalk_.wallAnchor_ = point("wallAnchor", {-r, 0.0});
@@ -98,8 +98,8 @@ void MonsterScene::buildWallWalker(Monster& m, const MonsterSettings& s) {
         for (int i = 0; i < s.legsPerGroup; ++i) {
             auto leg = legs::SpiderArm::make("leg" + std::to_string(i + 1), s.legBone, s.legBone, s.legBone, legColour);
             const double y = (front ? 1.0 : -1.0) * r * (0.2 + 0.5 * i / std::max(1, s.legsPerGroup));
-            leg->position = {-r * 0.3, y};
-            leg->rotation = eng::PI + (front ? -0.6 : 0.6);
+            leg->set_position({-r * 0.3, y});
+            leg->set_rotation(eng::PI + (front ? -0.6 : 0.6));
             leg->flipped = front;
             group->add_child(std::move(leg));
         }
@@ -148,9 +148,9 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         }
         std::string name = i == 0 ? "vision" : "vision" + std::to_string(i + 1);
         auto* v = m->make_child<sight::Vision>(name, vs);
-        v->position = {0.0, r * 0.4};
-        if (s.visions == 3) v->rotation = (i - 1) * 0.7;
-        if (s.visions == 2) v->rotation = i == 0 ? 0.0 : eng::PI;
+        v->set_position({0.0, r * 0.4});
+        if (s.visions == 3) v->set_rotation((i - 1) * 0.7);
+        if (s.visions == 2) v->set_rotation(i == 0 ? 0.0 : eng::PI);
         v->setOwnerNode(raw);
         v->z_index = -1;
         if (s.gunVision) {
@@ -164,9 +164,9 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     bumper->set_monitorable(false);
     m->bumper_ = bumper;
     m->bumperPos_ = m->make_child<eng::Node2D>("bumperPos");
-    m->bumperPos_->position = {0.0, r + 6.0};
+    m->bumperPos_->set_position({0.0, r + 6.0});
     m->ray_ = m->make_child<eng::Node2D>("ray");
-    m->ray_->position = {0.0, 30.0};
+    m->ray_->set_position({0.0, 30.0});
 
     if (s.head) m->head_ = m->make_child<eng::Node2D>("head");
     if (!s.loopSound.empty()) {
@@ -190,7 +190,7 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     }
     if (s.slimes) {
         m->slime_.slimePoint_ = m->make_child<eng::Node2D>("slime");
-        m->slime_.slimePoint_->position = {0.0, -r};
+        m->slime_.slimePoint_->set_position({0.0, -r});
     }
 
     auto* mark = m->make_child<MonsterMark>("exclamation", MonsterMark::Look::Exclamation, 16.0);
@@ -210,7 +210,7 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
     ap->add_animation("flash", 0.15, false);
     // Out of a hole: small and low, then full size with a little overshoot.
     ap->add_animation("rise", 0.5, false)
-        .add_vec2_track([raw](eng::Vec2 s) { raw->scale = s; },
+        .add_vec2_track([raw](eng::Vec2 s) { raw->set_scale(s); },
                         {{0.0, {0.2, 0.2}}, {0.35, {1.15, 1.15}}, {0.5, {1.0, 1.0}}});
     ap->animation_finished.connect([raw](const std::string& a) {
         if (a == "explode") raw->explode();
@@ -219,11 +219,11 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
 
     if (s.sleeps) {
         auto* zzz = m->make_child<eng::Node2D>("zzz");
-        zzz->position = {r * 0.6, -r * 1.2};
+        zzz->set_position({r * 0.6, -r * 1.2});
         double size = 8.0;
         for (const char* n : {"z", "z2", "z3"}) {
             auto* z = zzz->make_child<MonsterMark>(n, MonsterMark::Look::Letter, size);
-            z->position = {size, -size * 1.5};
+            z->set_position({size, -size * 1.5});
             z->modulate.a = 0.0f;
             size += 3.0;
         }
@@ -262,16 +262,16 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         const std::string suffix = i == 0 ? "" : std::to_string(i + 1);
         auto* ray = m->make_child<eng::RayCast2D>("shootRay" + suffix);
         ray->cast_to = {0.0, s.spitReach};
-        ray->rotation = (i - s.spitFirst - (s.spitRays - 1) / 2.0) * 0.3;
+        ray->set_rotation((i - s.spitFirst - (s.spitRays - 1) / 2.0) * 0.3);
         ray->collision_mask = 33;
         ray->collide_with_areas = true;
         ray->add_exception(raw->occlud_.get());
         m->shootRays_.emplace_back(ray);
         auto* hole = m->make_child<SlugHole>("hole" + suffix);
-        hole->position = {0.0, r * 0.6};
-        hole->rotation = ray->rotation;
+        hole->set_position({0.0, r * 0.6});
+        hole->set_rotation(ray->get_rotation());
         hole->owner(raw);
-        hole->make_child<eng::Node2D>("eggDestination")->position = {0.0, s.spitReach * 0.5};
+        hole->make_child<eng::Node2D>("eggDestination")->set_position({0.0, s.spitReach * 0.5});
     }
     if (s.spitRays > 0) {
         m->make_child<eng::AudioPlayer>("slimeAudio")->set_stream("slime");
@@ -285,7 +285,7 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         auto rocket = game::services().makeObject("Scenes/rocket");
         if (!rocket) break;
         rocket->set_name("rocket" + std::to_string(i + 1));
-        if (auto* n2 = dynamic_cast<eng::Node2D*>(rocket.get())) n2->position = {(i == 0 ? -1.0 : 1.0) * r * 0.8, -r * 0.2};
+        if (auto* n2 = dynamic_cast<eng::Node2D*>(rocket.get())) n2->set_position({(i == 0 ? -1.0 : 1.0) * r * 0.8, -r * 0.2});
         m->rockets_.emplace_back(m->add_child(std::move(rocket)));
     }
 
@@ -298,9 +298,9 @@ std::unique_ptr<Monster> MonsterScene::build(const MonsterSettings& s) {
         m->stuckZone_ = zone;
         m->make_child<eng::Node2D>("stuckPos");
         m->front_ = m->make_child<eng::Node2D>("front");
-        m->front_->position = {0.0, r};
+        m->front_->set_position({0.0, r});
         m->back_ = m->make_child<eng::Node2D>("back");
-        m->back_->position = {0.0, -r};
+        m->back_->set_position({0.0, -r});
     }
 
     if (s.shamanRadius > 0.0) {

@@ -36,7 +36,7 @@ void MonsterSlimeTrail::step() {
     eng::Node2D* at = slimePoint_.get();
     blob->set_global_position(at ? at->get_global_position() : m_.get_global_position());
     eng::AnimatedSprite* b = m_.body_.get();
-    blob->set_global_rotation(m_.get_global_rotation() + (b ? b->rotation : 0.0));
+    blob->set_global_rotation(m_.get_global_rotation() + (b ? b->get_rotation() : 0.0));
     blob->z_index = 0;
     blob->show();
 }

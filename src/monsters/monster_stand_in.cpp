@@ -165,7 +165,7 @@ void MonsterStandIn::drawEyes(eng::DrawList& list, const Monster& m, double r) c
     eng::Color eye = m.alerted() ? eng::Color{1.0f, 0.15f, 0.1f, 1.0f} : s.eye;
     double er = r * (m.alerted() ? 0.2 : 0.15);
     // The eyes look where its head looks.
-    const double look = m.head() ? m.head()->rotation : 0.0;
+    const double look = m.head() ? m.head()->get_rotation() : 0.0;
     for (int i = 0; i < n; ++i) {
         double x = n == 1 ? 0.0 : -r * 0.4 + r * 0.8 * i / (n - 1);
         eng::Vec2 c = eng::Vec2{x, r * 0.5}.rotated(look);

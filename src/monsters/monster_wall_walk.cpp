@@ -87,26 +87,26 @@ void MonsterWallWalk::findWall() {
     if (!probe || !anchor || !m_.level()) return;
     if (m_.settings_.findRandomWall && !randomRot_)
         randomRot_ = game::services().rng(game::Stream::Gameplay).randf_range(0.0, eng::TAU);
-    if (randomRot_) m_.rotation = *randomRot_;
+    if (randomRot_) m_.set_rotation(*randomRot_);
     for (int i = 0; i < kWallTries; ++i) {
-        const eng::Vec2 wasAt = m_.position;
-        const double wasRot = m_.rotation;
+        const eng::Vec2 wasAt = m_.get_position();
+        const double wasRot = m_.get_rotation();
         const eng::RayHit* hit = castWall(probe);
         if (!hit) return;
         const eng::Vec2 point = hit->point;
         m_.set_global_rotation(hit->normal.angle());
         m_.set_global_position(m_.get_global_position() + (point - anchor->get_global_position()));
         if (goodWallSpot()) {
-            probe->rotation = -270.0 * kDeg;
+            probe->set_rotation(-270.0 * kDeg);
             probe->cast_to = {0.0, kProbeAfterFound};
-            m_.trueogrot_ = m_.rotation;
-            m_.ogpos_ = m_.position;
+            m_.trueogrot_ = m_.get_rotation();
+            m_.ogpos_ = m_.get_position();
             foundWall_ = true;
             return;
         }
-        m_.position = wasAt;
-        m_.rotation = wasRot;
-        probe->rotation += kWallTryTurn;
+        m_.set_position(wasAt);
+        m_.set_rotation(wasRot);
+        probe->set_rotation(probe->get_rotation() + kWallTryTurn);
     }
 }
 
@@ -119,8 +119,8 @@ void MonsterWallWalk::placeFootholdRays() {
     const double k = legScale();
     eng::RayCast2D* f = frontCheck_.get();
     eng::RayCast2D* b = backCheck_.get();
-    if (b) b->position.y = (walkingSouth_ ? -40.0 : -120.0) * k;
-    if (f) f->position.y = (walkingSouth_ ? 120.0 : 30.0) * k;
+    if (b) b->set_position({b->get_position().x, (walkingSouth_ ? -40.0 : -120.0) * k});
+    if (f) f->set_position({f->get_position().x, (walkingSouth_ ? 120.0 : 30.0) * k});
 }
 
 void MonsterWallWalk::walkOnWall(double delta) {
@@ -144,16 +144,16 @@ void MonsterWallWalk::walkOnWall(double delta) {
     if (!walkingOnWallActive_ || game::services().timeScale() < 0.9) return;
     placeFootholdRays();
 
-    const double rotBefore = m_.rotation;
+    const double rotBefore = m_.get_rotation();
     const eng::Vec2 posBefore = m_.get_global_position();
     if (cornerAhead) {
         // An inner corner: turn on the spot onto the wall ahead.
         double turn = eng::PI / 100.0 * m_.settings_.rotation_speed * 10.0 * std::fabs(walkOnWalkSpeedMult_ * 1.5) * delta;
-        m_.rotation += walkingSouth_ ? -turn : turn;
+        m_.set_rotation(m_.get_rotation() + (walkingSouth_ ? -turn : turn));
     } else if (const eng::RayHit* wall = castWall(ray4_.get())) {
         const eng::Vec2 point = wall->point;
         const double normal = wall->normal.angle();
-        m_.rotation += shortestTurn(m_.rotation, normal) * std::min(1.0, 3.0 * delta);
+        m_.set_rotation(m_.get_rotation() + shortestTurn(m_.get_rotation(), normal) * std::min(1.0, 3.0 * delta));
         if (eng::Node2D* anchor = wallAnchor_.get()) {
             eng::Vec2 onWall = m_.get_global_position() + (point - anchor->get_global_position());
             m_.set_global_position(m_.get_global_position() + (onWall - m_.get_global_position()) * std::min(1.0, delta));
@@ -173,7 +173,7 @@ void MonsterWallWalk::walkOnWall(double delta) {
     }
     if (fresh)
         for (int i = 0; i < kFreshSteps; ++i) stepLeg(true);
-    step_distance_ += 8.0 * std::fabs(m_.rotation - rotBefore) + m_.get_global_position().distance_to(posBefore);
+    step_distance_ += 8.0 * std::fabs(m_.get_rotation() - rotBefore) + m_.get_global_position().distance_to(posBefore);
     if (step_distance_ + 1e-9 >= kStepEvery) {
         stepLeg(false);
         step_distance_ -= kStepEvery;
@@ -208,7 +208,7 @@ void MonsterWallWalk::stepLeg(bool force) {
     } else {
         auto* marker = dynamic_cast<eng::Node2D*>(ray->get_node("marker"));
         if (!marker) return;
-        marker->position = {0.0, game::services().rng(game::Stream::Cosmetic).randf_range(50.0, 120.0) * legScale()};
+        marker->set_position({0.0, game::services().rng(game::Stream::Cosmetic).randf_range(50.0, 120.0) * legScale()});
         if (!leg->fakeStep) {
             // Its foothold ran out: it skips a turn before it reaches into the air.
             leg->fakeStep = true;

@@ -23,7 +23,7 @@ void RaycastGooShot::shootGoo() {
     if (!parent) return;
     auto goo = std::make_unique<Goo>();
     goo->set_name("item");
-    goo->position = at;
+    goo->set_position(at);
     goo->z_index = 90;
     goo->monster = owner_.get();
     goo_ = goo.get();

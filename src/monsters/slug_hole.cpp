@@ -69,7 +69,7 @@ void SlugHole::shootGoo() {
         return;
     }
     if (eng::AnimatedSprite* s = sprite_.get()) {
-        s->scale = holeScale;
+        s->set_scale(holeScale);
         s->play("default");
         s->set_frame(0);
     }
@@ -97,7 +97,7 @@ void SlugHole::spitDone() {
         if (!e2) return;
         eggStopped_ = false;
         egg->set_name("item");
-        e2->position = at;
+        e2->set_position(at);
         e2->z_index = 90;
         egg_ = e2;
         parent->add_child(std::move(egg));
@@ -114,13 +114,13 @@ void SlugHole::spitDone() {
     g->set_name("item");
     if (gooAlpha < 1.0) g->modAlpha = gooAlpha + game::services().rng(game::Stream::Cosmetic).randf_range(-0.2, 0.2);
     if (!gooTexture.empty()) g->texture = gooTexture;
-    g->position = at;
+    g->set_position(at);
     g->z_index = 90;
     g->monster = owner_.get();
     g->soundOdds = soundOdds;
     g->soundFile = gooSound;
-    if (initialScale != 1.0) g->scale = {initialScale, initialScale};
-    g->rotation = (destination - at).angle() - eng::PI / 2.0;
+    if (initialScale != 1.0) g->set_scale({initialScale, initialScale});
+    g->set_rotation((destination - at).angle() - eng::PI / 2.0);
     parent->add_child(std::move(goo));
     goos_.emplace_back(g);
     if (auto* m = game::api<game::MonsterApi>(owner_.get())) m->gooDone();
@@ -157,8 +157,8 @@ void SlugHole::_physics_process(double delta) {
         if (grow) {
             auto* goo = dynamic_cast<Goo*>(n);
             n->modulate.a = float(std::max(goo ? goo->modAlpha : 1.0, double(n->modulate.a) - dt));
-            double sc = std::min(kMaxGrowth, n->scale.x + ((goo ? goo->sf : 1.0) - 1.0) * 60.0 * dt);
-            n->scale = {sc, sc};
+            double sc = std::min(kMaxGrowth, n->get_scale().x + ((goo ? goo->sf : 1.0) - 1.0) * 60.0 * dt);
+            n->set_scale({sc, sc});
         }
     }
     std::erase_if(goos_, [](const auto& g) { return !g; });

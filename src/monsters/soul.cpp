@@ -70,7 +70,7 @@ void Soul::onAnimationFinished() {
         born = true;
         eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
         eng::Vec2 off{double(r.randi_range(-200, 199)), double(r.randi_range(-200, 199))};
-        startPoint = position + off;
+        startPoint = get_position() + off;
     } else if (s->get_animation() == "die") {
         dead_ = true;
         hide();
@@ -92,7 +92,7 @@ void Soul::_physics_process(double delta) {
         show();
         if (s) s->play("start");
         // Its local down axis points at the player.
-        if (p) rotation = (p->worldPosition() - get_global_position()).angle() - eng::PI / 2.0;
+        if (p) set_rotation((p->worldPosition() - get_global_position()).angle() - eng::PI / 2.0);
     }
     if (!born || dying) return;
     std::optional<eng::Vec2> target = seeking;
@@ -107,7 +107,7 @@ void Soul::_physics_process(double delta) {
         hide();
         return;
     }
-    eng::Vec2 from = startPoint.value_or(position);
+    eng::Vec2 from = startPoint.value_or(get_position());
     double t = lerpSpeed != 0.0 ? std::min(1.0, bornCountdown / lerpSpeed) : 1.0;
     eng::Vec2 way = from.lerp(*target, std::max(0.0, t));
     if (get_global_position().distance_to(*target) < kReach) {
@@ -122,7 +122,7 @@ void Soul::_physics_process(double delta) {
     }
     eng::Vec2 here = get_global_position();
     set_global_position(here + (way - here) * std::min(1.0, kChase * delta));
-    rotation = (way - here).angle() - eng::PI / 2.0;
+    set_rotation((way - here).angle() - eng::PI / 2.0);
 }
 
 void Soul::draw(eng::DrawList& list) {

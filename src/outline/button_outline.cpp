@@ -21,7 +21,7 @@ void ButtonOutline::setMarkers(const std::vector<eng::Vec2>& markers) {
         m->set_name("retired");
         m->queue_free();
     }
-    for (size_t i = 0; i < markers.size(); ++i) make_child<eng::Node2D>("actionPos" + std::to_string(i))->position = markers[i];
+    for (size_t i = 0; i < markers.size(); ++i) make_child<eng::Node2D>("actionPos" + std::to_string(i))->set_position(markers[i]);
     points = int(markers.size());
 }
 
@@ -30,7 +30,7 @@ void ButtonOutline::setGlowIndexes(const std::vector<int>& indexes) {
     for (int i : indexes) {
         if (glow(i)) continue;
         auto* g = make_child<OutlineGlow>("actionglow" + std::to_string(i));
-        if (eng::Node2D* m = marker(i)) g->position = m->position;
+        if (eng::Node2D* m = marker(i)) g->set_position(m->get_position());
     }
 }
 
@@ -97,7 +97,7 @@ void ButtonOutline::drawStep() {
     bool setStart = false;
     if (!pen_) {
         eng::Node2D* m0 = marker(0);
-        pen_ = m0 ? m0->position : eng::Vec2{};
+        pen_ = m0 ? m0->get_position() : eng::Vec2{};
         addPenPoint();
     }
     actionTimeSinceLastGap_ += DRAW_STEP;
@@ -111,7 +111,7 @@ void ButtonOutline::drawStep() {
     }
     double stepLen = setStart ? double(rng().randi_range(2, 6)) : nonGapSize;
     eng::Node2D* target = marker(currentActionPointer);
-    eng::Vec2 to = target ? target->position : *pen_;
+    eng::Vec2 to = target ? target->get_position() : *pen_;
     eng::Vec2 d = to - *pen_;
     double len = d.length();
     pen_ = len <= stepLen ? to : *pen_ + d * (stepLen / len);

@@ -74,7 +74,7 @@ void ControlsLayout::apply() {
     laidOutRight_ = right;
     OverlayLayout L = layoutFor(v, right);
     auto put = [this](const char* n, eng::Vec2 p) {
-        if (auto* x = part2d(n)) x->position = p;
+        if (auto* x = part2d(n)) x->set_position(p);
     };
     put("pause", L.pause);
     put("item", L.item);
@@ -103,15 +103,15 @@ void ControlsLayout::apply() {
     if (!part2d("hello")->visible || !currentNPC_()) put("hello", L.hello);
     for (int i = 1; i <= 3; ++i) {
         auto* c = part2d("choice" + std::to_string(i));
-        c->position.y = (i == 1 ? L.choice1 : i == 2 ? L.choice2 : L.choice3).y;
-        if (i == 3 || (talkInSteps_ <= 0 && talkOutSteps_ <= 0)) c->position.x = L.choice1.x;
+        c->set_position({c->get_position().x, (i == 1 ? L.choice1 : i == 2 ? L.choice2 : L.choice3).y});
+        if (i == 3 || (talkInSteps_ <= 0 && talkOutSteps_ <= 0)) c->set_position({L.choice1.x, c->get_position().y});
     }
     if (auto* msg = dynamic_cast<eng::Label*>(parts_.get_node("msg"))) msg->set_size({v.x, 60});
     for (const char* n : {"dim", "deathScreen", "victoryScreen", "flash"})
         if (auto* r = dynamic_cast<ScreenRect*>(parts_.get_node(n))) r->rect = {0, 0, v.x, v.y};
     for (const char* n : {"deathScreen/vozozid", "deathScreen/zavazad", "victoryScreen/conquered"})
         if (auto* l = dynamic_cast<eng::Label*>(parts_.get_node(n))) {
-            l->position.y = v.y * 0.42 + (std::string(n) == "deathScreen/zavazad" ? 56 : 0);
+            l->set_position({l->get_position().x, v.y * 0.42 + (std::string(n) == "deathScreen/zavazad" ? 56 : 0)});
             l->set_size({v.x, l->get_size().y});
         }
     if (auto* d = dynamic_cast<DotWipe*>(parts_.get_node("dots"))) d->size = v;
@@ -123,16 +123,16 @@ void ControlsLayout::resetJoystick() {
     state::GameState& g = game::services().game();
     if (g.joystickMode != "alwaysOn") return;
     OverlayLayout L = layoutFor(viewSize(), g.joystickSide == "right");
-    if (auto* j = part2d("Joystick")) j->position = L.joystick;
-    if (auto* s = part2d("spectralBtn")) s->position = L.spectral;
+    if (auto* j = part2d("Joystick")) j->set_position(L.joystick);
+    if (auto* s = part2d("spectralBtn")) s->set_position(L.spectral);
 }
 
 
 void ControlsLayout::talkIn() {
     talkInSteps_ = int(std::lround(TALK_IN_TIME * STEPS_PER_SECOND));
-    part2d("portrait")->position.x = PORTRAIT_HIDDEN_X;
+    part2d("portrait")->set_position({PORTRAIT_HIDDEN_X, part2d("portrait")->get_position().y});
     for (const char* n : {"choice1", "choice2"}) {
-        part2d(n)->position.x = CHOICE_TUCKED_X;
+        part2d(n)->set_position({CHOICE_TUCKED_X, part2d(n)->get_position().y});
         part2d(n)->visible = false;
     }
     if (talkOutSteps_ > 0) talkOutSteps_ = 0;
@@ -157,12 +157,13 @@ void ControlsLayout::stepPortrait(double dt) {
     const double t = double(game::services().ticksMsec());
     const double move = SLIDE_SPEED * dt;
     if (talkOutSteps_ > 0) {
-        p->position.x = std::clamp(p->position.x - move, PORTRAIT_HIDDEN_X, PORTRAIT_REST_X);
-        for (eng::Node2D* c : {c1, c2}) c->position.x = std::clamp(c->position.x - move, CHOICE_HIDDEN_X, CHOICE_REST_X);
+        p->set_position({std::clamp(p->get_position().x - move, PORTRAIT_HIDDEN_X, PORTRAIT_REST_X), p->get_position().y});
+        for (eng::Node2D* c : {c1, c2}) c->set_position({std::clamp(c->get_position().x - move, CHOICE_HIDDEN_X, CHOICE_REST_X), c->get_position().y});
         if (--talkOutSteps_ <= 0) {
             p->visible = false;
-            p->position.x = PORTRAIT_HIDDEN_X;
-            c1->position.x = c2->position.x = CHOICE_TUCKED_X;
+            p->set_position({PORTRAIT_HIDDEN_X, p->get_position().y});
+            c2->set_position({CHOICE_TUCKED_X, c2->get_position().y});
+            c1->set_position({CHOICE_TUCKED_X, c1->get_position().y});
         }
         talkOutTime_ = double(std::max(0, talkOutSteps_)) / STEPS_PER_SECOND;
     } else if (talkInSteps_ > 0) {
@@ -171,23 +172,25 @@ void ControlsLayout::stepPortrait(double dt) {
             c1->visible = true;
             auto* l2 = c2->get_node_as<eng::Label>("label");
             if (l2 && !l2->get_text().empty()) c2->visible = true;
-            p->position.x = std::clamp(p->position.x + move, PORTRAIT_HIDDEN_X, PORTRAIT_REST_X);
-            for (eng::Node2D* c : {c1, c2}) c->position.x = std::clamp(c->position.x + move, CHOICE_HIDDEN_X, CHOICE_REST_X);
+            p->set_position({std::clamp(p->get_position().x + move, PORTRAIT_HIDDEN_X, PORTRAIT_REST_X), p->get_position().y});
+            for (eng::Node2D* c : {c1, c2}) c->set_position({std::clamp(c->get_position().x + move, CHOICE_HIDDEN_X, CHOICE_REST_X), c->get_position().y});
         }
         if (talkInSteps_ <= 0) {
-            p->position.x = PORTRAIT_REST_X;
-            c1->position.x = c2->position.x = CHOICE_REST_X;
+            p->set_position({PORTRAIT_REST_X, p->get_position().y});
+            c2->set_position({CHOICE_REST_X, c2->get_position().y});
+            c1->set_position({CHOICE_REST_X, c1->get_position().y});
         }
         talkInTime_ = double(talkInSteps_) / STEPS_PER_SECOND;
     }
     if (!p->visible) return;
-    p->scale.y = 0.99 + std::sin(t / 500.0) / 100.0;
-    p->rotation = eng::deg2rad(std::sin(t / 1000.0) / 40.0);
+    p->set_scale({p->get_scale().x, 0.99 + std::sin(t / 500.0) / 100.0});
+    p->set_rotation(eng::deg2rad(std::sin(t / 1000.0) / 40.0));
     if (talkInSteps_ <= 0 && talkOutSteps_ <= 0) {
-        p->position = {PORTRAIT_REST_X, h - 235};
-        c1->position.x = c2->position.x = CHOICE_REST_X;
+        p->set_position({PORTRAIT_REST_X, h - 235});
+        c2->set_position({CHOICE_REST_X, c2->get_position().y});
+        c1->set_position({CHOICE_REST_X, c1->get_position().y});
     } else {
-        p->position.y = h - 235 + (1.0 - p->scale.y) * p->get_texture_size().y;
+        p->set_position({p->get_position().x, h - 235 + (1.0 - p->get_scale().y) * p->get_texture_size().y});
     }
 }
 
@@ -206,7 +209,7 @@ void ControlsLayout::placeTalk(eng::Node2D* talk) {
             at.y = std::min(std::max(at.y, box->end().y + TALK_HALF.y + TALK_GAP), v.y - TALK_HALF.y - 1.0);
         }
     }
-    talk->position = at;
+    talk->set_position(at);
 }
 
 void ControlsLayout::stepControls() {
@@ -214,7 +217,7 @@ void ControlsLayout::stepControls() {
     eng::Node2D* bubble = part2d("hello");
     auto* own = game::api<game::DialogueViewApi>(parts_.get_node("dialogue"));
     bool voicing = own && own->boxShown();
-    bubble->scale = voicing ? eng::Vec2{0, 0} : eng::Vec2{1, 1};
+    bubble->set_scale(voicing ? eng::Vec2{0, 0} : eng::Vec2{1, 1});
     if (bubble->visible) {
         game::PlayerApi* p = game::services().player();
         bool dashing = p && p->is_dashing();
@@ -232,21 +235,21 @@ void ControlsLayout::stepControls() {
             eng::Vec2 world = game::centerOf(*npc);
             eng::Camera2D* cam = parts_.get_tree() ? eng::Camera2D::get_current(parts_.get_tree()) : nullptr;
             eng::Vec2 screen = cam ? cam->world_to_screen(world, viewSize()) : world;
-            bubble->position = screen - eng::Vec2{88, 90};
+            bubble->set_position(screen - eng::Vec2{88, 90});
         }
     }
     eng::Node2D* talk = part2d("talk");
     placeTalk(talk);
     if (talk->visible) {
         double k = std::abs(std::sin(t / 700.0)) / 5.0;
-        if (auto* img = part2d("talk/image")) img->scale = {0.6 + k, 1.0 + k};
+        if (auto* img = part2d("talk/image")) img->set_scale({0.6 + k, 1.0 + k});
     }
     auto trace = [this](const char* line, const char* btn) {
         auto* o = parts_.get_node_as<outline::ButtonOutline>(line);
         eng::Node2D* b = part2d(btn);
         if (!o || !b) return;
         o->setActionShown(b->visible);
-        o->position = b->position;
+        o->set_position(b->get_position());
     };
     trace("actionButtonLine", "actionButton");
     trace("itemButtonLine", "item");
@@ -258,8 +261,8 @@ void ControlsLayout::stepControls() {
         hl->visible = tutorial;
         if (tutorial) {
             double s = (std::sin(t / 320.0) + 3.0) / 3.8;
-            hl->scale = {s, s};
-            hl->rotation += 1.0 / STEPS_PER_SECOND;
+            hl->set_scale({s, s});
+            hl->set_rotation(hl->get_rotation() + 1.0 / STEPS_PER_SECOND);
         }
     }
 }

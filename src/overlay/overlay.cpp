@@ -34,7 +34,7 @@ const eng::Color kPressTint{1, 2, 2, 1};
 eng::Label* makeLabel(eng::Node* parent, const std::string& name, const std::string& text, eng::Vec2 at,
                       eng::Vec2 size, int fontSize, eng::Color c = {0.8f, 1.0f, 0.88f, 1.0f}) {
     auto* l = parent->make_child<eng::Label>(name);
-    l->position = at;
+    l->set_position(at);
     l->set_size(size);
     l->set_align(eng::Label::Align::Center);
     l->set_valign(eng::Label::VAlign::Center);
@@ -114,7 +114,7 @@ void Overlay::buildPlayerControls() {
 
     auto* item = make_child<OverlayButton>("item", eng::Rect2{0, 0, 90, 44}, "", "Label", 12);
     item->visible = false;
-    item->caption()->position = {40, 0};  // beside the item's picture
+    item->caption()->set_position({40, 0});  // beside the item's picture
     item->caption()->set_size({48, 44});
     auto* count = makeLabel(item, "count", "", {66, -10}, {28, 18}, 12, kGreen);
     count->visible = false;
@@ -143,7 +143,7 @@ void Overlay::buildPlayerControls() {
     auto* bar = aimer->make_child<eng::Sprite>("bar", "Assets/UI/ui_aimbar_bar.png");
     bar->visible = false;  // its texture names the bar's state; the frame above draws it
     auto* knob = aimer->make_child<OverlayButton>("aimerBtn", eng::Rect2{-4, -10, 32, 36}, "", "");
-    knob->position.x = AIM_KNOB_REST_X;
+    knob->set_position({AIM_KNOB_REST_X, knob->get_position().y});
     knob->down.connect([this] { aimerDown(); }, this);
     knob->up.connect([this] { aimerUp(); }, this);
 }
@@ -173,7 +173,7 @@ void Overlay::buildTalkControls() {
     for (int i = 1; i <= 3; ++i) {
         auto* c = make_child<OverlayButton>("choice" + std::to_string(i), eng::Rect2{0, 0, 300, 44}, "", "label", 13);
         c->caption()->set_align(eng::Label::Align::Left);
-        c->caption()->position.x += 10;
+        c->caption()->set_position({c->caption()->get_position().x + 10, c->caption()->get_position().y});
         c->visible = false;
         c->pressed.connect([this, i] { choicePressed(i); }, this);
     }
@@ -258,7 +258,7 @@ void Overlay::buildPause() {
     static_cast<ScreenRect*>(panel_)->frame = kGreen;
     panel_->visible = false;
     panel_->modulate.a = 0.0f;
-    panel_->scale = {0, 0};
+    panel_->set_scale({0, 0});
     makeLabel(panel_, "title", "PAUSED", {0, 18}, {320, 40}, 26, kGreen);
     struct Row {
         const char* name;
@@ -277,7 +277,7 @@ void Overlay::buildPause() {
     double y = 72;
     for (const Row& r : rows) {
         auto* b = panel_->make_child<OverlayButton>(r.name, eng::Rect2{0, 0, 260, 40}, r.caption, "label", 14);
-        b->position = {30, y};
+        b->set_position({30, y});
         y += 50;
         outlineFor(b, "UI", {0, 0, 260, 40}, true);
         if (r.press) {
@@ -314,7 +314,7 @@ void Overlay::animatePause() {
     pauseAnim_->animation_finished.connect([this](const std::string& name) {
         if (name != "unpause") return;
         pauseFinished();
-        panel_->scale = {0, 0};
+        panel_->set_scale({0, 0});
     }, this);
 }
 
@@ -332,7 +332,7 @@ void Overlay::animateFlashesAndChoices() {
     for (int i = 1; i <= 3; ++i) {
         eng::Animation& a = choiceAnim_->add_animation("choose" + std::to_string(i), 0.3);
         eng::Node2D* c = part2d("choice" + std::to_string(i));
-        a.add_vec2_track([c](eng::Vec2 s) { c->scale = s; }, {{0.0, {1, 1}}, {0.1, {1.06, 1.06}}, {0.3, {1, 1}}}, false, c);
+        a.add_vec2_track([c](eng::Vec2 s) { c->set_scale(s); }, {{0.0, {1, 1}}, {0.1, {1.06, 1.06}}, {0.3, {1, 1}}}, false, c);
         a.add_color_track([c](eng::Color k) { c->self_modulate = k; }, {{0.0, kPressTint}, {0.3, kWhite}}, false, c);
     }
     choiceAnim_->animation_finished.connect([this](const std::string& name) {
@@ -363,7 +363,7 @@ void Overlay::animateTexts() {
     {
         eng::Animation& a = anim_->add_animation("sanityPtsOut", 0.6);
         eng::Node2D* s = part2d("sanityLabel");
-        a.add_vec2_track([s](eng::Vec2 v) { s->scale = v; }, {{0.0, {1.4, 1.4}}, {0.6, {1, 1}}}, false, s);
+        a.add_vec2_track([s](eng::Vec2 v) { s->set_scale(v); }, {{0.0, {1.4, 1.4}}, {0.6, {1, 1}}}, false, s);
     }
 }
 
@@ -492,7 +492,7 @@ void Overlay::pausePressed() {
     if (!tree) return;
     tree->set_paused(!tree->is_paused());
     if (tree->is_paused()) {
-        panel_->scale = {1, 1};
+        panel_->set_scale({1, 1});
         pauseFinished();
         pauseAnim_->play("pause");
         game::services().playSound("pause");

@@ -12,7 +12,7 @@ OverlayButton::OverlayButton(std::string name, eng::Rect2 r, const std::string& 
     : eng::Sprite(std::move(name)), rect(r) {
     if (captionName.empty()) return;
     caption_ = make_child<eng::Label>(captionName);
-    caption_->position = rect.position;
+    caption_->set_position(rect.position);
     caption_->set_size(rect.size);
     caption_->set_align(eng::Label::Align::Center);
     caption_->set_valign(eng::Label::VAlign::Center);

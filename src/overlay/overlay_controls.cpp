@@ -123,9 +123,9 @@ void Overlay::setPortraitVisibility(bool on) {
         }
     } else if (on && !p->visible) {
         p->visible = true;
-        p->position.x = ControlsLayout::PORTRAIT_HIDDEN_X;
-        part2d("choice1")->position.x = ControlsLayout::CHOICE_HIDDEN_X;
-        part2d("choice2")->position.x = ControlsLayout::CHOICE_HIDDEN_X;
+        p->set_position({ControlsLayout::PORTRAIT_HIDDEN_X, p->get_position().y});
+        part2d("choice1")->set_position({ControlsLayout::CHOICE_HIDDEN_X, part2d("choice1")->get_position().y});
+        part2d("choice2")->set_position({ControlsLayout::CHOICE_HIDDEN_X, part2d("choice2")->get_position().y});
         portraitAnim_->clear_queue();
         portraitAnim_->play("talkIntro");
     }
@@ -160,7 +160,7 @@ void Overlay::aimerDown() {
     aimBtnDown_ = true;
     game::LevelApi* l = level();
     if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->activate();
-    part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
+    part2d("aimer/aimerBtn")->set_position({AIM_KNOB_REST_X, part2d("aimer/aimerBtn")->get_position().y});
     if (auto* bar = get_node_as<eng::Sprite>("aimer/bar")) bar->texture = "Assets/UI/ui_aimbar_bar_press.png";
 }
 
@@ -168,7 +168,7 @@ void Overlay::aimerUp() {
     aimBtnDown_ = false;
     game::LevelApi* l = level();
     if (auto* t = l ? game::api<game::TurretApi>(l->getAimer()) : nullptr) t->unactivate();
-    part2d("aimer/aimerBtn")->position.x = AIM_KNOB_REST_X;
+    part2d("aimer/aimerBtn")->set_position({AIM_KNOB_REST_X, part2d("aimer/aimerBtn")->get_position().y});
     if (auto* bar = get_node_as<eng::Sprite>("aimer/bar")) bar->texture = "Assets/UI/ui_aimbar_bar.png";
 }
 

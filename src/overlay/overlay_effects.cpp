@@ -78,7 +78,7 @@ void OverlayEffects::startMessageFlash(const std::string& text, eng::Color c) {
     auto* msg2 = parts_.get_node_as<eng::Label>("flash/msg2");
     lastFlashText_ = text;
     eng::Vec2 v = viewSize();
-    msg2->position = {0, v.y * 0.4};
+    msg2->set_position({0, v.y * 0.4});
     msg2->set_size({v.x, 60});
     msg2->set_text(text);
     msg2->set_color(c);
@@ -242,12 +242,12 @@ void OverlayEffects::stepEffects(double delta) {
     if (faceFade_ > COUNTDOWN_EPSILON) {
         faceFade_ -= dt;
         faces->visible = true;
-        faces->position = v * 0.5;
+        faces->set_position(v * 0.5);
     } else if (showFaces_ > COUNTDOWN_EPSILON) {
         showFaces_ -= dt;
         faces->visible = true;
         if (crossed(4, 0))
-            faces->position = v * 0.5 + eng::Vec2{cosmetic().randf_range(-20.0, 20.0), cosmetic().randf_range(-20.0, 20.0)};
+            faces->set_position(v * 0.5 + eng::Vec2{cosmetic().randf_range(-20.0, 20.0), cosmetic().randf_range(-20.0, 20.0)});
         if (++faceSteps_ >= FACE_STORM_CHANGE_STEPS) {
             faceSteps_ = 0;
             randomizeFace();
@@ -299,15 +299,15 @@ void OverlayEffects::stepCombo() {
     // The tween restarts every step toward its target, 0.1 s long: each step
     // moves one sixth of its course.
     auto tweenTo = [&](eng::Node2D* n, double target) {
-        double from = n->scale.x;
+        double from = n->get_scale().x;
         double k = bounceOut(1.0 / 6.0);
         double s = from + (target - from) * k;
-        n->scale = {s, s};
+        n->set_scale({s, s});
     };
     if (h > 1.3) {
         double s = (1.5 - h) * 5.0;
-        num->scale = {s, s};
-        lbl->scale = {1, 1};
+        num->set_scale({s, s});
+        lbl->set_scale({1, 1});
     } else if (h > 1.2) {
         tweenTo(num, 1.5);
         tweenTo(lbl, 1.5);
@@ -315,7 +315,8 @@ void OverlayEffects::stepCombo() {
         tweenTo(num, 1.0);
         tweenTo(lbl, 1.0);
     } else if (h < 0.2) {
-        num->scale = lbl->scale = {h * 5.0, h * 5.0};
+        lbl->set_scale({h * 5.0, h * 5.0});
+        num->set_scale(lbl->get_scale());
     }
     --comboSteps_;
     hideComboIn_ = double(comboSteps_) / STEPS_PER_SECOND;

@@ -11,7 +11,7 @@ RemarkBox::RemarkBox(std::string name) : eng::Node2D(std::move(name)) {
     box_->frame = {0.0f, 1.0f, 0.5f, 0.6f};
     box_->visible = false;
     label_ = box_->make_child<eng::Label>("label");
-    label_->position = {10, 6};
+    label_->set_position({10, 6});
     label_->set_size({280, 32});
     label_->set_autowrap(true);
     label_->set_font_size(13);

@@ -20,7 +20,7 @@ AimRay::AimRay(std::string name, int id) : eng::Node2D(std::move(name)), trailID
     ray_->collide_with_bodies = true;
     ray_->collide_with_areas = false;
     altStart_ = ray_->make_child<eng::Node2D>("altStart");
-    altStart_->position = {0.0, 20.0};
+    altStart_->set_position({0.0, 20.0});
 
     aimLine_ = make_child<eng::Line2D>("aimLine");
     aimLine_->width = 3.0;
@@ -50,20 +50,20 @@ bool AimRay::cast() {
 }
 
 void AimRay::offCenterRay() {
-    ray_->position = {};
+    ray_->set_position({});
     auto* p = dynamic_cast<Player*>(reach::playerNode(this));
     if (!p || p->adjustPhysicsSpeed()) return;
     if (!p->any_tile_at_pos(ray_->get_global_position())) return;
     eng::Vec2 alt = altStart_->get_global_position();
     ray_->set_global_position(alt);
     if (p->any_tile_at_pos(alt)) {
-        ray_->position = {};
+        ray_->set_position({});
         cancelRay = true;
         canceledSpot = p->any_tile_at_pos(p->get_global_position()) ? get_global_position() : p->get_global_position();
     }
 }
 
-void AimRay::recenterRay() { ray_->position = {}; }
+void AimRay::recenterRay() { ray_->set_position({}); }
 
 std::optional<eng::Vec2> AimRay::getDashPosition() {
     cancelRay = false;
@@ -117,9 +117,9 @@ void AimRay::snapshot(bool force, double delta) {
     aimLineBeyond_->points = {{0.0, d}, {0.0, d + BEYOND}};
 
     marker_->show();
-    marker_->position = {0.0, d};
+    marker_->set_position({0.0, d});
     if (auto* owner = dynamic_cast<Player*>(get_parent())) {
-        marker_->rotation = (-collisionNormal).angle() - rotation - eng::PI / 2.0 - owner->rotation;
+        marker_->set_rotation((-collisionNormal).angle() - get_rotation() - eng::PI / 2.0 - owner->get_rotation());
     }
 
     auto* lv = reach::level(this);

@@ -51,9 +51,9 @@ void BodyAnimator::stepAnimations(double delta) {
 // While a turret is aimed his head follows the aimer's knob.
 void BodyAnimator::aimHeadAtAimer(double delta) {
     double x = 107.0;
-    if (eng::Node2D* btn = rig_.ui(game::PlayerPart::AimerKnob)) x = btn->position.x;
+    if (eng::Node2D* btn = rig_.ui(game::PlayerPart::AimerKnob)) x = btn->get_position().x;
     double goal = ((x + 4.5) / 222.5) * 2.0 - eng::PI / 1.8;
-    rig_.head()->rotation = eng::lerp(rig_.head()->rotation, goal, std::min(1.0, 2.0 * delta));
+    rig_.head()->set_rotation(eng::lerp(rig_.head()->get_rotation(), goal, std::min(1.0, 2.0 * delta)));
 }
 
 void BodyAnimator::stepHead(double delta) {
@@ -68,20 +68,20 @@ void BodyAnimator::stepHead(double delta) {
         headRotCooldown_ = HEAD_GLANCE_EVERY;
         headRotTime_ = HEAD_GLANCE_TIME;
         headRot_ = -eng::PI / 2.0 * game::services().rng(game::Stream::Cosmetic).randf();
-        headRotStart_ = rig_.head()->rotation;
+        headRotStart_ = rig_.head()->get_rotation();
     }
     if (!eng::timeUp(headRotTime_)) {
         headRotTime_ -= delta;
-        rig_.head()->rotation += (headRot_ - headRotStart_) * 3.0 * delta;
+        rig_.head()->set_rotation(rig_.head()->get_rotation() + (headRot_ - headRotStart_) * 3.0 * delta);
     }
 }
 
 void BodyAnimator::squirt() {
     eng::AnimatedSprite* s1 = rig_.squirt1();
     eng::AnimatedSprite* s2 = rig_.squirt2();
-    squirtRotation_ = player_.rotation;
-    s1->position = {44.0 * s1->scale.x, -40.0 * s1->scale.y};
-    s2->position = {44.0 * s1->scale.x, 40.0 * s1->scale.y};
+    squirtRotation_ = player_.get_rotation();
+    s1->set_position({44.0 * s1->get_scale().x, -40.0 * s1->get_scale().y});
+    s2->set_position({44.0 * s1->get_scale().x, 40.0 * s1->get_scale().y});
     squirtPosition_ = s1->get_global_position();
     squirtPosition2_ = s2->get_global_position();
     eng::Rng& r = game::services().rng(game::Stream::Cosmetic);
@@ -107,9 +107,9 @@ void BodyAnimator::stepSquirts() {
     }
     s1->set_global_position(squirtPosition_);
     s2->set_global_position(squirtPosition2_);
-    double r = -eng::PI / 2.0 - (player_.rotation - squirtRotation_);
-    s1->rotation = r;
-    s2->rotation = r;
+    double r = -eng::PI / 2.0 - (player_.get_rotation() - squirtRotation_);
+    s1->set_rotation(r);
+    s2->set_rotation(r);
 }
 
 void BodyAnimator::pulse() {

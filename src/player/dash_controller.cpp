@@ -138,9 +138,9 @@ std::optional<eng::Vec2> DashController::tile_at_direction(eng::Vec2 aimed, std:
         resultPosition = trail->getDashPosition();
         if (resultPosition) {
             originalDashTarget_ = *resultPosition;
-            if (eng::TileMap* m = rig_.wallMap(); m && m->scale.y > 1.0) {
+            if (eng::TileMap* m = rig_.wallMap(); m && m->get_scale().y > 1.0) {
                 double y = resultPosition->y;
-                resultPosition->y = y - (y - b.y) * (1.0 - 1.0 / m->scale.y);
+                resultPosition->y = y - (y - b.y) * (1.0 - 1.0 / m->get_scale().y);
             }
         }
     }
@@ -156,7 +156,7 @@ void DashController::recordBounces(eng::Vec2 aimed, eng::Vec2 from) {
     AimRay* trail = rig_.trail();
     trail->set_global_position(from);
     trail->look_at(aimed);
-    trail->rotation -= eng::PI / 2.0;
+    trail->set_rotation(trail->get_rotation() - eng::PI / 2.0);
     foundBumpers_.clear();
     AimRay* cur = trail;
     while (cur && cur->trail && foundBumpers_.size() < size_t(AimRay::MAX_CHAIN)) {
@@ -223,7 +223,7 @@ void DashController::placeImpact(eng::Vec2 at, std::optional<eng::Vec2> facing) 
     if (auto* as = dynamic_cast<eng::AnimatedSprite*>(imp)) as->set_frame(0);
     if (facing) {
         imp->look_at(*facing);
-        imp->rotation += eng::PI;
+        imp->set_rotation(imp->get_rotation() + eng::PI);
     }
 }
 
@@ -249,7 +249,7 @@ void DashController::beginFlight(bool freshDash) {
     dashTime_ = maxFlight_;
     flying_ = true;
     rig_.camera()->smoothing_enabled = false;
-    player_.rotation = (originalDashTarget_ - player_.get_global_position()).angle() + eng::PI;
+    player_.set_rotation((originalDashTarget_ - player_.get_global_position()).angle() + eng::PI);
 
     dropGlow();
     if (lv) {
@@ -282,7 +282,7 @@ void DashController::stepFlight(double delta) {
         rig_.head()->hide();
         rig_.dashSprite()->show();
         rig_.lines()->show();
-        rig_.lines()->scale.y = 0.5 + 0.5 * (player_.get_global_position().distance_to(dashStart_) / 90.0);
+        rig_.lines()->set_scale({rig_.lines()->get_scale().x, 0.5 + 0.5 * (player_.get_global_position().distance_to(dashStart_) / 90.0)});
     } else {
         dashHit();
     }
@@ -313,9 +313,9 @@ bool DashController::bounce() {
         return false;
     }
     eng::Vec2 end = *rec.end;
-    if (eng::TileMap* m = rig_.wallMap(); m && m->scale.y > 1.0) {
+    if (eng::TileMap* m = rig_.wallMap(); m && m->get_scale().y > 1.0) {
         double ay = rig_.trail()->get_global_position().y;
-        end.y = end.y - (end.y - ay) * (1.0 - 1.0 / m->scale.y);
+        end.y = end.y - (end.y - ay) * (1.0 - 1.0 / m->get_scale().y);
     }
     placeImpact(face, end);
     dash(end, false, true, rec.start, end, true);
@@ -343,7 +343,7 @@ void DashController::land() {
         player_.set_global_position(*dashTarget_);
         walker_.standHere();
     }
-    if (!ride_.stuckTo()) player_.rotation = spot_.finalRot();
+    if (!ride_.stuckTo()) player_.set_rotation(spot_.finalRot());
     slowTime_.resetSpeed();
     slowTime_.allowAgain();
     ghost_.enterPassedDoor();
@@ -385,19 +385,22 @@ void DashController::hearLanding() const {
 
 // Away from the corner the landing point may sit in.
 void DashController::stepOffCorner() {
-    eng::Vec2& position = player_.position;
     eng::Vec2 bp = PlayerRig::at(rig_.bodyPointer());
     bool a = rig_.tileAt(bp);
     bool horizontal = walker_.get_direction() == DIRECTION::Horizontal;
-    double& along = horizontal ? position.x : position.y;
+    auto shift = [&](double d) {
+        eng::Vec2 p = player_.get_position();
+        (horizontal ? p.x : p.y) += d;
+        player_.set_position(p);
+    };
     eng::Vec2 back = horizontal ? eng::Vec2{-32.0, 0.0} : eng::Vec2{0.0, -32.0};
     POINTING forward = horizontal ? POINTING::Right : POINTING::Down;
     POINTING backward = horizontal ? POINTING::Left : POINTING::Up;
     if (rig_.tileAt(bp + back)) {
-        along += 32.0;
+        shift(32.0);
         spot_.pointAfter(forward);
     } else if (rig_.tileAt(bp - back) || a) {
-        along -= 32.0;
+        shift(-32.0);
         spot_.pointAfter(backward);
     }
 }
@@ -420,21 +423,20 @@ void DashController::recoverFromWall() {
     eng::log_line("VERY VERY VERY BAD. DID I RECOVER?");
     rig_.flip(-1);
     if (!rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer()))) return;
-    eng::Vec2& position = player_.position;
-    eng::Vec2 P = position;
+    eng::Vec2 P = player_.get_position();
     eng::log_line("EXTREMELY BAD " + std::to_string(P.x) + ", " + std::to_string(P.y));
     bool safe = false;
     POINTING after = spot_.afterDashPoint();
     bool alongX = after == POINTING::Up || after == POINTING::Down;
     for (int i = 0; i < 10 && !safe; ++i) {
         eng::Vec2 d = alongX ? eng::Vec2{32.0 * i, 0.0} : eng::Vec2{0.0, 32.0 * i};
-        position = P + d;
+        player_.set_position(P + d);
         safe = checkSafety(safe, P);
         if (safe) break;
-        position = P - d;
+        player_.set_position(P - d);
         safe = checkSafety(safe, P);
     }
-    if (!safe) position = P;
+    if (!safe) player_.set_position(P);
 }
 
 bool DashController::checkSafety(bool safe, eng::Vec2 P) {
@@ -443,10 +445,10 @@ bool DashController::checkSafety(bool safe, eng::Vec2 P) {
         return !rig_.anyTileAt(PlayerRig::at(rig_.bodyPointer())) && rig_.anyTileAt(PlayerRig::at(rig_.inWallPos()));
     };
     if (ok()) return true;
-    player_.rotation += eng::PI;
+    player_.set_rotation(player_.get_rotation() + eng::PI);
     if (ok()) return true;
-    player_.rotation -= eng::PI;
-    player_.position = P;
+    player_.set_rotation(player_.get_rotation() - eng::PI);
+    player_.set_position(P);
     return false;
 }
 

@@ -22,7 +22,7 @@ DashHistoryReplay::DashHistoryReplay(std::string name) : eng::Node2D(std::move(n
     shockwave_->visible = false;
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
     auto& ripple = anim_->add_animation("ripple", 1.0, false);
-    ripple.add_vec2_track([this](eng::Vec2 s) { shockwave_->scale = s; }, {{0.0, {0.2, 0.2}}, {1.0, {3.0, 3.0}}});
+    ripple.add_vec2_track([this](eng::Vec2 s) { shockwave_->set_scale(s); }, {{0.0, {0.2, 0.2}}, {1.0, {3.0, 3.0}}});
     ripple.add_track([this](double a) { shockwave_->modulate.a = float(a); }, {{0.0, 1.0}, {1.0, 0.0}});
 }
 
@@ -129,7 +129,7 @@ void DashHistoryReplay::_process(double delta) {
                 done_ = true;
                 scratch_->stop();
                 if (lastEnd) {
-                    shockwave_->position = *lastEnd;
+                    shockwave_->set_position(*lastEnd);
                     shockwave_->show();
                     anim_->play("ripple");
                 }
@@ -163,8 +163,8 @@ void DashHistoryReplay::_process(double delta) {
     TrailGlow* g = glow.get();
     add_child(std::move(glow));
     trails.push_back(g);
-    g->position = a;
-    g->rotation = (b - a).angle();
+    g->set_position(a);
+    g->set_rotation((b - a).angle());
     g->setSize(0.0, std::nullopt, std::nullopt, dashWidth);
     g->activate();
     trailGlow = g;

@@ -29,16 +29,16 @@ void DupTrail::_physics_process(double delta) {
             copy->flip_h = og->flip_h;
             copy->flip_v = og->flip_v;
             eng::Transform2D t = og->get_global_transform();
-            copy->position = t.origin;
+            copy->set_position(t.origin);
             double playerRot = 0.0;
             for (eng::Node* n = get_parent(); n; n = n->get_parent()) {
                 if (auto* b = dynamic_cast<eng::CollisionObject2D*>(n)) {
-                    playerRot = b->rotation;
+                    playerRot = b->get_rotation();
                     break;
                 }
             }
-            copy->rotation = playerRot + og->rotation;
-            copy->scale = t.scale();
+            copy->set_rotation(playerRot + og->get_rotation());
+            copy->set_scale(t.scale());
             copy->z_index = og->get_global_z() - 1;
             copies_.push_back(copy.get());
             holder->add_child(std::move(copy));

@@ -42,7 +42,7 @@ void GhostForm::finish() {
     rig_.bodyShape()->set_disabled(false);
     spectral_ = true;
     player_.set_global_position(PlayerRig::at(rig_.scentPointer()));
-    rig_.ghostSprite()->scale.y = 1.0;
+    rig_.ghostSprite()->set_scale({rig_.ghostSprite()->get_scale().x, 1.0});
     rig_.ghostSprite()->offset.y = 0.0;
     rig_.spriteContainer()->hide();
     rig_.spectralContainer()->show();

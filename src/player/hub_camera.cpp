@@ -22,7 +22,7 @@ void HubCamera::zoomTo(double z, double /*t*/) {
 }
 
 void HubCamera::resetPosition(double t) {
-    tween_->interpolate_vec2([this](eng::Vec2 p) { position = p; }, position, {0.0, 0.0}, t, eng::Trans::Linear,
+    tween_->interpolate_vec2([this](eng::Vec2 p) { set_position(p); }, get_position(), {0.0, 0.0}, t, eng::Trans::Linear,
                              eng::Ease::InOut, 0.0, this, "position");
     tween_->start();
 }

@@ -45,7 +45,7 @@ HubPlayer::HubPlayer(std::string name) : eng::KinematicBody2D(std::move(name)) {
     add_shape(eng::Shape2D::circle(10.0));
     body_ = make_child<eng::AnimatedSprite>("body");
     body_->frames = walkerFrames();
-    body_->rotation = eng::PI / 2.0;
+    body_->set_rotation(eng::PI / 2.0);
     body_->play("idle");
     head_ = body_->make_child<eng::Sprite>("head", "Assets/Player/head.png");
     camera_ = make_child<HubCamera>("camera");
@@ -58,7 +58,7 @@ HubPlayer::HubPlayer(std::string name) : eng::KinematicBody2D(std::move(name)) {
     anim_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
     // Ahead of him (he faces his -x) and to his right: the hand that throws.
     dartHand_ = make_child<eng::Node2D>("dartHand");
-    dartHand_->position = {-14.0, -8.0};
+    dartHand_->set_position({-14.0, -8.0});
 }
 
 eng::Vec2 HubPlayer::dartHand() const { return dartHand_->get_global_position(); }
@@ -79,7 +79,7 @@ void HubPlayer::setup() {
             j->enabled = true;
             j->modulate = {1.0f, 1.0f, 1.0f, 1.0f};
             j->hide();
-            j->position = {300.0, eng::view_scaler().view_size_f().y - 237.0};
+            j->set_position({300.0, eng::view_scaler().view_size_f().y - 237.0});
         }
         if (eng::Node2D* pause = o->levelPart(game::LevelPart::Pause)) pause->show();
     }
@@ -174,10 +174,10 @@ void HubPlayer::stepHead() {
     double bodyRot = body_->get_global_rotation();
     double a = eng::wrap_angle((nearest->get_global_position() - here).angle() - bodyRot + eng::PI);
     if (best < 100.0 && a > -2.5 && a < 2.5) {
-        head_->rotation = eng::lerp_angle(head_->rotation, a - eng::PI / 4.0, 0.2);
-        head_->rotation = eng::clamp(head_->rotation, -1.78, 0.22);
+        head_->set_rotation(eng::lerp_angle(head_->get_rotation(), a - eng::PI / 4.0, 0.2));
+        head_->set_rotation(eng::clamp(head_->get_rotation(), -1.78, 0.22));
     } else {
-        head_->rotation = eng::lerp_angle(head_->rotation, 3.0 * eng::PI / 4.0 - bodyRot, 0.2);
+        head_->set_rotation(eng::lerp_angle(head_->get_rotation(), 3.0 * eng::PI / 4.0 - bodyRot, 0.2));
     }
 }
 
@@ -210,7 +210,7 @@ void HubPlayer::_physics_process(double delta) {
     // Movement
     eng::Vec2 v = j->joystick_vector;
     if (canMove_ && v.length() > JOYSTICK_DEADZONE / 2.0) {
-        rotation = (-v).angle();
+        set_rotation((-v).angle());
         if (body_->get_animation() != "walk" || !body_->is_playing()) body_->play("walk");
         body_->speed_scale = 1.0;
         move_and_collide(-v * double(speed) * delta);

@@ -38,7 +38,7 @@ void Joystick::_ready() {
 }
 
 void Joystick::centre_knob() {
-    if (knob_) knob_->position = get_center_of_joystick() - knobSize * 0.5;
+    if (knob_) knob_->set_position(get_center_of_joystick() - knobSize * 0.5);
 }
 
 eng::Vec2 Joystick::to_own(eng::Vec2 view_point) const {
@@ -99,11 +99,11 @@ void Joystick::handle_event(const eng::InputEvent& event) {
         eng::Vec2 centre = get_center_of_joystick();
         eng::Vec2 away = centre - p;
         if (away.length() <= radius) {
-            if (knob_) knob_->position = p - knobSize * 0.5;
+            if (knob_) knob_->set_position(p - knobSize * 0.5);
             joystick_vector = radius > 0.0 ? away / radius : eng::Vec2{};
         } else {
             joystick_vector = away.normalized();
-            if (knob_) knob_->position = centre - knobSize * 0.5 - joystick_vector * radius;
+            if (knob_) knob_->set_position(centre - knobSize * 0.5 - joystick_vector * radius);
         }
         Joystick_Updated.emit();
     }
@@ -121,7 +121,7 @@ void Joystick::draw(eng::DrawList& list) {
         list.polyline(rim, {1, 1, 1, 0.45f}, 2.0, true);
     }
     if (knobStandIn_ && knob_)
-        list.circle(knob_->position + knobSize * 0.5, knobSize.x * 0.5, {1, 1, 1, joystick_active ? 0.7f : 0.4f}, 24);
+        list.circle(knob_->get_position() + knobSize * 0.5, knobSize.x * 0.5, {1, 1, 1, joystick_active ? 0.7f : 0.4f}, 24);
 }
 
 }  // namespace player

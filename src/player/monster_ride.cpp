@@ -85,9 +85,9 @@ void MonsterRide::follow() {
     if (!m) return;
     player_.set_global_position(ridePoint(*m));
     if (std::optional<double> body = bodyRotation(*m)) {
-        player_.rotation = m->rotation + eng::PI / 2.0 + *body;
+        player_.set_rotation(m->get_rotation() + eng::PI / 2.0 + *body);
     } else {
-        player_.rotation = m->rotation + eng::PI;
+        player_.set_rotation(m->get_rotation() + eng::PI);
     }
 }
 

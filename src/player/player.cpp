@@ -79,7 +79,7 @@ void Player::stopSounds() {
 
 game::PlayerApi::Pose Player::pose() const {
     Pose p;
-    p.turnedOver = rig_.spriteContainer()->scale.y < 0;
+    p.turnedOver = rig_.spriteContainer()->get_scale().y < 0;
     if (eng::AnimatedSprite* body = rig_.body(); body->get_animation() == "walk") p.walkFrame = body->get_frame();
     return p;
 }
@@ -122,7 +122,7 @@ void Player::scaleVision(double) {
 }
 
 void Player::_ready() {
-    beforeMovePos_ = position;
+    beforeMovePos_ = get_position();
     if (PlayerStandIn::needed())
         if (auto* s = dynamic_cast<PlayerStandIn*>(rig_.standIn())) s->takeOver({rig_.shadow(), rig_.dust(), rig_.pulse()});
     rig_.spriteTrail()->setOriginal(rig_.dashSprite());
@@ -197,7 +197,7 @@ void Player::reset() {
     look_.resetLife();
 
     rig_.camera()->resetCam();
-    beforeMovePos_ = position;
+    beforeMovePos_ = get_position();
     death_.revive();
     restoreWalls();
 }
@@ -475,21 +475,21 @@ void Player::keepButtons() {
 // A stretched wall map moves with the camera, and the monsters and torches on it.
 void Player::stepParallax() {
     eng::TileMap* m = wallMap();
-    if (!m || m->scale.y <= 1.0) return;
-    double s = m->scale.y - 1.0;
-    double before = m->position.y;
-    m->position.y = -s * rig_.camera()->get_camera_screen_center().y;
-    double change = m->position.y - before;
+    if (!m || m->get_scale().y <= 1.0) return;
+    double s = m->get_scale().y - 1.0;
+    double before = m->get_position().y;
+    m->set_position({m->get_position().x, -s * rig_.camera()->get_camera_screen_center().y});
+    double change = m->get_position().y - before;
     game::LevelApi* lv = level();
     if (!lv) return;
     for (auto& ref : lv->getMonsters()) {
         auto* mon = dynamic_cast<game::MonsterApi*>(ref.get());
         auto* n = dynamic_cast<eng::Node2D*>(ref.get());
-        if (mon && n && mon->moveWithParallax() && !mon->dead() && mon->active()) n->position.y += change;
+        if (mon && n && mon->moveWithParallax() && !mon->dead() && mon->active()) n->set_position({n->get_position().x, n->get_position().y + change});
     }
     if (auto* tc = lv->torchContainer()) {
-        if (tc->scale.y != m->scale.y) tc->scale.y = m->scale.y;
-        tc->position.y = m->position.y;
+        if (tc->get_scale().y != m->get_scale().y) tc->set_scale({tc->get_scale().x, m->get_scale().y});
+        tc->set_position({tc->get_position().x, m->get_position().y});
     }
 }
 
@@ -499,7 +499,7 @@ void Player::stepHitFlash() {
     if (hitPosition_) {
         rig_.hitFlash()->set_global_position(*hitPosition_);
     } else {
-        rig_.hitFlash()->position = {-47.784, -5.219};
+        rig_.hitFlash()->set_position({-47.784, -5.219});
     }
 }
 
@@ -557,7 +557,7 @@ void Player::stepLife(double delta) {
 void Player::stepAimMarker() {
     if (!rig_.aim()->visible) return;
     double s = 1.0 + std::sin(double(reach::ticksMsec(this)) / 200.0) / 10.0;
-    rig_.aim()->scale = {s, s};
+    rig_.aim()->set_scale({s, s});
 }
 
 void Player::stepMovement(double delta) {

@@ -62,7 +62,7 @@ std::shared_ptr<eng::SpriteFrames> oneAnim(const std::string& name, const std::s
 
 eng::Node2D* addMarker(eng::Node* parent, const std::string& name, eng::Vec2 pos) {
     auto* m = parent->make_child<eng::Node2D>(name);
-    m->position = pos;
+    m->set_position(pos);
     return m;
 }
 
@@ -99,23 +99,23 @@ void PlayerRig::buildBody() {
     body_->material->set("corrupt", 0.0);
     body_->material->set("blood", 0.0);
     body_->offset = {-22.0, 0.0};
-    body_->rotation = eng::PI / 2.0;
+    body_->set_rotation(eng::PI / 2.0);
     body_->play("default");
     head_ = spriteContainer_->make_child<eng::Sprite>("head", "Assets/Player/head.png");
-    head_->position = {-26.0, 0.0};
+    head_->set_position({-26.0, 0.0});
     head_->material = std::make_shared<eng::Material>();
     head_->material->set("intensity", 1.0);
     standIn_ = spriteContainer_->add_child(std::make_unique<PlayerStandIn>(body_, head_));
     spriteTrail_ = spriteContainer_->make_child<DupTrail>("trail");
     dashSprite_ = spriteContainer_->make_child<eng::Sprite>("dash", "Assets/Player/dash.png");
-    dashSprite_->rotation = eng::PI / 2.0;
+    dashSprite_->set_rotation(eng::PI / 2.0);
     dashSprite_->visible = false;
     willHit_ = dashSprite_->make_child<eng::Area2D>("willHit");
     willHit_->add_shape(eng::Shape2D::rectangle({60.0, 14.0}), eng::Transform2D::make({0.0, -60.0}, 0.0));
     willHitShort_ = dashSprite_->make_child<eng::Area2D>("willHitShort");
     willHitShort_->add_shape(eng::Shape2D::rectangle({20.0, 14.0}), eng::Transform2D::make({0.0, -20.0}, 0.0));
     lines_ = spriteContainer_->make_child<eng::Sprite>("lines", "Assets/Player/lines.png");
-    lines_->rotation = eng::PI / 2.0;
+    lines_->set_rotation(eng::PI / 2.0);
     lines_->visible = false;
     effect_ = spriteContainer_->make_child<eng::Particles2D>("effect");
     effect_->set_emitting(false);
@@ -208,7 +208,7 @@ void PlayerRig::buildSquirts() {
         s->frames = f;
         s->visible = false;
     }
-    squirt1_->scale = {1.0, 1.0};
+    squirt1_->set_scale({1.0, 1.0});
     shieldParticle_ = self_.make_child<eng::Particles2D>("shieldParticle");
     shieldParticle_->set_emitting(false);
     shieldParticle_->one_shot = true;
@@ -282,7 +282,7 @@ void PlayerRig::setStrikeLayers(bool on) const {
     }
 }
 
-void PlayerRig::flip(double dir) const { spriteContainer_->scale.y *= dir; }
+void PlayerRig::flip(double dir) const { spriteContainer_->set_scale({spriteContainer_->get_scale().x, spriteContainer_->get_scale().y * dir}); }
 
 void PlayerRig::takeLevelRefs(eng::Node* router) {
     level_ = nullptr;

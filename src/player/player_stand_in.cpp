@@ -64,7 +64,7 @@ void PlayerStandIn::draw(eng::DrawList& list) {
     }
     if (auto* h = head_.get(); h && h->visible) {
         eng::Color tint = h->modulate;
-        eng::Transform2D at = eng::Transform2D::make(h->position, h->rotation);
+        eng::Transform2D at = eng::Transform2D::make(h->get_position(), h->get_rotation());
         auto p = [&](eng::Vec2 v) { return at.xform(v); };
         oval(list, p({0.0, 0.0}), 8.0, 8.0, kOutline * tint);
         oval(list, p({0.0, 0.0}), 6.5, 6.5, kSkin * tint);

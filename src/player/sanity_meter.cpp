@@ -201,8 +201,8 @@ void SanityMeter::drawBars(double delta) {
         redBarHeight_ = greenBarHeight_;
         catchUp_ = false;
     }
-    if (eng::Node2D* g = rig_.ui(game::PlayerPart::SanityBar)) g->scale.y = greenBarHeight_ / BAR_HEIGHT;
-    if (eng::Node2D* r = rig_.ui(game::PlayerPart::SanityLagBar)) r->scale.y = redBarHeight_ / BAR_HEIGHT;
+    if (eng::Node2D* g = rig_.ui(game::PlayerPart::SanityBar)) g->set_scale({g->get_scale().x, greenBarHeight_ / BAR_HEIGHT});
+    if (eng::Node2D* r = rig_.ui(game::PlayerPart::SanityLagBar)) r->set_scale({r->get_scale().x, redBarHeight_ / BAR_HEIGHT});
 }
 
 void SanityMeter::tickWhenLow() {

@@ -79,7 +79,7 @@ void SlowTime::step(double real) {
     slowTime_ += real;
     if (eng::Node2D* h = rig_.ui(game::PlayerPart::Hourglass)) h->modulate.a = 1.0f;
     sand_ = 100.0 * (2.0 - slowTime_) / 2.0;
-    if (eng::Node2D* s = rig_.ui(game::PlayerPart::HourglassSand)) s->scale.y = std::max(0.0, sand_ / 100.0);
+    if (eng::Node2D* s = rig_.ui(game::PlayerPart::HourglassSand)) s->set_scale({s->get_scale().x, std::max(0.0, sand_ / 100.0)});
     if (eng::withinWindow(slowTime_, DARKEN)) {
         float n = float(1.0 - slowTime_ / 0.13);
         eng::Node2D* f = rig_.floorMap();
@@ -120,7 +120,7 @@ void SlowTime::stepLook(double delta) {
     }
     if (sand) {
         sand->self_modulate = {0.0f, 1.0f, 1.0f, 1.0f};
-        sand->scale.y = sand_ / 100.0;
+        sand->set_scale({sand->get_scale().x, sand_ / 100.0});
     }
 }
 

@@ -64,7 +64,7 @@ void TouchInput::stepAimerDrag(const eng::InputEvent& event, bool shakeCamera) {
     initialPos_.reset();
     if (!aimDownStart_) aimDownStart_ = event.position;
     double x = eng::clamp(107.0 + (event.position.x - aimDownStart_->x), -4.5, 218.0);
-    if (eng::Node2D* knob = rig_.ui(game::PlayerPart::AimerKnob)) knob->position.x = x;
+    if (eng::Node2D* knob = rig_.ui(game::PlayerPart::AimerKnob)) knob->set_position({x, knob->get_position().y});
     swipeTimer_ = 0.0;
     if (game::LevelApi* lv = rig_.level()) reach::aimTurret(lv->getAimer(), (x + 4.5) / 222.5);
     if (shakeCamera) rig_.camera()->shake(0.25, 50, 8);
@@ -166,7 +166,7 @@ void TouchInput::showTrail(eng::Vec2 current, std::optional<eng::Vec2> initial) 
     AimRay* trail = rig_.trail();
     trail->set_global_position(here);
     trail->look_at(here + (*currentPos_ - *initialPos_));
-    trail->rotation -= eng::PI / 2.0;
+    trail->set_rotation(trail->get_rotation() - eng::PI / 2.0);
     trail->show();
     if (j) j->hide();
     rig_.showUi(game::PlayerPart::SpectralButton, false);

@@ -62,7 +62,7 @@ void TrailGlow::setSize(double size, std::optional<eng::Vec2> s, std::optional<e
     length = size;
     height = y;
     streak_->polygon = {{0.0, -y / 2.0}, {size, -y / 2.0}, {size, y / 2.0}, {0.0, y / 2.0}};
-    particles_->position = {size / 2.0, 0.0};
+    particles_->set_position({size / 2.0, 0.0});
     particles_->amount = std::max(1, int(size / 5.0));
     particles_->emission_rect_extents = {size / 2.0, std::max(1.0, y / 2.0)};
 }

@@ -68,7 +68,7 @@ void WallWalker::turnedLately(double dir, double secondsAgo) {
     timeSinceLastRotate_ = secondsAgo;
 }
 
-void WallWalker::standHere() { target_ = player_.position; }
+void WallWalker::standHere() { target_ = player_.get_position(); }
 
 // ---- the wall around him --------------------------------------------------------
 
@@ -128,7 +128,7 @@ void WallWalker::get_input(double delta) {
     didMove_ = false;
     velocity_ = {};
     rotationDir_ = 0.0;
-    target_ = player_.position;
+    target_ = player_.get_position();
 
     Joystick* j = rig_.joystick();
     if (player_.is_dead() || player_.is_dashing() || !j || !j->is_visible_in_tree()) return;
@@ -217,7 +217,7 @@ void WallWalker::convexTurn(eng::Vec2i ahead, int x, int y, int dir, ORIENTATION
             eng::Vec2 g = here;
             if (ahead.x != 0) g.x = (ahead.x > 0 ? hi.x : lo.x) - 32.0 * ahead.x;
             else g.y = (ahead.y > 0 ? hi.y : lo.y) - 32.0 * ahead.y;
-            from = player_.position + (g - here);
+            from = player_.get_position() + (g - here);
         }
     }
     set_rot(x, y, dir, orientation, point, from);
@@ -228,7 +228,7 @@ void WallWalker::convexTurn(eng::Vec2i ahead, int x, int y, int dir, ORIENTATION
 void WallWalker::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTING point,
                          std::optional<eng::Vec2> from) {
     if (double(dir) != lastDir_ && eng::withinWindow(timeSinceLastRotate_, TURN_BACK_WAIT)) return;
-    eng::Vec2 position = player_.position;
+    eng::Vec2 position = player_.get_position();
     turnFrom_ = position;
     orientation_ = orientation;
     double dx = 0.0, dy = 0.0;
@@ -248,7 +248,7 @@ void WallWalker::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTIN
     }
     const eng::Vec2 at = from.value_or(position);
     target_ = {(std::round(at.x / 32.0) + x) * 32.0 + dx, (std::round(at.y / 32.0) + y) * 32.0 + dy};
-    targetRot_ = player_.rotation + dir * eng::PI / 2.0;
+    targetRot_ = player_.get_rotation() + dir * eng::PI / 2.0;
     didMove_ = true;
     rotationTime_ = eng::PI / (2.0 * rotationMult_);
     rotationDir_ += dir;
@@ -257,24 +257,22 @@ void WallWalker::set_rot(int x, int y, int dir, ORIENTATION orientation, POINTIN
 }
 
 void WallWalker::stepTurn(double delta) {
-    eng::Vec2& position = player_.position;
-    double& rotation = player_.rotation;
     double D = eng::PI / (2.0 * rotationMult_);
     double p = eng::clamp((D - rotationTime_) / D, 0.0, 1.0);
-    if (position.distance_to(target_) > 7.0) {
+    if (player_.get_position().distance_to(target_) > 7.0) {
         double dx = target_.x - turnFrom_.x, dy = target_.y - turnFrom_.y;
         double q = ((rotationDir_ > 0 && dx * dy < 0) || (rotationDir_ < 0 && dx * dy > 0))
                        ? std::sqrt(std::max(0.0, 1.0 - (p - 1.0) * (p - 1.0)))
                        : 1.0 - std::sqrt(std::max(0.0, 1.0 - p * p));
-        position = turnFrom_ + eng::Vec2{p * dx, q * dy};
+        player_.set_position(turnFrom_ + eng::Vec2{p * dx, q * dy});
     } else {
-        position = target_;
+        player_.set_position(target_);
     }
-    rotation += rotationDir_ * delta * rotationMult_;
+    player_.set_rotation(player_.get_rotation() + rotationDir_ * delta * rotationMult_);
     rotationTime_ -= delta;
-    if (!turning() || std::fabs(eng::wrap_angle(rotation - targetRot_)) < 0.03) {
-        position = target_;
-        rotation = targetRot_;
+    if (!turning() || std::fabs(eng::wrap_angle(player_.get_rotation() - targetRot_)) < 0.03) {
+        player_.set_position(target_);
+        player_.set_rotation(targetRot_);
         rotationTime_ = 0.0;
     }
 }
@@ -294,16 +292,16 @@ void WallWalker::spectralInput(double delta) {
     if (v.length() > JOYSTICK_DEADZONE / 2.0) {
         velocity_ = v.normalized() * double(speed_);
         if (auto hit = player_.move_and_collide(velocity_.rotated(eng::PI) * delta)) collided = true;
-        player_.rotation = velocity_.angle();
+        player_.set_rotation(velocity_.angle());
     }
     eng::Sprite* ghost = rig_.ghostSprite();
     if (collided) {
-        if (ghost->scale.y > 0.75) {
-            ghost->scale.y -= delta;
+        if (ghost->get_scale().y > 0.75) {
+            ghost->set_scale({ghost->get_scale().x, ghost->get_scale().y - delta});
             ghost->offset.y -= 50.0 * delta;
         }
-    } else if (ghost->scale.y < 1.0) {
-        ghost->scale.y += delta;
+    } else if (ghost->get_scale().y < 1.0) {
+        ghost->set_scale({ghost->get_scale().x, ghost->get_scale().y + delta});
         ghost->offset.y += 50.0 * delta;
     }
 }
@@ -314,7 +312,7 @@ void WallWalker::resetLife() {
     rotationDir_ = 0.0;
     rotationTime_ = 0.0;
     timeSinceLastRotate_ = 0.0;
-    target_ = player_.position;
+    target_ = player_.get_position();
     moved_ = didMove_ = false;
     orientation_ = ORIENTATION::None;
     primaryDirection_ = POINTING::None;
@@ -361,7 +359,7 @@ void WallWalker::checkFooting() {
     eng::log_line(wallGone ? "WALL GONE UNDER THE PLAYER: STEPPED ASIDE" : "WALL CLOSED ON THE PLAYER: STEPPED ASIDE");
     player_.set_global_position(f->position);
     player_.set_global_rotation(f->rotation);
-    target_ = player_.position;
+    target_ = player_.get_position();
     velocity_ = {};
     moved_ = didMove_ = false;
 }
@@ -397,8 +395,8 @@ std::optional<WallWalker::Footing> WallWalker::nearestFooting(int reach) const {
                 // His x axis points into the wall.
                 const double r = (out.to_vec2() * -1.0).angle();
                 eng::Transform2D pose = eng::Transform2D::make(at, r);
-                if (!rig_.tileAt(pose.xform(rig_.inWallPos()->position)) ||
-                    rig_.anyTileAt(pose.xform(rig_.bodyPointer()->position)))
+                if (!rig_.tileAt(pose.xform(rig_.inWallPos()->get_position())) ||
+                    rig_.anyTileAt(pose.xform(rig_.bodyPointer()->get_position())))
                     continue;
                 // His own wall line first, then the nearest; a tie goes the way he faces.
                 bool turned = std::fabs(eng::wrap_angle(r - rot)) > 0.1;

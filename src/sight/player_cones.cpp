@@ -11,7 +11,7 @@ std::unique_ptr<Vision> playerCone(const char* name, VisionShape shape, double r
     v->collides = false;
     v->visionLimited = false;
     v->maxDistance = reach;
-    v->rotation = eng::PI / 2.0;  // +y of the cone onto his -x
+    v->set_rotation(eng::PI / 2.0);  // +y of the cone onto his -x
     return v;
 }
 

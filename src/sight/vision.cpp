@@ -23,7 +23,7 @@ Vision::Vision(std::string name, VisionShape shape) : eng::Node2D(std::move(name
     for (int i = 0; i < n; ++i) {
         std::string rayName = i == 0 ? "left" : (i == n / 2 ? "center" : "ray" + std::to_string(i));
         auto* r = detectTiles_->make_child<eng::RayCast2D>(rayName);
-        r->rotation = n > 1 ? -shape_.halfAngle + 2.0 * shape_.halfAngle * i / (n - 1) : 0.0;
+        r->set_rotation(n > 1 ? -shape_.halfAngle + 2.0 * shape_.halfAngle * i / (n - 1) : 0.0);
         r->cast_to = {0.0, shape_.rootLength};
         r->collision_mask = shape_.rayMask;
         r->collide_with_areas = shape_.raysHitAreas;
@@ -129,7 +129,7 @@ void Vision::_ready() {
     baseScale_ = visionScale;
     if (!rays_.empty()) {
         rootLength_ = rays_.front()->cast_to.length();
-        rootAngle_ = std::fabs(rays_.front()->rotation);
+        rootAngle_ = std::fabs(rays_.front()->get_rotation());
     }
     scaleVision();
     exclusions_.clear();
@@ -142,7 +142,7 @@ void Vision::_ready() {
     if (baseReach < 0.0) baseReach = maxDistance;
     if (progAngle && rays_.size() > 1) {
         Spread s = spreadRays(int(rays_.size()), progMaxAngle);
-        for (size_t i = 0; i < rays_.size(); ++i) rays_[i]->rotation = s.rotations[i];
+        for (size_t i = 0; i < rays_.size(); ++i) rays_[i]->set_rotation(s.rotations[i]);
         stepAngle_ = s.step;
     }
 }
@@ -177,7 +177,7 @@ void Vision::scaleVision() {
         polygon_->material->set("maxDistance", zoom > 0.0 ? maxDistance / zoom : maxDistance);
     }
     for (auto* r : rays_) {
-        double len = visionLimited ? limitedRayLength(rootLength_, visionScale, rootAngle_, r->rotation, disableCenter)
+        double len = visionLimited ? limitedRayLength(rootLength_, visionScale, rootAngle_, r->get_rotation(), disableCenter)
                                    : maxDistance;
         r->cast_to = {0.0, len};
     }
@@ -357,19 +357,19 @@ void Vision::collectCorners(std::vector<eng::Vec2>& pts) {
             rounder_.freeRay();
 
         if (i > 0 && gapNeedsSearch(prevPoint, p, prevHit, hit, int(i) + 1)) {
-            const double rot = ray->rotation;
+            const double rot = ray->get_rotation();
             const eng::Vec2 cast = ray->cast_to;
             std::vector<eng::Vec2> found;
             for (int j = 1; j <= probes; ++j) {
                 double r = rot - pstep * j;
                 if (!(r > prevRot) && pstep > 0.0) break;
-                ray->rotation = r;
+                ray->set_rotation(r);
                 ray->cast_to = {0.0, maxDistance};
                 ray->force_raycast_update();
                 if (ray->is_colliding()) lightHit(ray);
                 found.push_back(rayPoint(ray));
             }
-            ray->rotation = rot;
+            ray->set_rotation(rot);
             ray->cast_to = cast;
             for (eng::Vec2 q : closeGap(p, found, tiles)) rounder_.add(pts, q);
         }
@@ -377,7 +377,7 @@ void Vision::collectCorners(std::vector<eng::Vec2>& pts) {
         rounder_.add(pts, p);
         prevPoint = p;
         prevHit = hit;
-        prevRot = ray->rotation;
+        prevRot = ray->get_rotation();
     }
 }
 
@@ -397,7 +397,7 @@ void Vision::recalc() {
 
     eng::Vec2 closing;
     if (add0 || pts.empty()) {
-        if (auto* c = dynamic_cast<eng::Node2D*>(get_node("center"))) closing = c->position;
+        if (auto* c = dynamic_cast<eng::Node2D*>(get_node("center"))) closing = c->get_position();
     } else {
         closing = pts.back() * 0.97;
     }

@@ -155,7 +155,7 @@ void Bedroom::midBlack() {
         setJoystickShown(false);
         auto* p = get_node_as<eng::Node2D>("Player");
         p->set_global_position(get_node_as<eng::Node2D>("dartPos")->get_global_position());
-        p->rotation = eng::PI / 2.0;
+        p->set_rotation(eng::PI / 2.0);
         showButton("STOP", true);
         get_node_as<eng::Node2D>("backdrop/darts")->visible = false;
         interactionMode_ = "CANCELDARTS";
@@ -216,7 +216,7 @@ void Bedroom::_input(const eng::InputEvent& e) {
     if (!e.is_press_or_release()) return;
     auto* button = get_node_as<eng::Node2D>("ui/interact");
     if (e.is_press() && button->visible) {
-        eng::Vec2 d = e.position - button->position;
+        eng::Vec2 d = e.position - button->get_position();
         if (std::abs(d.x) <= kButtonHalf.x && std::abs(d.y) <= kButtonHalf.y) {
             interactPressed();
             if (eng::SceneTree* t = get_tree()) t->set_input_as_handled();
@@ -259,12 +259,12 @@ void Bedroom::dartThrown() {
     auto* hand = game::api<game::HubPlayerApi>(player);
     auto dart = std::make_unique<eng::Sprite>("dart", "Assets/Maps/bedroom/dart.png");
     eng::Sprite* d = dart.get();
-    d->position = hand ? hand->dartHand() : p;
-    d->rotation = 0.0;
+    d->set_position(hand ? hand->dartHand() : p);
+    d->set_rotation(0.0);
     d->z_index = 3;
     add_child(std::move(dart));
     eng::NodeRef<eng::Sprite> ref(d);
-    tween_->interpolate_vec2([ref](eng::Vec2 v) { if (eng::Sprite* s = ref.get()) s->position = v; }, d->position,
+    tween_->interpolate_vec2([ref](eng::Vec2 v) { if (eng::Sprite* s = ref.get()) s->set_position(v); }, d->get_position(),
                              landing, DART_FLIGHT, eng::Trans::Linear, eng::Ease::InOut, 0.0, d, "position");
     tween_->start();
     game::services().playSound("dart");
@@ -285,10 +285,10 @@ void Bedroom::step(double delta) {
     auto* camera = get_node_as<eng::Camera2D>("camera");
     duckForSleep(get_node_as<eng::AudioPlayer>("music"), camera, asleep, delta);
     const eng::Vec2 to = asleep ? CAMERA_ASLEEP : CAMERA_AWAKE;
-    camera->position = camera->position + (to - camera->position) * (CAMERA_EASE * delta);
+    camera->set_position(camera->get_position() + (to - camera->get_position()) * (CAMERA_EASE * delta));
 
     auto* lamp = get_node_as<eng::Node2D>("light");
-    lamp->scale.y = 0.6 + std::sin(double(game::services().ticksMsec()) / 500.0) / 8.0;
+    lamp->set_scale({lamp->get_scale().x, 0.6 + std::sin(double(game::services().ticksMsec()) / 500.0) / 8.0});
 
     swipeTimer_ += delta;
 }

@@ -59,7 +59,7 @@ void Comic::enter() {
     if (game::OverlayApi* o = overlay()) o->hideDots();
     auto* cover = get_node_as<eng::Node2D>("cover");
     cover->visible = true;
-    get_node_as<eng::Node2D>("camera")->position = {0, 0};
+    get_node_as<eng::Node2D>("camera")->set_position({0, 0});
 
     for (const char* c : {"firstdeath", "evilend", "goodend"})
         for (int p = 1; p <= 4; ++p)
@@ -110,7 +110,7 @@ void Comic::setUpPage() {
 void Comic::step(double delta) {
     auto* credits = get_node_as<eng::Node2D>("screen/credits");
     credits->modulate.a = sawCredits_ ? float(std::min(1.0, double(credits->modulate.a) + delta)) : 0.0f;
-    get_node_as<eng::Node2D>("camera")->position = {0, 0};
+    get_node_as<eng::Node2D>("camera")->set_position({0, 0});
 
     auto* anim = get_node_as<eng::AnimationPlayer>("anim");
     if (introd_ > 0 && --introd_ == 0) {
@@ -123,10 +123,10 @@ void Comic::step(double delta) {
     uint64_t t = game::services().ticksMsec();
     if (!anim->is_playing()) {
         double s = 1.0 + std::abs(std::sin(double(t - lasttime_) / 500.0)) / 4.0;
-        button->scale = {s, s};
+        button->set_scale({s, s});
     } else {
         lasttime_ = t;
-        button->scale = {1.0, 1.0};
+        button->set_scale({1.0, 1.0});
     }
 
     eng::Rng& rng = game::services().rng(game::Stream::Cosmetic);
@@ -207,7 +207,7 @@ void Comic::_input(const eng::InputEvent& e) {
     if (!e.is_press()) return;
     auto* b = get_node_as<eng::Node2D>("screen/continue");
     if (!b || !b->is_visible_in_tree()) return;
-    if ((e.position - b->position).length() > kButtonReach) return;
+    if ((e.position - b->get_position()).length() > kButtonReach) return;
     continuePressed();
     if (eng::SceneTree* t = get_tree()) t->set_input_as_handled();
 }

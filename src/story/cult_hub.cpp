@@ -75,8 +75,8 @@ void CultHub::enter() {
         gate->setWallTexture(GATE_TEXTURE);
     }
     auto* npc = get_node_as<eng::Node2D>("npc");
-    npc->position = {79, 210};
-    npc->rotation = rad(-99);
+    npc->set_position({79, 210});
+    npc->set_rotation(rad(-99));
     eng::AnimatedSprite* sleeping = sleeper();
     sleeping->visible = false;
     get_node_as<eng::Node2D>("sleepingPlayer/head")->visible = false;
@@ -84,7 +84,7 @@ void CultHub::enter() {
     const std::string chapter = s.getChapter();
     if (chapter == "beforeslaughter") {
         npc->visible = false;
-        npc->position = {-3000, -3000};
+        npc->set_position({-3000, -3000});
         if (auto* gate = game::api<game::EndGateApi>(get_node("container/end"))) gate->openImmediately();
         clearHub();
     } else if (chapter == "wakeup") {
@@ -107,8 +107,8 @@ void CultHub::stageWakeUp() {
     wakeUp_ = true;
     get_node_as<eng::AudioPlayer>("music")->set_volume_db(-15.0);
     auto* head = get_node_as<eng::Node2D>("sleepingPlayer/head");
-    head->rotation = rad(kHeadLyingDeg);
-    head->position = kHeadLying;
+    head->set_rotation(rad(kHeadLyingDeg));
+    head->set_position(kHeadLying);
     eng::AnimatedSprite* sleeping = sleeper();
     auto* player = get_node_as<eng::Node2D>("Player");
     player->visible = false;
@@ -120,8 +120,8 @@ void CultHub::stageWakeUp() {
     sleeping->set_frame(0);
     setJoystickShown(false);
     auto* npc = get_node_as<eng::Node2D>("npc");
-    npc->rotation = rad(-142);
-    npc->position = {240, 194};
+    npc->set_rotation(rad(-142));
+    npc->set_position({240, 194});
     if (auto* t = game::api<game::TalkerApi>(npc)) t->hello();
     auto* button = get_node_as<eng::Node2D>("ui/interact");
     button->modulate.a = 0.0f;
@@ -165,7 +165,7 @@ void CultHub::killCultist() {
         staged->playBodyAnimation("die");
         staged->markDead();
     }
-    npc->rotation += rad(90);
+    npc->set_rotation(npc->get_rotation() + rad(90));
 }
 
 void CultHub::end(double /*extraDelay*/, bool /*mute*/) { leavePolled(false); }
@@ -225,9 +225,9 @@ void CultHub::sleeperFinished() {
         sleeping->play("stand");
         auto* tween = get_node_as<eng::Tween>("tween");
         eng::NodeRef<eng::Node2D> ref(head);
-        tween->interpolate([ref](double v) { if (auto* h = ref.get()) h->rotation = v; }, rad(kHeadLyingDeg),
+        tween->interpolate([ref](double v) { if (auto* h = ref.get()) h->set_rotation(v); }, rad(kHeadLyingDeg),
                            rad(kHeadStandingDeg), 1.0);
-        tween->interpolate_vec2([ref](eng::Vec2 v) { if (auto* h = ref.get()) h->position = v; }, kHeadLying,
+        tween->interpolate_vec2([ref](eng::Vec2 v) { if (auto* h = ref.get()) h->set_position(v); }, kHeadLying,
                                 kHeadStanding, 2.0);
         tween->start();
     } else if (a == "execute") {
@@ -240,7 +240,7 @@ void CultHub::_input(const eng::InputEvent& e) {
     if (!e.is_press()) return;
     auto* b = get_node_as<eng::Node2D>("ui/interact");
     if (!b || !b->is_visible_in_tree() || interactDisabled_) return;
-    if ((e.position - b->position).length() > BUTTON_REACH) return;
+    if ((e.position - b->get_position()).length() > BUTTON_REACH) return;
     interactPressed();
     if (eng::SceneTree* t = get_tree()) t->set_input_as_handled();
 }

@@ -92,13 +92,13 @@ void Hub::enter() {
     get_node_as<eng::Node2D>("bedroom")->visible = false;
     get_node_as<eng::Node2D>("caretaker")->visible = false;
     auto* mother = get_node_as<eng::Node2D>(kMother);
-    mother->position = MOTHER_AT;
+    mother->set_position(MOTHER_AT);
 
     const std::string chapter = s.getChapter();
     if (g.comingFromBedroom) {
         auto* out = get_node_as<eng::Node2D>("comingOut");
         player()->set_global_position(out->get_global_position());
-        player()->rotation = eng::deg2rad(COMING_OUT_ROTATION);
+        player()->set_rotation(eng::deg2rad(COMING_OUT_ROTATION));
         const std::pair<const char*, bool> talkers[] = {{kMother, g.motherDoneTalking},
                                                         {kCaretaker, g.caretakerDoneTalking}};
         for (const auto& [name, done] : talkers) {
@@ -115,7 +115,7 @@ void Hub::enter() {
         if (game::OverlayApi* o = overlay()) o->setJoystickShown(false);
     } else if (chapter == "afterboss1" || chapter == "afterboss2" || chapter == "mothertransform") {
         if (auto* t = game::api<game::TalkerApi>(mother)) t->hello();
-        mother->position = MOTHER_GREETS_AT;
+        mother->set_position(MOTHER_GREETS_AT);
         player()->set_global_position(PLAYER_GREETED_AT);
     }
     setCrowd(chapter);
@@ -183,8 +183,8 @@ void Hub::addSouls(int count, eng::Vec2 location, int maxSouls, eng::Vec2 soulSc
         eng::Node2D* soul = s.createPooled(state::PoolKind::Soul, this);
         if (!soul) return;
         soul->set_name("soul");
-        soul->position = location;
-        soul->scale = soulScale;
+        soul->set_position(location);
+        soul->set_scale(soulScale);
         if (auto* api = game::api<game::SoulApi>(soul)) {
             api->reset();
             api->playSound(false);

@@ -71,7 +71,7 @@ void Lab::enter() {
     hideSanityDisplay();
     if (game::OverlayApi* o = overlay()) o->setJoystickShown(false);
     auto* bed = get_node_as<eng::Node2D>("bed");
-    bed->position = {113, 528};
+    bed->set_position({113, 528});
     bed->visible = true;
     setShown("bed2", false);
     setShown("mateWithSword", false);
@@ -94,8 +94,8 @@ void Lab::stage(const std::string& chapter) {
     auto place = [this](std::initializer_list<Pose> poses) {
         for (const Pose& p : poses) {
             auto* n = get_node_as<eng::Node2D>(p.who);
-            n->position = p.at;
-            n->rotation = rad(p.deg);
+            n->set_position(p.at);
+            n->set_rotation(rad(p.deg));
         }
     };
     auto hidePrisoners = [this](std::initializer_list<int> which) {

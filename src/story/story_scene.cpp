@@ -148,7 +148,7 @@ void StoryScene::_physics_process(double delta) {
 // ---- ambient helpers ---------------------------------------------------------------------------------
 
 void StoryScene::followFog(eng::Node2D& fog, eng::Vec2 player, eng::Vec2 fogSize) {
-    fog.position = player - fogSize * 0.5;
+    fog.set_position(player - fogSize * 0.5);
     if (!fog.material) fog.material = std::make_shared<eng::Material>();
     double w = fogSize.x != 0.0 ? fogSize.x : 1.0, h = fogSize.y != 0.0 ? fogSize.y : 1.0;
     fog.material->params["glob_pos"] = eng::Vec2{player.x / w / 0.5, player.y / h};
@@ -156,7 +156,7 @@ void StoryScene::followFog(eng::Node2D& fog, eng::Vec2 player, eng::Vec2 fogSize
 
 void StoryScene::swayLight(eng::Node2D& light, double base, double tMsec) {
     light.modulate.a = float(base + std::sin(tMsec / 2500.0) / 7.0);
-    light.position.y = std::sin(tMsec / 9900.0) * 200.0;
+    light.set_position({light.get_position().x, std::sin(tMsec / 9900.0) * 200.0});
 }
 
 void StoryScene::duckForSleep(eng::AudioPlayer* music, eng::Camera2D* camera, bool asleep, double delta) {

@@ -93,14 +93,14 @@ void TravelMap::enter() {
         if (auto* p = get_node_as<eng::Node2D>(n)) p->modulate.a = 0.0f;
     auto* cam = get_node_as<eng::Camera2D>("camera");
     cam->zoom = {1.0, 1.0};
-    cam->position = {0, 0};
+    cam->set_position({0, 0});
     if (game::OverlayApi* o = overlay()) o->setJoystickShown(false);
 
     // A chapter outside the table has no route: the marker stays where the file put it.
     if (const MapRoute* r = mapRoute(s.getChapter())) {
         const MapPlace* from = mapPlace(r->from);
         const MapPlace* to = mapPlace(r->to);
-        if (from && from->markerStart) get_node_as<eng::Node2D>("marker")->position = *from->markerStart;
+        if (from && from->markerStart) get_node_as<eng::Node2D>("marker")->set_position(*from->markerStart);
         label_ = eng::NodeRef<eng::Node2D>(get_node_as<eng::Node2D>(r->to));
         zoomLoc_ = to->cameraTarget;
         zoom_ = to->zoom;
@@ -120,10 +120,10 @@ void TravelMap::routeEnded(const std::string& anim) {
 void TravelMap::placeDot() {
     auto* marker = get_node_as<eng::Node2D>("marker");
     auto* foot = get_node_as<eng::Node2D>("marker/foot");
-    lastDotPlacedPos_ = marker->position;
+    lastDotPlacedPos_ = marker->get_position();
     auto dot = std::make_unique<eng::Sprite>("dot", "Assets/Intermap/dot.png");
-    dot->position = to_local(foot->get_global_position());
-    dot->scale = {0, 0};
+    dot->set_position(to_local(foot->get_global_position()));
+    dot->set_scale({0, 0});
     dot->z_index = 8;
     eng::NodeRef<eng::Sprite> ref(dot.get());
     dots_.push_back(ref);
@@ -140,10 +140,10 @@ void TravelMap::step(double delta) {
         double k = anim->get_current_animation_length() * delta * 0.033;
         double z = cam->zoom.x + (zoom_ - cam->zoom.x) * k;
         cam->zoom = {z, z};
-        cam->position = cam->position + (*zoomLoc_ - cam->position) * k;
+        cam->set_position(cam->get_position() + (*zoomLoc_ - cam->get_position()) * k);
     }
     cam->make_current();
-    marker->z_index = marker->position.y < -7.0 ? 9 : 10;
+    marker->z_index = marker->get_position().y < -7.0 ? 9 : 10;
 
     for (size_t i = 0; i < dots_.size();) {
         eng::Sprite* d = dots_[i].get();
@@ -151,19 +151,19 @@ void TravelMap::step(double delta) {
             dots_.erase(dots_.begin() + long(i));
             continue;
         }
-        double e = dotEndScale(d->position.y);
-        if (std::abs(d->scale.x - e) < 0.1) {
-            d->scale = {e, e};
+        double e = dotEndScale(d->get_position().y);
+        if (std::abs(d->get_scale().x - e) < 0.1) {
+            d->set_scale({e, e});
             dots_.erase(dots_.begin() + long(i));
             continue;
         }
-        d->scale = d->scale + eng::Vec2{2.0 * delta, 2.0 * delta};
+        d->set_scale(d->get_scale() + eng::Vec2{2.0 * delta, 2.0 * delta});
         ++i;
     }
 
-    double s = perspective(marker->position.y);
-    marker->scale = {s, s};
-    if (lastDotPlacedPos_ && s > 0.0 && (marker->position - *lastDotPlacedPos_).length() / s > DOT_GAP) placeDot();
+    double s = perspective(marker->get_position().y);
+    marker->set_scale({s, s});
+    if (lastDotPlacedPos_ && s > 0.0 && (marker->get_position() - *lastDotPlacedPos_).length() / s > DOT_GAP) placeDot();
 
     if (!started_) {
         start_ += delta;

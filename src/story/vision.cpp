@@ -86,7 +86,7 @@ bool Vision::callTag(const std::string& tag) {
     if (tag == "guncock") {
         if (auto* a = get_node_as<eng::AudioPlayer>("guncock")) a->play();
     } else if (tag == "struggle") {
-        zoomIn_ = get_node_as<eng::Node2D>("camera")->position;
+        zoomIn_ = get_node_as<eng::Node2D>("camera")->get_position();
         if (struggle) struggle->play("struggle");
         if (auto* a = get_node_as<eng::AudioPlayer>("womanStruggle")) a->stop();
     } else if (tag == "execute1" || tag == "execute2") {
@@ -161,7 +161,7 @@ void Vision::placeSmoke() {
         if (f >= 9 && f <= 32) at = {12, -10};
         else if (f == 8 || f == 33) at = {10, -12.5};
     }
-    smoke->position = at;
+    smoke->set_position(at);
 }
 
 void Vision::rollDrops() {
@@ -176,7 +176,7 @@ void Vision::rollDrops() {
             drop->set_frame(0);
         } else {
             double s = rng.randf_range(0.5, 1.0);
-            drop->scale = {s, s};
+            drop->set_scale({s, s});
             drop->play("default");
             drop->set_frame(0);
         }
@@ -203,15 +203,15 @@ void Vision::stepCars(double delta) {
             continue;
         }
         const bool right = i <= CARS / 2;
-        car->position.x += (right ? CAR_SPEED : -CAR_SPEED) * delta;
-        if (right && car->position.x > RIGHT_END) {
-            car->position = RIGHT_LANE_START;
+        car->set_position({car->get_position().x + (right ? CAR_SPEED : -CAR_SPEED) * delta, car->get_position().y});
+        if (right && car->get_position().x > RIGHT_END) {
+            car->set_position(RIGHT_LANE_START);
             parked.push_back(i);
-        } else if (!right && car->position.x < LEFT_END) {
-            car->position = LEFT_LANE_START;
+        } else if (!right && car->get_position().x < LEFT_END) {
+            car->set_position(LEFT_LANE_START);
             parked.push_back(i);
         }
-        car->visible = car->position.x > ROAD_LEFT && car->position.x < ROAD_RIGHT;
+        car->visible = car->get_position().x > ROAD_LEFT && car->get_position().x < ROAD_RIGHT;
     }
     for (int i : parked) {
         activeCars_.erase(std::find(activeCars_.begin(), activeCars_.end(), i));
@@ -226,7 +226,7 @@ void Vision::step(double delta) {
         const double k = ZOOM_RATE * delta;
         const double z = cam->zoom.x + (ZOOM_TARGET - cam->zoom.x) * k;
         cam->zoom = {z, z};
-        cam->position = cam->position + (*zoomIn_ - cam->position) * k;
+        cam->set_position(cam->get_position() + (*zoomIn_ - cam->get_position()) * k);
     }
     if ((eng::withinWindow(timeAlive_, OPENING_GLITCHES) || exitingGame_) && game::services().ticksMsec() % 10 == 0)
         if (game::OverlayApi* o = overlay()) o->showGlitch(true);

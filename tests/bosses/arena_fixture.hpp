@@ -119,7 +119,7 @@ protected:
         level->make_child<eng::Node2D>("container");
         for (int i = 0; i < bosses::Zivhos::kRespawnPoints; ++i) {
             auto* p = level->make_child<eng::Node2D>("respawn" + std::to_string(i));
-            p->position = farPoint(i);
+            p->set_position(farPoint(i));
             respawns.push_back(p);
         }
         fake.state.sawZivhos = true;  // most tests meet it a second time
@@ -128,8 +128,8 @@ protected:
     // Builds the boss at `at`, crawling along `heading` (its "fwd" marker ahead).
     void enter(eng::Vec2 at = {0.0, 1500.0}, double rotation = 0.0) {
         auto b = std::make_unique<bosses::Zivhos>();
-        b->position = at;
-        b->rotation = rotation;
+        b->set_position(at);
+        b->set_rotation(rotation);
         auto* body = b->make_child<eng::Node2D>("bodySprites");
         auto* tail = body->make_child<eng::Node2D>("tail");
         for (int i = 0; i < 4; ++i) holes.push_back(tail->make_child<Hole>("hole" + std::to_string(i)));
@@ -141,11 +141,11 @@ protected:
             f->make_child<sight::Vision>("vision");
         }
         rider = body->make_child<Rider>();
-        b->make_child<eng::Node2D>("fwd")->position = {0.0, 100.0};
-        b->make_child<eng::Node2D>("slime")->position = {0.0, -40.0};
-        b->make_child<eng::Node2D>("puke")->position = {0.0, 60.0};
-        b->make_child<eng::Node2D>("pukedItem0")->position = {-30.0, 90.0};
-        b->make_child<eng::Node2D>("pukedItem1")->position = {30.0, 90.0};
+        b->make_child<eng::Node2D>("fwd")->set_position({0.0, 100.0});
+        b->make_child<eng::Node2D>("slime")->set_position({0.0, -40.0});
+        b->make_child<eng::Node2D>("puke")->set_position({0.0, 60.0});
+        b->make_child<eng::Node2D>("pukedItem0")->set_position({-30.0, 90.0});
+        b->make_child<eng::Node2D>("pukedItem1")->set_position({30.0, 90.0});
         b->make_child<eng::Area2D>("spikes");
         b->make_child<eng::Area2D>("eat");
         auto* anim = b->make_child<eng::AnimationPlayer>("AnimationPlayer");

@@ -70,8 +70,8 @@ TEST_F(ArmsTest, NeighbouringPairsPlantAtMirroredFootholds) {
         auto* left = controller->arms(i)->get_node_as<eng::Node2D>("left_stick");
         auto* right = controller->arms(i)->get_node_as<eng::Node2D>("right_stick");
         const bool even = i % 2 == 0;
-        EXPECT_EQ(right->position.x, even ? -36.0 : -25.0) << "pair " << i;
-        EXPECT_EQ(left->position.x, even ? -25.0 : -36.0) << "pair " << i;
+        EXPECT_EQ(right->get_position().x, even ? -36.0 : -25.0) << "pair " << i;
+        EXPECT_EQ(left->get_position().x, even ? -25.0 : -36.0) << "pair " << i;
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(ArmsTest, AnyPairsTouchReachesTheBossAndOnlyTheTailPairsTailShapeTouches)
         auto* a = level->make_child<eng::Area2D>("playerBody");
         a->set_collision_layer(4);
         a->make_child<eng::CollisionShape2D>("shape", eng::Shape2D::circle(4.0));
-        a->position = at;
+        a->set_position(at);
         steps(2);
         const size_t n = mother->hits.size();
         const bool reached = n > 0 && mother->hits.back() == a;
@@ -287,8 +287,8 @@ TEST_F(ArmsTest, StartUpDrawsComeInTheGeneratorsOrderAndPlacedDrawsReplaceThem) 
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(std::to_string(drawn->upperRange()), std::to_string(f->upperRange));
     EXPECT_EQ(std::to_string(drawn->lowerRange()), std::to_string(f->lowerRange));
-    const eng::Vec2 lj = drawn->get_node_as<eng::Node2D>("left_stick")->position - scenePos[0];
-    const eng::Vec2 rj = drawn->get_node_as<eng::Node2D>("right_stick")->position - scenePos[1];
+    const eng::Vec2 lj = drawn->get_node_as<eng::Node2D>("left_stick")->get_position() - scenePos[0];
+    const eng::Vec2 rj = drawn->get_node_as<eng::Node2D>("right_stick")->get_position() - scenePos[1];
     EXPECT_EQ(std::to_string(lj.x) + std::to_string(lj.y), std::to_string(f->leftJitter.x) + std::to_string(f->leftJitter.y));
     EXPECT_EQ(std::to_string(rj.x) + std::to_string(rj.y), std::to_string(f->rightJitter.x) + std::to_string(f->rightJitter.y));
 
@@ -300,7 +300,7 @@ TEST_F(ArmsTest, StartUpDrawsComeInTheGeneratorsOrderAndPlacedDrawsReplaceThem) 
     auto g = MotherBossArms::parseStartDraws((*list)[1]);
     EXPECT_EQ(placed->upperRange(), g->upperRange);
     EXPECT_EQ(placed->lowerRange(), g->lowerRange);
-    EXPECT_EQ(placed->get_node_as<eng::Node2D>("right_stick")->position, scenePos[1] + g->rightJitter);
+    EXPECT_EQ(placed->get_node_as<eng::Node2D>("right_stick")->get_position(), scenePos[1] + g->rightJitter);
     // Both hands wear the Mother's hand.
     for (const char* h : {"left_arm/left_forearm/left_hand", "right_arm/right_forearm/right_hand"})
         EXPECT_EQ(placed->get_node_as<eng::Sprite>(h)->texture, MotherBossArms::kHandTexture);

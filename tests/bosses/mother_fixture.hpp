@@ -62,7 +62,7 @@ struct ArmPair : eng::Node2D, game::MotherArmPairApi {
     void placeAt(eng::Vec2 world, double rot) override {
         ++placed;
         set_global_position(world);
-        rotation = rot;
+        set_rotation(rot);
     }
 };
 
@@ -133,10 +133,10 @@ protected:
         level = tree.root()->make_child<Level>("level");
         auto* walls = level->make_child<eng::TileMap>("Walls", eng::Vec2{32, 32});
         walls->set_tile_set(std::make_shared<eng::TileSet>());
-        level->make_child<eng::Node2D>("center")->position = {192, 272};
+        level->make_child<eng::Node2D>("center")->set_position({192, 272});
         arms = level->make_child<ArmController>();
         player = level->make_child<Player>();
-        player->position = {185, 900};
+        player->set_position({185, 900});
         camera = level->make_child<Camera>();
         fake.root = level;
         fake.playerNode = player;
@@ -150,8 +150,8 @@ protected:
         auto b = std::make_unique<bosses::Mother>();
         EXPECT_TRUE(b->fill("Assets/scenes/mother.json"));
         b->INGAME = inGame;
-        b->position = {192, 160};
-        b->rotation = -M_PI / 2.0;
+        b->set_position({192, 160});
+        b->set_rotation(-M_PI / 2.0);
         boss = static_cast<bosses::Mother*>(level->add_child(std::move(b)));
         return boss;
     }
@@ -165,7 +165,7 @@ protected:
         return boss->segments()[size_t(seg)]->sprite()->material->get_double("numberOfWounds", -1.0);
     }
     // Keeps the player far off, so that no strike starts while a test waits.
-    void playerAway() { player->position = {5000, 5000}; }
+    void playerAway() { player->set_position({5000, 5000}); }
     // Steps through the first slam: she chases from its end.
     void pastFirstSlam() {
         playerAway();

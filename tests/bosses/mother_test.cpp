@@ -151,7 +151,7 @@ TEST_F(MotherTest, InALevelSlowTimeLetsHerCoastOutAndStopsHerClocks) {
     EXPECT_EQ(parts().anim->playback_speed, 0.0);
     eng::Vec2 at = boss->get_global_position();
     eng::Vec2 expect = v;
-    double rot = boss->rotation, expectTurn = turn;
+    double rot = boss->get_rotation(), expectTurn = turn;
     for (int k = 0; k < 10; ++k) {
         step(1);
         expect *= 0.92;
@@ -160,7 +160,7 @@ TEST_F(MotherTest, InALevelSlowTimeLetsHerCoastOutAndStopsHerClocks) {
             expectTurn *= 0.92;
         }
         EXPECT_NEAR(boss->get_global_position().distance_to(at), expect.length() * DT, 1e-9) << k;
-        EXPECT_NEAR(boss->rotation, rot, 1e-12) << k;
+        EXPECT_NEAR(boss->get_rotation(), rot, 1e-12) << k;
         at = boss->get_global_position();
     }
     EXPECT_EQ(boss->timeAlive(), alive);
@@ -261,7 +261,7 @@ TEST_F(MotherTest, AnEyeAttackDueDuringTheSlamWaitsAndHoldsTheBladesBack) {
     EXPECT_TRUE(eng::timePast(boss->attacks()->timeSinceVisionAttack(), 15.0));
     EXPECT_EQ(boss->attacks()->timeVisionAttacking(), -1.0);
     // Near and not dashing, he would draw a strike; the queue holds it.
-    player->position = boss->get_global_position() + eng::Vec2{0, 120};
+    player->set_position(boss->get_global_position() + eng::Vec2{0, 120});
     step(30);
     EXPECT_NE(playing(), "attack");
     EXPECT_EQ(boss->attacks()->timeVisionAttacking(), -1.0);
@@ -351,7 +351,7 @@ TEST_F(MotherTest, StrikesByReachAndTheFarHitTest) {
         const eng::Vec2 ahead = (front - boss->get_global_position()).normalized();
         player->set_global_position(boss->get_global_position() + ahead * c.distance);
         // His negative x axis points at her when he dashes at her.
-        player->rotation = c.facing ? ahead.angle() : ahead.angle() + M_PI;
+        player->set_rotation(c.facing ? ahead.angle() : ahead.angle() + M_PI);
         player->dashing = c.dashing;
         step(1);
         EXPECT_EQ(playing(), c.anim) << c.distance << " " << c.dashing;

@@ -137,7 +137,7 @@ TEST_F(Arena, ReEntersOnlyCloserThanFiftyAndNotWithinTwoSeconds) {
     const int first = boss->spawnedAt();
     ASSERT_NE(first, -1);
     EXPECT_EQ(bossAt(), farPoint(first));
-    EXPECT_EQ(boss->rotation, Zivhos::headingFor(first));
+    EXPECT_EQ(boss->get_rotation(), Zivhos::headingFor(first));
     // It now sits on a point, but the next scan waits more than 2 s.
     step(120);
     EXPECT_EQ(boss->spawnedAt(), first);

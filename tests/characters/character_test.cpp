@@ -114,13 +114,13 @@ TEST_F(CharTest, SpectralPlayerIsIgnored) {
 // character without one answers none and they take its own position.
 TEST_F(CharTest, CenterPointIsItsMarkOrNone) {
     auto* plain = add(std::make_unique<Character>());
-    plain->position = {100.0, 200.0};
+    plain->set_position({100.0, 200.0});
     EXPECT_FALSE(plain->centerPoint().has_value());
 
     auto* marked = add(std::make_unique<Character>());
-    marked->position = {100.0, 200.0};
-    marked->rotation = eng::PI / 2.0;
-    marked->make_child<eng::Node2D>("center")->position = {0.0, -20.0};
+    marked->set_position({100.0, 200.0});
+    marked->set_rotation(eng::PI / 2.0);
+    marked->make_child<eng::Node2D>("center")->set_position({0.0, -20.0});
     std::optional<eng::Vec2> c = marked->centerPoint();
     ASSERT_TRUE(c.has_value());
     EXPECT_NEAR(c->x, 120.0, 1e-9);

@@ -89,7 +89,7 @@ protected:
         level = lv.get();
         overlay = level->make_child<Overlay>();
         player = level->make_child<Player>();
-        player->position = {400, 400};
+        player->set_position({400, 400});
         player->sanity_ = 100;
         fake.root = level;
         tree.root()->add_child(std::move(lv));

@@ -35,12 +35,12 @@ TEST(ShopInAWindow, ConversationWithThePanelOpen) {
     chartest::Level* level = lv.get();
     auto* overlay = level->make_child<chartest::Overlay>();
     auto* player = level->make_child<chartest::Player>();
-    player->position = {208, 560};
+    player->set_position({208, 560});
     player->sanity_ = 73.2;
     (void)overlay;
     auto c = std::make_unique<characters::Character>("shopkeeper", true);
     c->npcID = "shopkeeper";
-    c->position = {208, 420};
+    c->set_position({208, 420});
     eng::Rng rng(11);
     gen::PlacedObject placed;
     gen::characterEnterDraws(rng, placed, true);

@@ -70,7 +70,7 @@ struct FakePlayer : StubPlayer {
     FakePlayer() : StubPlayer() {}
     void freezeInput(bool, bool) override { ++freezes; }
     void unfreezeInput(bool, bool) override { ++unfreezes; }
-    eng::Vec2 worldPosition() const override { return position; }
+    eng::Vec2 worldPosition() const override { return get_position(); }
     double worldRotation() const override { return 0; }
 };
 

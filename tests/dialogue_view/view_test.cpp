@@ -73,7 +73,7 @@ TEST_F(ViewTest, EveryLineOfATallBoxStandsInsideIt) {
         const int lines = label->get_line_count();
         if (lines == lastLines) continue;
         lastLines = lines;
-        const double top = view->engine()->position.y;
+        const double top = view->engine()->get_position().y;
         const double bottom = top + (lines - 1) * label->get_line_height() + fontHeight;
         SCOPED_TRACE(std::to_string(lines) + " lines: \"" + text + "\"");
         EXPECT_EQ(view->boxHeight(), lines == 1 ? 32 : 19 * lines + 7);
@@ -107,7 +107,7 @@ TEST_F(ViewTest, ARunawayWordStaysInsideABoxInsideTheView) {
 
     eng::Label* label = view->engine()->label();
     const int adv = eng::FontLibrary::get().advance(U'A', dlg_view::DialogueView::FONT_SIZE);
-    const double left = view->engine()->position.x, top = view->engine()->position.y;
+    const double left = view->engine()->get_position().x, top = view->engine()->get_position().y;
     const int fits = int((box->size.x - left) / adv) * int((box->size.y - top) / label->get_line_height() + 1);
     eng::DrawList list;
     label->draw(list);
@@ -325,12 +325,12 @@ TEST_F(ViewTest, PortraitGlitchesAfterAChangeAndSlams) {
     EXPECT_TRUE(view->portraitShift());
     step(11);
     EXPECT_FALSE(view->portraitShift()) << "0.2 s of glitch";
-    double y = view->portraitSprite()->position.y;
+    double y = view->portraitSprite()->get_position().y;
     view->slam();
     step(15);
-    EXPECT_LT(view->portraitSprite()->position.y, y - 15) << "up toward 20 px";
+    EXPECT_LT(view->portraitSprite()->get_position().y, y - 15) << "up toward 20 px";
     step(15);
-    EXPECT_DOUBLE_EQ(view->portraitSprite()->position.y, y);
+    EXPECT_DOUBLE_EQ(view->portraitSprite()->get_position().y, y);
     EXPECT_EQ(view->portraitSprite()->self_modulate, (eng::Color{1, 1, 1, 1}));
 }
 
@@ -405,14 +405,14 @@ TEST_F(ViewTest, LargePortraitsStandFurtherLeftAndLower) {
     view->talk();
     view->setPortrait("test/portrait_small.png");
     step();
-    eng::Vec2 small = view->portraitSprite()->position;
-    eng::Vec2 backSmall = view->backdrop()->position;
+    eng::Vec2 small = view->portraitSprite()->get_position();
+    eng::Vec2 backSmall = view->backdrop()->get_position();
     view->setPortrait("test/portrait_big.png");
     step();
-    eng::Vec2 big = view->portraitSprite()->position;
+    eng::Vec2 big = view->portraitSprite()->get_position();
     EXPECT_DOUBLE_EQ(small.x - big.x, 17);
     EXPECT_DOUBLE_EQ(big.y - small.y, 7);
-    EXPECT_DOUBLE_EQ(view->backdrop()->position.y, backSmall.y) << "the backdrop does not follow the shift down";
+    EXPECT_DOUBLE_EQ(view->backdrop()->get_position().y, backSmall.y) << "the backdrop does not follow the shift down";
     EXPECT_DOUBLE_EQ(small.x, -385);
     EXPECT_DOUBLE_EQ(small.y, 195 - (140 - 16));
 }
@@ -500,7 +500,7 @@ TEST_F(ViewTest, TheOwnTalkButtonPressResetsItsOutlinesAndTalks) {
     eng::InputEvent e;
     e.type = eng::InputEvent::Type::Touch;
     e.pressed = true;
-    e.position = other->get_transform().xform(button->position + eng::Vec2{10, 10});
+    e.position = other->get_transform().xform(button->get_position() + eng::Vec2{10, 10});
     std::vector<outline::ButtonOutline*> outlines;
     for (const auto& c : button->children())
         if (auto* o = dynamic_cast<outline::ButtonOutline*>(c.get())) outlines.push_back(o);
@@ -543,7 +543,7 @@ TEST_F(ViewTest, ACentredBoxDoesNotSlide) {
     view->talk();
     step();
     const double x = view->layerX();
-    EXPECT_DOUBLE_EQ(x, 416.0 / 2 - view->box()->position.x - (21 * 9.7 + 5) / 2);
+    EXPECT_DOUBLE_EQ(x, 416.0 / 2 - view->box()->get_position().x - (21 * 9.7 + 5) / 2);
     step(10);
     EXPECT_DOUBLE_EQ(view->layerX(), x);
 }
@@ -571,7 +571,7 @@ TEST_F(ViewTest, TalkingEndsThePlayersRemarkAndBlocksNewOnes) {
 
 TEST_F(ViewTest, ABoxAboveThePlayer) {
     view->yHeight = -1;
-    player->position = {200, 500};
+    player->set_position({200, 500});
     loadText(kTalk, "door");
     view->talk();
     stepsUntil([&] { return view->targetHeight() < 0; });

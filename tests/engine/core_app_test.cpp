@@ -197,8 +197,8 @@ TEST_F(CoreAppRun, FilesUnderTheAssetsFolderReplaceTheirStandIns) {
         auto root = std::make_unique<Node2D>("core_assets_scene");
         auto* sp = root->make_child<Sprite>("player", "Assets/Player/default.png");
         sp->centered = false;
-        sp->position = {50, 50};
-        sp->scale = {4, 4};
+        sp->set_position({50, 50});
+        sp->set_scale({4, 4});
         return root;
     });
     std::vector<std::string> lines;

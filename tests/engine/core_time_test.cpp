@@ -202,7 +202,7 @@ TEST(CoreTween, FreedTargetDropsTheInterpolationSilently) {
     auto* target = tree.root()->make_child<Node2D>("t");
     int writes = 0, completed = 0;
     tw->tween_completed.connect([&](int, const std::string&) { ++completed; });
-    tw->interpolate([&, target](double x) { target->position.x = x; ++writes; }, 0, 1, 0.5, Trans::Linear,
+    tw->interpolate([&, target](double x) { target->set_position({x, target->get_position().y}); ++writes; }, 0, 1, 0.5, Trans::Linear,
                     Ease::InOut, 0.0, target);
     tw->start();
     steps(tree, 5);

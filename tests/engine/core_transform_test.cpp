@@ -18,9 +18,9 @@ namespace {
 
 // The product made afresh, from the node up, in the order the engine multiplies.
 Transform2D fresh_global(const Node2D& n) {
-    Transform2D t = Transform2D::make(n.position, n.rotation, n.scale);
+    Transform2D t = Transform2D::make(n.get_position(), n.get_rotation(), n.get_scale());
     for (const Node* p = n.get_parent(); p && !p->is_canvas_layer(); p = p->get_parent())
-        if (auto* p2 = as_node2d(p)) t = Transform2D::make(p2->position, p2->rotation, p2->scale) * t;
+        if (auto* p2 = as_node2d(p)) t = Transform2D::make(p2->get_position(), p2->get_rotation(), p2->get_scale()) * t;
     return t;
 }
 
@@ -50,15 +50,15 @@ struct Chain {
     Node2D* parent = nullptr;
     Node2D* child = nullptr;
     Chain() {
-        root.position = {100, -40};
-        root.rotation = 0.3;
+        root.set_position({100, -40});
+        root.set_rotation(0.3);
         mid = root.make_child<Node>("mid");
         parent = mid->make_child<Node2D>("parent");
-        parent->position = {7.5, 2.25};
-        parent->scale = {2, 0.5};
+        parent->set_position({7.5, 2.25});
+        parent->set_scale({2, 0.5});
         child = parent->make_child<Node2D>("child");
-        child->position = {1, 3};
-        child->rotation = -1.1;
+        child->set_position({1, 3});
+        child->set_rotation(-1.1);
     }
 };
 
@@ -71,23 +71,23 @@ TEST(GlobalTransform, FollowsEveryWriteOnTheChain) {
         bool moves = true;  // the child ends up elsewhere
     };
     const Case cases[] = {
-        {"ancestor moved", [](Chain& c) { c.root.position = {-3, 9}; }},
-        {"ancestor moved along one axis", [](Chain& c) { c.parent->position.y += 0.125; }},
-        {"ancestor rotated", [](Chain& c) { c.root.rotation = 2.5; }},
-        {"ancestor rescaled", [](Chain& c) { c.parent->scale.x = -1; }},
-        {"ancestor rotation to negative zero", [](Chain& c) { c.root.rotation = -0.0; }},
-        {"node itself moved", [](Chain& c) { c.child->position.x = 42; }},
-        {"node itself rotated", [](Chain& c) { c.child->rotation += 0.5; }},
+        {"ancestor moved", [](Chain& c) { c.root.set_position({-3, 9}); }},
+        {"ancestor moved along one axis", [](Chain& c) { c.parent->set_position({c.parent->get_position().x, c.parent->get_position().y + 0.125}); }},
+        {"ancestor rotated", [](Chain& c) { c.root.set_rotation(2.5); }},
+        {"ancestor rescaled", [](Chain& c) { c.parent->set_scale({-1, c.parent->get_scale().y}); }},
+        {"ancestor rotation to negative zero", [](Chain& c) { c.root.set_rotation(-0.0); }},
+        {"node itself moved", [](Chain& c) { c.child->set_position({42, c.child->get_position().y}); }},
+        {"node itself rotated", [](Chain& c) { c.child->set_rotation(c.child->get_rotation() + 0.5); }},
         {"moved and moved back", [](Chain& c) {
-             Vec2 was = c.root.position;
-             c.root.position = {1, 1};
+             Vec2 was = c.root.get_position();
+             c.root.set_position({1, 1});
              (void)c.parent->get_global_transform();
-             c.root.position = was;
+             c.root.set_position(was);
          },
          false},
         {"sibling branch asked first", [](Chain& c) {
              auto* other = c.parent->make_child<Node2D>("other");
-             c.parent->rotation = 0.75;
+             c.parent->set_rotation(0.75);
              (void)other->get_global_transform();  // brings the parent's own cache up to date
          }},
     };
@@ -109,8 +109,8 @@ TEST(GlobalTransform, FollowsEveryWriteOnTheChain) {
 TEST(GlobalTransform, FollowsAReparentedNode) {
     Chain c;
     Node2D elsewhere{"elsewhere"};
-    elsewhere.position = {-500, 250};
-    elsewhere.rotation = 1.0;
+    elsewhere.set_position({-500, 250});
+    elsewhere.set_rotation(1.0);
     (void)c.child->get_global_transform();
     (void)elsewhere.get_global_transform();
 
@@ -120,7 +120,7 @@ TEST(GlobalTransform, FollowsAReparentedNode) {
 
     // A whole branch moved: the grandchild's chain changed above its parent.
     auto* grand = c.child->make_child<Node2D>("grand");
-    grand->position = {2, 2};
+    grand->set_position({2, 2});
     (void)grand->get_global_transform();
     c.child->reparent(c.parent);
     EXPECT_FRESH(*grand);
@@ -134,21 +134,42 @@ TEST(GlobalTransform, FollowsAReparentedNode) {
     EXPECT_FRESH(*c.child);
 }
 
+// A change reaches down past nodes that keep nothing themselves: a child
+// asked before its parent, a plain node whose branch moves.
+TEST(GlobalTransform, ReachesPastNodesThatKeepNothing) {
+    Chain c;
+    (void)c.child->get_global_transform();  // the parent and the root are never asked
+    c.root.set_position({5, 5});
+    EXPECT_FRESH(*c.child);
+    c.root.set_rotation(-2.0);
+    EXPECT_FRESH(*c.parent);
+    EXPECT_FRESH(*c.child);
+
+    Node2D elsewhere{"elsewhere"};
+    elsewhere.set_scale({3, 3});
+    (void)c.child->get_global_transform();
+    c.mid->reparent(&elsewhere);  // not a 2D node: the chain changes all the same
+    EXPECT_FRESH(*c.child);
+    EXPECT_FRESH(*c.parent);
+    elsewhere.set_position({-1, 8});
+    EXPECT_FRESH(*c.child);
+}
+
 TEST(GlobalTransform, ACanvasLayerStartsANewSpace) {
     Node2D world{"world"};
-    world.position = {1000, 1000};
-    world.rotation = 0.5;
+    world.set_position({1000, 1000});
+    world.set_rotation(0.5);
     auto* layer = world.make_child<CanvasLayer>("hud");
     auto* panel = layer->make_child<Node2D>("panel");
-    panel->position = {10, 20};
+    panel->set_position({10, 20});
     auto* label = panel->make_child<Node2D>("label");
-    label->position = {3, 4};
+    label->set_position({3, 4});
 
     EXPECT_TRUE(same_bits(label->get_global_transform(), panel->get_transform() * label->get_transform()));
-    world.position = {-7, -7};
-    world.rotation = 2.0;
+    world.set_position({-7, -7});
+    world.set_rotation(2.0);
     EXPECT_EQ(label->get_global_position(), Vec2(13, 24));
-    panel->position = {11, 20};
+    panel->set_position({11, 20});
     EXPECT_EQ(label->get_global_position(), Vec2(14, 24));
 
     // Out of the layer into the world: the world's transform applies again.
@@ -168,8 +189,8 @@ TEST(GlobalTransform, GlobalSettersLandOnACachedChain) {
     EXPECT_FRESH(*c.child);
 
     // Rotations add up only under an even scale.
-    c.parent->scale = {1.5, 1.5};
-    c.root.rotation = 0.9;
+    c.parent->set_scale({1.5, 1.5});
+    c.root.set_rotation(0.9);
     c.child->set_global_rotation(0.25);
     EXPECT_NEAR(c.child->get_global_rotation(), 0.25, 1e-12);
     EXPECT_FRESH(*c.child);
@@ -194,9 +215,9 @@ TEST(GlobalTransform, MatchesAFreshProductOverRandomChanges) {
         else if (kind == 1) n = parent->make_child<CanvasLayer>("layer");
         else {
             auto* n2 = parent->make_child<Node2D>("n" + std::to_string(i));
-            n2->position = {real(-300, 300), real(-300, 300)};
-            n2->rotation = real(-4, 4);
-            if (pick(3) == 0) n2->scale = {real(-2, 2), real(-2, 2)};
+            n2->set_position({real(-300, 300), real(-300, 300)});
+            n2->set_rotation(real(-4, 4));
+            if (pick(3) == 0) n2->set_scale({real(-2, 2), real(-2, 2)});
             nodes2d.push_back(n2);
             n = n2;
         }
@@ -205,15 +226,21 @@ TEST(GlobalTransform, MatchesAFreshProductOverRandomChanges) {
 
     for (int round = 0; round < 3000; ++round) {
         Node2D* n = nodes2d[pick(nodes2d.size())];
-        switch (pick(7)) {
-            case 0: n->position = {real(-300, 300), real(-300, 300)}; break;
-            case 1: n->position.x += real(-1, 1); break;
-            case 2: n->rotation = real(-4, 4); break;
-            case 3: n->scale.y = real(-2, 2); break;
-            case 4: n->rotation = pick(2) ? 0.0 : -0.0; break;
+        switch (pick(8)) {
+            case 0: n->set_position({real(-300, 300), real(-300, 300)}); break;
+            case 1: n->set_position({n->get_position().x + real(-1, 1), n->get_position().y}); break;
+            case 2: n->set_rotation(real(-4, 4)); break;
+            case 3: n->set_scale({n->get_scale().x, real(-2, 2)}); break;
+            case 4: n->set_rotation(pick(2) ? 0.0 : -0.0); break;
             case 5: {
                 Node* to = all[pick(all.size())];
                 n->reparent(to);  // refused when it would make a loop
+                break;
+            }
+            case 6: {
+                // Any kind of node changes parent: a plain node or a layer takes its branch along.
+                Node* what = all[1 + pick(all.size() - 1)];
+                what->reparent(all[pick(all.size())]);
                 break;
             }
             default: break;  // no change: the next asks come from the caches

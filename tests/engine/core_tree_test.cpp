@@ -311,3 +311,64 @@ TEST(KindFlags, AnswerAsTheCastWould) {
         EXPECT_EQ(as_collision_shape(n.get()), dynamic_cast<CollisionShape2D*>(n.get()));
     }
 }
+
+// A watched node is listed once for any number of changes since the last
+// take; a write of the same bits, an unwatched node, a node that left the
+// tree or was freed while listed are not.
+TEST(CoreTree, WatchedNodesAreListedOnceWhenTheyChange) {
+    SceneTree tree;
+    auto* a = tree.root()->make_child<Node2D>("a");
+    auto* b = tree.root()->make_child<Node2D>("b");
+    auto* quiet = tree.root()->make_child<Node2D>("quiet");
+    auto* shape = a->make_child<CollisionShape2D>("shape", Shape2D::circle(4));
+    for (Node2D* n : {a, b, static_cast<Node2D*>(shape)}) n->watch_placement();
+    auto take = [&] {
+        std::vector<std::string> names;
+        tree.take_moved([&](Node* n) { names.push_back(n->name()); });
+        return names;
+    };
+    using V = std::vector<std::string>;
+
+    b->set_rotation(0.5);
+    a->set_position({1, 2});
+    a->set_scale({2, 2});
+    quiet->set_position({9, 9});
+    EXPECT_EQ(take(), (V{"b", "a"}));
+    EXPECT_EQ(take(), V{});
+
+    a->set_position({1, 2});  // the same bits
+    b->set_rotation(0.5);
+    EXPECT_EQ(take(), V{});
+    b->set_rotation(-0.0);  // 0 and -0 differ
+    EXPECT_EQ(take(), V{"b"});
+
+    // Queued for freeing inside a step, it stays until the step ends: a
+    // reader in between must see it queued.
+    struct Runner : Node {
+        std::function<void()> fn;
+        void _physics_process(double) override { fn(); }
+    };
+    auto* runner = tree.root()->make_child<Runner>();
+    V seen;
+    runner->fn = [&] {
+        shape->set_disabled(true);
+        b->queue_free();
+        seen = take();
+    };
+    tree.step();
+    EXPECT_EQ(seen, (V{"shape", "b"}));
+
+    a->set_position({5, 5});
+    b = tree.root()->make_child<Node2D>("b2");
+    b->watch_placement();
+    b->set_position({5, 5});
+    b->queue_free();  // outside a step: freed at once, while listed
+    EXPECT_EQ(take(), V{"a"});
+
+    a->set_position({6, 6});
+    std::unique_ptr<Node> out = tree.root()->remove_child(a);
+    EXPECT_EQ(take(), V{});
+    static_cast<Node2D*>(out.get())->set_position({7, 7});  // outside a tree nothing is listed
+    tree.root()->add_child(std::move(out));
+    EXPECT_EQ(take(), V{});
+}

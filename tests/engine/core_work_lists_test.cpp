@@ -223,39 +223,39 @@ TEST(Node2DTransformCache, FollowsEveryChangeOfTheNodeAndItsAncestors) {
     SceneTree tree;
     auto* a = tree.root()->make_child<Node2D>("a");
     auto* b = a->make_child<Node>("plain")->make_child<Node2D>("b");
-    b->position = {10, 0};
+    b->set_position({10, 0});
     const auto expect = [&](Vec2 want) {
         Vec2 got = b->get_global_position();
         EXPECT_NEAR(got.x, want.x, 1e-9);
         EXPECT_NEAR(got.y, want.y, 1e-9);
     };
     expect({10, 0});
-    a->rotation = PI / 2;
+    a->set_rotation(PI / 2);
     expect({0, 10});
-    a->scale = {2, 2};
+    a->set_scale({2, 2});
     expect({0, 20});
-    a->rotation = 0;
-    a->position = {1, 1};
+    a->set_rotation(0);
+    a->set_position({1, 1});
     expect({21, 1});
-    b->rotation = PI;
+    b->set_rotation(PI);
     EXPECT_NEAR(b->get_global_rotation(), PI, 1e-12);
     // Back to a value seen before: the kept basis must not be reused wrongly.
-    a->scale = {1, 1};
+    a->set_scale({1, 1});
     expect({11, 1});
 }
 
 TEST(Node2DTransformCache, SignedZerosGiveTheirOwnBasis) {
     // atan2 tells -0 from 0, so a basis kept from 0 must not serve -0.
     Node2D n;
-    n.rotation = PI;
-    n.scale = {1, 0.0};
+    n.set_rotation(PI);
+    n.set_scale({1, 0.0});
     const double before = n.get_transform().rotation();
-    n.scale = {1, -0.0};
+    n.set_scale({1, -0.0});
     EXPECT_EQ(std::signbit(n.get_transform().y.y), std::signbit(Transform2D::make({}, PI, {1, -0.0}).y.y));
-    n.rotation = -0.0;
-    n.scale = {-1, 1};
+    n.set_rotation(-0.0);
+    n.set_scale({-1, 1});
     EXPECT_EQ(n.get_transform().rotation(), Transform2D::make({}, -0.0, {-1, 1}).rotation());
-    n.rotation = 0.0;
+    n.set_rotation(0.0);
     EXPECT_EQ(n.get_transform().rotation(), Transform2D::make({}, 0.0, {-1, 1}).rotation());
     EXPECT_EQ(before, Transform2D::make({}, PI, {1, 0.0}).rotation());
 }

@@ -49,15 +49,15 @@ TEST_F(KeptAreas, RestingAreaSeesAMovingBodyOnTheSameSteps) {
         V reports;
     };
     const std::vector<Row> rows = {
-        {[&] { body->position = {150, 200}; }, {}},                   // nearer, still out
-        {[&] { body->position = {185, 200}; }, {"zone+body"}},        // touches inside the edge
+        {[&] { body->set_position({150, 200}); }, {}},                   // nearer, still out
+        {[&] { body->set_position({185, 200}); }, {"zone+body"}},        // touches inside the edge
         {[] {}, {}},                                                  // nothing moves: no repeat
-        {[&] { body->position = {200, 210}; }, {}},                   // moves within
+        {[&] { body->set_position({200, 210}); }, {}},                   // moves within
         {[&] { body->move_and_collide({100, 0}); }, {"zone-body"}},   // a kinematic move out
         {[&] { body->move_and_collide({-90, 0}); }, {"zone+body"}},   // and back in
-        {[&] { body->position = {225, 210}; }, {"zone-body"}},        // exactly touching is out
-        {[&] { body->position = {200, 890}; }, {"far+body"}},         // a jump across the room
-        {[&] { body->position = {200, 200}; }, {"zone+body", "far-body"}},
+        {[&] { body->set_position({225, 210}); }, {"zone-body"}},        // exactly touching is out
+        {[&] { body->set_position({200, 890}); }, {"far+body"}},         // a jump across the room
+        {[&] { body->set_position({200, 200}); }, {"zone+body", "far-body"}},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "row " << i);
@@ -71,7 +71,7 @@ TEST_F(KeptAreas, RestingAreaSeesAMovingBodyOnTheSameSteps) {
 TEST_F(KeptAreas, AreaMovedByItsParentLooksAgain) {
     auto* post = make<StaticBody2D>("post", {300, 500}, Shape2D::circle(10));
     auto* carrier = tree.root()->make_child<Node2D>("carrier");
-    carrier->position = {100, 500};
+    carrier->set_position({100, 500});
     auto* sensor = static_cast<Area2D*>(carrier->add_child(std::make_unique<Area2D>("sensor")));
     sensor->make_child<CollisionShape2D>("shape", Shape2D::circle(15));
     // A body that carries an area of its own.
@@ -81,11 +81,11 @@ TEST_F(KeptAreas, AreaMovedByItsParentLooksAgain) {
     watch(sensor);
     watch(hook);
     EXPECT_EQ(step(), (V{"hook+cart"}));
-    carrier->position = {280, 500};
+    carrier->set_position({280, 500});
     EXPECT_EQ(step(), V{"sensor+post"});
-    carrier->rotation = 1.0;  // turns about its own place: still over the post
+    carrier->set_rotation(1.0);  // turns about its own place: still over the post
     EXPECT_EQ(step(), V{});
-    carrier->scale = {0.1, 0.1};  // shrinks away from the post
+    carrier->set_scale({0.1, 0.1});  // shrinks away from the post
     EXPECT_EQ(step(), V{"sensor-post"});
     cart->move_and_collide({0, 385});  // the hook is carried to the post
     EXPECT_EQ(step(), V{"hook+post"});
@@ -110,8 +110,8 @@ TEST_F(KeptAreas, ChangesNextToARestingAreaAreSeen) {
     const std::vector<Row> rows = {
         {"shape off", [&] { body->shape_node(0)->set_disabled(true); }, {"zone-body"}},
         {"shape on", [&] { body->shape_node(0)->set_disabled(false); }, {"zone+body"}},
-        {"shape reshaped away", [&] { body->shape_node(0)->position = {80, 0}; }, {"zone-body"}},
-        {"shape back", [&] { body->shape_node(0)->position = {}; }, {"zone+body"}},
+        {"shape reshaped away", [&] { body->shape_node(0)->set_position({80, 0}); }, {"zone-body"}},
+        {"shape back", [&] { body->shape_node(0)->set_position({}); }, {"zone+body"}},
         {"layer and mask off",
          [&] {
              post->set_collision_layer(0);
@@ -146,9 +146,9 @@ TEST_F(KeptAreas, WallChangesNextToARestingAreaAreSeen) {
     auto* probe = make<Area2D>("probe", {16 + 32 * 11, 300}, Shape2D::rectangle({18, 4}));  // into the east wall
     watch(probe);
     EXPECT_EQ(step(), V{"probe+Walls"});
-    walls->position = {40, 0};  // the map slides away from the probe
+    walls->set_position({40, 0});  // the map slides away from the probe
     EXPECT_EQ(step(), V{"probe-Walls"});
-    walls->position = {};
+    walls->set_position({});
     EXPECT_EQ(step(), V{"probe+Walls"});
     walls->collision_enabled = false;
     EXPECT_EQ(step(), V{"probe-Walls"});
@@ -174,15 +174,15 @@ TEST_F(KeptAreas, ReportsKeepTheirOrderAmongAreas) {
     for (Area2D* area : {c, a, b}) watch(area);
     EXPECT_EQ(step(), (V{"a+x", "c+z"}));
     // Area by area in slot order; within one, leavers then newcomers.
-    x->position = {100, 400};
-    y->position = {100, 100};
-    z->position = {100, 95};
+    x->set_position({100, 400});
+    y->set_position({100, 100});
+    z->set_position({100, 95});
     EXPECT_EQ(step(), (V{"a-x", "a+y", "a+z", "b+x", "c-z"}));
     // A partner dropped by a layer change leaves before one that moved away.
     z->set_collision_layer(0);
     z->set_collision_mask(0);
-    y->position = {300, 100};
-    b->position = {100, 100};
+    y->set_position({300, 100});
+    b->set_position({100, 100});
     EXPECT_EQ(step(), (V{"a-z", "a-y", "a+b", "b-x", "b+a"}));
 }
 
@@ -208,14 +208,14 @@ TEST_F(KeptAreas, MovesMadeAfterAQueryInTheCallbacksAreSeen) {
     // Asked in the physics callbacks, then moved: the places are read again at the step.
     script->physics = [&] {
         (void)world->intersect_point({0, 0});
-        crate->position = {200, 200};
+        crate->set_position({200, 200});
     };
     EXPECT_EQ(step(), V{"zone+crate"});
     script->physics = {};
     // Asked in the frame callbacks after the step, then moved.
     script->frame = [&] {
         (void)world->intersect_point({0, 0});
-        crate->position = {100, 200};
+        crate->set_position({100, 200});
     };
     EXPECT_EQ(step(), V{});
     script->frame = {};
@@ -239,7 +239,7 @@ struct Scene {
         for (int x = -1; x <= 12; ++x) walls->set_cell(x, -1, physics_test::kWall);
         for (int i = 0; i < 4; ++i) {
             auto* n = tree.root()->make_child<Node2D>("carrier" + std::to_string(i));
-            n->position = {rng.randf_range(0, 100), rng.randf_range(0, 150)};
+            n->set_position({rng.randf_range(0, 100), rng.randf_range(0, 150)});
             carriers.push_back(n);
         }
         for (int i = 0; i < 36; ++i) {
@@ -248,7 +248,7 @@ struct Scene {
             if (i % 3 == 0) o = std::make_unique<Area2D>("area" + std::to_string(i));
             else if (i % 3 == 1) o = std::make_unique<KinematicBody2D>("body" + std::to_string(i));
             else o = std::make_unique<StaticBody2D>("static" + std::to_string(i));
-            o->position = {rng.randf_range(0, 200), rng.randf_range(-20, 300)};
+            o->set_position({rng.randf_range(0, 200), rng.randf_range(-20, 300)});
             o->set_collision_layer(1u << (i % 2));
             o->set_collision_mask(i % 4 == 0 ? 2u : 3u);
             Shape2D s = i % 2 ? Shape2D::circle(rng.randf_range(4, 40))
@@ -268,8 +268,12 @@ struct Scene {
         auto pick = [&] { return objects[size_t(rng.randi_below(int64_t(objects.size())))]; };
         CollisionObject2D* o = pick();
         switch (rng.randi_below(11)) {
-        case 0: case 1: case 2: o->position += {rng.randf_range(-30, 30), rng.randf_range(-30, 30)}; break;
-        case 3: carriers[size_t(rng.randi_below(int64_t(carriers.size())))]->position += {rng.randf_range(-40, 40), 0}; break;
+        case 0: case 1: case 2: o->set_position(o->get_position() + Vec2{rng.randf_range(-30, 30), rng.randf_range(-30, 30)}); break;
+        case 3: {
+            Node2D* c = carriers[size_t(rng.randi_below(int64_t(carriers.size())))];
+            c->set_position(c->get_position() + Vec2{rng.randf_range(-40, 40), 0});
+            break;
+        }
         case 4:
             if (o->object_type() == CollisionObject2D::Type::Kinematic)
                 static_cast<KinematicBody2D*>(o)->move_and_collide({rng.randf_range(-30, 30), rng.randf_range(-30, 30)});
@@ -280,7 +284,7 @@ struct Scene {
         case 6: o->set_collision_layer(uint32_t(rng.randi_below(4))); break;
         case 7:
             if (o->is_area()) static_cast<Area2D*>(o)->set_monitorable(!static_cast<Area2D*>(o)->is_monitorable());
-            else o->rotation += 0.5;
+            else o->set_rotation(o->get_rotation() + 0.5);
             break;
         case 8: {
             CollisionObject2D* other = pick();
@@ -289,7 +293,7 @@ struct Scene {
             break;
         }
         case 9:
-            if (CollisionShape2D* s = o->shape_node(0)) s->position = {rng.randf_range(-20, 20), 0};
+            if (CollisionShape2D* s = o->shape_node(0)) s->set_position({rng.randf_range(-20, 20), 0});
             break;
         default:
             if (CollisionShape2D* s = o->shape_node(0)) s->set_shape(Shape2D::circle(rng.randf_range(2, 50)));

@@ -38,7 +38,7 @@ struct Crowd {
     Crowd(const Field& f, uint64_t seed) : rng(seed), layers(f.layers) {
         for (int i = 0; i < 3; ++i) {
             auto* n = tree.root()->make_child<Node2D>("carrier" + std::to_string(i));
-            n->position = {rng.randf_range(0, 200), rng.randf_range(0, 200)};
+            n->set_position({rng.randf_range(0, 200), rng.randf_range(0, 200)});
             carriers.push_back(n);
         }
         for (int i = 0; i < f.objects; ++i) {
@@ -49,7 +49,7 @@ struct Crowd {
             case 1: o = std::make_unique<KinematicBody2D>("body" + name); break;
             default: o = std::make_unique<StaticBody2D>("static" + name); break;
             }
-            o->position = {rng.randf_range(0, 700), rng.randf_range(0, 700)};
+            o->set_position({rng.randf_range(0, 700), rng.randf_range(0, 700)});
             o->set_collision_layer(rng.randi_below(layers));
             o->set_collision_mask(rng.randi_below(layers));
             o->make_child<CollisionShape2D>("shape", shape());
@@ -74,12 +74,12 @@ struct Crowd {
                 continue;
             }
             switch (rng.randi_below(10)) {
-            case 0: case 1: o->position += {rng.randf_range(-40, 40), rng.randf_range(-40, 40)}; break;
+            case 0: case 1: o->set_position(o->get_position() + Vec2{rng.randf_range(-40, 40), rng.randf_range(-40, 40)}); break;
             case 2:
                 if (o->object_type() == CollisionObject2D::Type::Kinematic)
                     static_cast<KinematicBody2D*>(o)->move_and_collide({rng.randf_range(-40, 40), rng.randf_range(-40, 40)});
                 break;
-            case 3: carriers[rng.randi_below(int64_t(carriers.size()))]->position.x += rng.randf_range(-30, 30); break;
+            case 3: carriers[rng.randi_below(int64_t(carriers.size()))]->set_position({carriers[rng.randi_below(int64_t(carriers.size()))]->get_position().x + rng.randf_range(-30, 30), carriers[rng.randi_below(int64_t(carriers.size()))]->get_position().y}); break;
             case 4: o->set_collision_layer(rng.randi_below(layers)); break;
             case 5: o->set_collision_mask(rng.randi_below(layers)); break;
             case 6:
@@ -173,7 +173,7 @@ TEST(AreasMetByNothing, AreMetAsSoonAsTheyCanBe) {
     SceneTree tree;
     PhysicsWorld& world = PhysicsWorld::of(tree);
     auto make = [&](std::unique_ptr<CollisionObject2D> o, Vec2 at, uint32_t layer, uint32_t mask) {
-        o->position = at;
+        o->set_position(at);
         o->set_collision_layer(layer);
         o->set_collision_mask(mask);
         o->make_child<CollisionShape2D>("shape", Shape2D::circle(20));

@@ -34,21 +34,21 @@ TEST_F(Areas, BodyEntersStaysAndLeaves) {
     watch(area);
     tree.step();
     EXPECT_EQ(take(), V{});
-    body->position = {185, 200};  // touches inside the zone's edge
+    body->set_position({185, 200});  // touches inside the zone's edge
     tree.step();
     EXPECT_EQ(take(), V{"zone+body"});
     EXPECT_EQ(area->get_overlapping_bodies(), std::vector<Node*>{body});
     EXPECT_TRUE(area->overlaps_body(body));
     tree.step();
-    body->position = {200, 210};
+    body->set_position({200, 210});
     tree.step();
     EXPECT_EQ(take(), V{});  // still inside: no repeat
-    body->position = {300, 200};
+    body->set_position({300, 200});
     tree.step();
     EXPECT_EQ(take(), V{"zone-body"});
     EXPECT_TRUE(area->get_overlapping_bodies().empty());
     // Exactly touching does not count.
-    body->position = {225, 200};
+    body->set_position({225, 200});
     tree.step();
     EXPECT_EQ(take(), V{});
 }
@@ -189,7 +189,7 @@ TEST_F(Areas, ConeShapedAreaFollowsItsPolygon) {
     watch(cone);
     tree.step();
     EXPECT_EQ(take(), V{});
-    body->position = {250, 128};  // in the lower prong
+    body->set_position({250, 128});  // in the lower prong
     tree.step();
     EXPECT_EQ(take(), V{"cone+body"});
     cone->shape_node(0)->set_polygon({{0, 0}, {50, -10}, {50, 10}});
@@ -202,7 +202,7 @@ TEST_F(Areas, PausedTreeReportsNothing) {
     auto* body = make<KinematicBody2D>("body", {100, 200}, Shape2D::circle(5));
     watch(area);
     tree.set_paused(true);
-    body->position = {200, 200};
+    body->set_position({200, 200});
     tree.step();
     EXPECT_EQ(take(), V{});
     tree.set_paused(false);

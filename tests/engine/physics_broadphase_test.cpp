@@ -79,7 +79,7 @@ struct KeptBroadPhase : physics_test::Room {
             } else {
                 o = make<StaticBody2D>("static", spot(), s, 1u << (i % 3));
             }
-            if (i % 5 == 0) o->make_child<CollisionShape2D>("second", Shape2D::circle(6))->position = {10, 0};
+            if (i % 5 == 0) o->make_child<CollisionShape2D>("second", Shape2D::circle(6))->set_position({10, 0});
             movers.push_back(o);
             for (const auto& ch : o->children())
                 if (auto* cs = dynamic_cast<CollisionShape2D*>(ch.get())) shapes.push_back(cs);
@@ -138,7 +138,7 @@ struct Reshaping {
             std::unique_ptr<CollisionObject2D> o;
             if (i % 3 == 0) o = std::make_unique<StaticBody2D>("post" + std::to_string(i));
             else o = std::make_unique<Area2D>("cone" + std::to_string(i));
-            o->position = {rng.randf_range(0, 384), rng.randf_range(0, 700)};
+            o->set_position({rng.randf_range(0, 384), rng.randf_range(0, 700)});
             o->set_collision_layer(i % 4 == 0 ? 0u : 1u);
             o->set_collision_mask(1);
             o->make_child<CollisionShape2D>("shape", Shape2D::circle(rng.randf_range(5, 40)));
@@ -163,7 +163,7 @@ struct Reshaping {
         switch (rng.randi_below(6)) {
         case 0: s->set_shape(Shape2D::circle(rng.randf_range(5, 40))); break;
         case 1: s->set_disabled(!s->is_disabled()); break;
-        case 2: o->position += {rng.randf_range(-50, 50), rng.randf_range(-50, 50)}; break;
+        case 2: o->set_position(o->get_position() + Vec2{rng.randf_range(-50, 50), rng.randf_range(-50, 50)}); break;
         default: {
             const int n = 3 + int(rng.randi_below(9));
             std::vector<Vec2> outline;
@@ -223,7 +223,7 @@ TEST(KeptBroadPhaseReshaped, TheLastShapeGoingAndComingBack) {
     SceneTree tree;
     PhysicsWorld& world = PhysicsWorld::of(tree);
     auto* cone = tree.root()->make_child<Area2D>("cone");
-    cone->position = {100, 100};
+    cone->set_position({100, 100});
     auto* s = cone->make_child<CollisionShape2D>("shape", Shape2D::circle(10));
     const std::vector<Vec2> star{{40, 0}, {5, 5}, {0, 40}, {-5, 5}, {-40, 0}, {-5, -5}, {0, -40}, {5, -5}};
     auto hit = [&] { return world.intersect_ray({0, 100}, {200, 100}, 0xFFFFFFFFu, {}, true, true); };
@@ -248,12 +248,19 @@ TEST_F(KeptBroadPhase, AnswersAsALayoutFromNothingAfterEveryKindOfChange) {
     Rng rng(21);
     for (int round = 0; round < 40; ++round) {
         // A few small moves, one long one, now and then one far out and back.
-        for (int k = 0; k < 4; ++k) movers[rng.randi_below(int64_t(movers.size()))]->position += {rng.randf_range(-6, 6), rng.randf_range(-6, 6)};
+        for (int k = 0; k < 4; ++k) {
+            Node2D* m = movers[rng.randi_below(int64_t(movers.size()))];
+            m->set_position(m->get_position() + Vec2{rng.randf_range(-6, 6), rng.randf_range(-6, 6)});
+        }
         Node2D* far = movers[rng.randi_below(int64_t(movers.size()))];
-        far->position = round % 9 == 4 ? Vec2{-900, 2600} : Vec2{rng.randf_range(4, 380), rng.randf_range(4, 1212)};
+        far->set_position(round % 9 == 4 ? Vec2{-900, 2600} : Vec2{rng.randf_range(4, 380), rng.randf_range(4, 1212)});
         switch (round % 6) {
-        case 0: shapes[rng.randi_below(int64_t(shapes.size()))]->rotation += 0.3; break;
-        case 1: shapes[rng.randi_below(int64_t(shapes.size()))]->scale = {1.5, 0.5}; break;
+        case 0: {
+            CollisionShape2D* s = shapes[rng.randi_below(int64_t(shapes.size()))];
+            s->set_rotation(s->get_rotation() + 0.3);
+            break;
+        }
+        case 1: shapes[rng.randi_below(int64_t(shapes.size()))]->set_scale({1.5, 0.5}); break;
         case 2: {
             CollisionShape2D* s = shapes[rng.randi_below(int64_t(shapes.size()))];
             s->set_disabled(!s->is_disabled());
@@ -266,7 +273,11 @@ TEST_F(KeptBroadPhase, AnswersAsALayoutFromNothingAfterEveryKindOfChange) {
                 if (auto* cs = dynamic_cast<CollisionShape2D*>(ch.get())) cs->set_shape(Shape2D::circle(rng.randf_range(4, 60)));
             break;
         }
-        default: movers[rng.randi_below(int64_t(movers.size()))]->rotation += 0.7; break;
+        default: {
+            Node2D* m = movers[rng.randi_below(int64_t(movers.size()))];
+            m->set_rotation(m->get_rotation() + 0.7);
+            break;
+        }
         }
         tree.step();
         // Moved between syncs, then filed at the next one.
@@ -306,7 +317,7 @@ TEST_F(SeenWhereTheyStand, HandMovesOfRestingObjectsAndTheirAncestors) {
     auto* holder = static_cast<Node2D*>(ui->add_child(std::make_unique<Node2D>("holder")));
     auto* button = static_cast<StaticBody2D*>(holder->add_child(std::make_unique<StaticBody2D>("button")));
     button->make_child<CollisionShape2D>("shape", Shape2D::circle(6));
-    button->position = {50, 900};
+    button->set_position({50, 900});
     tree.step();
     struct Row {
         const char* what;
@@ -315,20 +326,20 @@ TEST_F(SeenWhereTheyStand, HandMovesOfRestingObjectsAndTheirAncestors) {
         Node* who;
     };
     const std::vector<Row> rows = {
-        {"body moved", [&] { crate->position = {100, 100}; }, {100, 100}, crate},
-        {"parent moved", [&] { shelf->position = {20, 0}; }, {120, 100}, crate},
-        {"grandparent turned", [&] { room->rotation = PI / 2; }, {-100, 120}, crate},
-        {"grandparent back", [&] { room->rotation = 0.0; }, {120, 100}, crate},
-        {"grandparent scaled", [&] { room->scale = {2, 2}; }, {240, 200}, crate},
+        {"body moved", [&] { crate->set_position({100, 100}); }, {100, 100}, crate},
+        {"parent moved", [&] { shelf->set_position({20, 0}); }, {120, 100}, crate},
+        {"grandparent turned", [&] { room->set_rotation(PI / 2); }, {-100, 120}, crate},
+        {"grandparent back", [&] { room->set_rotation(0.0); }, {120, 100}, crate},
+        {"grandparent scaled", [&] { room->set_scale({2, 2}); }, {240, 200}, crate},
         {"reparented", [&] { crate->reparent(other); }, {200, 200}, crate},
-        {"new parent moved", [&] { other->position = {10, 10}; }, {220, 220}, crate},
+        {"new parent moved", [&] { other->set_position({10, 10}); }, {220, 220}, crate},
         {"moved, then put back by hand",
          [&] {
              cart->move_and_collide({0, 40});
-             cart->position = {300, 600};
+             cart->set_position({300, 600});
          },
          {300, 600}, cart},
-        {"under a canvas layer", [&] { holder->position = {30, 0}; }, {80, 900}, button},
+        {"under a canvas layer", [&] { holder->set_position({30, 0}); }, {80, 900}, button},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -341,15 +352,15 @@ TEST_F(SeenWhereTheyStand, HandMovesOfRestingObjectsAndTheirAncestors) {
     EXPECT_EQ(at({300, 640}), nullptr);  // the cart is not left where it was swept to
     // A shape node given in place of a direct shape after the layout, then moved by hand.
     auto* post = tree.root()->make_child<StaticBody2D>("post");
-    post->position = {300, 300};
+    post->set_position({300, 300});
     post->add_shape(Shape2D::circle(4));
     tree.step();
     post->clear_direct_shapes();
     auto* extra = post->make_child<CollisionShape2D>("extra", Shape2D::circle(4));
-    extra->position = {20, 0};
+    extra->set_position({20, 0});
     tree.step();
     EXPECT_EQ(at({320, 300}), post);
-    extra->position = {40, 0};
+    extra->set_position({40, 0});
     tree.step();
     EXPECT_EQ(at({340, 300}), post);
     EXPECT_EQ(at({320, 300}), nullptr);

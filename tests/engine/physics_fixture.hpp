@@ -43,7 +43,7 @@ struct Room : ::testing::Test {
     template <typename T>
     T* make(const std::string& name, eng::Vec2 pos, eng::Shape2D shape, uint32_t layer = 1, uint32_t mask = 1) {
         auto o = std::make_unique<T>(name);
-        o->position = pos;
+        o->set_position(pos);
         o->set_collision_layer(layer);
         o->set_collision_mask(mask);
         o->template make_child<eng::CollisionShape2D>("shape", std::move(shape));

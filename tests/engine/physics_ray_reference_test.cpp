@@ -360,9 +360,9 @@ TEST(RayReferenceMaps, MovedStretchedAndTurnedMaps) {
         SceneTree tree;
         auto* m = tree.root()->make_child<TileMap>("Walls", p.cell);
         m->set_tile_set(std::make_shared<TileSet>());
-        m->position = p.position;
-        m->scale = p.scale;
-        m->rotation = p.rotation;
+        m->set_position(p.position);
+        m->set_scale(p.scale);
+        m->set_rotation(p.rotation);
         Rng rng(31);
         // No enclosing wall: many rays leave through the storage's edge.
         for (int i = 0; i < 90; ++i) m->set_cell(int(rng.randi_range(-2, 14)), int(rng.randi_range(-2, 20)), kWall);
@@ -532,8 +532,8 @@ struct ShapeReference : RayReference {
             if (i % 29 == 0) shape = Shape2D::rectangle({2000, 10});
             CollisionObject2D* o = i % 3 == 0 ? static_cast<CollisionObject2D*>(make<Area2D>("area", pos, shape, layer, layer))
                                               : make<StaticBody2D>("body", pos, shape, layer, layer);
-            if (i % 4 == 1) o->rotation = rng.randf_range(0, TAU);
-            if (i % 8 == 2) o->rotation = PI / 2;
+            if (i % 4 == 1) o->set_rotation(rng.randf_range(0, TAU));
+            if (i % 8 == 2) o->set_rotation(PI / 2);
             if (i % 5 == 3) o->add_shape(any_shape(), Transform2D::make({rng.randf_range(-30, 30), 0}, rng.randf_range(0, 1)));
             if (i % 11 == 4) static_cast<CollisionShape2D*>(o->get_child(0))->set_disabled(true);
             objects.push_back(o);
@@ -560,7 +560,7 @@ struct ShapeReference : RayReference {
         // Rays aimed at the objects themselves, from near and far.
         for (int i = 0; i < count / 4; ++i) {
             const CollisionObject2D* o = objects[size_t(rng.randi_range(0, int(objects.size()) - 1))];
-            const Vec2 at = o->position + Vec2{rng.randf_range(-20, 20), rng.randf_range(-20, 20)};
+            const Vec2 at = o->get_position() + Vec2{rng.randf_range(-20, 20), rng.randf_range(-20, 20)};
             const Vec2 from = at + Vec2::from_angle(rng.randf_range(0, TAU)) * rng.randf_range(0, 300);
             expect_same_query(*world, tree, walls, any_query(from, from + (at - from) * rng.randf_range(0.5, 3.0), i % 5 == 0));
         }
@@ -584,7 +584,7 @@ TEST_F(ShapeReference, PackedScenesAndObjectsMovedBetweenQueries) {
     for (int round = 0; round < 6; ++round) {
         for (int k = 0; k < 20; ++k) {
             CollisionObject2D* o = objects[size_t(rng.randi_range(0, int(objects.size()) - 2))];
-            o->position += Vec2{rng.randf_range(-40, 40), rng.randf_range(-40, 40)};
+            o->set_position(o->get_position() + Vec2{rng.randf_range(-40, 40), rng.randf_range(-40, 40)});
         }
         if (round % 2) world->sync();
         else tree.step();
@@ -613,7 +613,7 @@ TEST_F(ShapeReference, ManyBodiesMovingBetweenSyncs) {
         if (auto* k = dynamic_cast<KinematicBody2D*>(o)) {
             k->move_and_collide(by);
         } else {
-            o->position += by;
+            o->set_position(o->get_position() + by);
             world->object_moved(o);
         }
     };
@@ -628,12 +628,12 @@ TEST_F(ShapeReference, ManyBodiesMovingBetweenSyncs) {
                 move(m, {rng.randf_range(-90, 90), rng.randf_range(-90, 90)});
                 break;
             case 2:  // edges and corners on the lines of the ray grid
-                m->position = {128.0 * rng.randi_range(0, 3) + 16.0 * rng.randi_range(-1, 1),
-                               128.0 * rng.randi_range(0, 9) + 16.0 * rng.randi_range(-1, 1)};
+                m->set_position({128.0 * rng.randi_range(0, 3) + 16.0 * rng.randi_range(-1, 1),
+                               128.0 * rng.randi_range(0, 9) + 16.0 * rng.randi_range(-1, 1)});
                 world->object_moved(m);
                 break;
             case 3:  // far off the room, then perhaps back
-                m->position = {rng.randf_range(-900, -300), rng.randf_range(-900, 2000)};
+                m->set_position({rng.randf_range(-900, -300), rng.randf_range(-900, 2000)});
                 world->object_moved(m);
                 if (rng.randi_range(0, 1)) move(m, {rng.randf_range(400, 1100), 0});
                 break;
@@ -684,14 +684,14 @@ TEST_F(ShapeReference, MovedPiecesAtOneDistanceAnswerInTheOrderTheyMoved) {
         if (!r.first_low) std::reverse(offsets.begin(), offsets.end());
         for (double dy : offsets) {
             KinematicBody2D* m = spare[next++];
-            m->position = {200, r.y + dy};
+            m->set_position({200, r.y + dy});
             world->object_moved(m);
             order[k].push_back(m);
         }
     }
     // The rest wander, so that the loose list is long.
     while (next < spare.size()) spare[next++]->move_and_collide({0, -40});
-    in_wall->position = {392, 300};
+    in_wall->set_position({392, 300});
     world->object_moved(in_wall);
 
     for (size_t k = 0; k < std::size(rows); ++k) {
@@ -705,7 +705,7 @@ TEST_F(ShapeReference, MovedPiecesAtOneDistanceAnswerInTheOrderTheyMoved) {
                 const RayHit h = world->intersect_ray(q);
                 Node* first = dy < 8.0 ? still[k] : nullptr;
                 for (auto m = order[k].rbegin(); m != order[k].rend(); ++m)
-                    if (std::fabs((*m)->position.y - q.from.y) < 8.0) first = *m;
+                    if (std::fabs((*m)->get_position().y - q.from.y) < 8.0) first = *m;
                 EXPECT_EQ(h.collider, first) << "dy " << dy << " side " << side;
                 if (first) {
                     EXPECT_NEAR(h.fraction, (150.0 - 8.0) / 300.0, 1e-12);

@@ -168,8 +168,8 @@ TEST_F(RayTiles, SolidityLayersAndExclusion) {
 }
 
 TEST_F(RayTiles, StretchedAndMovedMapUsesItsTransform) {
-    walls->scale = {1.0, 2.0};
-    walls->position = {0, -50};
+    walls->set_scale({1.0, 2.0});
+    walls->set_position({0, -50});
     // North wall row -1 spans local y -32..0, so global y -114..-50.
     RayHit h = world->intersect_ray({100, 100}, {100, -1000});
     ASSERT_TRUE(h.hit);
@@ -279,12 +279,12 @@ TEST_F(RayShapes, FreedAndMovedObjects) {
     NodeRef<Node> ref(b);
     ASSERT_EQ(world->intersect_ray({20, 100}, {1000, 100}).collider, b);
     // Moved during a step: seen from the next step on.
-    b->position = {200, 300};
+    b->set_position({200, 300});
     tree.step();
     EXPECT_EQ(world->intersect_ray({20, 100}, {1000, 100}).collider, walls);
     EXPECT_EQ(world->intersect_ray({20, 300}, {1000, 300}).collider, b);
     // Outside a step, a sync reads the new place at once.
-    b->position = {200, 100};
+    b->set_position({200, 100});
     world->sync();
     EXPECT_EQ(world->intersect_ray({20, 100}, {1000, 100}).collider, b);
     b->queue_free();
@@ -329,7 +329,7 @@ TEST_F(RayShapes, AreasCarriedByAMovingBodyMoveWithIt) {
     auto* body = make<KinematicBody2D>("body", {100, 100}, Shape2D::circle(5));
     auto* strike = body->make_child<Area2D>("strike");
     strike->make_child<CollisionShape2D>("s", Shape2D::circle(8));
-    strike->position = {0, 0};
+    strike->set_position({0, 0});
     world->sync();
     body->move_and_collide({100, 200});  // to (200, 300)
     RayHit h = world->intersect_ray({20, 300}, {1000, 300}, ~0u, {body}, false, true);
@@ -344,7 +344,7 @@ TEST_F(RayShapes, ManyShapesFarApartAndHuge) {
     auto* huge = make<StaticBody2D>("huge", {5000, 5000}, Shape2D::rectangle({4000, 4000}));
     world->sync();
     for (int i = 0; i < 40; ++i) {
-        Vec2 c = bodies[size_t(i)]->position;
+        Vec2 c = bodies[size_t(i)]->get_position();
         RayHit h = world->intersect_ray({c.x, c.y - 20}, {c.x, c.y + 20}, ~0u, {huge});
         ASSERT_TRUE(h.hit);
         EXPECT_EQ(h.collider, bodies[size_t(i)]) << i;
@@ -376,7 +376,7 @@ TEST_F(RayShapes, RayCastNode) {
     ray->set_enabled(false);
     tree.step();
     EXPECT_FALSE(ray->is_colliding());
-    ray->rotation = PI;  // turned round: looks up, to the north wall
+    ray->set_rotation(PI);  // turned round: looks up, to the north wall
     ray->force_update();
     EXPECT_NEAR(ray->get_collision_point().x, 100, 1e-9);
     EXPECT_NEAR(ray->get_collision_point().y, 0, 1e-9);
@@ -385,7 +385,7 @@ TEST_F(RayShapes, RayCastNode) {
     ray->force_update();
     EXPECT_EQ(ray->get_collider(), walls);
     // A freed collider is not handed out.
-    ray->rotation = 0;
+    ray->set_rotation(0);
     ray->clear_exceptions();
     ray->force_update();
     ASSERT_EQ(ray->get_collider(), target);
@@ -414,7 +414,7 @@ struct RayNodeSteps : physics_test::Room {
     void SetUp() override {
         Room::SetUp();
         before = tree.root()->make_child<Stepper>("before");
-        before->position = {100, 100};
+        before->set_position({100, 100});
         ray = before->make_child<RayCast2D>("ray");
         ray->cast_to = {0, 2000};
         ray->set_enabled(false);

@@ -19,8 +19,8 @@ TEST_F(Rigid, ImpulseDampingAndNoGravity) {
     p->apply_central_impulse({120, 0});
     EXPECT_EQ(p->linear_velocity, Vec2(120, 0));
     tree.step();
-    EXPECT_GT(p->position.x, 100);
-    EXPECT_NEAR(p->position.y, 100, 1e-12);  // top-down: nothing pulls it
+    EXPECT_GT(p->get_position().x, 100);
+    EXPECT_NEAR(p->get_position().y, 100, 1e-12);  // top-down: nothing pulls it
     double v1 = p->linear_velocity.x;
     EXPECT_LT(v1, 120);
     for (int i = 0; i < 30; ++i) tree.step();
@@ -43,7 +43,7 @@ TEST_F(Rigid, BouncesOffWallCellsAndStaysInside) {
     p->apply_central_impulse({600, 0});
     for (int i = 0; i < 10; ++i) {
         tree.step();
-        ASSERT_LT(p->position.x, 384 - 4 + 1e-6);
+        ASSERT_LT(p->get_position().x, 384 - 4 + 1e-6);
     }
     EXPECT_NEAR(p->linear_velocity.x, -300, 1e-6);
     // Very fast debris does not leave the room either.
@@ -51,10 +51,10 @@ TEST_F(Rigid, BouncesOffWallCellsAndStaysInside) {
     q->apply_central_impulse({1e5, 3e4});
     for (int i = 0; i < 60; ++i) {
         tree.step();
-        ASSERT_GT(q->position.x, 0);
-        ASSERT_LT(q->position.x, 384);
-        ASSERT_GT(q->position.y, 0);
-        ASSERT_LT(q->position.y, physics_test::kRows * 32);
+        ASSERT_GT(q->get_position().x, 0);
+        ASSERT_LT(q->get_position().x, 384);
+        ASSERT_GT(q->get_position().y, 0);
+        ASSERT_LT(q->get_position().y, physics_test::kRows * 32);
     }
 }
 
@@ -69,13 +69,13 @@ TEST_F(Rigid, SleepsWhenStillAndWakesOnImpulse) {
         ++steps;
     }
     EXPECT_TRUE(p->is_sleeping());
-    Vec2 at = p->position;
+    Vec2 at = p->get_position();
     tree.step();
-    EXPECT_EQ(p->position, at);
+    EXPECT_EQ(p->get_position(), at);
     p->apply_central_impulse({50, 0});
     EXPECT_FALSE(p->is_sleeping());
     tree.step();
-    EXPECT_GT(p->position.x, at.x);
+    EXPECT_GT(p->get_position().x, at.x);
     p->can_sleep = false;
     p->linear_velocity = {};
     for (int i = 0; i < 120; ++i) tree.step();
@@ -92,10 +92,10 @@ TEST_F(Rigid, IntegrateForcesSeesAndSetsTheState) {
         }
     };
     auto* m = static_cast<Mover*>(tree.root()->add_child(std::make_unique<Mover>()));
-    m->position = {100, 100};
+    m->set_position({100, 100});
     for (int i = 0; i < 6; ++i) tree.step();
     EXPECT_EQ(m->calls, 6);
-    EXPECT_NEAR(m->position.x, 106, 1e-9);
+    EXPECT_NEAR(m->get_position().x, 106, 1e-9);
     EXPECT_EQ(m->linear_velocity, Vec2(60, 0));
     // A reset placed in the callback (a pooled gore chunk jumping to its spot).
     struct Jumper : RigidBody2D {
@@ -107,12 +107,12 @@ TEST_F(Rigid, IntegrateForcesSeesAndSetsTheState) {
         }
     };
     auto* j = static_cast<Jumper*>(tree.root()->add_child(std::make_unique<Jumper>()));
-    j->position = {50, 50};
-    j->rotation = 1.0;
+    j->set_position({50, 50});
+    j->set_rotation(1.0);
     j->apply_central_impulse({60, 0});
     tree.step();
-    EXPECT_NEAR(j->position.x, 301, 0.1);
-    EXPECT_NEAR(j->position.y, 300, 1e-9);
+    EXPECT_NEAR(j->get_position().x, 301, 0.1);
+    EXPECT_NEAR(j->get_position().y, 300, 1e-9);
 }
 
 TEST_F(Rigid, PinnedChainFollowsItsHead) {
@@ -125,7 +125,7 @@ TEST_F(Rigid, PinnedChainFollowsItsHead) {
         auto* s = make<RigidBody2D>("segment" + std::to_string(i + 1), {100, 300.0 + 20 * (i + 1)}, Shape2D::circle(6), 0, 0);
         s->linear_damp = 2.0;
         auto* pin = tree.root()->make_child<PinJoint2D>("pin" + std::to_string(i));
-        pin->position = {100, 300.0 + 20 * i + 10};
+        pin->set_position({100, 300.0 + 20 * i + 10});
         pin->set_node_a(prev);
         pin->set_node_b(s);
         segs.push_back(s);
@@ -133,10 +133,10 @@ TEST_F(Rigid, PinnedChainFollowsItsHead) {
         prev = s;
     }
     for (int i = 0; i < 120; ++i) {
-        head->position.x += 2;  // 120 px/s to the right
+        head->set_position({head->get_position().x + 2, head->get_position().y});  // 120 px/s to the right
         tree.step();
     }
-    EXPECT_NEAR(head->position.x, 340, 1e-9);
+    EXPECT_NEAR(head->get_position().x, 340, 1e-9);
     // Each pin holds: its two anchor points stay together (within a little give).
     for (auto* pin : pins) {
         ASSERT_TRUE(pin->is_bound());
@@ -145,17 +145,17 @@ TEST_F(Rigid, PinnedChainFollowsItsHead) {
         EXPECT_LT(pa.distance_to(pb), 0.5);
     }
     // Dragged behind: the tail trails to the left of the head.
-    EXPECT_LT(segs.back()->position.x, head->position.x - 20);
+    EXPECT_LT(segs.back()->get_position().x, head->get_position().x - 20);
     // The head is not a rigid piece: the chain never moves it.
-    EXPECT_NEAR(head->position.y, 300, 1e-9);
+    EXPECT_NEAR(head->get_position().y, 300, 1e-9);
     // Asleep segments hold still (a boss keeps them so for its first seconds).
     for (auto* s : segs) s->set_sleeping(true);
-    Vec2 tail = segs.back()->position;
+    Vec2 tail = segs.back()->get_position();
     for (int i = 0; i < 10; ++i) {
-        head->position.x -= 2;
+        head->set_position({head->get_position().x - 2, head->get_position().y});
         tree.step();
     }
-    EXPECT_EQ(segs.back()->position, tail);
+    EXPECT_EQ(segs.back()->get_position(), tail);
 }
 
 TEST_F(Rigid, PinByPathsAndFreedEnds) {
@@ -164,15 +164,15 @@ TEST_F(Rigid, PinByPathsAndFreedEnds) {
     a->set_name("a");
     b->set_name("b");
     auto* pin = tree.root()->make_child<PinJoint2D>("pin");
-    pin->position = {110, 100};
+    pin->set_position({110, 100});
     pin->node_a_path = "../a";
     pin->node_b_path = "../b";
     tree.step();
     EXPECT_TRUE(pin->is_bound());
     b->apply_central_impulse({300, 0});
     for (int i = 0; i < 20; ++i) tree.step();
-    EXPECT_NEAR(a->position.distance_to(b->position), 20, 1.0);
-    EXPECT_GT(a->position.x, 100);  // pulled along
+    EXPECT_NEAR(a->get_position().distance_to(b->get_position()), 20, 1.0);
+    EXPECT_GT(a->get_position().x, 100);  // pulled along
     b->queue_free();
     for (int i = 0; i < 5; ++i) tree.step();  // a joint with a freed end does nothing
     SUCCEED();

@@ -107,9 +107,9 @@ TEST(TileMapCells, CoordinatesFloorTowardsNegative) {
     // Through a transform.
     SceneTree tree;
     auto* parent = tree.root()->make_child<Node2D>("level");
-    parent->position = {100, 0};
+    parent->set_position({100, 0});
     auto* m = parent->make_child<TileMap>("Walls", Vec2{32, 32});
-    m->scale = {1, 2};
+    m->set_scale({1, 2});
     EXPECT_EQ(m->global_to_map({100 + 33, 65}), Vec2i(1, 1));
     EXPECT_EQ(m->map_to_global({1, 1}), Vec2(132, 64));
     m->set_cell(1, 1, 4);

@@ -14,7 +14,7 @@ bool near(Vec2 a, Vec2 b, double eps = 1e-9) { return std::fabs(a.x - b.x) < eps
 TEST(RenderCamera, ScreenWorldRoundTripWithZoomAndOffset) {
     SceneTree tree;
     auto* cam = tree.root()->make_child<Camera2D>("cam");
-    cam->position = {704, 300};
+    cam->set_position({704, 300});
     cam->offset = {-30, 12};
     cam->zoom = {2, 2};  // shows twice as much world
     // The view centre shows the camera position plus offset.
@@ -36,9 +36,9 @@ TEST(RenderCamera, ScreenWorldRoundTripWithZoomAndOffset) {
 TEST(RenderCamera, FollowsItsParentAndDefaultsToTheScalerView) {
     SceneTree tree;
     auto* player = tree.root()->make_child<Node2D>("player");
-    player->position = {100, 200};
+    player->set_position({100, 200});
     auto* cam = player->make_child<Camera2D>("camera");
-    cam->position = {0, -50};
+    cam->set_position({0, -50});
     EXPECT_TRUE(near(cam->get_camera_screen_center(), {100, 150}));
     Vec2 vs = view_scaler().view_size_f();
     EXPECT_TRUE(near(cam->world_to_screen({100, 150}), vs * 0.5));
@@ -51,12 +51,12 @@ TEST(RenderCamera, LimitsKeepTheViewInside) {
     cam->limit_right = 515;
     cam->limit_top = -675;
     cam->limit_bottom = 675;
-    cam->position = {-1000, 0};
+    cam->set_position({-1000, 0});
     EXPECT_NEAR(cam->get_camera_screen_center(kView).x, -515 + 208, 1e-9);
-    cam->position = {1000, 1000};
+    cam->set_position({1000, 1000});
     EXPECT_TRUE(near(cam->get_camera_screen_center(kView), {515 - 208, 675 - 412.5}));
     // Offsets are limited too (a shake cannot show past the edge).
-    cam->position = {515 - 208, 0};
+    cam->set_position({515 - 208, 0});
     cam->offset = {50, 0};
     EXPECT_NEAR(cam->get_camera_screen_center(kView).x, 515 - 208, 1e-9);
     // Limits narrower than the view pin its top-left edge.
@@ -73,22 +73,22 @@ TEST(RenderCamera, SmoothingGlidesAndSnaps) {
     cam->smoothing_speed = 5.0;
     cam->update_scroll(1.0 / 60);  // first frame snaps
     EXPECT_TRUE(near(cam->get_smoothed_position(), {0, 0}));
-    target->position = {120, 0};
+    target->set_position({120, 0});
     cam->update_scroll(0.1);  // half of the way at speed 5 x 0.1 s
     EXPECT_NEAR(cam->get_smoothed_position().x, 60.0, 1e-9);
     EXPECT_NEAR(cam->get_camera_screen_center(kView).x, 60.0, 1e-9);
     cam->update_scroll(10.0);  // never overshoots
     EXPECT_NEAR(cam->get_smoothed_position().x, 120.0, 1e-9);
-    target->position = {0, 0};
+    target->set_position({0, 0});
     cam->reset_smoothing();
     EXPECT_NEAR(cam->get_camera_screen_center(kView).x, 0.0, 1e-9);
     cam->smoothing_enabled = false;
-    target->position = {33, 44};
+    target->set_position({33, 44});
     cam->update_scroll(1.0 / 60);
     EXPECT_TRUE(near(cam->get_smoothed_position(), {33, 44}));
     // Smoothing follows the tree's frames (scaled time), not real time.
     cam->smoothing_enabled = true;
-    target->position = {93, 44};
+    target->set_position({93, 44});
     tree.set_time_scale(0.01);
     tree.step();
     EXPECT_NEAR(cam->get_smoothed_position().x, 33 + 60 * 5.0 * 0.01 / 60, 1e-6);
@@ -118,7 +118,7 @@ TEST(RenderCamera, OneCurrentCameraPerTree) {
     // Without a camera, view and world are the same.
     EXPECT_TRUE(near(view_to_world(&tree, {5, 6}), {5, 6}));
     b->make_current();
-    b->position = {1000, 0};
+    b->set_position({1000, 0});
     EXPECT_TRUE(near(view_to_world(&tree, view_scaler().view_size_f() * 0.5), {1000, 0}));
     EXPECT_TRUE(near(world_to_view(&tree, {1000, 0}), view_scaler().view_size_f() * 0.5));
 }

@@ -72,7 +72,7 @@ protected:
 TEST_F(Chunks, MaterialChangesDrawWithoutRebuildingChunks) {
     fill(0, 0, 48, 48);  // 3 x 3 chunks
     map->material = std::make_shared<Material>();
-    cam->position = {S * 1.5, S * 1.5};
+    cam->set_position({S * 1.5, S * 1.5});
     r->render(tree);
     ASSERT_GT(r->stats().chunk_builds, 0);
     for (int f = 0; f < 10; ++f) r->render(tree);  // the margin's chunks come a few a frame
@@ -99,7 +99,7 @@ TEST_F(Chunks, MaterialChangesDrawWithoutRebuildingChunks) {
 
 TEST_F(Chunks, ACellChangeRebuildsOnlyTheChunkThatHoldsIt) {
     fill(0, 0, 48, 48);
-    cam->position = {S * 1.5, S * 1.5};  // all nine chunks in view or its margin
+    cam->set_position({S * 1.5, S * 1.5});  // all nine chunks in view or its margin
     for (int f = 0; f < 10; ++f) r->render(tree);
     ASSERT_EQ(r->stats().chunk_builds, 0);
     // Cell (20, 20) lies in chunk (1, 1), in view.
@@ -129,7 +129,7 @@ TEST_F(Chunks, OnlyChunksNearTheViewAreBuiltAndTheirNumberIsBounded) {
     // 24 x 24 chunks of one cell each; the view sees a few of them.
     for (int cy = 0; cy < 24; ++cy)
         for (int cx = 0; cx < 24; ++cx) map->set_cell(cx * 16 + 3, cy * 16 + 3, 1);
-    cam->position = {S * 10.5, S * 10.5};
+    cam->set_position({S * 10.5, S * 10.5});
     r->render(tree);
     int first = r->stats().chunk_builds;
     EXPECT_GE(first, 2);
@@ -137,12 +137,12 @@ TEST_F(Chunks, OnlyChunksNearTheViewAreBuiltAndTheirNumberIsBounded) {
     // A long run across the map: never more chunks kept than the budget
     // (beyond those in view), and what comes back into view shows right.
     for (int f = 0; f < 400; ++f) {
-        cam->position = {S * 0.5 + f * 30.0, S * 0.5 + f * 25.0};
+        cam->set_position({S * 0.5 + f * 30.0, S * 0.5 + f * 25.0});
         r->render(tree);
         EXPECT_LE(r->stats().chunks_kept, Renderer::kChunkBudget) << "frame " << f;
         EXPECT_LE(r->stats().chunk_builds, 2 * 3 + Renderer::kPrefetchPerFrame) << "frame " << f;
     }
-    cam->position = {S * 10.5, S * 10.5};
+    cam->set_position({S * 10.5, S * 10.5});
     r->render(tree);
     EXPECT_EQ(at_world({S * 10 + 3 * 32 + 4, S * 10 + 3 * 32 + 4}), 0xff00ff00u);
     EXPECT_EQ(at_world({S * 10 + 5 * 32 + 4, S * 10 + 3 * 32 + 4}), 0xff000000u);
@@ -158,7 +158,7 @@ TEST_F(Chunks, WarmingBuildsOneChunkACallNearestFirst) {
         EXPECT_EQ(r->stats().chunk_builds, warmed);
     }
     EXPECT_EQ(warmed, 9);  // the chunks within 600 px of the middle of chunk (2, 2)
-    cam->position = start;
+    cam->set_position(start);
     r->render(tree);
     EXPECT_EQ(r->stats().chunk_builds, 0);  // everything in view was warm
     EXPECT_FALSE(Renderer::create_null()->warm_chunk(*map, start, 600.0));
@@ -168,7 +168,7 @@ TEST_F(Chunks, ChunksShowTheSamePixelsAsTheCellsDrawnDirectly) {
     fill(0, 0, 30, 50);
     for (int y = 0; y < 50; y += 7) map->set_cell(y % 30, y, 2, true, false, true);
     map->set_cell(14, 30, -1);
-    cam->position = {480, 800};  // across four chunks
+    cam->set_position({480, 800});  // across four chunks
     r->render(tree);
     Image cached = r->read_pixels();
     map->visible = false;
@@ -196,7 +196,7 @@ TEST_F(Chunks, NoSeamsBetweenChunksUnderAMovingCamera) {
         for (double z : {1.0, 0.5, 2.0 / 3.0, 1.5}) {
             cam->zoom = {z, z};
             for (double shift : {0.0, 0.25, 0.5, 0.37, 0.75}) {
-                cam->position = {S * 2.0 + shift, S * 3.0 + shift * 1.7};
+                cam->set_position({S * 2.0 + shift, S * 3.0 + shift * 1.7});
                 rr->render(tree);
                 Image img = rr->read_pixels();
                 size_t dark = 0;
@@ -212,7 +212,7 @@ TEST_F(Chunks, NoSeamsBetweenChunksUnderAMovingCamera) {
 // where the freed old one was (as a plain free-then-make usually does).
 TEST_F(Chunks, ANewTileSetInTheOldOnesPlaceIsDrawnAnew) {
     fill(0, 0, 16, 16);
-    cam->position = {S * 0.5, S * 0.5};
+    cam->set_position({S * 0.5, S * 0.5});
     r->render(tree);
     const Vec2 cell0{8 * 32 + 4, 8 * 32 + 4};  // tile 0: red in the first set
     ASSERT_EQ(at_world(cell0), 0xffff0000u);
@@ -252,7 +252,7 @@ std::vector<uint64_t> wander(bool scatter) {
     auto r = Renderer::create_headless(208, 412);
     std::vector<uint64_t> seen;
     for (int f = 0; f < 120; ++f) {
-        cam->position = {S * 0.5 + (f % 40) * 90.0, S * 0.5 + (f / 40) * 700.0 + (f % 7) * 40.0};
+        cam->set_position({S * 0.5 + (f % 40) * 90.0, S * 0.5 + (f / 40) * 700.0 + (f % 7) * 40.0});
         r->render(tree);
         uint64_t h = uint64_t(r->stats().chunk_builds) << 32 | uint32_t(r->stats().chunks_kept);
         for (uint32_t px : r->read_pixels().pixels) h = h * 1099511628211ull ^ px;

@@ -166,11 +166,11 @@ Particles2D* one_particle(Node* parent, bool local) {
 
 TEST_F(RenderCollect, GlobalTransformAndInheritedModulate) {
     auto* parent = scene->make_child<Node2D>("parent");
-    parent->position = {100, 0};
-    parent->scale = {2, 2};
+    parent->set_position({100, 0});
+    parent->set_scale({2, 2});
     parent->modulate = {0.5f, 0.5f, 0.5f, 1};
     auto* child = parent->make_child<Box>("child");
-    child->position = {10, 5};
+    child->set_position({10, 5});
     child->self_modulate = {1, 0, 1, 1};
     auto* grand = child->make_child<Box>("grand");
     collect();
@@ -220,19 +220,19 @@ TEST_F(RenderCollect, ZOrderThenTreeOrder) {
 
 TEST_F(RenderCollect, CameraMovesWorldButNotCanvasLayers) {
     auto* cam = scene->make_child<Camera2D>("cam");
-    cam->position = {1000, 2000};
+    cam->set_position({1000, 2000});
     cam->zoom = {2, 2};
     cam->make_current();
     auto* world_box = scene->make_child<Box>("world");
-    world_box->position = {1000, 2000};
+    world_box->set_position({1000, 2000});
     auto* layer = scene->make_child<CanvasLayer>("ui", 5);
     layer->offset = {7, 9};
     auto* ui_box = layer->make_child<Box>("ui_box");
-    ui_box->position = {3, 1};
+    ui_box->set_position({3, 1});
     ui_box->z_index = -100;  // still above the world: layers come first
-    scene->position = {5000, 5000};  // a moved parent does not move the layer
-    world_box->position = {1000 - 5000, 2000 - 5000};
-    cam->position = world_box->position;
+    scene->set_position({5000, 5000});  // a moved parent does not move the layer
+    world_box->set_position({1000 - 5000, 2000 - 5000});
+    cam->set_position(world_box->get_position());
     collect();
     ASSERT_EQ(f.layers.size(), 1u);
     EXPECT_EQ(order_names(f), (std::vector<std::string>{"world", "ui_box"}));
@@ -255,7 +255,7 @@ TEST_F(RenderCollect, CameraMovesWorldButNotCanvasLayers) {
 TEST_F(RenderCollect, DarknessAndLightsAreGathered) {
     auto* cm = scene->make_child<CanvasModulate>("dark", Color{0.1f, 0.1f, 0.2f, 1});
     auto* light = scene->make_child<Light2D>("light");
-    light->position = {50, 50};
+    light->set_position({50, 50});
     light->energy = 2.0;
     light->color = {1, 0.5f, 0.25f, 1};
     auto* lit = scene->make_child<Box>("lit");
@@ -423,7 +423,7 @@ TEST_F(RenderCollect, CullNodesOutsideTheViewRecordNothingAndEdgesStay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Node2D* n = c.make(scene);
-        n->position = c.at;
+        n->set_position(c.at);
         EXPECT_EQ(drawn(n), c.seen);
         n->queue_free();
         tree.step();
@@ -433,34 +433,34 @@ TEST_F(RenderCollect, CullNodesOutsideTheViewRecordNothingAndEdgesStay) {
 TEST_F(RenderCollect, CullParentTransformsAndTheCameraCount) {
     auto* arm = scene->make_child<Node2D>("arm");
     auto* sq = square(arm);
-    sq->position = {600, 0};
+    sq->set_position({600, 0});
     EXPECT_FALSE(drawn(sq));
     // Turned a quarter about (100, 100): the square lands at (100, 700).
-    arm->position = {100, 100};
-    arm->rotation = 3.14159265358979 / 2;
+    arm->set_position({100, 100});
+    arm->set_rotation(3.14159265358979 / 2);
     EXPECT_TRUE(drawn(sq));
     // Scaled down to nothing far away stays out; a big scale reaches back in.
-    arm->rotation = 0;
-    arm->position = {-2000, 400};
+    arm->set_rotation(0);
+    arm->set_position({-2000, 400});
     EXPECT_FALSE(drawn(sq));
-    arm->scale = {4, 4};  // 600 * 4 - 2000 = 400
+    arm->set_scale({4, 4});  // 600 * 4 - 2000 = 400
     EXPECT_TRUE(drawn(sq));
     // A camera elsewhere moves the view away from it.
     auto* cam = scene->make_child<Camera2D>("cam");
-    cam->position = {5000, 5000};
+    cam->set_position({5000, 5000});
     cam->make_current();
     EXPECT_FALSE(drawn(sq));
-    cam->position = {400, 400};
+    cam->set_position({400, 400});
     EXPECT_TRUE(drawn(sq));
 }
 
 TEST_F(RenderCollect, CullCanvasLayersInTheirOwnSpace) {
     auto* cam = scene->make_child<Camera2D>("cam");
-    cam->position = {5000, 5000};
+    cam->set_position({5000, 5000});
     cam->make_current();
     auto* layer = scene->make_child<CanvasLayer>("ui", 1);
     auto* sq = square(layer);
-    sq->position = {100, 100};
+    sq->set_position({100, 100});
     EXPECT_TRUE(drawn(sq));  // the camera does not move a layer
     layer->offset = {-1000, 0};
     EXPECT_FALSE(drawn(sq));
@@ -469,16 +469,16 @@ TEST_F(RenderCollect, CullCanvasLayersInTheirOwnSpace) {
 TEST_F(RenderCollect, CullWorldParticlesWhereTheyAre) {
     // Emitted inside the view, then the emitter leaves: the spark stays seen.
     auto* world = one_particle(scene, false);
-    world->position = {200, 400};
+    world->set_position({200, 400});
     world->advance(0.1);
-    world->position = {5000, 5000};
+    world->set_position({5000, 5000});
     EXPECT_TRUE(drawn(world));
     // A local spark follows its emitter out.
     auto* local = one_particle(scene, true);
-    local->position = {200, 400};
+    local->set_position({200, 400});
     local->advance(0.1);
     EXPECT_TRUE(drawn(local));
-    local->position = {5000, 5000};
+    local->set_position({5000, 5000});
     EXPECT_FALSE(drawn(local));
 }
 
@@ -486,14 +486,14 @@ TEST_F(RenderCollect, CullLightsOutOfViewDrawNothingYetStillLight) {
     scene->make_child<CanvasModulate>("dark", Color{0.1f, 0.1f, 0.1f, 1});
     auto* light = scene->make_child<Light2D>("light");
     light->polygon = {{0, 0}, {50, -20}, {50, 20}};
-    light->position = {3000, 400};
+    light->set_position({3000, 400});
     auto* sq = square(scene);
-    sq->position = {200, 400};
+    sq->set_position({200, 400});
     ASSERT_TRUE(drawn(sq));
     EXPECT_TRUE(f.light_commands.empty());
     // Its range still marks the square lit, as when it was drawn.
     EXPECT_TRUE(f.items[0].lit);
-    light->position = {200, 400};
+    light->set_position({200, 400});
     drawn(sq);
     EXPECT_EQ(f.light_commands.size(), 1u);
 }
@@ -511,14 +511,14 @@ TEST_F(RenderCollect, CullShadersThatMoveDrawingSayHowFar) {
     register_shader("test_push_blind", push);
     register_shader("test_push", push, [](const Material&) { return 300.0; });
     auto* sq = square(scene);
-    sq->position = {-200, 400};  // its copy lands at x = 100
+    sq->set_position({-200, 400});  // its copy lands at x = 100
     sq->material = std::make_shared<Material>();
     sq->material->shader = "test_push";
     EXPECT_TRUE(drawn(sq));
-    sq->position = {-400, 400};
+    sq->set_position({-400, 400});
     EXPECT_FALSE(drawn(sq));
     // A shader that does not say is never left out.
     sq->material->shader = "test_push_blind";
-    sq->position = {-5000, 400};
+    sq->set_position({-5000, 400});
     EXPECT_TRUE(drawn(sq));
 }

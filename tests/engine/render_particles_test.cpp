@@ -125,9 +125,9 @@ TEST(RenderParticles, GlobalParticlesStayWhereTheyWereEmitted) {
     p->lifetime = 10;
     p->initial_velocity = 0;
     p->gravity = {0, 0};
-    p->position = {100, 100};
+    p->set_position({100, 100});
     p->advance(0.1);
-    p->position = {500, 500};
+    p->set_position({500, 500});
     p->advance(0.1);
     EXPECT_NEAR(p->particles()[0].pos.x, 100.0, 1e-9);
     DrawList l;

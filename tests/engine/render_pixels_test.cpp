@@ -82,7 +82,7 @@ TEST_P(RenderPixels, RectLandsAtTheScaledSpot) {
 TEST_P(RenderPixels, CameraZoomAndLayersInPixels) {
     auto r = headless();
     auto* cam = scene->make_child<Camera2D>("cam");
-    cam->position = {1000, 1000};
+    cam->set_position({1000, 1000});
     cam->zoom = {0.5, 0.5};  // moves in: world pixels show twice as big
     cam->make_current();
     scene->make_child<Box>("w", Rect2{1000, 1000, 10, 10}, Color{0, 1, 0, 1});
@@ -112,9 +112,9 @@ TEST_P(RenderPixels, ModulateAboveOneAddsAPass) {
     auto r = headless();
     const std::string tex = "Assets/__test/overbright_probe.png";  // opaque stand-in box
     auto* plain = scene->make_child<Sprite>("plain", tex);
-    plain->position = {50, 50};
+    plain->set_position({50, 50});
     auto* bright = scene->make_child<Sprite>("bright", tex);
-    bright->position = {150, 50};
+    bright->set_position({150, 50});
     bright->modulate = {1.5f, 1.5f, 1.5f, 1};
     r->render(tree);
     Image img = r->read_pixels();
@@ -129,7 +129,7 @@ TEST_P(RenderPixels, DarknessWithLight) {
     scene->make_child<Box>("floor", Rect2{0, 0, 416, 825}, Color{1, 1, 1, 1});
     scene->make_child<CanvasModulate>("dark", Color{0.1f, 0.1f, 0.1f, 1});
     auto* light = scene->make_child<Light2D>("light");
-    light->position = {200, 400};
+    light->set_position({200, 400});
     light->color = {1, 0.5f, 0.5f, 1};
     auto* glow = scene->make_child<Box>("glow", Rect2{195, 395, 10, 10}, Color{1, 1, 1, 1});
     glow->light_mask = 0;  // never lit: the ambient alone
@@ -153,7 +153,7 @@ TEST_P(RenderPixels, LightConeFromPolygon) {
     scene->make_child<Box>("floor", Rect2{0, 0, 416, 825}, Color{0.5f, 0.5f, 0.5f, 1});
     scene->make_child<CanvasModulate>("dark", Color{0, 0, 0, 1});
     auto* cone = scene->make_child<Light2D>("cone");
-    cone->position = {100, 100};
+    cone->set_position({100, 100});
     cone->polygon = {{0, 0}, {200, -50}, {200, 50}};
     cone->falloff = 0.0;
     cone->energy = 2.0;  // the light target saturates: the floor shows as it is
@@ -167,7 +167,7 @@ TEST_P(RenderPixels, LightConeFromPolygon) {
 TEST_P(RenderPixels, CachedNodeRedrawsOnlyWhenItsVersionChanges) {
     auto r = headless();
     auto* c = scene->make_child<Cached>("map");
-    c->position = {-300, 10};
+    c->set_position({-300, 10});
     r->render(tree);
     EXPECT_EQ(r->stats().cache_rebuilds, 1);
     EXPECT_EQ(c->draws, 1);
@@ -178,7 +178,7 @@ TEST_P(RenderPixels, CachedNodeRedrawsOnlyWhenItsVersionChanges) {
     EXPECT_EQ(r->stats().cache_rebuilds, 0);
     EXPECT_EQ(c->draws, 1);
     // Moving the node needs no redraw; a new version does.
-    c->position = {-250, 10};
+    c->set_position({-250, 10});
     c->lit_cell = 3;
     r->render(tree);
     EXPECT_EQ(c->draws, 1);
@@ -240,13 +240,13 @@ TEST_P(RenderPixels, RotatedAndFlippedSprites) {
             static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = x < 10 ? 0xffff0000u : 0xff0000ffu;
     textures().put_surface(tex, s);
     auto* a = scene->make_child<Sprite>("a", tex);
-    a->position = {50, 50};
+    a->set_position({50, 50});
     auto* b = scene->make_child<Sprite>("b", tex);
-    b->position = {50, 100};
+    b->set_position({50, 100});
     b->flip_h = true;
     auto* c = scene->make_child<Sprite>("c", tex);
-    c->position = {100, 100};
-    c->rotation = PI / 2;  // left half turns to the top
+    c->set_position({100, 100});
+    c->set_rotation(PI / 2);  // left half turns to the top
     r->render(tree);
     Image img = r->read_pixels();
     EXPECT_TRUE(near_color(img.color_at(43, 50), {1, 0, 0, 1}));

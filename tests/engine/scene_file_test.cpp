@@ -46,11 +46,11 @@ TEST(SceneFile, AGoodFileBuildsItsNodesSettingsAndAnimations) {
     ASSERT_TRUE(eng::load_scene_text(kGood, "good.json", root, root, &faults)) << (faults.empty() ? "" : faults[0]);
     auto* marker = root.get_node_as<eng::Polygon2D>("marker");
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(marker->position, (eng::Vec2{10, 20}));
+    EXPECT_EQ(marker->get_position(), (eng::Vec2{10, 20}));
     EXPECT_EQ(marker->polygon.size(), 3u);
     EXPECT_FLOAT_EQ(marker->color.r, 1.5f) << "tints above 1 are kept";
     EXPECT_EQ(marker->z_index, 3);
-    EXPECT_EQ(root.get_node_as<eng::Node2D>("marker/foot")->position, (eng::Vec2{0, 4}));
+    EXPECT_EQ(root.get_node_as<eng::Node2D>("marker/foot")->get_position(), (eng::Vec2{0, 4}));
     EXPECT_EQ(root.get_node_as<eng::Label>("title")->get_text(), "THE HUB");
     auto* dot = root.get_node_as<eng::Sprite>("dot");
     EXPECT_FALSE(dot->visible);
@@ -62,10 +62,10 @@ TEST(SceneFile, AGoodFileBuildsItsNodesSettingsAndAnimations) {
     ASSERT_TRUE(anim->play("walk"));
     anim->advance(1.5);
     EXPECT_EQ(root.calls, (std::vector<std::string>{"glitch"}));
-    EXPECT_DOUBLE_EQ(marker->position.x, 40.0);
+    EXPECT_DOUBLE_EQ(marker->get_position().x, 40.0);
     anim->advance(0.5);
     EXPECT_EQ(root.calls, (std::vector<std::string>{"glitch", "arrive"}));
-    EXPECT_DOUBLE_EQ(marker->position.x, 50.0);
+    EXPECT_DOUBLE_EQ(marker->get_position().x, 50.0);
     EXPECT_FLOAT_EQ(root.get_node_as<eng::Node2D>("title")->modulate.a, 1.0f);
 }
 
@@ -178,7 +178,7 @@ TEST(SceneFile, GameKindsComeFromTheInstalledMaker) {
     EXPECT_TRUE(eng::load_scene_text(R"({"nodes": [{"name": "t", "kind": "Scenes/thing", "position": [3, 4]}]})",
                                      "kinds.json", root, root));
     ASSERT_NE(root.get_node_as<eng::Node2D>("t"), nullptr);
-    EXPECT_EQ(root.get_node_as<eng::Node2D>("t")->position, (eng::Vec2{3, 4})) << "common settings apply to game kinds";
+    EXPECT_EQ(root.get_node_as<eng::Node2D>("t")->get_position(), (eng::Vec2{3, 4})) << "common settings apply to game kinds";
     eng::set_scene_kind_maker(nullptr);
     Root other;
     EXPECT_FALSE(eng::load_scene_text(R"({"nodes": [{"name": "t", "kind": "Scenes/thing"}]})", "kinds.json", other, other));

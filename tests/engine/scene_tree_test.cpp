@@ -131,8 +131,8 @@ TEST(SceneTree, PathsAndReparent) {
     EXPECT_EQ(b->get_node("/root/global"), g);
     EXPECT_EQ(b->get_node("../.."), tree.root());
     EXPECT_EQ(b->get_path(), "/root/a/b");
-    a->position = {10, 0};
-    b->position = {5, 0};
+    a->set_position({10, 0});
+    b->set_position({5, 0});
     EXPECT_DOUBLE_EQ(b->get_global_position().x, 15);
     b->reparent(g);
     EXPECT_EQ(b->get_path(), "/root/global/b");
@@ -185,11 +185,11 @@ TEST(Rng, GoldenValues) {
 TEST(Node2DTransform, CanvasLayerStartsANewSpace) {
     SceneTree tree;
     auto* world = tree.root()->make_child<Node2D>("world");
-    world->position = {1000, 500};
+    world->set_position({1000, 500});
     auto* layer = world->make_child<CanvasLayer>("ui");
     auto* button = layer->make_child<Node2D>("button");
-    button->position = {20, 30};
+    button->set_position({20, 30});
     EXPECT_EQ(button->get_global_position(), Vec2(20, 30));
     button->set_global_position({5, 6});
-    EXPECT_EQ(button->position, Vec2(5, 6));
+    EXPECT_EQ(button->get_position(), Vec2(5, 6));
 }

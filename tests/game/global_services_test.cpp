@@ -71,7 +71,7 @@ TEST_F(GlobalFixture, RimLight) {
         {"-180 degrees", {-100, 0}, true, 2.0, 2.0, {-1.3, 0}},
     };
     for (const C& c : cases) {
-        p->position = c.at;
+        p->set_position(c.at);
         game::services().setRimLight(true, root, root, 1.0, 1.0);
         const eng::Material& m = *root->material;
         EXPECT_EQ(m.get_double("enabled") != 0.0, c.on) << c.what;
@@ -84,13 +84,13 @@ TEST_F(GlobalFixture, RimLight) {
     }
     // Throttled between 0 and 0.1 s.
     g->game.timeSinceRimLightUpdate = 0.05;
-    p->position = {300, 0};
+    p->set_position({300, 0});
     game::services().setRimLight(true, root, root, 1.0, 1.0);
     EXPECT_NE(root->material->get_double("enabled"), 0.0);
     // Light off and not spectral: off.
     g->game.timeSinceRimLightUpdate = 0;
     g->game.playerLight = false;
-    p->position = {10, 0};
+    p->set_position({10, 0});
     game::services().setRimLight(true, root, root, 1.0, 1.0);
     EXPECT_EQ(root->material->get_double("enabled"), 0.0);
     p->spectral = true;
@@ -107,7 +107,7 @@ TEST_F(GlobalFixture, HasLightPingsTheObject) {
 TEST_F(GlobalFixture, TalkZoomAndItsReset) {
     eng::Node* level = addLevel();
     Player* p = level->make_child<Player>();
-    p->position = {100, 100};
+    p->set_position({100, 100});
     Cam* c = p->make_child<Cam>();
     c->make_current();
     game::services().resetZoom();  // nothing to undo

@@ -18,7 +18,7 @@ constexpr eng::Vec2 kRestSpot{300.0, 638.0};
 struct JoyOverlay : eng::Node2D, support::SilentOverlay {
     explicit JoyOverlay(bool standIn) : eng::Node2D("static") {
         make_child<eng::Node2D>("sanity");
-        if (standIn) make_child<eng::Node2D>("Joystick")->position = kStandInSpot;
+        if (standIn) make_child<eng::Node2D>("Joystick")->set_position(kStandInSpot);
         make_child<eng::Node2D>("pause");
         make_child<eng::Node2D>("dialogue");
     }
@@ -51,7 +51,7 @@ TEST(OverlayJoystick, TakesTheStandInsPlaceWhereEachCallerWantsIt) {
         ASSERT_NE(j, nullptr);
         EXPECT_EQ(j->name(), "Joystick");
         EXPECT_EQ(ov.levelPart(game::LevelPart::Joystick), j);
-        EXPECT_EQ(j->position, c.at);
+        EXPECT_EQ(j->get_position(), c.at);
         EXPECT_EQ(j->get_index(), c.index);
         if (stand) {
             EXPECT_EQ(ov.get_node("JoystickStandIn"), stand);

@@ -88,7 +88,7 @@ TEST(LegStep, TheHandRisesToTheHigherPointAndLandsOnTime) {
     eng::SceneTree tree;
     auto built = legs::SpiderArm::make("leg", 60.0, 50.0, 40.0);
     legs::SpiderArm* leg = built.get();
-    leg->position = {100.0, 100.0};
+    leg->set_position({100.0, 100.0});
     tree.root()->add_child(std::move(built));
     tree.ready_pending();
     EXPECT_DOUBLE_EQ(leg->bones.total(), 150.0);

@@ -149,7 +149,7 @@ TEST_F(Clocks, TrailFadesInAQuarterSecond) {
     steps(2);
     auto* item = level->make_child<FakeThrowable>();
     item->setTexture("rockthrow");
-    item->position = {100, 100};
+    item->set_position({100, 100});
     lvl::ThrownRecord rec;
     rec.item = item;
     rec.destination = {100, 5000};
@@ -159,7 +159,7 @@ TEST_F(Clocks, TrailFadesInAQuarterSecond) {
     auto* trail = dynamic_cast<eng::Sprite*>(level->heldItems().trails().front().get());
     ASSERT_NE(trail, nullptr);
     EXPECT_EQ(trail->texture, "rockthrow");
-    item->position = rec.destination;  // it lands: no more trails
+    item->set_position(rec.destination);  // it lands: no more trails
     int n = stepsUntil([&] { return level->heldItems().trails().empty(); });
     EXPECT_EQ(n + 1, 15);
 }

@@ -136,7 +136,7 @@ protected:
     // The start gate where the spawn room's bottom wall stands.
     static lvl::StartGate* addStartGate(lvl::Level& l) {
         auto g = std::make_unique<lvl::StartGate>();
-        g->position = {192, 700};
+        g->set_position({192, 700});
         lvl::StartGate* raw = g.get();
         l.add_child(std::move(g));
         return raw;
@@ -157,7 +157,7 @@ protected:
         for (int x = -1; x <= 12; ++x) walls->set_cell(x, 11, (x >= 4 && x <= 6) ? kThreshold : kWall);
 
         auto d = std::make_unique<lvl::RoomDoor>();
-        d->position = {4 * 32.0, 11 * 32.0};
+        d->set_position({4 * 32.0, 11 * 32.0});
         d->hideRoom = true;
         d->roomWidth = 14;
         d->roomHeight = 12;
@@ -170,7 +170,7 @@ protected:
 
         player = dynamic_cast<PlayerT*>(level->get_node("Player"));
         EXPECT_NE(player, nullptr) << "no player kind registered";
-        if (player) player->position = {100, 50};
+        if (player) player->set_position({100, 50});
         setup(*level);
         tree.root()->add_child(std::move(l));
         tree.set_current_scene(level);
@@ -184,7 +184,7 @@ protected:
 
     FakeMonster* addMonster(lvl::RoomDoor* out, lvl::RoomDoor* in, eng::Vec2 at) {
         auto m = std::make_unique<FakeMonster>();
-        m->position = at;
+        m->set_position(at);
         FakeMonster* raw = m.get();
         level->get_node("container")->add_child(std::move(m));
         level->registry().monsters().emplace_back(raw);
@@ -201,7 +201,7 @@ protected:
 
     lvl::EndGate* addEndGate() {
         auto e = std::make_unique<lvl::EndGate>();
-        e->position = {192, 23 * 32.0};
+        e->set_position({192, 23 * 32.0});
         lvl::EndGate* raw = e.get();
         level->get_node("torchcontainer")->add_child(std::move(e));
         level->setEndGate(raw);

@@ -51,7 +51,7 @@ TEST_F(Generated, BuildsRoomsDoorsGatesAndTheFirstReset) {
     EXPECT_FALSE(level->registry().doors().empty());
     EXPECT_NE(level->startGate(), nullptr);
     EXPECT_EQ(level->resetCount(), 1);
-    EXPECT_EQ(player->position, level->startState().player_pos);
+    EXPECT_EQ(player->get_position(), level->startState().player_pos);
     // The pause panel's debug line names the seed, so a level seen can be played again.
     const std::string seedLine = lvl::calls::getText(level->overlayPart(lvl::Part::PauseDebug));
     EXPECT_EQ(seedLine.rfind("Seed: ", 0), 0u) << seedLine;

@@ -156,13 +156,13 @@ TEST_F(Lifecycle, DeathScreenTextsAndBoundedTint) {
 
 TEST_F(Lifecycle, HandMadeResetPutsThePlayerWhereTheLevelPlacedHim) {
     build([](lvl::Level&) {});
-    eng::Vec2 start = player->position;
+    eng::Vec2 start = player->get_position();
     steps(2);
-    player->position = {300, 600};
+    player->set_position({300, 600});
     level->playerCaught();
     steps(stepsFor(5.5));
     EXPECT_EQ(level->resetCount(), 1);
-    EXPECT_EQ(player->position, start);
+    EXPECT_EQ(player->get_position(), start);
 }
 
 TEST_F(Lifecycle, StopMusicFlagIsClearedByStartAndReset) {
@@ -366,7 +366,7 @@ TEST_F(LevelFixture, ALeverWithNoTrapIdDrivesNoTrapWithoutOne) {
 TEST_F(LevelFixture, BossDeathRunsFiveSecondsThenVictory) {
     build();
     auto boss = std::make_unique<eng::Node2D>("boss");
-    boss->position = {200, 300};
+    boss->set_position({200, 300});
     level->add_child(std::move(boss));
     steps(2);
     level->bossDefeated();

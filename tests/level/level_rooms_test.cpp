@@ -165,7 +165,7 @@ TEST_F(Rooms, ResetWithoutSavePointRestoresTheLevelAsGenerated) {
     ASSERT_TRUE(p0 && p1);
     EXPECT_EQ(p0->itemId(), 0);
     EXPECT_EQ(p1->itemId(), 5);
-    EXPECT_EQ(p1->position, (eng::Vec2{220, 500}));
+    EXPECT_EQ(p1->get_position(), (eng::Vec2{220, 500}));
 }
 
 TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
@@ -173,7 +173,7 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     FakeMonster* m = addMonster(door, nullptr, {100, 100});
     FakeMonster* later = addMonster(nullptr, nullptr, {100, 600});
     auto tubNode = std::make_unique<lvl::SavePoint>();
-    tubNode->position = {300, 500};
+    tubNode->set_position({300, 500});
     lvl::SavePoint* tub = tubNode.get();
     level->get_node("abovecontainer")->add_child(std::move(tubNode));
     steps(2);
@@ -190,7 +190,7 @@ TEST_F(Rooms, SavePointKeepsDeadMonstersDeadAndOpenedDoorsOpen) {
     later->activate();
     later->die();
 
-    player->position = {50, 50};
+    player->set_position({50, 50});
     level->playerCaught();
     stepsUntil([&] { return level->resetCount() == 1; });
     steps(1);
@@ -234,7 +234,7 @@ TEST_F(Rooms, MagicDaggerLandingAfterANewPickupKeepsThatPickup) {
     level->pickedUpItem(rock);
     size_t explosionsBefore = level->registry().explosions().size();
     // Send the copy home at once.
-    level->heldItems().inFlight()[0].item->position = level->heldItems().inFlight()[0].destination;
+    level->heldItems().inFlight()[0].item->set_position(level->heldItems().inFlight()[0].destination);
     steps(1);
     EXPECT_TRUE(level->heldItems().inFlight().empty());
     EXPECT_EQ(level->getCurrentItem(), rock);  // the rock stays held
@@ -256,7 +256,7 @@ TEST_F(Rooms, SmokeBombOfThreeThrowsThreeCopies) {
     EXPECT_FALSE(level->isAimMode());
     EXPECT_EQ(level->heldItems().inFlight().size(), 3u);
     EXPECT_EQ(level->getCurrentItem(), bomb);
-    for (const auto& t : level->heldItems().inFlight()) t.item->position = t.destination;
+    for (const auto& t : level->heldItems().inFlight()) t.item->set_position(t.destination);
     steps(1);
     EXPECT_TRUE(level->heldItems().inFlight().empty());
     EXPECT_EQ(level->getCurrentItem(), next);
@@ -295,7 +295,7 @@ TEST_F(LevelFixture, DoorIsLeftOnlyWhenNoAreaOfThePlayerIsInside) {
         a->set_collision_layer(1);
         a->set_collision_mask(1);
         a->add_shape(eng::Shape2D::circle(6));
-        a->position = {176, 368};
+        a->set_position({176, 368});
         return a;
     };
     eng::Area2D* a1 = makeProbe("probe1");
@@ -303,11 +303,11 @@ TEST_F(LevelFixture, DoorIsLeftOnlyWhenNoAreaOfThePlayerIsInside) {
     steps(2);
     ASSERT_TRUE(door->inLockArea);
     EXPECT_EQ(level->currentDoor(), door);
-    a1->position = {176, 700};
+    a1->set_position({176, 700});
     steps(2);
     EXPECT_TRUE(door->inLockArea);
     EXPECT_EQ(level->currentDoor(), door);
-    a2->position = {176, 700};
+    a2->set_position({176, 700});
     steps(2);
     EXPECT_FALSE(door->inLockArea);
     EXPECT_EQ(level->currentDoor(), nullptr);

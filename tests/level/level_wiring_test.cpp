@@ -170,7 +170,7 @@ TEST_F(Wiring, TheMotherBossPlacementSetsThePlayersPace) {
 TEST_F(Wiring, ASavePointTurnsOffTheAfterimages) {
     build();
     auto* tub = level->get_node("abovecontainer")->make_child<lvl::SavePoint>();
-    tub->position = {300, 500};
+    tub->set_position({300, 500});
     steps(2);
     level->enterSavePoint(tub);
     EXPECT_EQ(player->afterimagesOff, 1);

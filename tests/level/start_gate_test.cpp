@@ -52,7 +52,7 @@ protected:
         build([&](lvl::Level& l) {
             gate = addStartGate(l);
             auto c = std::make_unique<FakeCharacter>(name, faces);
-            c->position = {192, 300};
+            c->set_position({192, 300});
             character = c.get();
             l.get_node("abovecontainer2")->add_child(std::move(c));
         });
@@ -77,16 +77,16 @@ TEST_F(HeldGate, TheBladePresentsItselfAndGreetsOnce) {
     EXPECT_TRUE(fig->visible);
     EXPECT_FALSE(fig->get_node_as<eng::Node2D>("Sprite")->visible);
     EXPECT_FALSE(gate->rotatingPlayer) << "the figure turned toward the blade";
-    double facing = fig->rotation;
+    double facing = fig->get_rotation();
     EXPECT_EQ(character->hellos, 1);
     EXPECT_TRUE(character->doNothingWhenDone());
 
     // The presentation holds its last frame and breathes there.
     steps(150);
     EXPECT_EQ(fig->get_frame(), fig->get_frame_count() - 1);
-    EXPECT_EQ(fig->rotation, facing);
+    EXPECT_EQ(fig->get_rotation(), facing);
     bool breathed = false;
-    for (int i = 0; i < 60 && !breathed; ++i, tree.step()) breathed = fig->scale.x != 1.0;
+    for (int i = 0; i < 60 && !breathed; ++i, tree.step()) breathed = fig->get_scale().x != 1.0;
     EXPECT_TRUE(breathed);
 
     // The dash-in after the greeting ends the intro again without a second hello.
@@ -101,9 +101,9 @@ TEST_F(HeldGate, AShopkeeperIsFacedAndGreetsOnce) {
     ASSERT_GT(stepsUntil([&] { return gate->ended; }, 600), 0);
     EXPECT_EQ(gate->npc.get(), character);
     // The figure turns toward the shopkeeper and stops there.
-    double before = figure()->rotation;
+    double before = figure()->get_rotation();
     steps(120);
-    EXPECT_NE(figure()->rotation, before);
+    EXPECT_NE(figure()->get_rotation(), before);
     EXPECT_FALSE(gate->rotatingPlayer);
     EXPECT_NE(figure()->get_animation(), "present");
     EXPECT_EQ(character->hellos, 1);

@@ -121,11 +121,11 @@ TEST_F(IntroTest, AWiderViewCentresTheFigureAndTheTalk) {
     EXPECT_EQ(s->dialogue()->offset, (eng::Vec2{92.0, 0.0}));
     // The wall still covers the whole view.
     auto* wall = back->get_node_as<eng::Node2D>("wall");
-    EXPECT_LE(back->offset.x + wall->position.x, 0.0);
-    EXPECT_GE(back->offset.x + wall->position.x + 416.0 * wall->scale.x, 600.0);
+    EXPECT_LE(back->offset.x + wall->get_position().x, 0.0);
+    EXPECT_GE(back->offset.x + wall->get_position().x + 416.0 * wall->get_scale().x, 600.0);
     s->layoutFor(416.0, 825.0);
     EXPECT_EQ(back->offset, (eng::Vec2{0.0, 0.0}));
-    EXPECT_EQ(wall->scale, (eng::Vec2{1.0, 1.0}));
+    EXPECT_EQ(wall->get_scale(), (eng::Vec2{1.0, 1.0}));
 }
 
 }  // namespace

@@ -430,16 +430,16 @@ TEST_F(MainMenuTest, BackgroundLayout) {
     MainMenu* m = openMenu();
     eng::Node2D* bg = m->part("bg");
     m->layoutFor(500, 1000);
-    EXPECT_DOUBLE_EQ(bg->scale.x, 500.0 / 416.0);
-    EXPECT_DOUBLE_EQ(bg->scale.y, 500.0 / 416.0);
-    EXPECT_DOUBLE_EQ(bg->position.x, 0.0);
-    EXPECT_DOUBLE_EQ(bg->position.y, -(900.0 * 500.0 / 416.0 - 1000.0) / 2.0);
+    EXPECT_DOUBLE_EQ(bg->get_scale().x, 500.0 / 416.0);
+    EXPECT_DOUBLE_EQ(bg->get_scale().y, 500.0 / 416.0);
+    EXPECT_DOUBLE_EQ(bg->get_position().x, 0.0);
+    EXPECT_DOUBLE_EQ(bg->get_position().y, -(900.0 * 500.0 / 416.0 - 1000.0) / 2.0);
     m->layoutFor(416, 825);
-    EXPECT_DOUBLE_EQ(bg->scale.x, 1.0);
-    EXPECT_DOUBLE_EQ(bg->position.y, -(900.0 - 825.0) / 2.0);
+    EXPECT_DOUBLE_EQ(bg->get_scale().x, 1.0);
+    EXPECT_DOUBLE_EQ(bg->get_position().y, -(900.0 - 825.0) / 2.0);
     m->layoutFor(400, 700);
-    EXPECT_DOUBLE_EQ(bg->scale.x, 1.0);
-    EXPECT_DOUBLE_EQ(bg->position.y, -100.0);
+    EXPECT_DOUBLE_EQ(bg->get_scale().x, 1.0);
+    EXPECT_DOUBLE_EQ(bg->get_position().y, -100.0);
 }
 
 TEST_F(MainMenuTest, TheStudioCardKeepsItsNameAboveItsLineInEveryView) {

@@ -14,13 +14,13 @@ using mfix::MonsterRoom;
 TEST(MonsterChase, SightStartsAChaseThatEndsFiveSecondsAfterTheLastSight) {
     MonsterRoom r;
     auto* m = r.place(mfix::kChaser, room::Room::cell(6, 4));
-    r.player->position = room::Room::cell(6, 12);
+    r.player->set_position(room::Room::cell(6, 12));
     r.player->invisible = true;  // its cones leave him be; its own eyes do not
     int seen = r.stepUntil(200, [&] { return monsters::Monster::running(m->chaser().chasing()); });
     ASSERT_GT(seen, 0);
     EXPECT_TRUE(m->patroller().patrolRotating());
     // Out of its sight for good: behind the wall, no trail to follow.
-    r.player->position = {-200.0, -200.0};
+    r.player->set_position({-200.0, -200.0});
     r.step();
     int gaveUp = r.stepUntil(400, [&] { return !monsters::Monster::running(m->chaser().chasing()); });
     EXPECT_EQ(gaveUp, 299);  // 5 s after the last sight, counted from the step that saw him
@@ -31,7 +31,7 @@ TEST(MonsterChase, NoSightBeyondSixHundredPixels) {
     MonsterRoom r(14, 30);
     auto* m = r.place(mfix::kChaser, room::Room::cell(6, 0));
     r.player->invisible = true;
-    r.player->position = room::Room::cell(6, 0) + eng::Vec2{0.0, 610.0};
+    r.player->set_position(room::Room::cell(6, 0) + eng::Vec2{0.0, 610.0});
     MonsterRoom::holdSpeed(m, 0.0);
     r.steps(120);
     EXPECT_FALSE(monsters::Monster::running(m->chaser().chasing()));
@@ -42,29 +42,29 @@ TEST(MonsterChase, FollowsTheOldestScentItCanSeeAndForgetsReachedOnes) {
     auto* m = r.place(mfix::kChaser, room::Room::cell(6, 4));
     m->chaser().chasing(5.0);
     m->patroller().sinceTurn(2.0);
-    r.player->position = {-300.0, -300.0};
-    r.player->scents_ = {m->position + eng::Vec2{10.0, 10.0}, room::Room::cell(10, 10)};
+    r.player->set_position({-300.0, -300.0});
+    r.player->scents_ = {m->get_position() + eng::Vec2{10.0, 10.0}, room::Room::cell(10, 10)};
     r.step();
     ASSERT_EQ(m->chaser().reachedScents().size(), 1u);  // within 63 px: reached, never a target again
     EXPECT_DOUBLE_EQ(m->patroller().sinceTurn(), 10.0);
-    double before = m->position.distance_to(room::Room::cell(10, 10));
+    double before = m->get_position().distance_to(room::Room::cell(10, 10));
     r.steps(60);
-    EXPECT_LT(m->position.distance_to(room::Room::cell(10, 10)), before - 30.0);
+    EXPECT_LT(m->get_position().distance_to(room::Room::cell(10, 10)), before - 30.0);
 }
 
 TEST(MonsterChase, ScreamerHoldsAPlayerCloseByAndScreamsOnASecond) {
     MonsterRoom r;
     auto* m = r.place(mfix::kScreamer, room::Room::cell(6, 6));
-    r.player->position = m->position + eng::Vec2{100.0, 0.0};
+    r.player->set_position(m->get_position() + eng::Vec2{100.0, 0.0});
     r.step();
     EXPECT_TRUE(m->chaser().screaming());
     EXPECT_TRUE(r.player->inSight_);
-    double y = m->position.y;
+    double y = m->get_position().y;
     r.steps(10);
-    EXPECT_EQ(m->position.y, y);  // it does not move while it screams
+    EXPECT_EQ(m->get_position().y, y);  // it does not move while it screams
     ASSERT_NE(m->loop(), nullptr);
     EXPECT_TRUE(m->loop()->has_stream());
-    r.player->position = {-300.0, -300.0};
+    r.player->set_position({-300.0, -300.0});
     int quiet = r.stepUntil(120, [&] { return !m->chaser().screaming(); });
     EXPECT_EQ(quiet, 60);  // a second of steps after the last one that saw him
 }
@@ -78,10 +78,10 @@ TEST(MonsterChase, ShamanRingProtectsAndAProtectedMonsterCatchesADash) {
     r.steps(3);
     EXPECT_TRUE(m->isProtected());
     EXPECT_FALSE(shaman->isProtected());
-    r.player->position = {420.0, m->position.y};
+    r.player->set_position({420.0, m->get_position().y});
     r.step();
-    r.player->dash({300.0, m->position.y});
-    r.player->dash({150.0, m->position.y});
+    r.player->dash({300.0, m->get_position().y});
+    r.player->dash({150.0, m->get_position().y});
     r.stepUntil(40, [&] { return !r.player->dashing; });
     EXPECT_FALSE(m->dead());
     EXPECT_GE(r.player->caught, 1);
@@ -95,7 +95,7 @@ TEST(MonsterChase, TheGunmanShootsThroughAShield) {
     MonsterRoom r;
     auto* gunman = r.place(mfix::kGunman, room::Room::cell(6, 4));
     r.player->shielded = true;
-    r.player->position = room::Room::cell(6, 10);
+    r.player->set_position(room::Room::cell(6, 10));
     r.stepUntil(30, [&] { return r.player->dead; });
     EXPECT_TRUE(r.player->dead);
     EXPECT_TRUE(r.player->lastDeath.explode);
@@ -107,20 +107,20 @@ TEST(MonsterChase, TheGunmanShootsThroughAShield) {
 TEST(MonsterChase, ACaughtPlayerIsFacedTheLongWay) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
-    r.player->position = m->position + eng::Vec2{0.0, -100.0};  // straight behind it
-    m->rotation = 0.0;
+    r.player->set_position(m->get_position() + eng::Vec2{0.0, -100.0});  // straight behind it
+    m->set_rotation(0.0);
     m->facePlayer();
     EXPECT_FALSE(m->patroller().patrol());
     int steps = r.stepUntil(200, [&] { return !m->chaser().facingPlayer(); });
     EXPECT_GT(steps, 0);
-    EXPECT_NEAR(std::remainder(m->rotation - eng::PI, eng::TAU), 0.0, 0.15);
+    EXPECT_NEAR(std::remainder(m->get_rotation() - eng::PI, eng::TAU), 0.0, 0.15);
 }
 
 TEST(MonsterChase, APlayerInItsConeIsCaught) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 4));
     MonsterRoom::holdSpeed(m, 0.0);
-    r.player->position = room::Room::cell(6, 8);
+    r.player->set_position(room::Room::cell(6, 8));
     r.steps(4);
     EXPECT_EQ(r.player->caught, 1);
     EXPECT_EQ(r.player->inSightMonster_.get(), m);
@@ -165,8 +165,8 @@ TEST(MonsterChase, AnAlertedHeadLooksAboutAndItsConeFollows) {
         double most = 0.0;
         for (int i = 0; i < 90; ++i) {
             r.step();
-            most = std::max(most, std::fabs(m->vision(0)->rotation));
-            EXPECT_EQ(m->vision(0)->rotation, m->head()->rotation);
+            most = std::max(most, std::fabs(m->vision(0)->get_rotation()));
+            EXPECT_EQ(m->vision(0)->get_rotation(), m->head()->get_rotation());
         }
         EXPECT_EQ(most > 0.3, c.sweeps) << c.alerted;
     }
@@ -195,13 +195,13 @@ TEST(MonsterChase, SpikesKillADashingPlayer) {
         s.playerCanDashKill = false;
         auto* m = r.place(s, room::Room::cell(6, 6));
         mfix::MonsterRoom::holdSpeed(m, 0.0);
-        r.player->position = m->position + eng::Vec2{c.startsClose ? 30.0 : 200.0, 0.0};
+        r.player->set_position(m->get_position() + eng::Vec2{c.startsClose ? 30.0 : 200.0, 0.0});
         r.steps(2);
         if (c.dashing) {
-            r.player->dash(m->position + eng::Vec2{-150.0, 0.0});
+            r.player->dash(m->get_position() + eng::Vec2{-150.0, 0.0});
             r.stepUntil(30, [&] { return !r.player->dashing || r.player->dead; });
         } else {
-            r.player->position = m->position + eng::Vec2{10.0, 0.0};
+            r.player->set_position(m->get_position() + eng::Vec2{10.0, 0.0});
             r.steps(2);
         }
         EXPECT_EQ(r.player->dead, c.dies) << c.name;
@@ -240,12 +240,12 @@ TEST(MonsterChase, SpitsAtAPlayerItsAimRayMeets) {
         auto m = monsters::MonsterScene::build(s);
         m->remove_child(m->get_node("hole"));  // a counting hole in place of the kind's own
         auto* hole = m->make_child<Hole>("hole");
-        m->position = room::Room::cell(6, 4);
+        m->set_position(room::Room::cell(6, 4));
         monsters::Monster* raw = r.add(std::move(m));
         raw->activate();
         mfix::MonsterRoom::holdSpeed(raw, 0.0);
         r.player->invisible = c.invisible;
-        r.player->position = room::Room::cell(6, 9);
+        r.player->set_position(room::Room::cell(6, 9));
         // The first spit starts at once and leaves the hole at frame 6 of
         // "shoot1"; the next waits a second from the first.
         r.steps(70);

@@ -21,7 +21,7 @@ struct EggRoom : mfix::MonsterRoom {
         o.set("hatchTime", hatchTime);
         if (resetAdd >= 0.0) o.set("resetHatchAdd", resetAdd);
         egg->applyPlacement(o);
-        egg->position = cell(6, 8);
+        egg->set_position(cell(6, 8));
         egg->deactivate();
         egg->door(door);
         monsters::Egg* raw = add(std::move(egg));
@@ -112,7 +112,7 @@ TEST_P(Waves, TheWaveIsCountedOnTheDeadMonstersCounter) {
     m->die(game::Kill{true});
     auto* sp = dynamic_cast<monsters::EnemySpawner*>(r.level->container->get_node("spawner"));
     ASSERT_NE(sp, nullptr) << c.what;
-    EXPECT_EQ(sp->position, m->ogpos());
+    EXPECT_EQ(sp->get_position(), m->ogpos());
     if (c.withDoor) {
         // The door keeps its count: locked until the wave is dead too.
         EXPECT_EQ(r.door->count, 1) << c.what;

@@ -11,7 +11,7 @@ using mfix::MonsterRoom;
 // Dashes the player across the room at a height `dy` below the monster at cell (6, 6).
 void dashAcross(MonsterRoom& r, double dy, bool leftToRight = true) {
     double y = room::Room::cell(6, 6).y + dy;
-    r.player->position = {leftToRight ? 20.0 : 420.0, y};
+    r.player->set_position({leftToRight ? 20.0 : 420.0, y});
     r.step();
     r.player->dash({leftToRight ? 420.0 : 20.0, y});
     r.stepUntil(40, [&] { return !r.player->dashing; });
@@ -127,7 +127,7 @@ TEST(MonsterHits, ExecutionOfOneHitMonsters) {
         MonsterRoom r;
         auto* m = r.place(c.scene, room::Room::cell(6, 6));
         MonsterRoom::holdSpeed(m, 0.0);
-        r.player->position = m->position + eng::Vec2{c.distance, 0.0};
+        r.player->set_position(m->get_position() + eng::Vec2{c.distance, 0.0});
         r.player->dashing = c.dashing;
         r.step();
         EXPECT_EQ(r.player->executes > 0 ? 1 : 0, c.executes) << c.scene << " " << c.distance;
@@ -146,7 +146,7 @@ TEST(MonsterHits, KnockbackStopsShortOfAWall) {
     MonsterRoom::holdSpeed(m, 0.0);
     r.steps(30);
     // A dash ending above it turns its back to the wall and slides it there.
-    r.player->position = room::Room::cell(6, 12);
+    r.player->set_position(room::Room::cell(6, 12));
     r.player->dash(room::Room::cell(6, 0));
     r.stepUntil(40, [&] { return m->dead(); });
     ASSERT_TRUE(m->dead());
@@ -186,12 +186,12 @@ TEST(MonsterHits, TheEndOfADashReachesUnlistedMonsters) {
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
     MonsterRoom::holdSpeed(m, 0.0);
     r.level->monsters.clear();  // spawned, hatched or released: no list holds it
-    r.player->position = m->position + eng::Vec2{45.0, -200.0};
+    r.player->set_position(m->get_position() + eng::Vec2{45.0, -200.0});
     r.steps(30);
     m->dashMonitor(true);
     m->vision(0)->handledDash = true;
     // Past its side: the look-ahead marks it, the strike never lands.
-    r.player->dash(m->position + eng::Vec2{45.0, 200.0});
+    r.player->dash(m->get_position() + eng::Vec2{45.0, 200.0});
     bool marked = false;
     r.stepUntil(60, [&] {
         marked = marked || m->aboutToDie();
@@ -278,14 +278,14 @@ TEST(MonsterHits, OffScreenOnlyTheHitClocksRun) {
     MonsterRoom r;
     auto* cam = r.level->make_child<eng::Camera2D>("view");
     cam->make_current();
-    cam->position = room::Room::cell(6, 10);
+    cam->set_position(room::Room::cell(6, 10));
     auto* near = r.place(mfix::kPlain, room::Room::cell(6, 10));
     auto* far = r.place(mfix::kPlain, room::Room::cell(6, 10) + eng::Vec2{0.0, 2000.0});
-    eng::Vec2 farAt = far->position;
+    eng::Vec2 farAt = far->get_position();
     r.steps(30);
     EXPECT_TRUE(near->onScreen());
     EXPECT_FALSE(far->onScreen());
-    EXPECT_EQ(far->position, farAt);
+    EXPECT_EQ(far->get_position(), farAt);
     EXPECT_GT(far->hits().timeSinceLastHit(), 0.4);
 }
 

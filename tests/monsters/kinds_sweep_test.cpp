@@ -52,10 +52,10 @@ TEST(MonsterKinds, EveryPlacedMonsterKindIsBuiltInEveryBiomeAndStoryEntry) {
 TEST(MonsterKinds, EveryKindRunsTenSecondsAndResets) {
     for (const monsters::MonsterSettings& s : monsters::builtKinds()) {
         mfix::MonsterRoom r(12, 16);
-        r.player->position = room::Room::cell(0, 8);
+        r.player->set_position(room::Room::cell(0, 8));
         monsters::Monster* m = r.place(s, room::Room::cell(6, 8), 0.3);
         for (int i = 0; i < 600; ++i) {
-            r.player->position = room::Room::cell(0.2, 2 + (i % 240) / 20.0);
+            r.player->set_position(room::Room::cell(0.2, 2 + (i % 240) / 20.0));
             r.step();
         }
         EXPECT_FALSE(m->dead()) << s.scene;

@@ -33,8 +33,8 @@ struct MonsterRoom : room::Room {
             gen::monsterMadeDraws(generation, *k, o);
             gen::monsterEnterDraws(generation, *k, o);
         }
-        m->position = at;
-        m->rotation = rot;
+        m->set_position(at);
+        m->set_rotation(rot);
         m->applyPlacement(o);
         m->deactivate();
         m->door(door);

@@ -35,32 +35,32 @@ TEST(MonsterPatrol, WalksForwardAtItsSpeed) {
         auto* m = r.place(mfix::kPlain, room::Room::cell(6, 2));
         MonsterRoom::holdSpeed(m, 40.0);
         if (c.alerted) m->alert();
-        double y0 = m->position.y;
+        double y0 = m->get_position().y;
         r.steps(60);
-        EXPECT_NEAR(m->position.y - y0, 40.0 * c.mult, 1.0) << c.alerted;
-        EXPECT_NEAR(m->position.x, room::Room::cell(6, 2).x, 1e-6);
+        EXPECT_NEAR(m->get_position().y - y0, 40.0 * c.mult, 1.0) << c.alerted;
+        EXPECT_NEAR(m->get_position().x, room::Room::cell(6, 2).x, 1e-6);
     }
 }
 
 TEST(MonsterPatrol, AsleepUntilWoken) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 2), 0.0, nullptr, false);
-    double y0 = m->position.y;
+    double y0 = m->get_position().y;
     r.steps(30);
-    EXPECT_EQ(m->position.y, y0);
+    EXPECT_EQ(m->get_position().y, y0);
     EXPECT_FALSE(m->vision(0)->active);
     m->activate();
     r.steps(30);
-    EXPECT_GT(m->position.y, y0);
+    EXPECT_GT(m->get_position().y, y0);
     EXPECT_TRUE(m->vision(0)->active);
 }
 
 // Steps until the monster turns at the wall ahead; answers the side turned.
 int turnAtWall(MonsterRoom& r, monsters::Monster* m) {
-    double before = m->rotation;
+    double before = m->get_rotation();
     r.stepUntil(400, [&] { return m->patroller().patrolRotating(); });
     r.step();
-    return m->rotation < before ? -1 : 1;
+    return m->get_rotation() < before ? -1 : 1;
 }
 
 TEST(MonsterPatrol, KeepsTurningOneWayAndSwitchesAfterLongWalks) {
@@ -78,14 +78,14 @@ TEST(MonsterPatrol, KeepsTurningOneWayAndSwitchesAfterLongWalks) {
         MonsterRoom::holdSpeed(m, 40.0);
         int first = turnAtWall(r, m);
         // Pressed on, it keeps turning to the same side.
-        double mid = m->rotation;
+        double mid = m->get_rotation();
         r.steps(5);
         if (m->patroller().patrolRotating()) {
-            EXPECT_EQ(m->rotation < mid ? -1 : 1, first) << c.name;
+            EXPECT_EQ(m->get_rotation() < mid ? -1 : 1, first) << c.name;
         }
         // Turn it back at the wall with the clock as the case says.
         r.stepUntil(200, [&] { return !m->patroller().patrolRotating(); });
-        m->rotation = 0.0;
+        m->set_rotation(0.0);
         m->patroller().sinceTurn(c.clockAtBump);
         int second = turnAtWall(r, m);
         EXPECT_EQ(second != first, c.switches) << c.name;
@@ -101,7 +101,7 @@ TEST(MonsterPatrol, ASpectralPlayerDoesNotHideAWall) {
     auto* body = r.player->make_child<eng::StaticBody2D>("ghost");
     body->add_shape(eng::Shape2D::circle(8.0));
     body->set_owner(r.player);
-    r.player->position = m->position + eng::Vec2{0.0, 20.0};
+    r.player->set_position(m->get_position() + eng::Vec2{0.0, 20.0});
     int steps = r.stepUntil(60, [&] { return m->patroller().patrolRotating(); });
     EXPECT_GT(steps, 0);
 }
@@ -136,7 +136,7 @@ TEST(MonsterPatrol, AFrozenMonsterShiversEveryTwentyMilliseconds) {
 TEST(MonsterPatrol, ResetPutsItBackAsPlaced) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
-    eng::Vec2 at = m->position;
+    eng::Vec2 at = m->get_position();
     r.steps(60);
     m->alert();
     r.steps(30);
@@ -145,7 +145,7 @@ TEST(MonsterPatrol, ResetPutsItBackAsPlaced) {
     EXPECT_FALSE(m->dead());
     EXPECT_FALSE(m->alerted());
     EXPECT_FALSE(m->active());
-    EXPECT_EQ(m->position, at);
+    EXPECT_EQ(m->get_position(), at);
     EXPECT_EQ(m->hits().hp(), m->ogHP());
     EXPECT_EQ(m->hitArea()->collision_layer(), 2u);
 }
@@ -159,7 +159,7 @@ TEST(MonsterPatrol, SawComesOncePerMonsterAcrossResets) {
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
     MonsterRoom::holdSpeed(m, 0.0);
     r.player->invisible = true;
-    r.player->position = room::Room::cell(6, 18);  // 384 px: inside 400
+    r.player->set_position(room::Room::cell(6, 18));  // 384 px: inside 400
     r.steps(2);
     m->reset();
     m->activate();
@@ -181,11 +181,11 @@ TEST(MonsterPatrol, StunnedItStandsButStillTurnsAtAWall) {
         m->die(game::Kill::by(nullptr));
         ASSERT_TRUE(monsters::Monster::running(m->hits().hitting()));
     }
-    eng::Vec2 at = open->position;
-    double rot = atWall->rotation;
+    eng::Vec2 at = open->get_position();
+    double rot = atWall->get_rotation();
     r.steps(10);
-    EXPECT_EQ(open->position, at);
-    EXPECT_NE(atWall->rotation, rot);
+    EXPECT_EQ(open->get_position(), at);
+    EXPECT_NE(atWall->get_rotation(), rot);
 }
 
 TEST(MonsterPatrol, PlacedTintIsItsOwn) {
@@ -260,7 +260,7 @@ TEST(MonsterPatrol, TheRideAreaOpensOnlyBehindIt) {
         auto* m = r.place(s, room::Room::cell(6, 6));
         MonsterRoom::holdSpeed(m, 0.0);
         r.player->invisible = true;
-        r.player->position = m->position + eng::Vec2{60.0, c.dy};
+        r.player->set_position(m->get_position() + eng::Vec2{60.0, c.dy});
         r.steps(2);
         auto* shape = dynamic_cast<eng::CollisionShape2D*>(m->rideZone()->get_node("shape"));
         ASSERT_NE(shape, nullptr);

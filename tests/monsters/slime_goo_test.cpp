@@ -21,18 +21,18 @@ struct SlimeRoom : mfix::MonsterRoom {
         maker = place(kSnail, cell(6, 1), 0.0);
         holdSpeed(maker, 0.0);
         maker->timeSinceSlime(5.0);
-        player->position = cell(1, 14);
+        player->set_position(cell(1, 14));
     }
     // A goo of that maker lying at a point.
     monsters::Goo* gooAt(eng::Node* of, eng::Vec2 at) {
         auto g = std::make_unique<monsters::Goo>();
         g->monster = of;
-        g->position = at;
+        g->set_position(at);
         return add(std::move(g));
     }
     // The player steps onto a point and stands there a few steps.
     void stepOn(eng::Vec2 at) {
-        player->position = at;
+        player->set_position(at);
         steps(3);
     }
 };
@@ -54,12 +54,12 @@ TEST_P(BlobTouch, CatchesThroughTheMakersCone) {
     if (c.goo) {
         auto g = std::make_unique<monsters::Goo>();
         g->monster = r.maker;
-        g->position = at;
+        g->set_position(at);
         r.add(std::move(g));
     } else {
         auto b = std::make_unique<monsters::SlimeBlob>();
         b->monster(r.maker);
-        b->position = at;
+        b->set_position(at);
         r.add(std::move(b), r.level);
     }
     r.step();
@@ -79,7 +79,7 @@ TEST(Slime, NeverTwiceWithinASecondNorUnderItsMaker) {
     SlimeRoom r;
     auto b = std::make_unique<monsters::SlimeBlob>();
     b->monster(r.maker);
-    b->position = room::Room::cell(6, 10);
+    b->set_position(room::Room::cell(6, 10));
     monsters::SlimeBlob* blob = r.add(std::move(b), r.level);
     r.stepOn(room::Room::cell(6, 10));
     ASSERT_EQ(blob->catches, 1);
@@ -90,8 +90,8 @@ TEST(Slime, NeverTwiceWithinASecondNorUnderItsMaker) {
     // Under its maker's feet it catches no one.
     r.maker->timeSinceSlime(5.0);
     r.stepOn(room::Room::cell(1, 14));
-    blob->position = r.maker->position + eng::Vec2{0.0, 30.0};
-    r.stepOn(blob->position);
+    blob->set_position(r.maker->get_position() + eng::Vec2{0.0, 30.0});
+    r.stepOn(blob->get_position());
     EXPECT_EQ(blob->catches, 1);
 }
 
@@ -100,8 +100,8 @@ TEST(Goo, StopsAtTheFirstWallAndCatchesNoOneAfter) {
     auto h = std::make_unique<monsters::SlugHole>();
     h->shootInstantly = true;
     h->owner(r.maker);
-    h->position = room::Room::cell(6, 8);
-    h->make_child<eng::Node2D>("eggDestination")->position = {-40.0, 0.0};  // toward the left wall
+    h->set_position(room::Room::cell(6, 8));
+    h->make_child<eng::Node2D>("eggDestination")->set_position({-40.0, 0.0});  // toward the left wall
     monsters::SlugHole* hole = r.add(std::move(h));
     r.step();
     hole->shootGoo();
@@ -119,7 +119,7 @@ TEST(Goo, StopsAtTheFirstWallAndCatchesNoOneAfter) {
     EXPECT_LT(goo->stopPosition.x, 20.0);
     EXPECT_GT(goo->stopPosition.x, -20.0);
     // Stopped, it flies on hidden and harmless.
-    r.stepOn(goo->position);
+    r.stepOn(goo->get_position());
     EXPECT_EQ(goo->catches, 0);
     EXPECT_EQ(r.player->caught, 0);
     hole->reset();
@@ -139,7 +139,7 @@ TEST(Goo, EveryShotSoundsItsOwner) {
     auto h = std::make_unique<monsters::SlugHole>();
     h->shootInstantly = true;
     h->owner(owner);
-    h->make_child<eng::Node2D>("eggDestination")->position = {-40.0, 0.0};
+    h->make_child<eng::Node2D>("eggDestination")->set_position({-40.0, 0.0});
     monsters::SlugHole* hole = r.add(std::move(h));
     auto s = std::make_unique<monsters::RaycastGooShot>();
     s->owner(owner);
@@ -159,7 +159,7 @@ TEST(Goo, GoesDarkWhenItsMakerDies) {
     r.maker->die(game::Kill{true});
     r.step();
     EXPECT_FALSE(goo->shown());
-    r.stepOn(goo->position);
+    r.stepOn(goo->get_position());
     EXPECT_EQ(r.player->caught, 0);
 }
 
@@ -188,8 +188,8 @@ TEST(RaycastGooShot, EachShotSendsOneGooAndLeavesTheEarlierWhereItIs) {
     SlimeRoom r;
     auto e = std::make_unique<monsters::RaycastGooShot>();
     e->owner(r.maker);
-    e->position = room::Room::cell(6, 8);
-    e->make_child<eng::Node2D>("eggDestination")->position = {0.0, 5.0};
+    e->set_position(room::Room::cell(6, 8));
+    e->make_child<eng::Node2D>("eggDestination")->set_position({0.0, 5.0});
     monsters::RaycastGooShot* shot = r.add(std::move(e));
     r.step();
     shot->shootGoo();
@@ -197,14 +197,14 @@ TEST(RaycastGooShot, EachShotSendsOneGooAndLeavesTheEarlierWhereItIs) {
     eng::Node2D* first = shot->gooInFlight();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(shot->destination, (room::Room::cell(6, 8) + eng::Vec2{0.0, 105.0}));
-    const eng::Vec2 start = first->position;
+    const eng::Vec2 start = first->get_position();
     r.step();
     // A two-hundredth of the remaining way each step.
-    EXPECT_NEAR(first->position.y - start.y, 105.0 * monsters::RaycastGooShot::kFlight, 1e-9);
+    EXPECT_NEAR(first->get_position().y - start.y, 105.0 * monsters::RaycastGooShot::kFlight, 1e-9);
     shot->shootGoo();
-    const eng::Vec2 left = first->position;
+    const eng::Vec2 left = first->get_position();
     r.steps(5);
-    EXPECT_EQ(first->position, left);
+    EXPECT_EQ(first->get_position(), left);
     EXPECT_NE(shot->gooInFlight(), first);
 }
 
@@ -216,11 +216,11 @@ TEST(BossSlimes, AnyTouchOfThePlayerCatchesHimOutright) {
     mfix::MonsterRoom r;
     auto p = std::make_unique<monsters::BossSlimes>(
         std::vector<eng::Vec2>{{-40.0, -40.0}, {40.0, -40.0}, {40.0, 40.0}, {-40.0, 40.0}});
-    p->position = room::Room::cell(6, 10);
+    p->set_position(room::Room::cell(6, 10));
     monsters::BossSlimes* puddle = r.add(std::move(p), r.level);
     r.player->spectral = true;  // no sight, no pause, no exemption
     r.step();
-    r.player->position = room::Room::cell(6, 10);
+    r.player->set_position(room::Room::cell(6, 10));
     r.steps(2);
     EXPECT_GE(puddle->catches, 1);
     EXPECT_EQ(r.player->caught, 1);

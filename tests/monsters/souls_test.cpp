@@ -21,7 +21,7 @@ std::vector<monsters::Soul*> souls(MonsterRoom& r) {
 monsters::Soul* placedSoul(MonsterRoom& r) {
     auto s = std::make_unique<monsters::Soul>();
     monsters::Soul* soul = s.get();
-    s->position = room::Room::cell(3, 3);
+    s->set_position(room::Room::cell(3, 3));
     r.add(std::move(s));
     soul->reset();
     return soul;
@@ -30,7 +30,7 @@ monsters::Soul* placedSoul(MonsterRoom& r) {
 TEST(Souls, AKillsSoulsFlyToThePlayer) {
     MonsterRoom r;
     auto* m = r.place(mfix::kPlain, room::Room::cell(6, 6));
-    r.player->position = room::Room::cell(2, 16);
+    r.player->set_position(room::Room::cell(2, 16));
     r.steps(30);
     m->die(game::Kill::by(nullptr));
     r.step();
@@ -49,7 +49,7 @@ TEST(Souls, AKillsSoulsFlyToThePlayer) {
 
 TEST(Souls, ABigBatchIsCappedAndOnlyTheFirstTwoSigh) {
     MonsterRoom r;
-    r.player->position = room::Room::cell(2, 16);
+    r.player->set_position(room::Room::cell(2, 16));
     r.level->addSouls(12, room::Room::cell(10, 3), 10, {1.0, 1.0});
     r.step();
     EXPECT_EQ(souls(r).size(), 10u);

@@ -25,14 +25,14 @@ TEST(WallSearch, FindsTheWallAndRestsItsAnchorOnIt) {
     m->findWall();
     ASSERT_TRUE(m->wallWalker().foundWall());
     // Its +x faces away from the wall (the wall's normal, +x here) and its side rests on x = 0.
-    EXPECT_NEAR(m->rotation, 0.0, 1e-6);
-    EXPECT_NEAR(m->position.x, m->settings().bodyRadius, 1e-6);
-    EXPECT_NEAR(m->position.y, room::Room::cell(5, 8).y, 1e-6);
+    EXPECT_NEAR(m->get_rotation(), 0.0, 1e-6);
+    EXPECT_NEAR(m->get_position().x, m->settings().bodyRadius, 1e-6);
+    EXPECT_NEAR(m->get_position().y, room::Room::cell(5, 8).y, 1e-6);
     // The reset goes back to the wall spot, not the first placement.
-    EXPECT_EQ(m->ogpos(), m->position);
-    m->position = room::Room::cell(6, 3);
+    EXPECT_EQ(m->ogpos(), m->get_position());
+    m->set_position(room::Room::cell(6, 3));
     m->reset();
-    EXPECT_NEAR(m->position.x, m->settings().bodyRadius, 1e-6);
+    EXPECT_NEAR(m->get_position().x, m->settings().bodyRadius, 1e-6);
 }
 
 TEST(WallSearch, RefusesCornersDoorsAndBlackCells) {
@@ -63,13 +63,13 @@ TEST(WallSearch, RefusesCornersDoorsAndBlackCells) {
         // Turning 20 degrees a try, it finds regular wall elsewhere or nothing,
         // but never this spot.
         if (m->wallWalker().foundWall()) {
-            EXPECT_FALSE(std::fabs(m->position.y - room::Room::cell(5, 8).y) < 40.0 && m->position.x < 40.0)
-                << c.what << " at " << m->position.x << "," << m->position.y;
+            EXPECT_FALSE(std::fabs(m->get_position().y - room::Room::cell(5, 8).y) < 40.0 && m->get_position().x < 40.0)
+                << c.what << " at " << m->get_position().x << "," << m->get_position().y;
         }
         auto* probe = dynamic_cast<eng::RayCast2D*>(m->get_node("ray4"));
         ASSERT_NE(probe, nullptr);
         if (!m->wallWalker().foundWall()) {
-            EXPECT_NEAR(m->rotation, 0.0, 1e-9) << c.what;
+            EXPECT_NEAR(m->get_rotation(), 0.0, 1e-9) << c.what;
         }
     }
 }
@@ -91,18 +91,18 @@ TEST(WallSearch, NoWallAlongTheProbeKeepsItsStartingRotation) {
     m->applyPlacement(o);
     m->findWall();
     EXPECT_FALSE(m->wallWalker().foundWall());
-    EXPECT_DOUBLE_EQ(m->rotation, 1.25);  // the placed draw, not a new one
+    EXPECT_DOUBLE_EQ(m->get_rotation(), 1.25);  // the placed draw, not a new one
 }
 
 TEST(WallWalk, WalksAlongTheWallAndStepsItsLegs) {
     mfix::MonsterRoom r(12, 16);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0);
     ASSERT_TRUE(m->wallWalker().foundWall());
-    r.player->position = room::Room::cell(10, 8);
-    const eng::Vec2 start = m->position;
+    r.player->set_position(room::Room::cell(10, 8));
+    const eng::Vec2 start = m->get_position();
     r.steps(60);
-    EXPECT_GT(m->position.distance_to(start), 20.0);
-    EXPECT_NEAR(m->position.x, m->settings().bodyRadius, 2.0);  // still on the wall
+    EXPECT_GT(m->get_position().distance_to(start), 20.0);
+    EXPECT_NEAR(m->get_position().x, m->settings().bodyRadius, 2.0);  // still on the wall
     EXPECT_GE(m->wallWalker().legSteps(), monsters::MonsterWallWalk::kFreshSteps);
     // The legs reach the wall: every front hand is near the wall surface.
     auto* front = m->get_node("FrontLegs");
@@ -120,13 +120,13 @@ TEST(WallWalk, ReversesAtADoorButNotTwiceWithinThreeSeconds) {
     for (int y = 10; y <= 15; ++y) r.wall(-1, y, 12);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 6), 0.0);
     ASSERT_TRUE(m->wallWalker().foundWall());
-    r.player->position = room::Room::cell(10, 8);
+    r.player->set_position(room::Room::cell(10, 8));
     m->wallWalker().timeSpentWalkOnWallModeMax(100.0);
     r.step();  // the fresh start draws its speed
     m->wallWalker().pace(true, 0.8);  // toward the door (+y)
     const int reversedAt = r.stepUntil(600, [&] { return !m->wallWalker().walkingSouth(); });
     ASSERT_GT(reversedAt, 0);
-    EXPECT_GT(m->position.y, room::Room::cell(0, 9).y);
+    EXPECT_GT(m->get_position().y, room::Room::cell(0, 9).y);
     // Sent straight back at the door, it keeps going for 3 s before it may turn again.
     m->wallWalker().pace(true, 0.8);
     const int again = r.stepUntil(400, [&] { return !m->wallWalker().walkingSouth(); });
@@ -136,28 +136,28 @@ TEST(WallWalk, ReversesAtADoorButNotTwiceWithinThreeSeconds) {
 TEST(WallWalk, FreezesUnderSlowTimeWhileItsDirectionClockRuns) {
     mfix::MonsterRoom r(12, 16);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0);
-    r.player->position = room::Room::cell(10, 8);
+    r.player->set_position(room::Room::cell(10, 8));
     r.steps(5);
     r.fake.scale = 0.5;
-    const eng::Vec2 at = m->position;
+    const eng::Vec2 at = m->get_position();
     const double clock = m->wallWalker().timeSpentWalkOnWallMode();
     r.steps(30);
-    EXPECT_EQ(m->position, at);
+    EXPECT_EQ(m->get_position(), at);
     EXPECT_GT(m->wallWalker().timeSpentWalkOnWallMode(), clock);
 }
 
 TEST(WallWalk, SpittingPausesTheWalkUntilGooDone) {
     mfix::MonsterRoom r(12, 16);
     monsters::Monster* m = r.place(leftSearcher(), room::Room::cell(5, 8), 0.0);
-    r.player->position = room::Room::cell(10, 8);
+    r.player->set_position(room::Room::cell(10, 8));
     r.steps(5);
     m->wallWalker().walkingOnWallActive(false);
-    const eng::Vec2 at = m->position;
+    const eng::Vec2 at = m->get_position();
     r.steps(20);
-    EXPECT_EQ(m->position, at);
+    EXPECT_EQ(m->get_position(), at);
     m->gooDone();
     r.steps(20);
-    EXPECT_NE(m->position, at);
+    EXPECT_NE(m->get_position(), at);
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ TEST(WallWalk, LegsWithoutAFootholdSkipOneTurnThenReachIntoTheAir) {
     m->findWall();
     ASSERT_TRUE(m->wallWalker().foundWall());
     // Off the wall: the foothold rays meet nothing.
-    m->position = room::Room::cell(6, 8);
+    m->set_position(room::Room::cell(6, 8));
     r.step();
     for (const char* c : {"front_check", "back_check"})
         if (auto* ray = dynamic_cast<eng::RayCast2D*>(m->get_node(c))) {

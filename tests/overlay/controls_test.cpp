@@ -41,7 +41,7 @@ TEST_F(OverlayTest, TalkBubblePassesBetweenTwoCharactersAndBack) {
 
 TEST_F(OverlayTest, PressingTheBubbleFreezesAndGreetsTheTarget) {
     auto* a = rootNode->make_child<FakeTalker>("a");
-    a->position = {200, 400};
+    a->set_position({200, 400});
     step();
     ov->hello(a);
     step();
@@ -110,7 +110,7 @@ TEST_F(OverlayTest, PortraitSlidesAndHidesAtOnceDuringItsIntro) {
     step();
     ov->setPortraitVisibility(true);
     EXPECT_TRUE(visible("portrait"));
-    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::ControlsLayout::PORTRAIT_HIDDEN_X);
+    EXPECT_EQ(ov->part2d("portrait")->get_position().x, overlay::ControlsLayout::PORTRAIT_HIDDEN_X);
     step(5);
     ov->setPortraitVisibility(false);  // during "talkIntro": hidden at once
     EXPECT_FALSE(visible("portrait"));
@@ -125,13 +125,13 @@ TEST_F(OverlayTest, PortraitSlidesAndHidesAtOnceDuringItsIntro) {
     EXPECT_TRUE(visible("choice1"));
     EXPECT_TRUE(visible("choice2"));
     step(12);
-    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::ControlsLayout::PORTRAIT_REST_X);
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_REST_X);
-    EXPECT_EQ(ov->part2d("portrait")->position.y, 825 - 235);
+    EXPECT_EQ(ov->part2d("portrait")->get_position().x, overlay::ControlsLayout::PORTRAIT_REST_X);
+    EXPECT_EQ(ov->part2d("choice1")->get_position().x, overlay::ControlsLayout::CHOICE_REST_X);
+    EXPECT_EQ(ov->part2d("portrait")->get_position().y, 825 - 235);
     ov->talkOut();
     step(12);
     EXPECT_FALSE(visible("portrait"));
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_TUCKED_X);
+    EXPECT_EQ(ov->part2d("choice1")->get_position().x, overlay::ControlsLayout::CHOICE_TUCKED_X);
 }
 
 TEST_F(OverlayTest, ChoiceButtonsComeOutWithThePortraitAndGoBackWithIt) {
@@ -145,12 +145,12 @@ TEST_F(OverlayTest, ChoiceButtonsComeOutWithThePortraitAndGoBackWithIt) {
     }
     ASSERT_GT(shownAfter, 0) << "the choices never came out";
     step(12);
-    EXPECT_EQ(ov->part2d("portrait")->position.x, overlay::ControlsLayout::PORTRAIT_REST_X);
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_REST_X);
+    EXPECT_EQ(ov->part2d("portrait")->get_position().x, overlay::ControlsLayout::PORTRAIT_REST_X);
+    EXPECT_EQ(ov->part2d("choice1")->get_position().x, overlay::ControlsLayout::CHOICE_REST_X);
     ov->setPortraitVisibility(false);
     step(20);
     EXPECT_FALSE(visible("portrait"));
-    EXPECT_EQ(ov->part2d("choice1")->position.x, overlay::ControlsLayout::CHOICE_TUCKED_X);
+    EXPECT_EQ(ov->part2d("choice1")->get_position().x, overlay::ControlsLayout::CHOICE_TUCKED_X);
 }
 
 TEST_F(OverlayTest, ItemActionThrowCancelDropAndSpectralCallTheirOwners) {
@@ -204,11 +204,11 @@ TEST_F(OverlayTest, AimBarKnobDrivesTheTurret) {
     eng::Input::get().inject_touch(0, at, true);
     EXPECT_TRUE(ov->aimBtnDown());
     EXPECT_EQ(turret->on, 1);
-    knob->position.x = 30;  // the player drags it
+    knob->set_position({30, knob->get_position().y});  // the player drags it
     eng::Input::get().inject_touch(0, at, false);
     EXPECT_FALSE(ov->aimBtnDown());
     EXPECT_EQ(turret->off, 1);
-    EXPECT_EQ(knob->position.x, overlay::Overlay::AIM_KNOB_REST_X);
+    EXPECT_EQ(knob->get_position().x, overlay::Overlay::AIM_KNOB_REST_X);
     // Without a turret only the knob and the bar change.
     level->aimer.reset();
     ov->aimerDown();
@@ -258,7 +258,7 @@ TEST_F(OverlayTest, SpectralHighlightShowsOnlyInItsTutorial) {
     fake.state.chapter = "specterTutorial";
     step(60);
     EXPECT_TRUE(visible("spectralBtn/highlight"));
-    EXPECT_NEAR(ov->part2d("spectralBtn/highlight")->rotation, 1.0, 1e-9);  // 1 rad a second
+    EXPECT_NEAR(ov->part2d("spectralBtn/highlight")->get_rotation(), 1.0, 1e-9);  // 1 rad a second
 }
 
 TEST_F(OverlayTest, GrainOfTheRootJittersEveryFrameSwitch) {

@@ -53,14 +53,14 @@ TEST(OverlayLayout, TallAndShortViewsAndAWideWindow) {
 
 TEST_F(OverlayTest, ResizingTheWindowMovesTheControls) {
     step();
-    EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{300, 588}));
+    EXPECT_EQ(ov->part2d("Joystick")->get_position(), (eng::Vec2{300, 588}));
     eng::view_scaler().set_window_size(1200, 700);
     step();
-    EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{1298, 638}));
-    EXPECT_EQ(ov->part2d("pause")->position, (eng::Vec2{1366, 14}));
+    EXPECT_EQ(ov->part2d("Joystick")->get_position(), (eng::Vec2{1298, 638}));
+    EXPECT_EQ(ov->part2d("pause")->get_position(), (eng::Vec2{1366, 14}));
     // The joystick side follows the option.
     fake.state.joystickSide = "left";
     step();
-    EXPECT_EQ(ov->part2d("Joystick")->position, (eng::Vec2{20, 638}));
-    EXPECT_EQ(ov->part2d("item")->position.x, 1414 - 110);
+    EXPECT_EQ(ov->part2d("Joystick")->get_position(), (eng::Vec2{20, 638}));
+    EXPECT_EQ(ov->part2d("item")->get_position().x, 1414 - 110);
 }

@@ -45,8 +45,8 @@ struct FakePlayer : StubPlayer {
     void enterSpectralMode() override { ++spectralEntries; }
     void turnOnLight() override { ++lightOn; }
     void turnOffLight() override { ++lightOff; }
-    eng::Vec2 worldPosition() const override { return position; }
-    double worldRotation() const override { return rotation; }
+    eng::Vec2 worldPosition() const override { return get_position(); }
+    double worldRotation() const override { return get_rotation(); }
 };
 
 struct FakeTurret : eng::Node2D, game::TurretApi {

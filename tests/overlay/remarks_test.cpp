@@ -141,7 +141,7 @@ TEST_F(RemarkTest, TheVoiceBoxClosesByItselfAndHidesTheBubble) {
     ov->hello(a);
     ov->emitEvent("cleared");
     step();
-    EXPECT_EQ(ov->part2d("hello")->scale, (eng::Vec2{0, 0}));
+    EXPECT_EQ(ov->part2d("hello")->get_scale(), (eng::Vec2{0, 0}));
     int n = 0;
     while (box()->boxShown() && n < 2000) {
         step();
@@ -150,7 +150,7 @@ TEST_F(RemarkTest, TheVoiceBoxClosesByItselfAndHidesTheBubble) {
     EXPECT_FALSE(box()->boxShown());
     EXPECT_TRUE(ov->done);
     step();
-    EXPECT_EQ(ov->part2d("hello")->scale, (eng::Vec2{1, 1}));
+    EXPECT_EQ(ov->part2d("hello")->get_scale(), (eng::Vec2{1, 1}));
 }
 
 TEST_F(RemarkTest, RemarkHeldBackByTheChoiceWaitsForTheNextCountdown) {

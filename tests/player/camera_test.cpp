@@ -128,12 +128,12 @@ TEST_F(Camera, IncTimerHoldsOffShiftsAndZooms) {
 
 TEST_F(Camera, FramesTheColumnAndFollowsThePlayerVertically) {
     cam()->vertical = 1.0;
-    player->position = {600.0, 500.0};  // in that column's room
+    player->set_position({600.0, 500.0});  // in that column's room
     steps(1);
     EXPECT_DOUBLE_EQ(cam()->get_global_position().x, 704.0);
     EXPECT_DOUBLE_EQ(cam()->get_global_position().y, 500.0);
     cam()->centerCamera = true;
-    player->position.y = 100.0;
+    player->set_position({player->get_position().x, 100.0});
     steps(1);
     EXPECT_DOUBLE_EQ(cam()->get_global_position().y, 270.0);
 }
@@ -155,7 +155,7 @@ TEST_F(Camera, TheColumnGivesWayOnlyToKeepThePlayerInView) {
          }) {
         cam()->vertical = c.vertical;
         cam()->zoom = {c.zoom, c.zoom};
-        player->position = {c.playerX, 100.0};
+        player->set_position({c.playerX, 100.0});
         steps(1);
         EXPECT_NEAR(cam()->get_global_position().x, c.cameraX, 1e-9)
             << "column " << c.vertical << ", zoom " << c.zoom << ", player at x " << c.playerX;

@@ -23,9 +23,9 @@ TEST_F(Dash, SwipeAcrossTheRoomLandsOnTheOppositeWall) {
     EXPECT_EQ(player->dashStart(), (eng::Vec2{1.0, 400.0}));
     land();
     // The right wall's face is x = 384; the hit cell (12, 12) lands 1 px off it.
-    EXPECT_NEAR(player->position.x, 383.0, 1e-6);
-    EXPECT_NEAR(player->position.y, 384.0, 1e-6);
-    EXPECT_LT(angleDiff(player->rotation, 0.0), 1e-9);
+    EXPECT_NEAR(player->get_position().x, 383.0, 1e-6);
+    EXPECT_NEAR(player->get_position().y, 384.0, 1e-6);
+    EXPECT_LT(angleDiff(player->get_rotation(), 0.0), 1e-9);
     EXPECT_FALSE(player->strikeArea()->collision_layer());
     EXPECT_FALSE(player->strikeArea()->collision_mask());
     // Walking resumes about a frame after the landing.
@@ -35,14 +35,14 @@ TEST_F(Dash, SwipeAcrossTheRoomLandsOnTheOppositeWall) {
 
 TEST_F(Dash, SwipeUpLandsBelowTheTopWall) {
     giveInput();
-    player->position = {1.0, 400.0};
+    player->set_position({1.0, 400.0});
     swipe({150.0, -150.0});
     land();
     // A 45 degree line from (1, 400) meets the top wall (y = 0) at x = 401,
     // which is past the right wall: it hits the right wall at y = 17 first.
     // It lands at (383, 0) and the corner correction moves it a cell down.
-    EXPECT_NEAR(player->position.x, 383.0, 1e-6);
-    EXPECT_NEAR(player->position.y, 32.0, 1e-6);
+    EXPECT_NEAR(player->get_position().x, 383.0, 1e-6);
+    EXPECT_NEAR(player->get_position().y, 32.0, 1e-6);
     EXPECT_EQ(player->dasher().landing().afterDashPoint(), player::POINTING::Down);
     EXPECT_TRUE(player->tile_at_pos(player->marker("inWallPos")->get_global_position()));
     EXPECT_FALSE(player->any_tile_at_pos(player->marker("bodyPointer")->get_global_position()));
@@ -53,12 +53,12 @@ TEST_F(Dash, LandingUnder32PxIsRefused) {
     // Straight into the wall behind the player.
     player->dash({-50.0, 400.0}, true);
     EXPECT_FALSE(player->is_dashing());
-    EXPECT_EQ(player->position, (eng::Vec2{1.0, 400.0}));
+    EXPECT_EQ(player->get_position(), (eng::Vec2{1.0, 400.0}));
 }
 
 TEST_F(Dash, ShortDashFliesInGhostForm) {
     giveInput();
-    player->position = {60.0, 400.0};
+    player->set_position({60.0, 400.0});
     player->enterSpectralMode();
     player->finishSpectralMode();
     ASSERT_TRUE(player->is_spectral());
@@ -152,12 +152,12 @@ TEST_F(Dash, TheJoystickFingerNeverSwipes) {
 
 TEST_F(Dash, InvertedControlsDashTheOtherWay) {
     giveInput();
-    player->position = {383.0, 400.0};
-    player->rotation = 0.0;
+    player->set_position({383.0, 400.0});
+    player->set_rotation(0.0);
     game::services().game().invertControls = true;
     swipe({100.0, 0.0});  // a swipe to the right
     land();
-    EXPECT_NEAR(player->position.x, 1.0, 1e-6);
+    EXPECT_NEAR(player->get_position().x, 1.0, 1e-6);
 }
 
 TEST_F(Dash, RightClickDashesToThePointer) {
@@ -170,7 +170,7 @@ TEST_F(Dash, RightClickDashesToThePointer) {
     steps(1);
     EXPECT_TRUE(player->is_dashing());
     land();
-    EXPECT_NEAR(player->position.x, 383.0, 1e-6);
+    EXPECT_NEAR(player->get_position().x, 383.0, 1e-6);
 }
 
 TEST_F(Dash, FlightRampsTo2400PxPerSecond) {
@@ -180,16 +180,16 @@ TEST_F(Dash, FlightRampsTo2400PxPerSecond) {
     // The frame's hit clock grows before the move: k frames in, the speed is
     // 2400 x 6k/60 until 1/6 s has passed.
     for (int k = 1; k <= 3; ++k) {
-        eng::Vec2 a = player->position;
+        eng::Vec2 a = player->get_position();
         steps(1);
-        EXPECT_NEAR(player->position.x - a.x, 2400.0 * 0.9666 * (6.0 * k / 60.0) / 60.0, 1e-6) << k;
+        EXPECT_NEAR(player->get_position().x - a.x, 2400.0 * 0.9666 * (6.0 * k / 60.0) / 60.0, 1e-6) << k;
     }
     eng::Vec2 a;
     steps(10);
-    a = player->position;
+    a = player->get_position();
     steps(1);
     if (player->is_dashing()) {
-        EXPECT_NEAR(player->position.x - a.x, 2400.0 * 0.9666 / 60.0, 1e-6);
+        EXPECT_NEAR(player->get_position().x - a.x, 2400.0 * 0.9666 / 60.0, 1e-6);
     }
 }
 
@@ -200,22 +200,22 @@ TEST_F(Dash, FlightThatRunsOutOfTimeStillLands) {
     ASSERT_TRUE(player->is_dashing());
     steps(5);
     EXPECT_FALSE(player->is_dashing());
-    EXPECT_NEAR(player->position.x, 383.0, 1e-6);
+    EXPECT_NEAR(player->get_position().x, 383.0, 1e-6);
     EXPECT_EQ(player->strikeArea()->collision_layer(), 0u);
 }
 
 TEST_F(Dash, ConvexCornerHitLandsOnTheFaceOfTheHalfHit) {
     addPillar(5, 10);  // x 160..256, y 320..416
     giveInput();
-    player->position = {1.0, 330.0};
+    player->set_position({1.0, 330.0});
     // Aim at the pillar's top-left cell: its left face (x = 160), y 330.
     player->dash({200.0, 330.0});
     land();
     // The hit lies in the left half of OUTSIDE_UP_LEFT: the cell below, the
     // left face of the pillar, lands west of it.
-    EXPECT_NEAR(player->position.x, 159.0, 1e-6);
-    EXPECT_NEAR(player->position.y, 352.0, 1e-6);
-    EXPECT_LT(angleDiff(player->rotation, 0.0), 1e-9);
+    EXPECT_NEAR(player->get_position().x, 159.0, 1e-6);
+    EXPECT_NEAR(player->get_position().y, 352.0, 1e-6);
+    EXPECT_LT(angleDiff(player->get_rotation(), 0.0), 1e-9);
 }
 
 TEST_F(Dash, ConcaveCornerTileLandsOnTheWallBeside) {
@@ -247,7 +247,7 @@ TEST_F(Dash, RidingAMonsterFollowsIt) {
     stuck->set_collision_layer(262144u);
     stuck->set_collision_mask(0u);
     auto* pos = m->make_child<eng::Node2D>("stuckPos");
-    pos->position = {0.0, -10.0};
+    pos->set_position({0.0, -10.0});
     m->area->set_collision_layer(0u);  // not struck
     steps(1);
     player->dash({383.0, 400.0});
@@ -256,10 +256,10 @@ TEST_F(Dash, RidingAMonsterFollowsIt) {
     land();
     EXPECT_TRUE(player->stuckTo() == m);
     EXPECT_GE(m->sticks, 2);
-    m->position = {220.0, 500.0};
+    m->set_position({220.0, 500.0});
     steps(2);
-    EXPECT_NEAR(player->position.x, 220.0, 1e-6);
-    EXPECT_NEAR(player->position.y, 490.0, 1e-6);
+    EXPECT_NEAR(player->get_position().x, 220.0, 1e-6);
+    EXPECT_NEAR(player->get_position().y, 490.0, 1e-6);
 }
 
 }  // namespace
@@ -273,25 +273,25 @@ TEST_F(FirstFrame, WalkSwipeAndRightClickMoveInTheNextFrame) {
     giveInput();
     steps(1);
     pushJoystick({0.0, 1.0});
-    eng::Vec2 before = player->position;
+    eng::Vec2 before = player->get_position();
     steps(1);
-    EXPECT_GT(player->position.y, before.y);
+    EXPECT_GT(player->get_position().y, before.y);
     releaseJoystick();
     steps(1);
 
     swipe({100.0, 0.0});
-    before = player->position;
+    before = player->get_position();
     steps(1);
-    EXPECT_GT(player->position.x, before.x);
+    EXPECT_GT(player->get_position().x, before.x);
     stepUntil([&] { return !player->is_dashing(); }, 120);
     steps(2);
 
-    eng::Vec2 at = eng::world_to_view(&tree, {1.0, player->position.y});
+    eng::Vec2 at = eng::world_to_view(&tree, {1.0, player->get_position().y});
     eng::Input::get().inject_mouse_button(eng::MouseButton::Right, at, true);
     eng::Input::get().inject_mouse_button(eng::MouseButton::Right, at, false);
-    before = player->position;
+    before = player->get_position();
     steps(1);
-    EXPECT_LT(player->position.x, before.x);
+    EXPECT_LT(player->get_position().x, before.x);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ public:
         get_node("aimer")->make_child<eng::Node2D>("aimerBtn");
         make_child<eng::Label>("sanityLabel");
         joystick = make_child<player::Joystick>("Joystick");
-        joystick->position = {300.0, 638.0};
+        joystick->set_position({300.0, 638.0});
     }
     eng::Node2D* playerPart(game::PlayerPart which) const override {
         using P = game::PlayerPart;
@@ -105,7 +105,7 @@ public:
     }
     std::optional<double> bodyRotation() const override {
         auto* b = get_node_as<eng::Node2D>("body");
-        return b ? std::optional(b->rotation) : std::nullopt;
+        return b ? std::optional(b->get_rotation()) : std::nullopt;
     }
     eng::Area2D* area = nullptr;
     int dashDones = 0, souls = 0, sticks = 0, unsticks = 0, faced = 0;
@@ -155,8 +155,8 @@ protected:
         buildRoom();
         player = level->template make_child<player::Player>();
         player->set_name("Player");
-        player->position = {1.0, 400.0};
-        player->rotation = eng::PI;
+        player->set_position({1.0, 400.0});
+        player->set_rotation(eng::PI);
         player->dashBack(false);
         level->set_physics_process(levelSteps());
         tree.root()->add_child(std::move(lv));
@@ -219,7 +219,7 @@ protected:
         ASSERT_FALSE(player->is_frozen());
     }
 
-    eng::Vec2 joystickCentre() const { return overlay->joystick->position + overlay->joystick->get_center_of_joystick(); }
+    eng::Vec2 joystickCentre() const { return overlay->joystick->get_position() + overlay->joystick->get_center_of_joystick(); }
     // Holds the joystick with finger 1 pushed toward `dir` (unit), full deflection.
     void pushJoystick(eng::Vec2 dir, double amount = 1.0) {
         eng::Vec2 c = joystickCentre();
@@ -238,7 +238,7 @@ protected:
 
     FakeMonster* addMonster(eng::Vec2 at) {
         auto* m = level->template make_child<FakeMonster>();
-        m->position = at;
+        m->set_position(at);
         level->monsters.push_back(m);
         return m;
     }

@@ -28,8 +28,8 @@ protected:
         for (int y = kGap; y <= kGap + 2; ++y) walls->set_cell(-1, y, open ? -1 : level->theme.DOOR_TRANS, true, false, false);
     }
     void standAt(eng::Vec2 at, double rot, bool facingDown) {
-        player->position = at;
-        player->rotation = rot;
+        player->set_position(at);
+        player->set_rotation(rot);
         if (player->is_pointed_down() != facingDown) player->flip(-1);
         steps(2);
     }
@@ -56,9 +56,9 @@ TEST_P(OpensUnderHim, HeStepsToTheNearestFrameAndWalksOn) {
     if (c.frozen) player->freezeInput(false, false);
     setThreshold(true);
     steps(1);
-    EXPECT_DOUBLE_EQ(player->position.x, 1.0) << c.name;
-    EXPECT_DOUBLE_EQ(player->position.y, c.endsAtY) << c.name;
-    EXPECT_LT(fixture::angleDiff(player->rotation, eng::PI), 1e-9) << c.name;
+    EXPECT_DOUBLE_EQ(player->get_position().x, 1.0) << c.name;
+    EXPECT_DOUBLE_EQ(player->get_position().y, c.endsAtY) << c.name;
+    EXPECT_LT(fixture::angleDiff(player->get_rotation(), eng::PI), 1e-9) << c.name;
     EXPECT_TRUE(onAWall()) << c.name;
     if (c.frozen) player->unfreezeInput(true, false);
     // Away from the opening the wall goes on: the joystick walks him at once.
@@ -66,7 +66,7 @@ TEST_P(OpensUnderHim, HeStepsToTheNearestFrameAndWalksOn) {
     pushJoystick({0.0, away});
     steps(10);
     releaseJoystick();
-    EXPECT_NEAR(player->position.y, c.endsAtY + away * 160.0 * 10.0 / 60.0, 1.0) << c.name;
+    EXPECT_NEAR(player->get_position().y, c.endsAtY + away * 160.0 * 10.0 / 60.0, 1.0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpensUnderHim,
@@ -85,8 +85,8 @@ TEST_F(Footing, ADoorShutOnHimInTheDoorwayLeavesHimOnTheHallwayWall) {
     ASSERT_TRUE(onAWall());
     setThreshold(false);
     steps(1);
-    EXPECT_DOUBLE_EQ(player->position.x, -64.0);
-    EXPECT_DOUBLE_EQ(player->position.y, kGap * 32.0 + 1.0);
+    EXPECT_DOUBLE_EQ(player->get_position().x, -64.0);
+    EXPECT_DOUBLE_EQ(player->get_position().y, kGap * 32.0 + 1.0);
     EXPECT_TRUE(onAWall());
 }
 
@@ -94,20 +94,20 @@ TEST_F(Footing, CellsThatDoNotChangeUnderHimMoveNothing) {
     // Standing, or walking along the closed threshold, or dashing over it as it opens.
     standAt({1.0, 300.0}, eng::PI, true);
     steps(30);
-    EXPECT_EQ(player->position, eng::Vec2(1.0, 300.0));
+    EXPECT_EQ(player->get_position(), eng::Vec2(1.0, 300.0));
     pushJoystick({0.0, 1.0});
-    stepUntil([&] { return player->position.y > 420.0; }, 120);
+    stepUntil([&] { return player->get_position().y > 420.0; }, 120);
     releaseJoystick();
     steps(1);
-    eng::Vec2 walked = player->position;
+    eng::Vec2 walked = player->get_position();
     steps(5);
-    EXPECT_EQ(player->position, walked);
+    EXPECT_EQ(player->get_position(), walked);
     player->dash({383.0, walked.y});
     ASSERT_TRUE(player->is_dashing());
     setThreshold(true);
     steps(1);
     EXPECT_TRUE(player->is_dashing());
-    EXPECT_GT(player->position.x, 1.0);
+    EXPECT_GT(player->get_position().x, 1.0);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override { eng::Input::get().set_tree(nullptr); }
     void push(eng::Vec2 dir, double amount) {
-        eng::Vec2 c = js->position + js->get_center_of_joystick();
+        eng::Vec2 c = js->get_position() + js->get_center_of_joystick();
         eng::Input::get().inject_touch(0, c, true);
         eng::Input::get().inject_drag(0, c + dir * (30.0 * amount));
     }
@@ -65,7 +65,7 @@ protected:
 TEST_F(Hub, SetupPlacesTheJoystickHiddenAndShowsPause) {
     EXPECT_TRUE(walker->joystick == js);
     EXPECT_FALSE(js->visible);
-    EXPECT_EQ(js->position, (eng::Vec2{300.0, 825.0 - 237.0}));
+    EXPECT_EQ(js->get_position(), (eng::Vec2{300.0, 825.0 - 237.0}));
     EXPECT_TRUE(root->get_node_as<eng::Node2D>("static/pause")->visible);
     EXPECT_EQ(walker->get_class(), "Player");
 }
@@ -74,12 +74,12 @@ TEST_F(Hub, FullPushWalks100PxPerSecondSmallPushNothing) {
     walker->unfreezeInput();
     push({1.0, 0.0}, 1.0);
     steps(60);
-    EXPECT_NEAR(walker->position.x, 100.0, 1e-6);
+    EXPECT_NEAR(walker->get_position().x, 100.0, 1e-6);
     eng::Input::get().inject_touch(0, {0, 0}, false);
-    eng::Vec2 at = walker->position;
+    eng::Vec2 at = walker->get_position();
     push({1.0, 0.0}, 0.2);
     steps(30);
-    EXPECT_EQ(walker->position, at);
+    EXPECT_EQ(walker->get_position(), at);
 }
 
 TEST_F(Hub, FrozenWalkerDoesNotMove) {
@@ -88,7 +88,7 @@ TEST_F(Hub, FrozenWalkerDoesNotMove) {
     EXPECT_FALSE(js->visible);
     push({0.0, 1.0}, 1.0);
     steps(10);
-    EXPECT_EQ(walker->position, (eng::Vec2{}));
+    EXPECT_EQ(walker->get_position(), (eng::Vec2{}));
 }
 
 TEST_F(Hub, UnfreezeWithoutShowJoystickKeepsItHidden) {
@@ -150,15 +150,15 @@ TEST_F(Hub, HeadLooksAtATalkerNearerThan100PxInFront) {
     auto* npc = root->make_child<Talker>();
     steps(1);
     // The walker faces down (+y) when it turns toward a push down.
-    walker->rotation = eng::PI / 2.0;
-    npc->position = {0.0, 99.0};
-    walker->head()->rotation = 0.0;
+    walker->set_rotation(eng::PI / 2.0);
+    npc->set_position({0.0, 99.0});
+    walker->head()->set_rotation(0.0);
     steps(1);
-    double near = walker->head()->rotation;
-    npc->position = {0.0, 100.0};  // exactly 100 px: not looked at
-    walker->head()->rotation = 0.0;
+    double near = walker->head()->get_rotation();
+    npc->set_position({0.0, 100.0});  // exactly 100 px: not looked at
+    walker->head()->set_rotation(0.0);
     steps(1);
-    EXPECT_NE(near, walker->head()->rotation);
+    EXPECT_NE(near, walker->head()->get_rotation());
 }
 
 TEST_F(Hub, TagPlaysTheBodysAnimation) {

@@ -72,7 +72,7 @@ TEST_F(Input, FrozenPlayerIgnoresSwipes) {
     swipe({150.0, 0.0});
     steps(2);
     EXPECT_FALSE(player->is_dashing());
-    EXPECT_EQ(player->position, (eng::Vec2{1.0, 400.0}));
+    EXPECT_EQ(player->get_position(), (eng::Vec2{1.0, 400.0}));
 }
 
 TEST_F(Input, ThrowTapsAreSpacedAndAimedWithinRange) {
@@ -99,9 +99,9 @@ TEST_F(Input, ThrowTapsAreSpacedAndAimedWithinRange) {
     EXPECT_FALSE(player->itemAim().throwing());
     steps(13);
     // Far away: the marker turns red and nothing is thrown.
-    player->position = {1.0, 400.0};
+    player->set_position({1.0, 400.0});
     eng::Input::get().inject_touch(0, {100.0, 300.0}, false);
-    player->position = {1.0, 400.0 + 1000.0};
+    player->set_position({1.0, 400.0 + 1000.0});
     eng::Input::get().inject_touch(0, {100.0, 300.0}, true);
     steps(13);
     EXPECT_EQ(aim->self_modulate, (eng::Color{1, 0, 0, 1}));

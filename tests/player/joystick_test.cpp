@@ -16,14 +16,14 @@ protected:
         eng::Input::get().set_tree(&tree);
         auto layer = std::make_unique<eng::CanvasLayer>("static", 10);
         js = layer->make_child<player::Joystick>("Joystick");
-        js->position = {300.0, 638.0};
+        js->set_position({300.0, 638.0});
         js->Joystick_End.connect([this] { ++ends; });
         tree.root()->add_child(std::move(layer));
         tree.step();
     }
     void TearDown() override { eng::Input::get().set_tree(nullptr); }
-    eng::Vec2 at(double x, double y) const { return js->position + eng::Vec2{x, y}; }
-    eng::Vec2 centre() const { return js->position + js->get_center_of_joystick(); }
+    eng::Vec2 at(double x, double y) const { return js->get_position() + eng::Vec2{x, y}; }
+    eng::Vec2 centre() const { return js->get_position() + js->get_center_of_joystick(); }
 
     eng::SceneTree tree;
     player::Joystick* js = nullptr;
@@ -60,7 +60,7 @@ TEST_F(JoystickTest, VectorPointsFromTheFingerTowardTheCentre) {
     EXPECT_NEAR(js->joystick_vector.x, -1.0, 1e-12);
     EXPECT_NEAR(js->joystick_vector.y, 0.0, 1e-12);
     // The knob stops on the circle, 30 px right of the centre.
-    eng::Vec2 knobCentre = js->knob()->position + js->knobSize * 0.5;
+    eng::Vec2 knobCentre = js->knob()->get_position() + js->knobSize * 0.5;
     EXPECT_NEAR(knobCentre.x - js->get_center_of_joystick().x, 30.0, 1e-9);
 }
 

@@ -65,7 +65,7 @@ TEST_F(SlowTime, ADragReAimsAndTheReleaseDashesThere) {
     EXPECT_EQ(player->dashHash(), hash);
     EXPECT_NE(player->currentDashHash(), hash);
     stepUntil([&] { return !player->is_dashing(); }, 240);
-    EXPECT_NEAR(player->position.y, 32.0, 33.0);  // landed on or near the top wall
+    EXPECT_NEAR(player->get_position().y, 32.0, 33.0);  // landed on or near the top wall
     EXPECT_FALSE(player->slowTime().spent());
 }
 
@@ -89,8 +89,8 @@ TEST_F(SlowTime, NoSlowTimeFromTheJoystickFinger) {
 
 TEST_F(SlowTime, LandingEndsIt) {
     giveInput();
-    player->position = {300.0, 400.0};
-    player->rotation = eng::PI;
+    player->set_position({300.0, 400.0});
+    player->set_rotation(eng::PI);
     player->dash({383.0, 400.0});
     eng::Input::get().inject_touch(0, {200.0, 200.0}, true);
     ASSERT_TRUE(player->is_slowTime());
@@ -103,12 +103,12 @@ TEST_F(SlowTime, LandingEndsIt) {
 TEST_F(SlowTime, WithTheMotherBossTheEngineRunsOn) {
     player->adjustPhysicsSpeed(true);
     startDash();
-    eng::Vec2 before = player->position;
+    eng::Vec2 before = player->get_position();
     eng::Input::get().inject_touch(0, {200.0, 200.0}, true);
     EXPECT_TRUE(player->is_slowTime());
     EXPECT_DOUBLE_EQ(scale(), 1.0);
     steps(5);
-    EXPECT_EQ(player->position, before);  // the player hangs while the boss is paused
+    EXPECT_EQ(player->get_position(), before);  // the player hangs while the boss is paused
 }
 
 }  // namespace

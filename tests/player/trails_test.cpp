@@ -28,7 +28,7 @@ protected:
     // A bumper on the right wall at y, facing into the room.
     FakeBumper* addBumper(double y) {
         auto* b = level->make_child<FakeBumper>();
-        b->position = {384.0, y};
+        b->set_position({384.0, y});
         level->bumpers.push_back(b);
         return b;
     }
@@ -63,7 +63,7 @@ TEST_F(Trails, BounceChainOfOneBumperGivesTwoGlowsAndTwoRecords) {
     EXPECT_EQ(player->dasher().bouncesAhead(), 1u);
     stepUntil([&] { return !player->is_dashing(); }, 240);
     // Back on the left wall after the bounce.
-    EXPECT_NEAR(player->position.x, 1.0, 1e-6);
+    EXPECT_NEAR(player->get_position().x, 1.0, 1e-6);
     EXPECT_EQ(bumper->bounces, 1);
     ASSERT_EQ(history().size(), 1u);
     EXPECT_EQ(history()[0].size(), 2u);
@@ -80,9 +80,9 @@ TEST_F(Trails, ChainStopsAtTwentyBounces) {
     giveInput();
     addBumper(400.0);
     auto* r = level->make_child<player::AimRay>("trail20", 20);
-    r->position = {100.0, 400.0};
+    r->set_position({100.0, 400.0});
     r->look_at({383.0, 400.0});
-    r->rotation -= eng::PI / 2.0;
+    r->set_rotation(r->get_rotation() - eng::PI / 2.0);
     r->show();
     steps(1);
     r->snapshot(true, 0.0);
@@ -96,7 +96,7 @@ TEST_F(Trails, BumperTooFarToTheSideDoesNotBounce) {
     addBumper(400.0 + 30.0);  // 30 px or more away vertically
     auto* r = player->trail();
     r->look_at({383.0, 400.0});
-    r->rotation -= eng::PI / 2.0;
+    r->set_rotation(r->get_rotation() - eng::PI / 2.0);
     r->show();
     r->snapshot(true, 0.0);
     EXPECT_FALSE(r->foundBumper);

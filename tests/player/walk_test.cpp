@@ -11,27 +11,27 @@ TEST_F(Walk, OneSecondAlongAWallCoversTheWalkingSpeed) {
     giveInput();
     pushJoystick({0.0, -1.0});  // up
     steps(60);
-    EXPECT_NEAR(player->position.y, 400.0 - 160.0, 0.5);
-    EXPECT_NEAR(player->position.x, 1.0, 1e-6);
+    EXPECT_NEAR(player->get_position().y, 400.0 - 160.0, 0.5);
+    EXPECT_NEAR(player->get_position().x, 1.0, 1e-6);
     EXPECT_TRUE(player->is_walking());
     releaseJoystick();
     steps(2);
     EXPECT_FALSE(player->is_walking());
-    EXPECT_NEAR(player->position.y, 240.0, 0.5);
+    EXPECT_NEAR(player->get_position().y, 240.0, 0.5);
 }
 
 TEST_F(Walk, JoystickUnderTheDeadZoneDoesNotWalk) {
     giveInput();
     pushJoystick({0.0, -1.0}, 0.19);
     steps(30);
-    EXPECT_NEAR(player->position.y, 400.0, 1e-9);
+    EXPECT_NEAR(player->get_position().y, 400.0, 1e-9);
 }
 
 TEST_F(Walk, DiagonalPushBeforeAnyDirectionDoesNothing) {
     giveInput();
     pushJoystick(eng::Vec2{1.0, -1.0}, 0.6);
     steps(20);
-    EXPECT_NEAR(player->position.y, 400.0, 1e-9);
+    EXPECT_NEAR(player->get_position().y, 400.0, 1e-9);
     EXPECT_EQ(player->walker().primaryDirection(), player::POINTING::None);
 }
 
@@ -40,7 +40,7 @@ TEST_F(Walk, ItemAimModeStopsWalking) {
     level->aimMode = true;
     pushJoystick({0.0, -1.0});
     steps(30);
-    EXPECT_NEAR(player->position.y, 400.0, 1e-9);
+    EXPECT_NEAR(player->get_position().y, 400.0, 1e-9);
 }
 
 TEST_F(Walk, InnerCornerTurnEndsOnTheTopWall) {
@@ -58,25 +58,25 @@ TEST_F(Walk, InnerCornerTurnEndsOnTheTopWall) {
     }
     // 13 steps of 7/60 rad leave it 0.05 rad short; the 14th runs the clock out.
     EXPECT_EQ(frames, 14);
-    EXPECT_NEAR(player->position.x, 44.0, 1e-6);
-    EXPECT_NEAR(player->position.y, 1.0, 1e-6);
-    EXPECT_LT(angleDiff(player->rotation, -eng::PI / 2.0), 1e-6);
+    EXPECT_NEAR(player->get_position().x, 44.0, 1e-6);
+    EXPECT_NEAR(player->get_position().y, 1.0, 1e-6);
+    EXPECT_LT(angleDiff(player->get_rotation(), -eng::PI / 2.0), 1e-6);
     EXPECT_EQ(player->walker().orientation(), player::ORIENTATION::South);
 }
 
 TEST_F(Walk, OuterCornerTurnEndsOnTheTopOfAPillar) {
     addPillar(5, 10);  // x 160..256, y 320..416
-    player->position = {159.0, 400.0};
-    player->rotation = 0.0;  // wall to the east: the pillar's left face
+    player->set_position({159.0, 400.0});
+    player->set_rotation(0.0);  // wall to the east: the pillar's left face
     player->walker().turnedLately(0.0, 2.0);  // no turn for two seconds
     giveInput();
     pushJoystick({0.0, -1.0});
     stepUntil([&] { return player->is_turning(); }, 120);
     ASSERT_TRUE(player->is_turning());
     stepUntil([&] { return !player->is_turning(); }, 60);
-    EXPECT_NEAR(player->position.x, 204.0, 1e-6);
-    EXPECT_NEAR(player->position.y, 319.0, 1e-6);
-    EXPECT_LT(angleDiff(player->rotation, eng::PI / 2.0), 1e-6);
+    EXPECT_NEAR(player->get_position().x, 204.0, 1e-6);
+    EXPECT_NEAR(player->get_position().y, 319.0, 1e-6);
+    EXPECT_LT(angleDiff(player->get_rotation(), eng::PI / 2.0), 1e-6);
 }
 
 TEST_F(Walk, TurnAfterARestartTakesLonger) {

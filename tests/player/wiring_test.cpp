@@ -64,7 +64,7 @@ TEST_F(Wiring, ALandingReachesEveryMonsterOnceListedOrNot) {
     auto* listed = addMonster({300.0, 100.0});
     listed->add_to_group(game::kMonsterGroup);
     auto* spawned = level->make_child<FakeMonster>("spawned");
-    spawned->position = {300.0, 150.0};
+    spawned->set_position({300.0, 150.0});
     spawned->add_to_group(game::kMonsterGroup);
     auto* oldList = addMonster({300.0, 200.0});  // listed only
     steps(1);
@@ -88,9 +88,9 @@ public:
 TEST_F(Wiring, AnExecutionKillsTheQueuedNearAndSparesTheFar) {
     giveInput();
     auto* nearOne = level->make_child<KillRecorder>("near");
-    nearOne->position = player->get_global_position() + eng::Vec2{60.0, 0.0};
+    nearOne->set_position(player->get_global_position() + eng::Vec2{60.0, 0.0});
     auto* farOne = level->make_child<KillRecorder>("far");
-    farOne->position = player->get_global_position() + eng::Vec2{150.0, 0.0};
+    farOne->set_position(player->get_global_position() + eng::Vec2{150.0, 0.0});
     player->execute(nearOne);
     player->execute(farOne);
     stepUntil([&] { return nearOne->dead(); }, 60);
@@ -128,7 +128,7 @@ TEST_F(Wiring, HisPoseFollowsHisSpritesAndHeOffersNoDroneStation) {
     EXPECT_FALSE(player->pose().turnedOver);
     player->body()->play("default");
     EXPECT_FALSE(player->pose().walkFrame);
-    player->spriteContainer()->scale = {1, -1};
+    player->spriteContainer()->set_scale({1, -1});
     player->body()->play("walk");
     player->body()->set_frame(2);
     const game::PlayerApi::Pose p = player->pose();
@@ -143,7 +143,7 @@ class GrateRoom : public fixture::Room {};
 TEST_F(GrateRoom, WalkingOnAGrateAlertsTheContainerOnEachBeat) {
     auto* container = level->make_child<eng::Node2D>("container");
     auto* m = container->make_child<FakeMonster>("guard");
-    m->position = {300.0, 100.0};
+    m->set_position({300.0, 100.0});
     giveInput();
     player->enterGrate();
     pushJoystick({0.0, 1.0});

@@ -133,9 +133,9 @@ TEST_F(Boss2ArenaTest, TheFirstHitSendsItFleeingAndAMinionRisesAtAnotherHole) {
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->patroller().patrol());
     EXPECT_TRUE(m->settings().turnRandomly);
-    EXPECT_LT(flyer->scale.x, 1.0);
+    EXPECT_LT(flyer->get_scale().x, 1.0);
     game->steps(framesFor(0.5));
-    EXPECT_DOUBLE_EQ(flyer->scale.x, 1.0);
+    EXPECT_DOUBLE_EQ(flyer->get_scale().x, 1.0);
     game->steps(framesFor(2.0));
     EXPECT_EQ(b->monsterCount(), 1) << "one alive is all 11 hit points allow";
     // Its death restarts the wait and frees a place.

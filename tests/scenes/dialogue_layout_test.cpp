@@ -58,7 +58,7 @@ protected:
         auto* own = dynamic_cast<dlg_view::TalkButton*>(v->talkButton());
         ASSERT_NE(own, nullptr);
         if (own->is_visible_in_tree()) {
-            const eng::Rect2 o{v->get_transform().xform(own->position), {own->W, own->H}};
+            const eng::Rect2 o{v->get_transform().xform(own->get_position()), {own->W, own->H}};
             EXPECT_TRUE(inside(screen, o)) << "the view's own talk button leaves the view";
             EXPECT_FALSE(t.intersects(o)) << "the two talk buttons overlap";
             EXPECT_FALSE(o.intersects(*box)) << "the view's own talk button stands over the box";

@@ -189,37 +189,37 @@ TEST_F(GeneratedScene, InputMovesThePlayerOnTheNextStep) {
     ASSERT_NE(j, nullptr);
     eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
     if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
-    eng::Vec2 start = p->position;
+    eng::Vec2 start = p->get_position();
     eng::Input::get().inject_touch(0, c, true);
     eng::Input::get().inject_drag(0, c + eng::Vec2{-30.0, 0.0});
     tree.step();
-    EXPECT_NE(p->position, start) << "a push of the joystick moved nothing on the next step";
+    EXPECT_NE(p->get_position(), start) << "a push of the joystick moved nothing on the next step";
     eng::Input::get().inject_touch(0, c + eng::Vec2{-30.0, 0.0}, false);
     steps(5);
-    eng::Vec2 stopped = p->position;
+    eng::Vec2 stopped = p->get_position();
     steps(5);
-    EXPECT_EQ(p->position, stopped) << "the player walked on after the release";
+    EXPECT_EQ(p->get_position(), stopped) << "the player walked on after the release";
 
     // A swipe away from the wall: the release starts the dash. A swipe whose
     // line meets a corner lands nowhere, so a few angles are tried.
     bool dashed = false;
     for (double tilt : {0.35, -0.35, 0.7, -0.7, 0.0}) {
-        eng::Vec2 away = eng::Vec2::from_angle(p->rotation + eng::PI + tilt) * 120.0;
+        eng::Vec2 away = eng::Vec2::from_angle(p->get_rotation() + eng::PI + tilt) * 120.0;
         eng::Vec2 from{150.0, 300.0};
         eng::Input::get().inject_touch(0, from, true);
         steps(6);
         eng::Input::get().inject_drag(0, from + away);
         steps(1);
         ASSERT_TRUE(p->touch().preDash()) << "the swipe was not recognised";
-        start = p->position;
+        start = p->get_position();
         eng::Input::get().inject_touch(0, from + away, false);
         tree.step();
         if (!p->is_dashing()) {
-            EXPECT_EQ(p->position, start);
+            EXPECT_EQ(p->get_position(), start);
             steps(10);
             continue;
         }
-        EXPECT_NE(p->position, start) << "the swipe's release moved nothing on the next step";
+        EXPECT_NE(p->get_position(), start) << "the swipe's release moved nothing on the next step";
         dashed = true;
         break;
     }
@@ -252,12 +252,12 @@ TEST_F(GeneratedScene, InputMovesThePlayerOnTheNextStep) {
     // The right button's release dashes to the pointer at once.
     eng::Vec2 target = p->get_global_transform().xform({-200.0, 60.0});
     eng::Vec2 pointer = toView(target);
-    start = p->position;
+    start = p->get_position();
     eng::Input::get().inject_mouse_button(eng::MouseButton::Right, pointer, true);
     eng::Input::get().inject_mouse_button(eng::MouseButton::Right, pointer, false);
     tree.step();
     EXPECT_TRUE(p->is_dashing());
-    EXPECT_NE(p->position, start) << "the right-click moved nothing on the next step";
+    EXPECT_NE(p->get_position(), start) << "the right-click moved nothing on the next step";
 }
 
 TEST_F(GeneratedScene, WalkingPrintsNothingEveryFrame) {
@@ -307,8 +307,8 @@ TEST(HeadlessFrames, TurnedPicturesDrawWhole) {
     for (double turn : {0.0, eng::PI / 2.0, eng::PI, 3.0 * eng::PI / 2.0}) {
         eng::SceneTree tree;
         auto* s = tree.root()->make_child<eng::Sprite>("s", "Assets/Player/head.png");
-        s->position = {100.0, 100.0};
-        s->rotation = turn;
+        s->set_position({100.0, 100.0});
+        s->set_rotation(turn);
         auto r = eng::Renderer::create_headless(eng::ViewScaler::kBaseWidth, eng::ViewScaler::kBaseHeight);
         r->render(tree);
         eng::Image im = r->read_pixels();

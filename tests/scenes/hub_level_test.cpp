@@ -84,7 +84,7 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     EXPECT_EQ(l->camera(), w->camera());
     EXPECT_EQ(eng::Camera2D::get_current(&tree), w->camera());
     EXPECT_TRUE(l->startGate()->useHubPlayer);
-    for (const char* n : {"Walls", "torchcontainer"}) EXPECT_EQ(l->get_node_as<eng::Node2D>(n)->scale, (eng::Vec2{1, 1}));
+    for (const char* n : {"Walls", "torchcontainer"}) EXPECT_EQ(l->get_node_as<eng::Node2D>(n)->get_scale(), (eng::Vec2{1, 1}));
 
     // Free up and down; left and right to the layout as the black fill
     // widened it (its cells end where the layout does).
@@ -136,17 +136,17 @@ TEST_F(HubLevel, TheIntroHandsOverAndTheWalkerWalks) {
     // Into the room, away from the gate's wall: the walker follows the knob.
     eng::Vec2 push{0.0, l->startGate()->rotOffset == 0.0 ? -30.0 : 30.0};
     eng::Vec2 c = joystickCentre(j);
-    eng::Vec2 start = w->position;
+    eng::Vec2 start = w->get_position();
     eng::Input::get().inject_touch(0, c, true);
     eng::Input::get().inject_drag(0, c + push);
     steps(10);
-    EXPECT_GT((w->position.y - start.y) * push.y, 5.0 * 30.0) << "a push of the joystick moved nothing";
-    EXPECT_NEAR(w->position.x, start.x, 1e-6);
+    EXPECT_GT((w->get_position().y - start.y) * push.y, 5.0 * 30.0) << "a push of the joystick moved nothing";
+    EXPECT_NEAR(w->get_position().x, start.x, 1e-6);
     eng::Input::get().inject_touch(0, c + push, false);
     steps(2);
-    eng::Vec2 stopped = w->position;
+    eng::Vec2 stopped = w->get_position();
     steps(10);
-    EXPECT_EQ(w->position, stopped) << "the walker walked on after the release";
+    EXPECT_EQ(w->get_position(), stopped) << "the walker walked on after the release";
 }
 
 TEST_F(HubLevel, DoorsAnswerTheWalker) {
@@ -174,18 +174,18 @@ TEST_F(HubLevel, DeathAndResetKeepTheWalker) {
     ASSERT_NO_FATAL_FAILURE(playIntro());
     lvl::Level* l = level();
     player::HubPlayer* w = walker();
-    w->position += eng::Vec2{20.0, -40.0};
+    w->set_position(w->get_position() + eng::Vec2{20.0, -40.0});
     l->playerCaught();
     steps(int(lvl::Countdowns::DEATH_TIME * 60) + 30);
     ASSERT_EQ(level(), l);
     ASSERT_EQ(walker(), w);
     EXPECT_EQ(l->countdowns().gameoverScreen(), lvl::Countdowns::IDLE);
-    EXPECT_EQ(w->position, l->startState().player_pos) << "the reset left the walker where he was";
+    EXPECT_EQ(w->get_position(), l->startState().player_pos) << "the reset left the walker where he was";
     EXPECT_EQ(global->getPlayer(), w);
     l->reset();
     steps(5);
     EXPECT_EQ(walker(), w);
-    EXPECT_EQ(w->position, l->startState().player_pos);
+    EXPECT_EQ(w->get_position(), l->startState().player_pos);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using Lifecycle = LevelFixture;
 TEST_F(Rooms, SavePointEnteredOnlyByALongDash) {
     build();
     auto tubNode = std::make_unique<lvl::SavePoint>();
-    tubNode->position = {300, 500};
+    tubNode->set_position({300, 500});
     lvl::SavePoint* tub = tubNode.get();
     level->get_node("abovecontainer")->add_child(std::move(tubNode));
     steps(2);
@@ -82,11 +82,11 @@ TEST_F(LevelFixture, IntroClosesTheGateDashesInAndGivesThePlayerBack) {
     int n = stepsUntil([&] { return gate->ended; }, 600);
     // The opening fade, the gate's closing and the dash-in.
     EXPECT_EQ(n, stepsFor(lvl::LevelOverlay::DOTS_TIME + lvl::StartGate::START_TIME + lvl::StartGate::START2_TIME));
-    EXPECT_EQ(player->position, start);
+    EXPECT_EQ(player->get_position(), start);
     EXPECT_DOUBLE_EQ(cam->baseZoom.x, gate->defaultZoom.x);
     EXPECT_TRUE(level->started());
     steps(10);
-    EXPECT_EQ(player->position, start);  // no longer held on the figure
+    EXPECT_EQ(player->get_position(), start);  // no longer held on the figure
 }
 
 }  // namespace

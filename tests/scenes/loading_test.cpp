@@ -108,10 +108,10 @@ TEST_F(LoadingTest, TappingContinueCutsTheReplayShort) {
     ASSERT_TRUE(s->continueButton()->visible) << "the level is ready while the replay runs";
     EXPECT_EQ(menus::masterDb(), 0.0) << "the replay turns the bus up for its scratches";
     // It pulses.
-    double s0 = s->continueButton()->scale.x;
+    double s0 = s->continueButton()->get_scale().x;
     game->steps(10);
-    EXPECT_NE(s->continueButton()->scale.x, s0);
-    EXPECT_NEAR(s->continueButton()->scale.x, 1.0, 1.0 / 15.0 + 1e-9);
+    EXPECT_NE(s->continueButton()->get_scale().x, s0);
+    EXPECT_NEAR(s->continueButton()->get_scale().x, 1.0, 1.0 / 15.0 + 1e-9);
 
     game->tap(s->continueButton());
     EXPECT_EQ(menus::masterDb(), -30.0);

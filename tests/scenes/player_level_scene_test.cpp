@@ -38,8 +38,8 @@ protected:
         }
         p = level->get_node_as<player::Player>("Player");
         ASSERT_NE(p, nullptr);
-        p->position = {1.0, 300.0};
-        p->rotation = eng::PI;
+        p->set_position({1.0, 300.0});
+        p->set_rotation(eng::PI);
         p->dashBack(false);
         tree.root()->add_child(std::move(lv));
         tree.step();
@@ -60,11 +60,11 @@ TEST_F(InLevelScene, TheOverlayGetsARealJoystickThatWalksThePlayer) {
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(level->overlayPart(lvl::Part::Joystick), j);
     ASSERT_FALSE(p->is_frozen());
-    eng::Vec2 c = j->position + j->get_center_of_joystick();
+    eng::Vec2 c = j->get_position() + j->get_center_of_joystick();
     eng::Input::get().inject_touch(1, c, true);
     eng::Input::get().inject_drag(1, c + eng::Vec2{0.0, 30.0});  // down
     steps(30);
-    EXPECT_NEAR(p->position.y, 380.0, 0.5);
+    EXPECT_NEAR(p->get_position().y, 380.0, 0.5);
 }
 
 TEST_F(InLevelScene, ASwipeDashesAcrossTheRoom) {
@@ -75,7 +75,7 @@ TEST_F(InLevelScene, ASwipeDashesAcrossTheRoom) {
     steps(1);
     ASSERT_TRUE(p->is_dashing());
     for (int i = 0; i < 120 && p->is_dashing(); ++i) steps(1);
-    EXPECT_NEAR(p->position.x, 383.0, 1e-6);
+    EXPECT_NEAR(p->get_position().x, 383.0, 1e-6);
     EXPECT_EQ(game::services().game().dashHistory.back().size(), 1u);
 }
 

@@ -28,8 +28,8 @@ protected:
         state::installGlobal(tree);  // the monster finds its player through it
         monsters::registerKinds();
         auto m = monsters::MonsterScene::build(*monsters::findKind("Scenes/monsters/TurtleMonster"));
-        m->position = {200.0, 400.0};
-        m->rotation = eng::PI / 2.0;  // its back to the player on the left wall
+        m->set_position({200.0, 400.0});
+        m->set_rotation(eng::PI / 2.0);  // its back to the player on the left wall
         turtle = m.get();
         level->add_child(std::move(m));
         level->registry().monsters().emplace_back(turtle);
@@ -74,8 +74,8 @@ protected:
     void SetUp() override {
         fixture::RoomOf<lvl::Level>::SetUp();
         auto t = std::make_unique<world::FloorTrap>(world::FloorTrap::Look::Platform);
-        t->position = {384.0, 400.0};
-        t->rotation = eng::PI;
+        t->set_position({384.0, 400.0});
+        t->set_rotation(eng::PI);
         platform = t.get();
         level->add_child(std::move(t));
         steps(1);
@@ -105,7 +105,7 @@ TEST_F(PlatformRiding, TheRiderStandsOnItsMarkAndItHearsOfEveryDash) {
     ASSERT_TRUE(player->stuckTo() == platform);
     steps(2);
     EXPECT_EQ(player->get_global_position(), mark) << "he rides its origin, inside the wall";
-    EXPECT_NEAR(fixture::angleDiff(player->rotation, platform->rotation + eng::PI), 0.0, 1e-12);
+    EXPECT_NEAR(fixture::angleDiff(player->get_rotation(), platform->get_rotation() + eng::PI), 0.0, 1e-12);
     EXPECT_EQ(count("STICK"), 2) << "chosen by the aim and landed on";
     EXPECT_EQ(count("UNSTUCK"), 0);
 

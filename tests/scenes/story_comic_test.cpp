@@ -33,7 +33,7 @@ protected:
                                    framesFor(3.0)), 0);
     }
     void tapContinue(Comic* c) {
-        game->tap(c->get_node_as<eng::Node2D>("screen/continue")->position);
+        game->tap(c->get_node_as<eng::Node2D>("screen/continue")->get_position());
     }
 };
 

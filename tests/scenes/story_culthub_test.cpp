@@ -140,7 +140,7 @@ TEST_F(CultHubTest, WakeUpStartsAsleepWithTheButtonDeadAndRunsOnTheCultistsTags)
     button->visible = true;
     hub->interactPressed();
     EXPECT_EQ(hub->interactionMode(), "");
-    game->tap(button->position);
+    game->tap(button->get_position());
     EXPECT_EQ(hub->interactionMode(), "");
 
     hub->callTag("getup");
@@ -149,16 +149,16 @@ TEST_F(CultHubTest, WakeUpStartsAsleepWithTheButtonDeadAndRunsOnTheCultistsTags)
     auto* head = hub->get_node_as<eng::Node2D>("sleepingPlayer/head");
     EXPECT_TRUE(head->visible);
     game->steps(framesFor(2.0));
-    EXPECT_NEAR(head->rotation, -41.0 * eng::PI / 180.0, 1e-9);
-    EXPECT_NEAR(head->position.x, -5.38, 1e-9);
+    EXPECT_NEAR(head->get_rotation(), -41.0 * eng::PI / 180.0, 1e-9);
+    EXPECT_NEAR(head->get_position().x, -5.38, 1e-9);
 
     auto* npc = hub->get_node_as<eng::Node2D>("npc");
-    const double turned = npc->rotation;
+    const double turned = npc->get_rotation();
     hub->callTag("execute");
     ASSERT_GT(game->stepsUntil([&] { return sleeper(hub)->get_animation() == "execute2"; }, framesFor(3.0)), 0);
     EXPECT_EQ(sleeper(hub)->offset, (eng::Vec2{-8, 0}));
     game->steps(framesFor(2.0));
-    EXPECT_NEAR(npc->rotation, turned + eng::PI / 2, 1e-9) << "the execution's key killed him";
+    EXPECT_NEAR(npc->get_rotation(), turned + eng::PI / 2, 1e-9) << "the execution's key killed him";
     hub->callTag("fadeout");
     const int before = game->game().scriptPointer;
     hub->end();

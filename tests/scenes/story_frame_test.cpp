@@ -125,7 +125,7 @@ TEST_F(FrameTest, TheNightmaresTimerMovesTheStoryOn) {
     const int steps = framesFor(timer->wait_time);
     int before = game->game().scriptPointer;
     for (int i = 1; i < steps; ++i) {
-        player->position = {-5000, -5000};
+        player->set_position({-5000, -5000});
         game->tree->step();
         ASSERT_TRUE(ref) << "left after " << i << " steps";
     }
@@ -140,7 +140,7 @@ TEST_F(FrameTest, ACaughtDreamerStartsTheNightmareOverAndTheLeaveGoesHome) {
     game->open("nightmare");
     auto* n = game->scene<story::Nightmare>();
     eng::NodeRef<story::Nightmare> ref(n);
-    n->get_node_as<eng::Node2D>("Player")->position = n->get_node_as<eng::Node2D>("Monster2")->position;
+    n->get_node_as<eng::Node2D>("Player")->set_position(n->get_node_as<eng::Node2D>("Monster2")->get_position());
     game->tree->step();
     EXPECT_FALSE(ref);
     auto* again = game->scene<story::Nightmare>();
@@ -196,7 +196,7 @@ TEST_F(FrameTest, TheTriggerRoomRemembersWhereThePlayerCrossedIt) {
     EXPECT_EQ(room->winScreen(), story::StoryScene::IDLE) << "an entry without a stored position leaves the trigger on";
     // He walks up the corridor into the doorway's light.
     int crossed = game->stepsUntil([&] {
-        player->position.y -= 4.0;
+        player->set_position({player->get_position().x, player->get_position().y - 4.0});
         return room->winScreen() != story::StoryScene::IDLE;
     }, 400);
     ASSERT_GT(crossed, 0);
@@ -215,7 +215,7 @@ TEST_F(FrameTest, TheTriggerRoomRemembersWhereThePlayerCrossedIt) {
     EXPECT_EQ(player->get_global_position(), where);
     EXPECT_FALSE(game->game().playerPositionInTriggerRoom.has_value());
     for (int i = 0; i < 60; ++i) {
-        player->position.y += (i < 30 ? 3.0 : -3.0);
+        player->set_position({player->get_position().x, player->get_position().y + (i < 30 ? 3.0 : -3.0)});
         game->tree->step();
     }
     EXPECT_EQ(room->winScreen(), story::StoryScene::IDLE);

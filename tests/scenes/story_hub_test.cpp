@@ -205,7 +205,7 @@ TEST_F(HubTest, TheBedroomTripKeepsThePointerTheTalksAndTheStoryEntry) {
     EXPECT_EQ(hub->cameraZoom(), 0.0) << "no opening zoom on the way back";
     auto* p = hub->get_node_as<eng::Node2D>("Player");
     EXPECT_EQ(p->get_global_position(), hub->get_node_as<eng::Node2D>("comingOut")->get_global_position());
-    EXPECT_DOUBLE_EQ(p->rotation, eng::deg2rad(-45.0));
+    EXPECT_DOUBLE_EQ(p->get_rotation(), eng::deg2rad(-45.0));
     game->steps(kCoverSteps + 1);
     EXPECT_FALSE(g.comingFromBedroom);
     EXPECT_TRUE(game::api<game::HubPlayerApi>(p)->canMove());
@@ -380,8 +380,8 @@ TEST_F(BedroomTest, DartsScoreWhereTheyStrikeAndAtMostThreeStayOnTheBoard) {
     EXPECT_EQ(comboText(), "20");
     eng::Sprite* first = b->dart(0);
     game->steps(framesFor(0.6));
-    EXPECT_NEAR(first->position.x, 207, 1e-6);
-    EXPECT_NEAR(first->position.y, 1004 - story::Bedroom::DART_LIFT, 1e-6);
+    EXPECT_NEAR(first->get_position().x, 207, 1e-6);
+    EXPECT_NEAR(first->get_position().y, 1004 - story::Bedroom::DART_LIFT, 1e-6);
     // The board's edge, then the wall beside it.
     throwToward({23, 74});
     EXPECT_EQ(comboText(), "5");

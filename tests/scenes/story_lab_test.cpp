@@ -46,11 +46,11 @@ TEST_F(LabTest, StagingByChapter) {
     for (const char* gone : {"doctor", "doctor2", "soldier", "prisoner1", "prisoner8", "destroyed", "bed2"})
         EXPECT_FALSE(shown(lab, gone)) << gone;
     EXPECT_TRUE(shown(lab, "prisoner4"));
-    EXPECT_EQ(lab->get_node_as<eng::Node2D>("bed")->position, (eng::Vec2{113, 528}));
+    EXPECT_EQ(lab->get_node_as<eng::Node2D>("bed")->get_position(), (eng::Vec2{113, 528}));
     lab = openAt("flashback2");
     EXPECT_TRUE(shown(lab, "prisoner1"));
     EXPECT_FALSE(shown(lab, "prisoner6"));
-    EXPECT_EQ(lab->get_node_as<eng::Node2D>("doctor2")->position, (eng::Vec2{183.67, 457.25}));
+    EXPECT_EQ(lab->get_node_as<eng::Node2D>("doctor2")->get_position(), (eng::Vec2{183.67, 457.25}));
 }
 
 TEST_F(LabTest, AnEndRevealsTheBedroomOnceCoversOnceAndLeadsOnAfterTenSeconds) {

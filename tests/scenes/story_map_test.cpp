@@ -32,7 +32,7 @@ TEST_F(MapTest, EveryRouteWalksFromItsPlaceToItsDestination) {
         ASSERT_NE(m, nullptr);
         const story::MapPlace* from = story::mapPlace(r.from);
         const story::MapPlace* to = story::mapPlace(r.to);
-        EXPECT_EQ(marker(m)->position, *from->markerStart);
+        EXPECT_EQ(marker(m)->get_position(), *from->markerStart);
         EXPECT_EQ(m->currentChapter(), r.animation);
         EXPECT_EQ(m->reverse(), r.reverse);
         EXPECT_EQ(m->label(), m->get_node(r.to));
@@ -49,11 +49,11 @@ TEST_F(MapTest, EveryRouteWalksFromItsPlaceToItsDestination) {
         int walked = game->stepsUntil([&] { return m->exitIn() > 0.0; }, framesFor(30.0));
         ASSERT_GT(walked, 0);
         if (to->markerStart) {
-            EXPECT_NEAR(marker(m)->position.distance_to(*to->markerStart), 0.0, 1e-6);
+            EXPECT_NEAR(marker(m)->get_position().distance_to(*to->markerStart), 0.0, 1e-6);
         }
         EXPECT_GT(m->allDots().size(), 4u) << "a trail behind the marker";
         auto* cam = m->get_node_as<eng::Camera2D>("camera");
-        EXPECT_LT(cam->position.distance_to(to->cameraTarget), eng::Vec2{}.distance_to(to->cameraTarget))
+        EXPECT_LT(cam->get_position().distance_to(to->cameraTarget), eng::Vec2{}.distance_to(to->cameraTarget))
             << "the camera glided toward the destination";
         EXPECT_LT(std::abs(cam->zoom.x - to->zoom), 1.0 - to->zoom + 1e-9);
 
@@ -102,12 +102,12 @@ TEST_F(MapTest, PerspectiveAndTrail) {
         eng::Sprite* d = dots[i].get();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->texture, "Assets/Intermap/dot.png");
-        EXPECT_NEAR(d->scale.x, TravelMap::dotEndScale(d->position.y), 1e-9) << "dot " << i;
+        EXPECT_NEAR(d->get_scale().x, TravelMap::dotEndScale(d->get_position().y), 1e-9) << "dot " << i;
     }
-    auto gap = [&](size_t i) { return dots[i + 1].get()->position.distance_to(dots[i].get()->position); };
+    auto gap = [&](size_t i) { return dots[i + 1].get()->get_position().distance_to(dots[i].get()->get_position()); };
     double high = gap(1), low = gap(dots.size() - 3);
     EXPECT_LT(high, low) << "closer together high on the map";
-    double y = dots[1].get()->position.y;
+    double y = dots[1].get()->get_position().y;
     EXPECT_NEAR(high, TravelMap::DOT_GAP * TravelMap::perspective(y), 1.5);
 }
 

@@ -73,11 +73,11 @@ TEST_F(VisionTest, CarsDriveTheRoadShowingOnlyBetweenItsEdgesAndParkAtTheFarEnd)
             auto* car = v->get_node_as<eng::Node2D>("cars/car" + std::to_string(c));
             const bool onRoad = std::count(v->activeCars().begin(), v->activeCars().end(), c) > 0;
             if (onRoad) {
-                ASSERT_EQ(car->visible, car->position.x > 0.0 && car->position.x < 420.0) << c;
+                ASSERT_EQ(car->visible, car->get_position().x > 0.0 && car->get_position().x < 420.0) << c;
             }
             if (!onRoad && std::count(before.begin(), before.end(), c)) {
                 parked = true;
-                EXPECT_EQ(car->position, c <= 5 ? (eng::Vec2{-24, 32}) : (eng::Vec2{440, 55})) << c;
+                EXPECT_EQ(car->get_position(), c <= 5 ? (eng::Vec2{-24, 32}) : (eng::Vec2{440, 55})) << c;
                 EXPECT_FALSE(car->visible);
             }
         }

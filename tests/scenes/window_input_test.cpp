@@ -92,8 +92,8 @@ protected:
     // (0 when none did within a second).
     int framesUntilMoved() {
         player::Player* p = player();
-        eng::Vec2 from = p->position;
-        double turn = p->rotation;
+        eng::Vec2 from = p->get_position();
+        double turn = p->get_rotation();
         int drawn = 0;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < until) {
@@ -101,7 +101,7 @@ protected:
             if (!app->frame()) return 0;
             if (app->frames_drawn() == before) continue;
             ++drawn;
-            if (p->position != from || p->rotation != turn) return drawn;
+            if (p->get_position() != from || p->get_rotation() != turn) return drawn;
         }
         return 0;
     }
@@ -137,7 +137,7 @@ TEST_F(WindowInput, WalkSwipeAndRightClickShowOnTheNextFrame) {
     // line that meets a corner lands nowhere, so a few angles are tried.
     bool dashed = false;
     for (double tilt : {0.35, -0.35, 0.7, -0.7, 0.0}) {
-        eng::Vec2 away = eng::Vec2::from_angle(p->rotation + eng::PI + tilt) * 120.0;
+        eng::Vec2 away = eng::Vec2::from_angle(p->get_rotation() + eng::PI + tilt) * 120.0;
         eng::Vec2 from{150.0, 300.0};
         button(SDL_BUTTON_LEFT, from, true);
         runFor(0.1);

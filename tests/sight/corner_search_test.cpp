@@ -61,14 +61,14 @@ sight::Vision* cornerCone(eng::Node* owner, bool round) {
 
 Thing* thingAt(room::Room& r, eng::Vec2 at) {
     auto t = std::make_unique<Thing>();
-    t->position = at;
+    t->set_position(at);
     return r.add(std::move(t));
 }
 
 TEST(CornerSearch, RaysLightWhatTheyTouch) {
     room::Room r(14, 20);
     auto owner = std::make_unique<Blast>();
-    owner->position = room::Room::cell(6, 3);
+    owner->set_position(room::Room::cell(6, 3));
     auto* v = cornerCone(owner.get(), false);
     r.add(std::move(owner));
     Thing* t = thingAt(r, room::Room::cell(6, 7));
@@ -92,7 +92,7 @@ TEST(CornerSearch, KillingRaysBurnWithinTheZoneAndReachPast) {
     for (const Case& c : cases) {
         room::Room r(14, 20);
         auto owner = std::make_unique<Blast>();
-        owner->position = room::Room::cell(6, 3);
+        owner->set_position(room::Room::cell(6, 3));
         owner->frame_ = c.frame;
         auto* v = cornerCone(owner.get(), false);
         v->explosionKill = true;
@@ -111,7 +111,7 @@ TEST(CornerSearch, RoundedEdgeIsTheSameEveryRebuildAndDrawsNoStream) {
     room::Room r(14, 20);
     for (int y = 5; y < 9; ++y) r.wall(8, y);  // a pillar on one side of the cone
     auto owner = std::make_unique<Blast>();
-    owner->position = room::Room::cell(6, 3);
+    owner->set_position(room::Room::cell(6, 3));
     auto* v = cornerCone(owner.get(), true);
     r.add(std::move(owner));
     v->activate();
@@ -127,7 +127,7 @@ TEST(CornerSearch, RoundedEdgeIsTheSameEveryRebuildAndDrawsNoStream) {
 TEST(CornerSearch, ThePlayersLightSwitchesItsRaysOffAfterEachRebuild) {
     room::Room r(14, 20);
     auto* v = cornerCone(r.player, false);
-    r.player->position = room::Room::cell(6, 3);
+    r.player->set_position(room::Room::cell(6, 3));
     v->activate();
     r.step();
     ASSERT_EQ(v->rebuildCount(), 1);
@@ -142,13 +142,13 @@ TEST(PlayerCones, TheLightHugsWallsAndCatchesNothing) {
     room::Room r(14, 20);
     auto light = sight::makePlayerLight();
     sight::Vision* v = light.get();
-    r.player->position = room::Room::cell(0, 10);
+    r.player->set_position(room::Room::cell(0, 10));
     r.player->add_child(std::move(light));
     r.steps(3);  // its first rebuild falls on one of its first three frames
     ASSERT_TRUE(v->active);  // on from the start
     EXPECT_EQ(v->rebuildCount(), 1);
     // Its light opens along his -x: every point lies left of him or on the wall behind.
-    for (eng::Vec2 p : v->polygonPoints()) EXPECT_LE(v->to_global(p).x, r.player->position.x + 1.0);
+    for (eng::Vec2 p : v->polygonPoints()) EXPECT_LE(v->to_global(p).x, r.player->get_position().x + 1.0);
     EXPECT_EQ(r.player->caught, 0);
     auto aim = sight::makeAimCone();
     EXPECT_FALSE(aim->enemy);

@@ -28,7 +28,7 @@ struct Scene {
     // A cone at cell (6, 3) looking down the room (+y).
     explicit Scene(int toggle = 0, sight::VisionShape shape = {}) {
         auto o = std::make_unique<Owner>();
-        o->position = room::Room::cell(6, 3);
+        o->set_position(room::Room::cell(6, 3));
         owner = o.get();
         vision = owner->make_child<sight::Vision>("vision", shape);
         vision->toggle = toggle;
@@ -157,10 +157,10 @@ TEST(Vision, CatchesAPlayerItSees) {
             auto cloud = std::make_unique<eng::StaticBody2D>("cloud");
             cloud->add_shape(eng::Shape2D::circle(20.0));
             cloud->set_collision_layer(128);
-            cloud->position = room::Room::cell(6, 5);
+            cloud->set_position(room::Room::cell(6, 5));
             s.r.add(std::move(cloud));
         }
-        p->position = room::Room::cell(6, 7);
+        p->set_position(room::Room::cell(6, 7));
         s.r.steps(3);
         EXPECT_EQ(p->caught, c.caught) << c.name;
         EXPECT_EQ(p->shielded, c.shieldAfter) << c.name;
@@ -171,7 +171,7 @@ TEST(Vision, CatchesAPlayerItSees) {
 TEST(Vision, AWallShadowHidesThePlayer) {
     Scene s;
     for (int x = 4; x < 9; ++x) s.r.wall(x, 5);
-    s.r.player->position = room::Room::cell(6, 7);
+    s.r.player->set_position(room::Room::cell(6, 7));
     s.r.steps(3);
     EXPECT_EQ(s.r.player->caught, 0);
 }
@@ -180,12 +180,12 @@ TEST(Vision, AYoungLifeIsCaughtOnlyWhenItComesBack) {
     Scene s;
     auto* p = s.r.player;
     p->timeAlive_ = 0.0;
-    p->position = room::Room::cell(6, 7);
+    p->set_position(room::Room::cell(6, 7));
     s.r.steps(40);
     EXPECT_EQ(p->caught, 0);
-    p->position = room::Room::cell(1, 18);  // out of the cone
+    p->set_position(room::Room::cell(1, 18));  // out of the cone
     s.r.steps(3);
-    p->position = room::Room::cell(6, 7);
+    p->set_position(room::Room::cell(6, 7));
     s.r.steps(3);
     EXPECT_EQ(p->caught, 1);
 }
@@ -194,7 +194,7 @@ TEST(Vision, HeldByAnotherConeItWatches) {
     Scene s;
     auto* p = s.r.player;
     p->inSight_ = true;  // another cone holds him
-    p->position = room::Room::cell(6, 7);
+    p->set_position(room::Room::cell(6, 7));
     s.r.steps(3);
     EXPECT_EQ(p->inSightMonster_.get(), s.owner);
     EXPECT_FALSE(s.vision->monitor);
@@ -202,10 +202,10 @@ TEST(Vision, HeldByAnotherConeItWatches) {
 
 TEST(Vision, CatchAreaIsOffWhileThePlayerIsFar) {
     Scene s;
-    s.r.player->position = room::Room::cell(12, 19);
+    s.r.player->set_position(room::Room::cell(12, 19));
     s.r.steps(2);
     EXPECT_FALSE(s.vision->catchEnabled());
-    s.r.player->position = room::Room::cell(6, 6);
+    s.r.player->set_position(room::Room::cell(6, 6));
     s.r.step();
     EXPECT_TRUE(s.vision->catchEnabled());
 }
@@ -226,7 +226,7 @@ TEST(Vision, DashesAreJudgedOnce) {
         s.owner->aboutToDie_ = c.ownerWillDie;
         s.owner->protected_ = c.ownerProtected;
         auto* p = s.r.player;
-        p->position = room::Room::cell(1, 8);
+        p->set_position(room::Room::cell(1, 8));
         s.r.steps(2);
         p->dash(room::Room::cell(12, 8));
         s.r.stepUntil(30, [&] { return !p->dashing; });
@@ -239,7 +239,7 @@ TEST(Vision, DashesAreJudgedOnce) {
 TEST(Vision, ADashBegunCloseIsNeverCounted) {
     Scene s;
     auto* p = s.r.player;
-    p->position = room::Room::cell(6, 4);  // right under the cone's apex
+    p->set_position(room::Room::cell(6, 4));  // right under the cone's apex
     p->dash(room::Room::cell(6, 15));
     s.r.step();
     s.vision->entered(p->detectable);
@@ -260,7 +260,7 @@ TEST(Vision, SmokeHidesTheConeUntilItLeavesEveryCloud) {
 TEST(Vision, ScaleZeroIgnoresEntries) {
     Scene s;
     s.vision->visionScale = 0.0;
-    s.r.player->position = room::Room::cell(6, 5);
+    s.r.player->set_position(room::Room::cell(6, 5));
     s.r.steps(3);
     EXPECT_EQ(s.r.player->caught, 0);
 }
@@ -271,7 +271,7 @@ TEST(Vision, ABlastConeBurnsWhatEntersIt) {
     s.vision->visionLimited = false;  // a blast reaches the same everywhere
     auto victim = std::make_unique<Owner>();
     Owner* v = victim.get();
-    victim->position = room::Room::cell(6, 6);
+    victim->set_position(room::Room::cell(6, 6));
     auto* a = victim->make_child<eng::Area2D>("area");
     a->add_shape(eng::Shape2D::circle(10.0));
     a->set_collision_layer(1);
@@ -294,10 +294,10 @@ TEST(Vision, LeavingTheConeLetsGoOnlyAfterTwoSecondsOfLife) {
         Scene s;
         auto* p = s.r.player;
         p->inSight_ = true;
-        p->position = room::Room::cell(6, 7);
+        p->set_position(room::Room::cell(6, 7));
         s.r.steps(3);
         p->timeAlive_ = c.timeAlive;
-        p->position = room::Room::cell(1, 18);
+        p->set_position(room::Room::cell(1, 18));
         s.r.steps(3);
         EXPECT_EQ(p->inSight_, c.stillHeld) << c.timeAlive;
     }
@@ -310,7 +310,7 @@ namespace {
 TEST(Vision, OutlineModeDrawsTheEdgeAndCatchesNothing) {
     Scene s;
     s.vision->showLineOnly = true;
-    s.r.player->position = room::Room::cell(6, 7);
+    s.r.player->set_position(room::Room::cell(6, 7));
     s.r.steps(3);
     EXPECT_FALSE(s.vision->polygon()->visible);
     EXPECT_TRUE(s.vision->catchPoints().empty());

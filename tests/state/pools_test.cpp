@@ -59,11 +59,11 @@ TEST_F(PoolFixture, SameParentKeepsSiblingOrderOtherParentMovesIt) {
 
 TEST_F(PoolFixture, RecycledMemberKeepsItsState) {
     auto* a = static_cast<eng::Node2D*>(createPooledInstance(1, par, pool, plain()));
-    a->position = {7, 9};
+    a->set_position({7, 9});
     a->visible = false;
     auto* again = static_cast<eng::Node2D*>(createPooledInstance(1, par, pool, plain()));
     EXPECT_EQ(again, a);
-    EXPECT_EQ(again->position.x, 7);
+    EXPECT_EQ(again->get_position().x, 7);
     EXPECT_FALSE(again->visible);
 }
 

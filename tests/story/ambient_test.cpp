@@ -20,7 +20,7 @@ struct Ambience : story::StoryScene {
 TEST(StoryAmbience, FogCentresOnThePlayerAndFeedsItsShader) {
     eng::Node2D fog("Fog");
     Ambience::followFog(fog, {100, 50}, {800, 400});
-    EXPECT_EQ(fog.position, (eng::Vec2{-300, -150}));
+    EXPECT_EQ(fog.get_position(), (eng::Vec2{-300, -150}));
     ASSERT_TRUE(fog.material);
     auto pos = std::get<eng::Vec2>(fog.material->params.at("glob_pos"));
     EXPECT_DOUBLE_EQ(pos.x, 100.0 / 800.0 / 0.5);
@@ -35,7 +35,7 @@ TEST(StoryAmbience, TheCeilingLightSwaysOnTheWallClock) {
         eng::Node2D light("light");
         Ambience::swayLight(light, c.base, c.t);
         EXPECT_NEAR(light.modulate.a, c.base + std::sin(c.t / 2500.0) / 7.0, 1e-6) << c.t;
-        EXPECT_DOUBLE_EQ(light.position.y, std::sin(c.t / 9900.0) * 200.0) << c.t;
+        EXPECT_DOUBLE_EQ(light.get_position().y, std::sin(c.t / 9900.0) * 200.0) << c.t;
     }
 }
 

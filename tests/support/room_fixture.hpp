@@ -59,8 +59,8 @@ public:
             if (!node) return;
             node->set_name("soul");
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
-                n2->position = at;
-                n2->scale = scale;
+                n2->set_position(at);
+                n2->set_scale(scale);
             }
             if (auto* s = game::api<game::SoulApi>(node.get())) {
                 s->reset();
@@ -131,7 +131,7 @@ public:
     // A dash from here to `to`, starting a new run of dashes unless `sameRun`.
     void dash(eng::Vec2 to, bool sameRun = false) {
         dashing = true;
-        dashStart_ = position;
+        dashStart_ = get_position();
         dashTarget_ = dashTo = to;
         uint64_t now = clock ? *clock + 1 : 1;
         currentDashHash_ = now;
@@ -153,13 +153,13 @@ public:
     void _physics_process(double delta) override {
         timeAlive_ += delta;
         if (dashing) {
-            eng::Vec2 d = dashTo - position;
+            eng::Vec2 d = dashTo - get_position();
             double stepLen = kDashSpeed * delta;
             if (d.length() <= stepLen) {
-                position = dashTo;
+                set_position(dashTo);
                 land();
             } else {
-                position += d.normalized() * stepLen;
+                set_position(get_position() + d.normalized() * stepLen);
             }
         }
         if (inSight_ && sanity_ > 0.0) {
@@ -237,7 +237,7 @@ struct Room {
         support::wallAround(*level->walls, w, h, 0);
         player = level->make_child<FakePlayer>();
         player->clock = &fake.msec;
-        player->position = cell(-5, -5);
+        player->set_position(cell(-5, -5));
         camera = level->make_child<FakeCamera>();
         fake.cameraNode = camera;
         tree.root()->add_child(std::move(lv));

@@ -26,7 +26,7 @@ struct HumCase {
 TEST_F(DarknessTest, HumVolumeFollowsTheDistance) {
     const HumCase cases[] = {{301, false, 0}, {300, true, -20}, {200, true, -10}, {100, true, 0}, {10, true, 9}};
     for (const HumCase& c : cases) {
-        player->position = {c.distance, 0};
+        player->set_position({c.distance, 0});
         steps(1);
         EXPECT_EQ(dark->hum()->is_playing(), c.playing) << c.distance;
         if (c.playing) {
@@ -37,10 +37,10 @@ TEST_F(DarknessTest, HumVolumeFollowsTheDistance) {
 
 TEST_F(DarknessTest, HumNeverExceedsItsLoudest) {
     dark->maxVolDB = 5;
-    player->position = {10, 0};
+    player->set_position({10, 0});
     steps(1);
     EXPECT_DOUBLE_EQ(dark->hum()->get_volume_db(), 5.0);
-    player->position = {1000, 0};
+    player->set_position({1000, 0});
     steps(1);
     EXPECT_FALSE(dark->hum()->is_playing());
 }
@@ -57,15 +57,15 @@ TEST_F(DarknessTest, TendrilsAndRednessByDistance) {
                               {44, 1.0, 1.2f},
                               {20, 1.0, 1.2f}};
     for (const NearCase& c : cases) {
-        player->position = {c.distance, 0};
+        player->set_position({c.distance, 0});
         steps(1);
         EXPECT_NEAR(dark->modulate.r, c.red, 1e-6) << c.distance;
         EXPECT_EQ(dark->modulate.g, 0.0f);
         for (int i = 0; i < 7; ++i) {
             const world::TendrilLayer* l = dark->layer(i);
             EXPECT_NEAR(l->speed_scale, l->baseSpeed + c.boost, 1e-12) << c.distance << " layer " << i;
-            EXPECT_NEAR(l->scale.y, l->baseScale + c.boost, 1e-12) << c.distance << " layer " << i;
-            EXPECT_DOUBLE_EQ(l->scale.x, l->baseScale);  // only heights follow the player
+            EXPECT_NEAR(l->get_scale().y, l->baseScale + c.boost, 1e-12) << c.distance << " layer " << i;
+            EXPECT_DOUBLE_EQ(l->get_scale().x, l->baseScale);  // only heights follow the player
         }
     }
     EXPECT_EQ(dark->layer(3)->name(), "top");
@@ -73,23 +73,23 @@ TEST_F(DarknessTest, TendrilsAndRednessByDistance) {
 }
 
 TEST_F(DarknessTest, FarAwayItStaysBlack) {
-    player->position = {5000, 0};
+    player->set_position({5000, 0});
     steps(1);
     EXPECT_LT(dark->modulate.r, 0.01f);
 }
 
 TEST_F(DarknessTest, TremblesAtMostEveryFifthOfASecondWithin80px) {
-    player->position = {60, 0};
+    player->set_position({60, 0});
     std::vector<int> shakeSteps;
     for (int s = 1; s <= 60; ++s) {
         const size_t before = camera->shakes.size();
         steps(1);
         if (camera->shakes.size() > before) {
             shakeSteps.push_back(s);
-            EXPECT_LE(std::fabs(dark->position.x), 6.0);
-            EXPECT_LE(std::fabs(dark->position.y), 6.0);
+            EXPECT_LE(std::fabs(dark->get_position().x), 6.0);
+            EXPECT_LE(std::fabs(dark->get_position().y), 6.0);
         } else {
-            EXPECT_EQ(dark->position, dark->restPosition()) << s;
+            EXPECT_EQ(dark->get_position(), dark->restPosition()) << s;
         }
     }
     // The clock must pass 0.2 s: the 13th step, then 13 steps after each tremble.
@@ -101,32 +101,32 @@ TEST_F(DarknessTest, TremblesAtMostEveryFifthOfASecondWithin80px) {
 }
 
 TEST_F(DarknessTest, NoTrembleAtEightyPixels) {
-    player->position = {80, 0};
+    player->set_position({80, 0});
     steps(60);
     EXPECT_TRUE(camera->shakes.empty());
 }
 
 TEST_F(DarknessTest, InsideItsAreaThePlayerIsInGas) {
-    player->position = {1000, 1000};
+    player->set_position({1000, 1000});
     steps(2);
     EXPECT_EQ(player->gasIn, 0);
-    player->position = {30, 30};
+    player->set_position({30, 30});
     steps(2);
     EXPECT_EQ(player->gasIn, 1);
     EXPECT_EQ(player->gasOut, 0);
     steps(30);
     EXPECT_EQ(player->gasIn, 1);  // once on entering, not every step
-    player->position = {1000, 1000};
+    player->set_position({1000, 1000});
     steps(2);
     EXPECT_EQ(player->gasOut, 1);
 }
 
 TEST_F(DarknessTest, APulseSwellsWidthsAndAreaThenEnds) {
-    player->position = {5000, 0};
+    player->set_position({5000, 0});
     dark->autoGrow();
     steps(1);
     // d = 100 at the first pulse step: scale boost 0.5 on both axes.
-    EXPECT_NEAR(dark->layer(0)->scale.x, dark->layer(0)->baseScale + 0.5, 1e-12);
+    EXPECT_NEAR(dark->layer(0)->get_scale().x, dark->layer(0)->baseScale + 0.5, 1e-12);
     EXPECT_DOUBLE_EQ(dark->growingTimer, 100 - 30.0 / 60);
     dark->autoGrow();  // ignored while one runs
     EXPECT_LT(dark->growingTimer, 100.0);
@@ -136,7 +136,7 @@ TEST_F(DarknessTest, APulseSwellsWidthsAndAreaThenEnds) {
 }
 
 TEST_F(DarknessTest, PausedItBarelyMoves) {
-    player->position = {50, 0};
+    player->set_position({50, 0});
     dark->pause();
     steps(1);
     for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(dark->layer(i)->speed_scale, 0.01);

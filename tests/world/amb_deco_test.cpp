@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(DecoTest, RadiusZeroNeverReactsEvenOnScreen) {
-    player->position = {10, 0};
+    player->set_position({10, 0});
     steps(120);
     EXPECT_TRUE(deco->viewable);
     EXPECT_FALSE(deco->lit);
@@ -39,7 +39,7 @@ TEST_F(DecoTest, RadiusZeroNeverReactsEvenOnScreen) {
 TEST_F(DecoTest, NearThePlayerItsRimLightComesOn) {
     deco->setLightProperties(5, 0.9);
     ASSERT_EQ(rimCalls(false), 1);  // switched off when set up
-    player->position = {100, 0};
+    player->set_position({100, 0});
     int firstLit = 0;
     for (int s = 1; s <= 60 && !firstLit; ++s) {
         steps(1);
@@ -58,7 +58,7 @@ TEST_F(DecoTest, NearThePlayerItsRimLightComesOn) {
     steps(60);
     EXPECT_GT(rimCalls(true) - before, 25);
     // Walking away switches it off, once.
-    player->position = {1000, 0};
+    player->set_position({1000, 0});
     steps(60);
     EXPECT_FALSE(deco->lit);
     EXPECT_EQ(rimCalls(false), 2);
@@ -66,7 +66,7 @@ TEST_F(DecoTest, NearThePlayerItsRimLightComesOn) {
 
 TEST_F(DecoTest, SpectralTurnsItReddishGreyAndLeavesTheRimLight) {
     deco->setLightProperties(5, 0.9);
-    player->position = {100, 0};
+    player->set_position({100, 0});
     steps(60);
     ASSERT_TRUE(deco->lit);
     player->spectral = true;
@@ -81,10 +81,10 @@ TEST_F(DecoTest, SpectralTurnsItReddishGreyAndLeavesTheRimLight) {
 TEST_F(DecoTest, ItCanDimWithDistance) {
     deco->setLightProperties(5, 0.9);
     deco->modulateBasedOnDistance = true;
-    player->position = {300, 0};
+    player->set_position({300, 0});
     steps(60);
     EXPECT_FLOAT_EQ(deco->modulate.r, 0.9f);  // 1.4 - 300 / 600
-    player->position = {1000, 0};
+    player->set_position({1000, 0});
     steps(60);
     EXPECT_FLOAT_EQ(deco->modulate.r, 0.5f);
 }
@@ -108,7 +108,7 @@ TEST_F(DecoTest, APlacedRimRecordSetsItUpInTheLevel) {
 TEST_F(DecoTest, OffScreenItStops) {
     deco->setLightProperties(5, 0.9);
     steps(1);
-    deco->position = {4000, 0};
+    deco->set_position({4000, 0});
     steps(1);
     EXPECT_FALSE(deco->viewable);
     EXPECT_FALSE(deco->is_physics_processing());
@@ -116,7 +116,7 @@ TEST_F(DecoTest, OffScreenItStops) {
 
 TEST_F(AmbienceTest, RimLitBrightensInThePlayersLight) {
     auto* r = add<world::RimLit>("Scenes/Rimlit", {0, 0});
-    player->position = {100, 0};
+    player->set_position({100, 0});
     steps(1);
     // k = clamp(300 / 100, 1, 2) = 2: a fifth of the way from white to 1.4.
     EXPECT_NEAR(r->modulate.r, 1.0 + (1.4 - 1.0) * 0.2, 1e-6);
@@ -141,10 +141,10 @@ TEST(GrateOpacity, ByDistance) {
 
 TEST_F(AmbienceTest, APlayerOnTheGrateStillSeesSomeVapour) {
     auto* g = add<world::Grate>("Scenes/grate", {0, 0});
-    player->position = {0, 10};
+    player->set_position({0, 10});
     steps(2);
     EXPECT_FLOAT_EQ(g->particles()->modulate.a, 0.1f);
-    player->position = {0, 450};
+    player->set_position({0, 450});
     steps(1);
     EXPECT_NEAR(g->particles()->modulate.a, 0.5f, 0.01f);
 }

@@ -29,7 +29,7 @@ TEST_F(AmbienceTest, EveryKindDrawsItsStandIn) {
     auto* rain = add<world::Rain>("Scenes/rain");
     rain->start();
     rain->activate();
-    player->position = {60, 40};
+    player->set_position({60, 40});
     steps(90);
     // The tendril draws once it has been pointed somewhere.
     auto r = eng::Renderer::create_null();

@@ -79,7 +79,7 @@ TEST_F(DustTest, ItRunsAtHalfRateWithTheCarriedTime) {
     // Opacity rises from 0: 3 x (T/2 - |left - T/2|) / T / 2.
     EXPECT_NEAR(m.sprite->modulate.a, 3.0 * (2.0 / 60) / m.total / 2, 1e-6);
     const double f = m.left / m.total;
-    EXPECT_NEAR(m.sprite->scale.x, 0.9 + 0.2 * f, 1e-12);
+    EXPECT_NEAR(m.sprite->get_scale().x, 0.9 + 0.2 * f, 1e-12);
     EXPECT_NEAR(m.sprite->modulate.g, (255 - 27 * f) / 255.0, 1e-6);
 }
 
@@ -109,17 +109,17 @@ TEST_F(DustTest, CameraMovesShiftMotesByTheirDepth) {
     ASSERT_FALSE(dust->alive().empty());
     dust->pause = true;
     std::vector<eng::Vec2> before;
-    for (int i : dust->alive()) before.push_back(dust->motes()[size_t(i)].sprite->position);
+    for (int i : dust->alive()) before.push_back(dust->motes()[size_t(i)].sprite->get_position());
     steps(10);  // paused: they stand still
     for (size_t k = 0; k < before.size(); ++k)
-        EXPECT_EQ(dust->motes()[size_t(dust->alive()[k])].sprite->position, before[k]);
+        EXPECT_EQ(dust->motes()[size_t(dust->alive()[k])].sprite->get_position(), before[k]);
     dust->updateCameraPos({130, 90});
     dust->updateCameraPos({130, 90});  // the same place again moves nothing
     for (size_t k = 0; k < before.size(); ++k) {
         const world::DustMote* sp = dust->motes()[size_t(dust->alive()[k])].sprite;
         const double keep = 1.0 - sp->frame / 36.0;
-        EXPECT_NEAR(sp->position.x, before[k].x - 30 * keep, 1e-9);
-        EXPECT_NEAR(sp->position.y, before[k].y + 10 * keep, 1e-9);
+        EXPECT_NEAR(sp->get_position().x, before[k].x - 30 * keep, 1e-9);
+        EXPECT_NEAR(sp->get_position().y, before[k].y + 10 * keep, 1e-9);
     }
 }
 

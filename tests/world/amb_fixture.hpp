@@ -27,7 +27,7 @@ protected:
         auto n = game::makeKind(kind);
         auto* t = dynamic_cast<T*>(n.get());
         EXPECT_NE(t, nullptr) << kind;
-        if (t) t->position = at;
+        if (t) t->set_position(at);
         level->add_child(std::move(n));
         return t;
     }

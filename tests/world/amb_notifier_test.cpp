@@ -16,14 +16,14 @@ TEST_F(AmbienceTest, TheNotifierReportsEnteringAndLeavingTheView) {
     EXPECT_EQ(in, 1);
     EXPECT_TRUE(v->is_on_screen());
     // The view is 416 x 825 around the camera at the origin.
-    holder->position = {208 + 9, 0};
+    holder->set_position({208 + 9, 0});
     steps(1);
     EXPECT_EQ(out, 0);  // its left edge still shows
-    holder->position = {208 + 11, 0};
+    holder->set_position({208 + 11, 0});
     steps(1);
     EXPECT_EQ(out, 1);
     EXPECT_FALSE(v->is_on_screen());
-    camera->position = {300, 0};
+    camera->set_position({300, 0});
     steps(2);
     EXPECT_EQ(in, 2);  // the camera came to it
 }
@@ -35,11 +35,11 @@ TEST_F(AmbienceTest, ADecorationThatProcessesByDefaultWorksOffScreen) {
     d->processByDefault = true;
     d->radius = 5;
     d->strength = 0.9;
-    d->position = {5000, 0};
+    d->set_position({5000, 0});
     level->add_child(std::move(n));
     EXPECT_TRUE(d->viewable);
     EXPECT_TRUE(d->is_physics_processing());
-    player->position = {5100, 0};
+    player->set_position({5100, 0});
     steps(40);
     EXPECT_TRUE(d->lit);
 }

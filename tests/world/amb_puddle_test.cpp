@@ -31,8 +31,8 @@ TEST_F(PuddleTest, WhichSideMirrorsThePlayer) {
         {0.0, 50, 200, false},  // too far
     };
     for (const SideCase& c : cases) {
-        puddle->rotation = c.rotation;
-        player->position = {c.playerDx, c.playerDy};
+        puddle->set_rotation(c.rotation);
+        player->set_position({c.playerDx, c.playerDy});
         steps(1);
         EXPECT_EQ(puddle->showPlayer, c.mirrored) << c.rotation << " " << c.playerDx;
         EXPECT_EQ(shader("showPlayer") > 0.5, c.mirrored) << c.rotation << " " << c.playerDx;
@@ -40,7 +40,7 @@ TEST_F(PuddleTest, WhichSideMirrorsThePlayer) {
 }
 
 TEST_F(PuddleTest, TheReflectionFollowsThePlayer) {
-    player->position = {50, 30};
+    player->set_position({50, 30});
     steps(1);
     EXPECT_DOUBLE_EQ(shader("playerY"), 0.2);  // -(30 / 100 - 0.5)
     EXPECT_DOUBLE_EQ(shader("flip"), 0.0);
@@ -53,7 +53,7 @@ TEST_F(PuddleTest, TheReflectionFollowsThePlayer) {
 }
 
 TEST_F(PuddleTest, UpToThreeRipplesAQuarterSecondApartEachTwoSeconds) {
-    player->position = {50, 50};
+    player->set_position({50, 50});
     player->walking = true;
     // The slots start busy: nothing for the first two seconds on screen.
     steps(121);
@@ -80,15 +80,15 @@ TEST_F(PuddleTest, UpToThreeRipplesAQuarterSecondApartEachTwoSeconds) {
 }
 
 TEST_F(PuddleTest, ATurnedPuddleRipplesTheOtherWay) {
-    puddle->rotation = eng::PI;
-    player->position = {-80, -50};
+    puddle->set_rotation(eng::PI);
+    player->set_position({-80, -50});
     player->walking = true;
     steps(123);
     EXPECT_DOUBLE_EQ(puddle->ripples[0].value, 0.5);
 }
 
 TEST_F(PuddleTest, SplashesWhileWalkingInIt) {
-    player->position = {50, 50};
+    player->set_position({50, 50});
     player->walking = true;
     steps(1);
     EXPECT_TRUE(puddle->audio()->is_playing());
@@ -96,7 +96,7 @@ TEST_F(PuddleTest, SplashesWhileWalkingInIt) {
     steps(1);
     EXPECT_FALSE(puddle->audio()->is_playing());
     player->walking = true;
-    player->position = {50, 120};  // beside it but past its end
+    player->set_position({50, 120});  // beside it but past its end
     steps(1);
     EXPECT_FALSE(puddle->audio()->is_playing());
 }
@@ -112,18 +112,18 @@ TEST_F(PuddleTest, TheTextureIsOneOfFive) {
 }
 
 TEST_F(PuddleTest, SpectralLeavesTheReflectionAsItWas) {
-    player->position = {50, 50};
+    player->set_position({50, 50});
     steps(1);
     ASSERT_TRUE(puddle->showPlayer);
     player->spectral = true;
-    player->position = {500, 500};
+    player->set_position({500, 500});
     steps(1);
     EXPECT_TRUE(puddle->showPlayer);
 }
 
 TEST_F(PuddleTest, OffScreenItDoesNothing) {
     auto* far = add<world::Puddle>("Scenes/puddle", {3000, 0});
-    player->position = {3050, 50};
+    player->set_position({3050, 50});
     steps(30);
     EXPECT_FALSE(far->init);
     EXPECT_FALSE(far->is_physics_processing());

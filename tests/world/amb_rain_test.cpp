@@ -87,7 +87,7 @@ TEST_F(RainTest, ADropFallsEverySecondStep) {
 
 TEST_F(RainTest, DropsNeverStartOnAWall) {
     wallsBut(2);
-    rain->position = {40, 20};
+    rain->set_position({40, 20});
     rain->start();
     rain->activate();
     steps(400);
@@ -95,9 +95,9 @@ TEST_F(RainTest, DropsNeverStartOnAWall) {
     for (world::RainDrop* d : drops()) {
         if (!d->playing && d->frame == 0) continue;  // every try met a wall
         ++played;
-        EXPECT_LT(walls->get_cell_at_global(d->get_global_position()), 0) << d->position.x << "," << d->position.y;
-        EXPECT_GE(d->scale.x, 0.5);
-        EXPECT_LT(d->scale.x, 1.5);
+        EXPECT_LT(walls->get_cell_at_global(d->get_global_position()), 0) << d->get_position().x << "," << d->get_position().y;
+        EXPECT_GE(d->get_scale().x, 0.5);
+        EXPECT_LT(d->get_scale().x, 1.5);
     }
     EXPECT_GT(played, 0);
 }
@@ -112,7 +112,7 @@ TEST_F(RainTest, WithWallsEverywhereADropStaysWhereItWas) {
         EXPECT_TRUE(d->visible);
         EXPECT_EQ(d->frame, 0);
         EXPECT_FALSE(d->playing);
-        EXPECT_EQ(d->position, (eng::Vec2{0, 0}));
+        EXPECT_EQ(d->get_position(), (eng::Vec2{0, 0}));
     }
 }
 

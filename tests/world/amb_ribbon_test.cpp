@@ -22,7 +22,7 @@ TEST_F(AmbienceTest, ARibbonOfNoPointsDrawsNothing) {
 
 TEST_F(AmbienceTest, RibbonSmokeLaysAPointEveryFifteenStepsAndRises) {
     auto* r = add<world::RibbonSmoke>("Scenes/ribbonSmoke", {50, 50});
-    r->rotation = 1.0;
+    r->set_rotation(1.0);
     steps(1);
     ASSERT_EQ(r->get_point_count(), 1);
     EXPECT_DOUBLE_EQ(r->get_global_rotation(), 0.0);

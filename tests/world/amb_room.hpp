@@ -69,7 +69,7 @@ struct FakeCamera : eng::Camera2D, StubCamera {
         shakes.push_back({d, f, a});
         return true;
     }
-    void moveTo(eng::Vec2 w) override { position = w; }
+    void moveTo(eng::Vec2 w) override { set_position(w); }
     eng::Vec2 screenCenter() const override { return get_camera_screen_center(); }
 };
 
@@ -166,9 +166,9 @@ public:
             auto node = game::makeKind(o.kind);
             node->set_name(o.name);
             if (auto* n2 = dynamic_cast<eng::Node2D*>(node.get())) {
-                n2->position = o.position;
-                n2->rotation = o.rotation;
-                n2->scale = o.scale;
+                n2->set_position(o.position);
+                n2->set_rotation(o.rotation);
+                n2->set_scale(o.scale);
                 if (o.has_z_index) n2->z_index = o.z_index;
             }
             if (auto* pa = dynamic_cast<game::PlacedApi*>(node.get())) pa->applyPlacement(o);
@@ -180,7 +180,7 @@ public:
         }
         player = level->make_child<FakePlayer>();
         start = lv.player_pos;
-        player->position = start;
+        player->set_position(start);
         player->walking = true;
         camera = level->make_child<FakeCamera>();
         camera->make_current();
@@ -201,10 +201,10 @@ public:
     void step() {
         ++stepsRun;
         const double t = stepsRun / 60.0;
-        player->position = start + eng::Vec2{150 * std::sin(t * 0.8), -30 * t};
-        camera->position = player->position;
-        rain->position = {camera->position.x, player->position.y};
-        grain->position = camera->position;
+        player->set_position(start + eng::Vec2{150 * std::sin(t * 0.8), -30 * t});
+        camera->set_position(player->get_position());
+        rain->set_position({camera->get_position().x, player->get_position().y});
+        grain->set_position(camera->get_position());
         dust->updateCameraPos(camera->get_camera_screen_center());
         clock += 1000.0 / 60.0;
         fake.msec = uint64_t(clock + 0.5);

@@ -15,7 +15,7 @@ protected:
         torch = add<world::Torch>("Scenes/Torch", {0, 0});
     }
     double thr(const char* k) const { return torch->fire()->material->get_double(k); }
-    double flame() const { return torch->fire()->scale.y; }
+    double flame() const { return torch->fire()->get_scale().y; }
 };
 
 struct PresetCase {
@@ -54,14 +54,14 @@ TEST_F(TorchTest, ThePlacedColourIsAppliedOnEntering) {
     auto* t = dynamic_cast<world::Torch*>(n.get());
     ASSERT_NE(t, nullptr);
     t->applyPlacement(o);
-    t->rotation = eng::PI / 2;
+    t->set_rotation(eng::PI / 2);
     level->add_child(std::move(n));
     EXPECT_EQ(t->modulate, (eng::Color{0.0f, 0.8f, 1.3f, 1}));
     EXPECT_DOUBLE_EQ(t->fire()->material->get_double("bThred"), 0.3);
     EXPECT_FLOAT_EQ(t->glow()->modulate.b, 1.3f);
     EXPECT_GE(t->glow()->modulate.a, 0.5f);
     EXPECT_LT(t->glow()->modulate.a, 1.0f);
-    EXPECT_DOUBLE_EQ(t->flare()->rotation, eng::deg2rad(90));
+    EXPECT_DOUBLE_EQ(t->flare()->get_rotation(), eng::deg2rad(90));
 }
 
 TEST_F(TorchTest, AtRestTheFlameSwellsOneStepThenSettles) {
@@ -94,7 +94,7 @@ TEST_F(TorchTest, TheMegaFlameSwellsForExactlyTwoSeconds) {
         ++swelling;
     }
     EXPECT_NEAR(flame(), 3.0, 1e-6);
-    EXPECT_NEAR(torch->fire()->position.y, 33.0, 1e-5);
+    EXPECT_NEAR(torch->fire()->get_position().y, 33.0, 1e-5);
     EXPECT_GE(torch->modulate.a, 0.6f - 1e-6f);
     steps(1);  // the 120th step: 2 s are over
     EXPECT_LT(flame(), last);
@@ -123,16 +123,16 @@ TEST_F(TorchTest, LeavingTheScreenEndsTheMegaFlameAtOnce) {
     torch->megaFlame();
     steps(20);
     ASSERT_GT(flame(), 2.0);
-    torch->position = {5000, 5000};
+    torch->set_position({5000, 5000});
     steps(1);
     EXPECT_FALSE(torch->is_physics_processing());
     EXPECT_DOUBLE_EQ(flame(), 1.0);
-    EXPECT_DOUBLE_EQ(torch->fire()->position.y, 7.0);
+    EXPECT_DOUBLE_EQ(torch->fire()->get_position().y, 7.0);
     EXPECT_FALSE(torch->particles(0)->is_emitting());
     EXPECT_FALSE(torch->particles(1)->is_emitting());
     steps(30);
     EXPECT_DOUBLE_EQ(flame(), 1.0);  // nothing runs off screen
-    torch->position = {0, 0};
+    torch->set_position({0, 0});
     steps(2);
     EXPECT_TRUE(torch->particles(0)->is_emitting());
     EXPECT_NEAR(flame(), 1.0 + 2.0 * 10.0 / 60.0, 1e-12);  // a plain pulse, no mega flame
@@ -142,7 +142,7 @@ TEST_F(TorchTest, OffScreenFromTheStartItDoesNothing) {
     auto* far = add<world::Torch>("Scenes/Torch", {3000, 0});
     steps(10);
     EXPECT_FALSE(far->is_physics_processing());
-    EXPECT_DOUBLE_EQ(far->fire()->scale.y, 1.0);
+    EXPECT_DOUBLE_EQ(far->fire()->get_scale().y, 1.0);
 }
 
 TEST_F(TorchTest, GlowAndFlareFlickerTogetherInTheirRange) {

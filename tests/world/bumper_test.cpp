@@ -19,8 +19,8 @@ TEST(Bumper, ItsFacePointLiesOnTheRoomSideOfEitherWall) {
     for (const auto& c : cases) {
         eng::SceneTree tree;
         auto* b = tree.root()->make_child<world::Bumper>();
-        b->position = {300.0, 200.0};
-        b->rotation = M_PI;
+        b->set_position({300.0, 200.0});
+        b->set_rotation(M_PI);
         gen::PlacedObject o;
         o.set("imageRotation", c.imageRotation);
         b->applyPlacement(o);
@@ -36,8 +36,8 @@ TEST(Bumper, ItsFacePointLiesOnTheRoomSideOfEitherWall) {
 TEST(Bumper, ABouncePlaysOutOnItsStepsAndLeavesTheFacePointWhereItIs) {
     eng::SceneTree tree;
     auto* b = tree.root()->make_child<world::Bumper>();
-    b->position = {300.0, 200.0};
-    b->rotation = M_PI;
+    b->set_position({300.0, 200.0});
+    b->set_rotation(M_PI);
     tree.step();
     const eng::Vec2 face = *b->facePoint();
     b->bounce();

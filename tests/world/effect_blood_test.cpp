@@ -12,7 +12,7 @@ namespace {
 struct Blood : Room {
     world::Splatter* splat(eng::Vec2 at, double rotation = 0.0) {
         auto* s = make<world::Splatter>("Scenes/splatter", at);
-        s->rotation = rotation;
+        s->set_rotation(rotation);
         steps(1);
         return s;
     }
@@ -25,7 +25,7 @@ struct Blood : Room {
     int stainsAt(eng::Vec2i cell) {
         int n = 0;
         for (auto* s : stains())
-            if (level->walls->world_to_map(s->position) == cell) ++n;
+            if (level->walls->world_to_map(s->get_position()) == cell) ++n;
         return n;
     }
 };
@@ -66,7 +66,7 @@ TEST_F(Blood, TrailIntoAWallHidesAndCutsItsSprites) {
     // trail that would reach 308 px stops at the wall.
     steps(120);
     EXPECT_EQ(s->inFlight(), 0u);
-    for (int n = 1; n <= 22; ++n) EXPECT_LT(s->sprite(n)->position.x, 150.0) << n;
+    for (int n = 1; n <= 22; ++n) EXPECT_LT(s->sprite(n)->get_position().x, 150.0) << n;
 }
 
 TEST_F(Blood, StainsEachWallCellOnceWithItsNeighbours) {
@@ -116,14 +116,14 @@ TEST_F(Blood, StainFramesAndTurnsFollowTheTile) {
     };
     for (const Case& c : cases) {
         level->walls->set_cell(c.cell.x, c.cell.y, c.tile, c.flipX, c.flipY, c.transpose);
-        at->position = level->walls->map_to_world(c.cell) + eng::Vec2{16, 16};
+        at->set_position(level->walls->map_to_world(c.cell) + eng::Vec2{16, 16});
         world::paintWall(*at, {1, 0, 0, 1});
         world::WallStain* centre = nullptr;
         for (auto* s : stains())
-            if (level->walls->world_to_map(s->position) == c.cell) centre = s;
+            if (level->walls->world_to_map(s->get_position()) == c.cell) centre = s;
         ASSERT_NE(centre, nullptr) << c.cell.x << "," << c.cell.y;
         EXPECT_NE(std::find(c.frames.begin(), c.frames.end(), centre->frame), c.frames.end());
-        EXPECT_NEAR(centre->rotation, c.rotation, 1e-9) << c.cell.x << "," << c.cell.y;
+        EXPECT_NEAR(centre->get_rotation(), c.rotation, 1e-9) << c.cell.x << "," << c.cell.y;
         EXPECT_EQ(centre->z_index, 200);
         EXPECT_EQ(centre->name(), "blood");
     }
@@ -135,7 +135,7 @@ TEST_F(Blood, FloorDoorsAndBlackFillTakeNoStain) {
     level->walls->set_cell(2, 2, kBlack);
     level->walls->set_cell(4, 2, 5);  // an inner corner
     for (eng::Vec2i c : {eng::Vec2i{6, 6}, eng::Vec2i{2, 2}, eng::Vec2i{4, 2}}) {
-        at->position = level->walls->map_to_world(c) + eng::Vec2{16, 16};
+        at->set_position(level->walls->map_to_world(c) + eng::Vec2{16, 16});
         world::paintWall(*at, {1, 1, 1, 1});
     }
     EXPECT_TRUE(stains().empty());
@@ -203,11 +203,11 @@ TEST_F(Blood, FarPlayerHidesTheBurstForGood) {
     s->splatter();
     steps(60);
     EXPECT_TRUE(s->sprite(3)->visible);
-    player->position = {150, 2400};
+    player->set_position({150, 2400});
     steps(1);
     EXPECT_FALSE(s->sprite(3)->visible);
     EXPECT_EQ(s->burstSprites(), 0u);
-    player->position = {150, 300};
+    player->set_position({150, 300});
     steps(1);
     EXPECT_FALSE(s->sprite(3)->visible);
 }
@@ -216,7 +216,7 @@ TEST_F(Blood, GoreChunkJumpsToItsResetPlaceAndFliesOn) {
     auto* blob = dynamic_cast<world::PhysicsBlob*>(fake.createPooled(state::PoolKind::Blob, level));
     ASSERT_NE(blob, nullptr);
     world::GoreChunk* p = blob->piece();
-    p->rotation = 1.0;
+    p->set_rotation(1.0);
     p->reset_state = eng::Vec2{100, 200};
     p->apply_central_impulse({300, 0});
     steps(1);

@@ -81,7 +81,7 @@ TEST_F(Blasts, NothingBurnsOnceItsFramesArePast) {
     steps(40);
     EXPECT_FALSE(e->visible);
     EXPECT_FALSE(e->visionActive());
-    late->position = {100, 320};
+    late->set_position({100, 320});
     steps(60);
     EXPECT_EQ(late->strikes, 0);
 }
@@ -100,7 +100,7 @@ TEST_F(Blasts, BurnedThingNoLongerShieldsWhatStandsBehind) {
 }
 
 TEST_F(Blasts, PlayerBurnsAsAnExplosion) {
-    player->position = {100, 340};
+    player->set_position({100, 340});
     steps(1);
     fire({100, 300});
     steps(20);

@@ -13,7 +13,7 @@ namespace {
 struct TwoAreaMonster : FakeMonster {
     TwoAreaMonster() {
         head = world::addArea(this, "head", eng::Shape2D::circle(6), game::layer::MONSTER_HIT, 0, this);
-        head->position = {0, -40};
+        head->set_position({0, -40});
     }
     eng::Area2D* head = nullptr;
 };
@@ -21,7 +21,7 @@ struct TwoAreaMonster : FakeMonster {
 struct Effects : Room {
     world::FlashRipple* ripple(eng::Vec2 at) {
         auto* r = dynamic_cast<world::FlashRipple*>(fake.createPooled(state::PoolKind::Flashbang, level));
-        r->position = at;
+        r->set_position(at);
         r->active(true);
         r->visible = true;
         return r;
@@ -56,11 +56,11 @@ TEST_F(Effects, MonsterLeavingWithOneOfTwoAreasStaysFrozen) {
     steps(2);
     EXPECT_TRUE(m->inFlash());
     // The head stays inside, the body leaves.
-    m->position = {200, 300 + 150};
-    m->head->position = {0, -150};
+    m->set_position({200, 300 + 150});
+    m->head->set_position({0, -150});
     steps(2);
     EXPECT_TRUE(m->inFlash());
-    m->position = {200, 600};
+    m->set_position({200, 600});
     steps(2);
     EXPECT_FALSE(m->inFlash());
 }
@@ -135,7 +135,7 @@ TEST_F(Effects, NoiseMarkerDrawsTheContainersMonsters) {
     auto* outside = place(std::make_unique<FakeMonster>(), {100, 100});
     auto* n = dynamic_cast<world::NoiseMarker*>(fake.createPooled(state::PoolKind::Sound, level));
     n->soundName = "clatter";
-    n->position = {250, 400};
+    n->set_position({250, 400});
     n->start();
     EXPECT_TRUE(n->visible);
     n->sound();

@@ -73,7 +73,7 @@ TEST_F(Items, FullSlotBuffersAndOnlyThePlayerWalkingOffClearsIt) {
     auto* m = place(std::make_unique<FakeMonster>(), {250, 300});
     m->hitBox->set_collision_layer(game::layer::KILL);
     steps(2);
-    m->position = {250, 500};
+    m->set_position({250, 500});
     steps(2);
     EXPECT_EQ(level->bufferedItem.get(), second);
     moveTo(player, {40, 600}, 2);
@@ -136,7 +136,7 @@ TEST_F(Items, ThrownItemStrikesEveryEnemyOnItsWayOnce) {
     EXPECT_EQ(friendStandIn->strikes, 0);
     EXPECT_EQ(player->hits, 2);
     ASSERT_EQ(player->hitPoints.size(), 2u);
-    EXPECT_EQ(player->hitPoints[0], a->position);
+    EXPECT_EQ(player->hitPoints[0], a->get_position());
     EXPECT_FALSE(t->makeSound());
     EXPECT_TRUE(a->lastKill.force);
 }
@@ -172,8 +172,8 @@ struct DroneRoom : Items {
     world::Drone* drone = nullptr;
     void SetUp() override {
         Items::SetUp();
-        player->position = {192, 600};
-        player->rotation = -eng::PI / 2;  // the target angle: 0, along +x
+        player->set_position({192, 600});
+        player->set_rotation(-eng::PI / 2);  // the target angle: 0, along +x
         drone = make<world::Drone>("Scenes/drone", {192, 600});
         steps(1);
     }
@@ -206,7 +206,7 @@ TEST_F(DroneRoom, LaserReachesItsRangeAndStopsAtWallsAndBlackFill) {
     // Over a wall it shows none.
     level->walls->set_cell(6, 18, kWall);
     drone->set_global_position({200, 590});
-    player->position = {200, 590};
+    player->set_position({200, 590});
     steps(1);
     EXPECT_EQ(drone->laserLength, 0.0);
 }
@@ -227,7 +227,7 @@ TEST_F(DroneRoom, LaserIntoTheBlackFillShowsNothing) {
 
 TEST_F(DroneRoom, ShootsLiveEnemiesOnlyOneAStepAndPausesWhileShooting) {
     drone->activate();
-    drone->rotation = 0;
+    drone->set_rotation(0);
     // Sweep angle sin(t / 1.5) * 2 starts near 0: monsters straight ahead.
     auto* dead = place(std::make_unique<FakeMonster>(), {260, 600});
     dead->dead_ = true;

@@ -52,7 +52,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         level->held.reset();
-        player->position = {40, 600};
+        player->set_position({40, 600});
         player->dead = false;
         player->smoke = 0;
         player->invisible = false;
@@ -88,7 +88,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
             case 0: {
                 auto* s = dynamic_cast<world::SmokeCloud*>(fake.createPooled(state::PoolKind::Smoke, level));
                 s->player(player);
-                s->position = aim;
+                s->set_position(aim);
                 s->start();
                 moveTo(player, aim, 2);
                 EXPECT_TRUE(player->invisible);
@@ -98,7 +98,7 @@ TEST_F(ItemScript, EveryItemIdDoesWhatItsRowSays) {
             }
             case 1: {
                 auto* r = dynamic_cast<world::FlashRipple*>(fake.createPooled(state::PoolKind::Flashbang, level));
-                r->position = aim;
+                r->set_position(aim);
                 r->active(true);
                 r->visible = true;
                 steps(2);

@@ -20,7 +20,7 @@ struct Props : Room {
     // The dashing player runs into a prop.
     void dashInto(eng::Node2D* prop) {
         player->dashing = true;
-        moveTo(player, prop->position, 2);
+        moveTo(player, prop->get_position(), 2);
     }
     size_t blobs() { return fake.pooled[state::PoolKind::Blob].size(); }
 };
@@ -72,7 +72,7 @@ TEST_F(Props, CrateDropsAnItemByTheLevelsOdds) {
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->name(), "item");
         EXPECT_EQ(item->get_parent(), level->container);
-        EXPECT_EQ(item->position, crate->position);
+        EXPECT_EQ(item->get_position(), crate->get_position());
         EXPECT_EQ(item->z_index, 10);
     }
 }

@@ -252,7 +252,7 @@ struct PropsScene {
         fake.root = level;
         wallRoom(level->walls);
         player = static_cast<FakePlayer*>(level->add_child(std::make_unique<FakePlayer>()));
-        player->position = {40, 600};
+        player->set_position({40, 600});
         camera = static_cast<FakeCamera*>(level->add_child(std::make_unique<FakeCamera>()));
         fake.cameraNode = camera;
         eng::PhysicsWorld::of(tree);

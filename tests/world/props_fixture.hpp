@@ -12,7 +12,7 @@ namespace props_test {
 struct Room : ::testing::Test, PropsScene {
     template <typename T>
     T* place(std::unique_ptr<T> n, eng::Vec2 at, eng::Node* parent = nullptr) {
-        n->position = at;
+        n->set_position(at);
         return static_cast<T*>((parent ? parent : level)->add_child(std::move(n)));
     }
     template <typename T>
@@ -29,7 +29,7 @@ struct Room : ::testing::Test, PropsScene {
     }
     // Moves a node and lets the areas see it.
     void moveTo(eng::Node2D* n, eng::Vec2 at, int settle = 1) {
-        n->position = at;
+        n->set_position(at);
         steps(settle);
     }
     int countSounds(const std::string& name) const {

@@ -71,7 +71,7 @@ TEST_F(Beams, ALaserBeamStopsAtWallsPropsTrapsAndSmokeAndBurnsWhatItReaches) {
 
 TEST_F(Beams, ALaserWithNothingInItsWayReachesTheWall) {
     auto* laser = add<world::Laser>({0, 300});
-    laser->rotation = -eng::PI / 2;  // along +x
+    laser->set_rotation(-eng::PI / 2);  // along +x
     laser->activate();
     step(2);
     EXPECT_NEAR(laser->beamLength, 384.0, 0.5);
@@ -84,7 +84,7 @@ TEST_F(Beams, ALaserBurnsFlyersAndThePlayer) {
     step(2);
     EXPECT_TRUE(flyer->dead());
     flyer->queue_free();
-    player->position = {192, 300};
+    player->set_position({192, 300});
     step(2);
     EXPECT_TRUE(player->dead);
     EXPECT_TRUE(player->kills.at(0).burn);
@@ -112,19 +112,19 @@ world::PressurePlate* plateAt(Room& r) {
 
 TEST_F(Beams, StandingOnThePlateForHalfASecondFiresItsLaser) {
     world::PressurePlate* p = plateAt(*this);
-    EXPECT_DOUBLE_EQ(p->laser()->position.x, 350.0);
+    EXPECT_DOUBLE_EQ(p->laser()->get_position().x, 350.0);
     p->activate();
     step();
-    player->position = {4, 300};
+    player->set_position({4, 300});
     const int fired = stepsUntil([&] { return p->laser()->active(); });
     EXPECT_EQ(fired, 31) << "the count starts on the step he arrives: 0.5 s after it";
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "lever"), 1);
     step(50);
     EXPECT_TRUE(p->laser()->active()) << "stays on while he stays";
-    player->position = {20, 300};
+    player->set_position({20, 300});
     step();
     EXPECT_FALSE(p->laser()->active()) << "off at once";
-    player->position = {4, 300};
+    player->set_position({4, 300});
     EXPECT_EQ(stepsUntil([&] { return p->laser()->active(); }), 31);
     EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "lever"), 2);
 }
@@ -133,7 +133,7 @@ TEST_F(Beams, ADashOverThePlateDoesNotFireIt) {
     world::PressurePlate* p = plateAt(*this);
     p->activate();
     player->dashing = true;
-    player->position = {4, 300};
+    player->set_position({4, 300});
     step(60);
     EXPECT_FALSE(p->laser()->active());
     // Landing and dashing on within the half second.
@@ -150,7 +150,7 @@ TEST_F(Beams, APlateResetClearsItsCountAndFiring) {
         SCOPED_TRACE(firing ? "while firing" : "while counting");
         world::PressurePlate* p = plateAt(*this);
         p->activate();
-        player->position = {4, 300};
+        player->set_position({4, 300});
         step(firing ? 40 : 10);
         p->reset();
         EXPECT_FALSE(p->laser()->active());
@@ -159,7 +159,7 @@ TEST_F(Beams, APlateResetClearsItsCountAndFiring) {
         p->activate();
         EXPECT_EQ(stepsUntil([&] { return p->laser()->active(); }), 31);
         p->queue_free();
-        player->position = {-1000, -1000};
+        player->set_position({-1000, -1000});
         step();
     }
 }
@@ -291,9 +291,9 @@ TEST_F(Beams, APlacedTurretPutsTheLevelInAimerModeWhileThePlayerIsBesideIt) {
     auto* t = add<world::GatlingTurret>({192, 320});
     t->playerActivated(true);
     step();
-    player->position = {192, 340};
+    player->set_position({192, 340});
     step(2);
-    player->position = {192, 500};
+    player->set_position({192, 500});
     step(2);
     ASSERT_EQ(level->calls.size(), 2u);
     EXPECT_EQ(level->calls[0], "enterAimerMode");

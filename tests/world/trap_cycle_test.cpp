@@ -34,10 +34,10 @@ TEST_F(Cycles, WallSpikesSpareOnlyADashFromTheirOwnWall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* s = add<world::WallSpikes>({c.spikesX, 300});
-        s->rotation = c.rot;
+        s->set_rotation(c.rot);
         step();
         player->dashing = c.dashing;
-        player->position = {c.playerX, 300};
+        player->set_position({c.playerX, 300});
         step(2);
         EXPECT_EQ(player->dead, c.dies);
         if (c.dies) {
@@ -46,7 +46,7 @@ TEST_F(Cycles, WallSpikesSpareOnlyADashFromTheirOwnWall) {
             EXPECT_EQ(player->kills.at(0).trap, s);
         }
         s->queue_free();
-        player->position = {-1000, -1000};
+        player->set_position({-1000, -1000});
         player->dead = false;
         player->kills.clear();
         step();
@@ -79,8 +79,8 @@ world::RockCrusher* crusher(Room& r, double gap) {
 
 TEST_F(Cycles, ACrusherClosesEverFasterShutsAtItsStopsHoldsAndReopens) {
     world::RockCrusher* c = crusher(*this, 400);
-    EXPECT_DOUBLE_EQ(c->leftWall()->position.x, -323.0);
-    EXPECT_DOUBLE_EQ(c->rightWall()->position.x, 323.0);
+    EXPECT_DOUBLE_EQ(c->leftWall()->get_position().x, -323.0);
+    EXPECT_DOUBLE_EQ(c->rightWall()->get_position().x, 323.0);
     c->activate();
     using S = world::RockCrusher::STATE;
     int closingAt = stepsUntil([&] { return c->state == S::Smashing; });
@@ -95,8 +95,8 @@ TEST_F(Cycles, ACrusherClosesEverFasterShutsAtItsStopsHoldsAndReopens) {
     EXPECT_GT(top, 123.0);
     EXPECT_LE(top, 1700.0);
     EXPECT_LT(shutAfter, 180);
-    EXPECT_DOUBLE_EQ(c->leftWall()->position.x, -123.0);
-    EXPECT_DOUBLE_EQ(c->rightWall()->position.x, 123.0);
+    EXPECT_DOUBLE_EQ(c->leftWall()->get_position().x, -123.0);
+    EXPECT_DOUBLE_EQ(c->rightWall()->get_position().x, 123.0);
     EXPECT_EQ(stepsUntil([&] { return c->state == S::Retracting; }), 60) << "1 s closed hold";
     EXPECT_GT(stepsUntil([&] { return c->state == S::RetractStill; }), 190) << "opens at 60 px/s a wall";
     EXPECT_GE(c->wallDistance(), 400.0 - 1e-6);
@@ -134,7 +134,7 @@ TEST_F(Cycles, ACrusherAndABladeTakeTheirGapAndTexturesFromThePlacement) {
     auto* c = add<world::RockCrusher>({192, 320});
     c->applyPlacement(o);
     EXPECT_DOUBLE_EQ(c->gap, 316.0);
-    EXPECT_DOUBLE_EQ(c->leftWall()->position.x, -123.0 - 158.0);
+    EXPECT_DOUBLE_EQ(c->leftWall()->get_position().x, -123.0 - 158.0);
     EXPECT_EQ(c->state, world::RockCrusher::STATE::RetractStill);
     EXPECT_EQ(c->leftTexture, "left.png");
     EXPECT_FALSE(c->hasGlow) << "an empty glow path: no glow";
@@ -153,11 +153,11 @@ TEST_F(Cycles, ResetOpensTheWallsAndStopsTheCycle) {
     step(150);
     c->reset();
     EXPECT_FALSE(c->active());
-    EXPECT_DOUBLE_EQ(c->leftWall()->position.x, -273.0);
+    EXPECT_DOUBLE_EQ(c->leftWall()->get_position().x, -273.0);
     EXPECT_EQ(c->glowAlpha, 0.0f);
-    const double x = c->leftWall()->position.x;
+    const double x = c->leftWall()->get_position().x;
     step(100);
-    EXPECT_DOUBLE_EQ(c->leftWall()->position.x, x);
+    EXPECT_DOUBLE_EQ(c->leftWall()->get_position().x, x);
 }
 
 // ---- spinning blade ----------------------------------------------------------------------------
@@ -231,7 +231,7 @@ TEST_F(Cycles, TheFlameBurnsWhatStandsInItAndWhatWalksInDuringABurst) {
     EXPECT_TRUE(standing->dead());
     EXPECT_TRUE(standing->kills.at(0).burn);
     EXPECT_FALSE(flyer->dead());
-    walker->position = {300, 200};
+    walker->set_position({300, 200});
     step(2);
     EXPECT_TRUE(walker->dead());
     f->reset();

@@ -45,12 +45,12 @@ world::RocketLauncher* launcherOn(FakeMonster* m, double headStart = 0.0) {
 TEST_F(Flames, ARocketMarksAfterThreeSecondsAndExplodesOnTheMarkedSpot) {
     FakeMonster* m = monster({192, 100});
     world::RocketLauncher* l = launcherOn(m);
-    player->position = {200, 500};
+    player->set_position({200, 500});
     step();
     l->activate();
     EXPECT_EQ(stepsUntil([&] { return l->marks == 1; }), 180);
     EXPECT_TRUE(l->target()->visible);
-    player->position = {40, 300};  // he moves: the mark stays
+    player->set_position({40, 300});  // he moves: the mark stays
     EXPECT_EQ(stepsUntil([&] { return l->homing; }), 60);
     const int flight = stepsUntil([&] { return l->explosions == 1; });
     EXPECT_GT(flight, 5);
@@ -72,16 +72,16 @@ TEST_F(Flames, ARocketMarksAfterThreeSecondsAndExplodesOnTheMarkedSpot) {
 TEST_F(Flames, ARocketWhoseMonsterDiesInFlightReturnsAndDoesNotExplode) {
     FakeMonster* m = monster({192, 100});
     world::RocketLauncher* l = launcherOn(m);
-    player->position = {200, 600};
+    player->set_position({200, 600});
     step();
-    const eng::Vec2 rest = l->rocket()->position;
+    const eng::Vec2 rest = l->rocket()->get_position();
     l->activate();
     stepsUntil([&] { return l->homing; });
     step(3);
     l->deactivate();  // what the monster does when it dies
     EXPECT_FALSE(l->homing);
-    EXPECT_DOUBLE_EQ(l->rocket()->position.x, rest.x);
-    EXPECT_DOUBLE_EQ(l->rocket()->position.y, rest.y);
+    EXPECT_DOUBLE_EQ(l->rocket()->get_position().x, rest.x);
+    EXPECT_DOUBLE_EQ(l->rocket()->get_position().y, rest.y);
     step(200);
     EXPECT_EQ(l->explosions, 0);
     EXPECT_EQ(explosion(0), nullptr);
@@ -97,7 +97,7 @@ TEST_F(Flames, AHeadStartBringsTheFirstMarkForward) {
         SCOPED_TRACE(c.headStart);
         FakeMonster* m = monster({192, 100});
         world::RocketLauncher* l = launcherOn(m, c.headStart);
-        player->position = {200, 600};
+        player->set_position({200, 600});
         step();
         l->activate();
         EXPECT_EQ(stepsUntil([&] { return l->marks == 1; }), c.firstMark);
@@ -150,7 +150,7 @@ TEST_F(Flames, TheSprayBurnsMonstersAndThePlayerButNotFlyers) {
         ring.push_back(monster({192 + 80 * std::cos(a), 320 + 80 * std::sin(a)}));
         flyers.push_back(monster({192 + 85 * std::cos(a), 320 + 85 * std::sin(a)}, true));
     }
-    player->position = {192 + 70, 320 + 30};
+    player->set_position({192 + 70, 320 + 30});
     step(600);
     int burned = 0;
     for (auto* m : ring) burned += m->dead();

@@ -37,7 +37,7 @@ TEST_F(FloorTraps, TurningOnKillsWhatStandsOnItWithItsOwnFlags) {
         trap->lethal = c.lethal;
         trap->affectsMonsters = c.affectsMonsters;
         FakeMonster* m = c.onPlayer ? nullptr : monster({200, 200}, c.flying);
-        if (c.onPlayer) player->position = {200, 200};
+        if (c.onPlayer) player->set_position({200, 200});
         step(3);
         trap->activate();
         step(2);
@@ -53,7 +53,7 @@ TEST_F(FloorTraps, TurningOnKillsWhatStandsOnItWithItsOwnFlags) {
         }
         trap->queue_free();
         if (m) m->queue_free();
-        player->position = {-1000, -1000};
+        player->set_position({-1000, -1000});
         player->dead = false;
         player->kills.clear();
         step();
@@ -82,14 +82,14 @@ TEST_F(FloorTraps, AnActiveTrapKillsWhatWalksOnAndAnInactiveOneNothing) {
     auto* trap = add<FloorTrap>({100, 300}, FloorTrap::Look::Fire);
     FakeMonster* m = monster({300, 300});
     step(2);
-    m->position = {100, 300};
+    m->set_position({100, 300});
     step(3);
     EXPECT_FALSE(m->dead()) << "off: harmless";
-    m->position = {300, 300};
+    m->set_position({300, 300});
     step(2);
     trap->activate();
     step(2);
-    m->position = {100, 300};
+    m->set_position({100, 300});
     step(2);
     EXPECT_TRUE(m->dead());
 }
@@ -99,7 +99,7 @@ TEST_F(FloorTraps, SanityBoostOnlyForMonsterVictims) {
     auto* trap = add<FloorTrap>({100, 300}, FloorTrap::Look::Fire);
     trap->activate();
     step();
-    player->position = {100, 300};
+    player->set_position({100, 300});
     step(2);
     ASSERT_TRUE(player->dead);
     EXPECT_FALSE(player->sanityBoost_);
@@ -225,16 +225,16 @@ TEST_F(FloorTraps, AMoverReversesAtWallsWallEndsAndDoorTiles) {
         bool turned = false;
         for (int s = 0; s < 600 && !turned; ++s) {
             step();
-            minY = std::min(minY, t->position.y);
+            minY = std::min(minY, t->get_position().y);
             turned = !t->movingUp;
         }
         EXPECT_TRUE(turned);
         EXPECT_LT(minY, c.turnBelowY + 1.0);
         EXPECT_GE(minY, c.turnBelowY - 1.0);
         // Then it glides back down.
-        const double y = t->position.y;
+        const double y = t->get_position().y;
         step(10);
-        EXPECT_GT(t->position.y, y);
+        EXPECT_GT(t->get_position().y, y);
         level->walls->set_cell(-1, 5, kWallTile);
         t->queue_free();
         step();
@@ -244,10 +244,10 @@ TEST_F(FloorTraps, AMoverReversesAtWallsWallEndsAndDoorTiles) {
 TEST_F(FloorTraps, AMoverGlidesAtItsSpeedOnlyWhileOn) {
     FloorTrap* t = tankAt(*this, 400, true);
     step(10);
-    EXPECT_DOUBLE_EQ(t->position.y, 400.0);
+    EXPECT_DOUBLE_EQ(t->get_position().y, 400.0);
     t->activate();
     step(60);
-    EXPECT_NEAR(t->position.y, 350.0, 1e-6);
+    EXPECT_NEAR(t->get_position().y, 350.0, 1e-6);
 }
 
 TEST_F(FloorTraps, TouchingADoorWhileOnTurnsTheGlideAwayFromIt) {
@@ -276,7 +276,7 @@ TEST_F(FloorTraps, AFireRowLightsEveryPieceAndRelightsOnesTurnedOff) {
     auto* row = add<world::TrapRow>({-32, 320});
     row->setGap(416, 0);
     ASSERT_EQ(row->traps().size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(row->piece(i)->position.x, 64.0 * i + 64.0);
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(row->piece(i)->get_position().x, 64.0 * i + 64.0);
     EXPECT_EQ(row->piece(0)->avoidArea()->collision_layer(), 1025u);
     row->activate();
     step();
@@ -304,8 +304,8 @@ TEST_F(FloorTraps, ASawTrackGlidesItsSawBetweenTheRailEnds) {
     bool right = true;
     for (int s = 0; s < 800; ++s) {
         step();
-        maxX = std::max(maxX, g->position.x);
-        if (turns > 0) minX = std::min(minX, g->position.x);
+        maxX = std::max(maxX, g->get_position().x);
+        if (turns > 0) minX = std::min(minX, g->get_position().x);
         if (row->glidingRight != right) ++turns, right = row->glidingRight;
     }
     EXPECT_TRUE(g->active());
@@ -323,12 +323,12 @@ TEST_F(FloorTraps, ASawTrackOfOnePieceTurnsItsSawInPlace) {
     row->activate();
     step();
     world::FloorTrap* g = row->glider();
-    double rot = g->rotation;
+    double rot = g->get_rotation();
     for (int s = 0; s < 5; ++s) {
         step();
-        EXPECT_NE(g->rotation, rot);
-        rot = g->rotation;
-        EXPECT_DOUBLE_EQ(g->position.x, 64.0);
+        EXPECT_NE(g->get_rotation(), rot);
+        rot = g->get_rotation();
+        EXPECT_DOUBLE_EQ(g->get_position().x, 64.0);
     }
 }
 
@@ -368,9 +368,9 @@ TEST_F(FloorTraps, APlacedRowTakesInThePiecesTheLevelMadeGliderLast) {
 TEST_F(FloorTraps, ALeverCallsTheLevelWhenThePlayerComesAndGoes) {
     auto* sw = add<world::TrapSwitch>({200, 100});
     step();
-    player->position = {200, 100};
+    player->set_position({200, 100});
     step(2);
-    player->position = {200, 400};
+    player->set_position({200, 400});
     step(2);
     ASSERT_EQ(level->calls.size(), 2u);
     EXPECT_EQ(level->calls[0], "byTrapSwitch");

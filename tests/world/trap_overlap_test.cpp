@@ -77,7 +77,7 @@ TEST_F(Pair, SwitchedOffForAStepItLeavesThenEnters) {
 
 TEST_F(Pair, ARecheckAfterPlacingANodeAnewReportsItAgain) {
     enters = exits = 0;
-    b->position = {5, 0};
+    b->set_position({5, 0});
     b->recheck_overlaps();
     tree.step();
     EXPECT_EQ(exits, 1);

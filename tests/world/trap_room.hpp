@@ -199,7 +199,7 @@ struct TrapRoom {
         level->walls->collision_layer = game::layer::WALLS;
         support::wallAround(*level->walls, kCols, rows, kWallTile);
         player = level->make_child<FakePlayer>();
-        player->position = {-1000, -1000};  // out of the way until a test places him
+        player->set_position({-1000, -1000});  // out of the way until a test places him
         camera = level->make_child<FakeCamera>();
         fake.root = level;
         fake.playerNode = player;
@@ -220,7 +220,7 @@ struct TrapRoom {
     template <typename T, typename... A>
     T* add(eng::Vec2 at, A&&... args) {
         T* n = level->make_child<T>(std::forward<A>(args)...);
-        n->position = at;
+        n->set_position(at);
         return n;
     }
     FakeMonster* monster(eng::Vec2 at, bool flying = false) { return add<FakeMonster>(at, flying); }

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(app->init()) << "no window";
         room.tree = &app->tree();
         room.setUp();
-        room.level->position = {16, 90};
+        room.level->set_position({16, 90});
         room.fake.poolMakers[state::PoolKind::SmallFlame] = [] { return std::make_unique<world::SmallFlame>(); };
     }
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
             eng::Node* n = room.level->get_child(i);
             if (n != room.level->walls && n != room.player && n != room.camera) n->queue_free();
         }
-        room.player->position = {-1000, -1000};
+        room.player->set_position({-1000, -1000});
         room.player->dead = false;
         run(0.1);
     }
@@ -96,11 +96,11 @@ TEST_F(TrapRoomsInAWindow, ARoomOfEachTrapKind) {
              auto* tank = r.add<world::FloorTrap>({14, 300}, world::FloorTrap::Look::Tank);
              tank->activate();
              auto* plat = r.add<world::FloorTrap>({370, 300}, world::FloorTrap::Look::Platform);
-             plat->rotation = eng::PI;
+             plat->set_rotation(eng::PI);
              plat->activate();
              for (int j = 0; j < 6; ++j) {
                  r.add<world::WallSpikes>({0, 460.0 + 32 * j});
-                 r.add<world::WallSpikes>({384, 460.0 + 32 * j})->rotation = eng::PI;
+                 r.add<world::WallSpikes>({384, 460.0 + 32 * j})->set_rotation(eng::PI);
              }
              r.add<world::TrapSwitch>({150, 100});
              r.add<world::TrapSwitch>({230, 100})->activate();
@@ -132,7 +132,7 @@ TEST_F(TrapRoomsInAWindow, ARoomOfEachTrapKind) {
              r.add<world::SpinningBlade>({192, 180})->activate();
              r.add<world::FlameThrower>({384, 420})->activate();
              auto* f2 = r.add<world::FlameThrower>({0, 520});
-             f2->rotation = eng::PI;
+             f2->set_rotation(eng::PI);
              r.monster({192, 240});
          },
          0.7},
@@ -153,7 +153,7 @@ TEST_F(TrapRoomsInAWindow, ARoomOfEachTrapKind) {
              l->headStart = 2.5;
              l->_ready();
              l->activate();
-             r.player->position = {100, 560};
+             r.player->set_position({100, 560});
              r.add<world::RotatingFlame>({250, 380})->start();
          },
          1.5},

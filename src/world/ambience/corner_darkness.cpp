@@ -27,7 +27,7 @@ CornerDarkness::CornerDarkness() : eng::Node2D("darkness") {
     area_->set_collision_mask(1);  // the player's "detectable"
     area_->set_owner(this);
     shape_ = area_->make_child<eng::CollisionShape2D>("shape", eng::Shape2D::rectangle({40, 40}));
-    shape_->position = {35, 35};
+    shape_->set_position({35, 35});
     area_->area_entered.connect([this](eng::Area2D* a) { entered(a); }, this);
     area_->area_exited.connect([this](eng::Area2D* a) { left(a); }, this);
 }
@@ -60,9 +60,9 @@ void CornerDarkness::nearness(double d, double S, bool whole) {
         eng::Rng& rng = amb::cosmetic();
         const double dx = rng.randf_range(-SHAKE_OFFSET, SHAKE_OFFSET);
         const double dy = rng.randf_range(-SHAKE_OFFSET, SHAKE_OFFSET);
-        position = rest_ + eng::Vec2{dx, dy};
+        set_position(rest_ + eng::Vec2{dx, dy});
     } else {
-        position = rest_;
+        set_position(rest_);
     }
 
     if (d > HUM_RANGE) {
@@ -74,13 +74,13 @@ void CornerDarkness::nearness(double d, double S, bool whole) {
 
     for (TendrilLayer* l : layers_) {
         l->speed_scale = paused ? PAUSED_RATE : l->baseSpeed + m;
-        l->scale.y = l->baseScale + m3;
-        if (whole) l->scale.x = l->baseScale + m3;
+        l->set_scale({l->get_scale().x, l->baseScale + m3});
+        if (whole) l->set_scale({l->baseScale + m3, l->get_scale().y});
     }
     if (whole) {
         const double e = AREA_HALF * m3 * 1.2;
         shape_->set_shape(eng::Shape2D::rectangle({e, e}));
-        shape_->position = {e - 5.0, e - 5.0};
+        shape_->set_position({e - 5.0, e - 5.0});
     }
 }
 
@@ -88,7 +88,7 @@ void CornerDarkness::_physics_process(double delta) {
     if (paused) delta *= PAUSED_RATE;
     if (!started_) {
         started_ = true;
-        rest_ = position;
+        rest_ = get_position();
     }
     if (!foundPlayer_) foundPlayer_ = amb::playerNode() != nullptr;
     if (growingTimer > 0.0) {

@@ -12,7 +12,7 @@ Grate::Grate() : eng::Node2D("grate") {
     particles_->lifetime = 2.0;
     particles_->emission_shape = eng::Particles2D::EmissionShape::Box;
     particles_->emission_rect_extents = {28, 12};
-    particles_->position = {0, 16};
+    particles_->set_position({0, 16});
     particles_->direction = {0, -1};
     particles_->spread = 25;
     particles_->initial_velocity = 14;

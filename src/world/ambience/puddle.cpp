@@ -65,7 +65,7 @@ Puddle::Puddle() : eng::Node2D("puddle") {
 
 void Puddle::_ready() { set_physics_process(false); }
 
-bool Puddle::facesLeft() const { return std::fabs(eng::wrap_angle(rotation - eng::PI)) < LEFT_TOLERANCE; }
+bool Puddle::facesLeft() const { return std::fabs(eng::wrap_angle(get_rotation() - eng::PI)) < LEFT_TOLERANCE; }
 
 void Puddle::setShader(const std::string& k, double v) { surface_->material->set(k, v); }
 

@@ -97,8 +97,8 @@ void Rain::dropOne(eng::Node* lv) {
         node->set_global_position(at);
         if (drop) drop->play();
         const double s = rng.randf_range(0.5, 1.5);
-        node->scale = {s, s};
-        node->rotation = rng.randf_range(0.0, eng::TAU);
+        node->set_scale({s, s});
+        node->set_rotation(rng.randf_range(0.0, eng::TAU));
         break;
     }
 }

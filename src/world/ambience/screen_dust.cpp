@@ -116,7 +116,7 @@ void ScreenDust::updateCameraPos(eng::Vec2 pos) {
         const eng::Vec2 moved = pos - *lastCam_;
         for (int i : alive_) {
             DustMote* s = motes_[size_t(i)].sprite;
-            s->position -= moved * (1.0 - s->frame / DEPTH_FRAMES);
+            s->set_position(s->get_position() - moved * (1.0 - s->frame / DEPTH_FRAMES));
         }
     }
     lastCam_ = pos;
@@ -132,8 +132,8 @@ void ScreenDust::birth() {
     free_.erase(free_.begin());
     Mote& m = motes_[size_t(i)];
     m.sprite->visible = true;
-    m.sprite->position = {double(rng.randi_below(int64_t(screenSize.x))), double(rng.randi_below(int64_t(screenSize.y)))};
-    m.sprite->rotation = rng.randf_range(-eng::PI, eng::PI);
+    m.sprite->set_position({double(rng.randi_below(int64_t(screenSize.x))), double(rng.randi_below(int64_t(screenSize.y)))});
+    m.sprite->set_rotation(rng.randf_range(-eng::PI, eng::PI));
     m.total = m.left = double(rng.randi_range(LIFE_MIN, LIFE_MAX));
     const double vx = double(rng.randi_range(-SPEED, SPEED - 1));
     const double vy = double(rng.randi_range(-SPEED, SPEED - 1));
@@ -170,8 +170,8 @@ void ScreenDust::_physics_process(double delta) {
         m.sprite->modulate = {float((s.redBase + s.redAdd * f) / 255.0), float((s.greenBase + s.greenAdd * f) / 255.0),
                               float((s.blueBase + s.blueAdd * f) / 255.0), float(opacity)};
         const double sc = 0.9 + 0.2 * f;
-        m.sprite->scale = {sc, sc};
-        m.sprite->position += m.velocity * t;
+        m.sprite->set_scale({sc, sc});
+        m.sprite->set_position(m.sprite->get_position() + m.velocity * t);
     }
     for (int i : dead) alive_.erase(std::find(alive_.begin(), alive_.end(), i));
 }

@@ -8,7 +8,7 @@ namespace world {
 TendrilLayer::TendrilLayer(std::string name, double speed, double scaleBase, int seed)
     : eng::Node2D(std::move(name)), baseSpeed(speed), baseScale(scaleBase), seed_(seed) {
     speed_scale = speed;
-    scale = {scaleBase, scaleBase};
+    set_scale({scaleBase, scaleBase});
 }
 
 void TendrilLayer::_process(double delta) { phase += delta * speed_scale * 2.0; }

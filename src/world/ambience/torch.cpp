@@ -71,7 +71,7 @@ Torch::Torch() : eng::Node2D("torch") {
     flare_ = make_child<TorchLight>("flare", 40.0, 2.5);
     lamp_ = make_child<TorchLamp>();
     fire_ = make_child<TorchFlame>();
-    fire_->position = {0, REST_HEIGHT};
+    fire_->set_position({0, REST_HEIGHT});
     sparks_ = make_child<eng::Particles2D>("particles");
     sparks_->amount = 6;
     sparks_->lifetime = 0.8;
@@ -82,7 +82,7 @@ Torch::Torch() : eng::Node2D("torch") {
     sparks_->scale_amount = 1.5;
     sparks_->scale_end = 0.2;
     sparks_->color = {1.0f, 0.8f, 0.4f, 0.9f};
-    sparks_->position = {0, 10};
+    sparks_->set_position({0, 10});
     smoke_ = make_child<eng::Particles2D>("particles2");
     smoke_->amount = 4;
     smoke_->lifetime = 1.6;
@@ -93,7 +93,7 @@ Torch::Torch() : eng::Node2D("torch") {
     smoke_->scale_amount = 3.0;
     smoke_->scale_end = 2.0;
     smoke_->color = {0.1f, 0.1f, 0.1f, 0.35f};
-    smoke_->position = {0, 18};
+    smoke_->set_position({0, 18});
     glow_->modulate = {1.0f, 0.75f, 0.4f, 1.0f};
     notifier_ = amb::addNotifier(this, {-70, -70, 140, 140}, [this] { screenEntered(); }, [this] { screenExited(); });
 }
@@ -105,8 +105,8 @@ void Torch::applyPlacement(const gen::PlacedObject& o) {
 
 void Torch::_ready() {
     baseColor = glow_->modulate;
-    const double deg = std::fmod(std::trunc(eng::rad2deg(rotation)), 360.0);
-    flare_->rotation = eng::deg2rad(deg);
+    const double deg = std::fmod(std::trunc(eng::rad2deg(get_rotation())), 360.0);
+    flare_->set_rotation(eng::deg2rad(deg));
     sparks_->stop();
     smoke_->stop();
     set_physics_process(false);
@@ -141,8 +141,8 @@ void Torch::megaFlame() {
 }
 
 void Torch::regularFlame() {
-    fire_->scale.y = REST_SCALE;
-    fire_->position.y = REST_HEIGHT;
+    fire_->set_scale({fire_->get_scale().x, REST_SCALE});
+    fire_->set_position({fire_->get_position().x, REST_HEIGHT});
     modulate.a = float(ogModA);
 }
 
@@ -164,16 +164,16 @@ void Torch::screenExited() {
 
 void Torch::_physics_process(double delta) {
     megaFor -= delta;
-    if (megaFor <= kSlack && fire_->scale.y > REST_SCALE) {
+    if (megaFor <= kSlack && fire_->get_scale().y > REST_SCALE) {
         const double w = SETTLE_RATE * delta;
-        fire_->scale.y = eng::lerp(fire_->scale.y, REST_SCALE, w);
-        fire_->position.y = eng::lerp(fire_->position.y, REST_HEIGHT, w);
+        fire_->set_scale({fire_->get_scale().x, eng::lerp(fire_->get_scale().y, REST_SCALE, w)});
+        fire_->set_position({fire_->get_position().x, eng::lerp(fire_->get_position().y, REST_HEIGHT, w)});
         modulate.a = float(eng::lerp(modulate.a, ogModA, w));
-        if (fire_->scale.y <= SETTLED) regularFlame();
+        if (fire_->get_scale().y <= SETTLED) regularFlame();
     } else {
         const double w = SWELL_RATE * delta;
-        fire_->scale.y = eng::lerp(fire_->scale.y, MEGA_SCALE, w);
-        fire_->position.y = eng::lerp(fire_->position.y, MEGA_HEIGHT, w);
+        fire_->set_scale({fire_->get_scale().x, eng::lerp(fire_->get_scale().y, MEGA_SCALE, w)});
+        fire_->set_position({fire_->get_position().x, eng::lerp(fire_->get_position().y, MEGA_HEIGHT, w)});
         modulate.a = float(eng::lerp(modulate.a, std::max(MEGA_MIN_ALPHA, ogModA), w));
     }
     if (flashTime <= 0.0) {

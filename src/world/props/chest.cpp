@@ -34,7 +34,7 @@ void Chest::giveItem() {
     auto* n2 = dynamic_cast<eng::Node2D*>(item.get());
     if (!n2) return;
     n2->set_name("item");
-    n2->position = get_global_position();
+    n2->set_position(get_global_position());
     n2->z_index = 10;
     eng::Node* raw = layerOrLevel(&game::LevelApi::container)->add_child(std::move(item));
     lvl->addItem(raw);

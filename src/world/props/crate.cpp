@@ -72,7 +72,7 @@ void Crate::dropItem() {
     auto* n2 = dynamic_cast<eng::Node2D*>(item.get());
     if (!n2) return;
     n2->set_name("item");
-    n2->position = get_global_position();
+    n2->set_position(get_global_position());
     n2->z_index = 10;
     eng::Node* parent = layerOrLevel(&game::LevelApi::container);
     eng::Node* raw = parent->add_child(std::move(item));

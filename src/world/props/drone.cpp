@@ -129,9 +129,9 @@ void Drone::_physics_process(double delta) {
         if (liveEnemy(cast(-kFeelerAngle, kFeelerReach))) shiftLeft = kShift;
         if (liveEnemy(cast(kFeelerAngle, kFeelerReach))) shiftRight = kShift;
     }
-    if (shiftLeft > 0) rotation += kShiftTurn * dt;
-    else if (shiftRight > 0) rotation -= kShiftTurn * dt;
-    else rotation = eng::lerp_angle(rotation, targetAngle, kTurnEase * dt);
+    if (shiftLeft > 0) set_rotation(get_rotation() + kShiftTurn * dt);
+    else if (shiftRight > 0) set_rotation(get_rotation() - kShiftTurn * dt);
+    else set_rotation(eng::lerp_angle(get_rotation(), targetAngle, kTurnEase * dt));
 }
 
 void Drone::draw(eng::DrawList& list) {

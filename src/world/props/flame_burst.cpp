@@ -61,7 +61,7 @@ void FlameBurst::start() {
         auto* f = dynamic_cast<Flame*>(n);
         if (!f) break;
         f->set_frame(0);
-        f->scale = {0, 0};
+        f->set_scale({0, 0});
         f->speed_scale = 1.0;
         FlameRec rec;
         rec.flame = f;
@@ -80,9 +80,9 @@ void FlameBurst::start() {
             rec.area = area;
             rec.connection = area->area_entered.connect([this](eng::Area2D* a) { burn(a); }, this);
         }
-        f->rotation = r.randf_range(-eng::PI, eng::PI);
+        f->set_rotation(r.randf_range(-eng::PI, eng::PI));
         f->modulate = {1, 1, 1, 1};
-        f->position = {};
+        f->set_position({});
         f->visible = true;
         f->play("default");
         f->set_frame(0);
@@ -146,17 +146,17 @@ void FlameBurst::_physics_process(double delta) {
             }
             continue;
         }
-        eng::Vec2 was = f->position;
+        eng::Vec2 was = f->get_position();
         if (!rec.stuck) {
-            f->position = f->position + rec.velocity * (std::pow(25.0 - frame, 5) * 0.0000015 * delta * 60.0);
+            f->set_position(f->get_position() + rec.velocity * (std::pow(25.0 - frame, 5) * 0.0000015 * delta * 60.0));
             double s = std::min(frame * 0.5, 2.0);
-            f->scale = {s, s};
+            f->set_scale({s, s});
         }
         double m = ((15.0 - frame) * (15.0 - frame) / 300.0) * (1.2 - (0.5 + rec.y)) * 10.0 / ((frame + 1) / 4.0);
         if (rec.y < 0.35 && frame < 5) m *= 10.0;
         f->modulate = {float(m), float(m), float(m), float(1.0 - frame / 15.0)};
         if (walls_ && walls_->get_cell_at_global(f->get_global_position()) != eng::TileMap::INVALID_CELL) {
-            f->position = was;
+            f->set_position(was);
             f->speed_scale = 2.0;
             rec.stuck = true;
         }

@@ -27,7 +27,7 @@ void GasBubble::release() {
     if (auto* api = game::api<game::CloudApi>(c)) {
         api->player(game::services().getPlayer());
         c->set_name("gas");
-        c->position = {};
+        c->set_position({});
         api->start();
         gas = c;
         gasToken = api->startToken();

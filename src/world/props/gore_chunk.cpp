@@ -16,7 +16,7 @@ GoreChunk::GoreChunk() : eng::RigidBody2D("body") {
 void GoreChunk::_physics_process(double) {
     if (!reset_state) return;
     set_global_position(*reset_state);
-    rotation = 0.0;
+    set_rotation(0.0);
     reset_state.reset();
 }
 

@@ -32,7 +32,7 @@ void SmokeBarrel::destroy() {
     if (!api) return;
     api->player(game::services().getPlayer());
     c->set_name("smoke");
-    c->position = {};
+    c->set_position({});
     api->start();
     cloud = c;
     cloudToken = api->startToken();

@@ -166,8 +166,8 @@ void Splatter::_physics_process(double delta) {
             if (BloodDrop* d = takeDroplet()) {
                 if (d->texture.empty())
                     d->texture = "Assets/Effects/" + splatterFile_ + "_0" + std::to_string(1 + r.randi_below(4)) + ".png";
-                d->scale = squirtScale;
-                d->rotation = r.randf_range(-eng::PI, eng::PI);
+                d->set_scale(squirtScale);
+                d->set_rotation(r.randf_range(-eng::PI, eng::PI));
                 d->z_index = -1;
                 d->set_global_position(get_global_position());
                 d->visible = true;
@@ -186,7 +186,7 @@ void Splatter::_physics_process(double delta) {
             squirts_.erase(squirts_.begin() + long(i));
             continue;
         }
-        d->position = d->position + s.velocity * (dt * 3.0);
+        d->set_position(d->get_position() + s.velocity * (dt * 3.0));
         ++i;
     }
     // 7. Flying sprites.
@@ -200,14 +200,14 @@ void Splatter::_physics_process(double delta) {
         eng::Vec2 at = s->get_global_position();
         if (at.distance_to(f.landing) <= kLanded) {
             s->set_global_position(f.landing);
-            s->scale = {1, 1};
+            s->set_scale({1, 1});
             flights_.erase(flights_.begin() + long(i));
             if (walls) paintWall(*s, bloodColor);
             continue;
         }
-        if (s->scale.x < 1.0) {
-            double k = std::min(1.0, s->scale.x + 8.0 * dt);
-            s->scale = {k, k};
+        if (s->get_scale().x < 1.0) {
+            double k = std::min(1.0, s->get_scale().x + 8.0 * dt);
+            s->set_scale({k, k});
         }
         s->set_global_position(at + (f.landing - at) * (12.0 * dt));
         ++i;
@@ -239,13 +239,13 @@ void Splatter::throwOne(eng::Rng& r, int spread) {
         x = double(r.randi_below(d)) - double(d / 2) + splatterMin_;
         y = double(r.randi_below(d)) - double(d / 2) + splatterMin_;
     }
-    s->scale = {0.1, 0.1};
+    s->set_scale({0.1, 0.1});
     monitored_.emplace_back(s);
     eng::Vec2 landing = to_global({x, y});
-    s->rotation = r.randf_range(-eng::PI, eng::PI);
+    s->set_rotation(r.randf_range(-eng::PI, eng::PI));
     s->visible = true;
     if (bloodZIndex > -999) s->z_index = bloodZIndex;
-    s->position = {};
+    s->set_position({});
     eng::TileMap* walls = level_.get() ? walls_ : nullptr;
     if (walls && walls->get_cell_at_global(landing) >= 0) {
         s->visible = false;

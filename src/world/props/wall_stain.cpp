@@ -51,8 +51,8 @@ std::optional<int> getTextForWallTile(int tile) {
 namespace {
 WallStain* addStain(eng::TileMap* walls, eng::Vec2i cell, int frame, double rotation, eng::Color tint) {
     auto s = std::make_unique<WallStain>(frame);
-    s->position = {cell.x * 32.0 + 16.0, cell.y * 32.0 + 16.0};
-    s->rotation = rotation;
+    s->set_position({cell.x * 32.0 + 16.0, cell.y * 32.0 + 16.0});
+    s->set_rotation(rotation);
     s->modulate = tint;
     return static_cast<WallStain*>(walls->add_child(std::move(s)));
 }

@@ -8,7 +8,7 @@ void Bullet::_physics_process(double delta) {
     if (!destination || is_queued_for_deletion()) return;
     const eng::Vec2 dest = *destination;
     eng::Vec2 at = get_global_position();
-    rotation = (at - dest).angle();
+    set_rotation((at - dest).angle());
     if ((dest - at).length() < kNear * delta) {
         queue_free();
         return;

@@ -53,14 +53,14 @@ FloorTrap::FloorTrap(Look look) : eng::Node2D("trap"), look_(look) {
         ride_->set_monitoring(false);
         ride_->add_shape(eng::Shape2D::rectangle(halfSize_));
         ridePos_ = make_child<eng::Node2D>("stuckPos");
-        ridePos_->position = {halfSize_.x + 12.0, 0.0};
+        ridePos_->set_position({halfSize_.x + 12.0, 0.0});
     }
     // Glide probes: the lead probe ahead, the side probe in the wall behind.
     const double ahead = halfSize_.y + 4.0, side = -(halfSize_.x + 20.0);
-    make_child<eng::Node2D>("topPos")->position = {0.0, -ahead};
-    make_child<eng::Node2D>("topPos2")->position = {side, -ahead};
-    make_child<eng::Node2D>("bottomPos")->position = {0.0, ahead};
-    make_child<eng::Node2D>("bottomPos2")->position = {side, ahead};
+    make_child<eng::Node2D>("topPos")->set_position({0.0, -ahead});
+    make_child<eng::Node2D>("topPos2")->set_position({side, -ahead});
+    make_child<eng::Node2D>("bottomPos")->set_position({0.0, ahead});
+    make_child<eng::Node2D>("bottomPos2")->set_position({side, ahead});
     audio_ = make_child<LoopSound>("audio", soundOf(look));
     kill_->area_entered.connect([this](eng::Area2D* a) { contact(a); }, this);
     kill_->body_entered.connect([this](eng::Node* b) { contact(b); }, this);
@@ -202,7 +202,7 @@ void FloorTrap::_physics_process(double delta) {
             audio_->setDb(baseDb_ - (p->get_global_position() - get_global_position()).length() * kDbPerPx);
     if (active_) {
         spriteRunning = true;
-        const bool turned = rotation != 0.0;
+        const bool turned = get_rotation() != 0.0;
         spriteBackwards = movingUp != turned;
     }
     if (primeLeft_ > 0.0 && runDown(primeLeft_, delta)) {
@@ -220,7 +220,7 @@ void FloorTrap::_physics_process(double delta) {
 
 void FloorTrap::glide(double delta) {
     game::LevelApi* l = level();
-    const bool turned = rotation != 0.0;
+    const bool turned = get_rotation() != 0.0;
     // A trap turned to face the other wall leads with the other pair.
     const bool useTop = movingUp != turned;
     eng::Node2D* lead = get_node_as<eng::Node2D>(useTop ? "topPos" : "bottomPos");
@@ -231,7 +231,7 @@ void FloorTrap::glide(double delta) {
         if (l->any_tile_at_pos(p1) || !l->any_tile_at_pos(p2) || l->door_tile_at_pos(p2)) {
             movingUp = !movingUp;
         } else {
-            position.y += (movingUp ? -speed : speed) * delta;
+            set_position({get_position().x, get_position().y + (movingUp ? -speed : speed) * delta});
             moved = true;
         }
     }
@@ -281,7 +281,7 @@ void FloorTrap::draw(eng::DrawList& dl) {
             if (glider || active_) {
                 dl.circle({0, 0}, 22.0, {0.7f, 0.7f, 0.75f, 1.0f});
                 for (int i = 0; i < 6; ++i) {
-                    const double a = i * eng::PI / 3 + position.x / 11.0;
+                    const double a = i * eng::PI / 3 + get_position().x / 11.0;
                     dl.line({0, 0}, eng::Vec2{std::cos(a), std::sin(a)} * 22.0, {0.45f, 0.45f, 0.5f, 1.0f}, 2.0);
                 }
                 dl.circle({0, 0}, 6.0, active_ ? edge : eng::Color{0.2f, 0.2f, 0.2f, 1.0f});

@@ -10,7 +10,7 @@ namespace world {
 
 GatlingTurret::GatlingTurret() : Turret("beams", kEasing) {
     bg_ = make_child<LoopSound>("bg", "gatlingmotor", 2.0);
-    make_child<eng::Node2D>("muzzle")->position = {28.0, 0.0};
+    make_child<eng::Node2D>("muzzle")->set_position({28.0, 0.0});
 }
 
 void GatlingTurret::activate() {
@@ -59,9 +59,9 @@ void GatlingTurret::shoot() {
     const eng::Vec2 from = get_global_position();
     auto b = std::make_unique<Bullet>();
     auto* muzzle = get_node_as<eng::Node2D>("muzzle");
-    b->position = muzzle ? muzzle->get_global_position() : from;
+    b->set_position(muzzle ? muzzle->get_global_position() : from);
     b->destination = kill ? kill.point : wall.point;
-    b->rotation = (b->position - *b->destination).angle();
+    b->set_rotation((b->get_position() - *b->destination).angle());
     shake(0.1, 15, 15);
     if (eng::Node* l = levelNode()) l->add_child(std::move(b));
     sound("gunshot", -10.0);

@@ -8,8 +8,8 @@ namespace world {
 PressurePlate::PressurePlate() : eng::Node2D("laserwall") {
     laser_ = make_child<Laser>();
     // The emitter stands on the far wall and shines back at the plate.
-    laser_->rotation = eng::PI / 2;
-    laser_->position = {defaultGap + kLaserInset, 0.0};
+    laser_->set_rotation(eng::PI / 2);
+    laser_->set_position({defaultGap + kLaserInset, 0.0});
 }
 
 void PressurePlate::applyPlacement(const gen::PlacedObject& o) {
@@ -25,7 +25,7 @@ void PressurePlate::_ready() {
     }
 }
 
-void PressurePlate::setGap(double gap, std::optional<int>) { laser_->position.x = gap + kLaserInset; }
+void PressurePlate::setGap(double gap, std::optional<int>) { laser_->set_position({gap + kLaserInset, laser_->get_position().y}); }
 
 void PressurePlate::activate() {
     active_ = true;

@@ -14,10 +14,10 @@ RockCrusher::RockCrusher() : eng::Node2D("rocks") {
     left_ = make_child<eng::Node2D>("leftWall");
     right_ = make_child<eng::Node2D>("rightWall");
     // Each wall's "pos" marker sits on its inner face.
-    left_->make_child<eng::Node2D>("pos")->position = {kShutX, 0.0};
-    right_->make_child<eng::Node2D>("pos")->position = {-kShutX, 0.0};
-    left_->position.x = restLeft;
-    right_->position.x = restRight;
+    left_->make_child<eng::Node2D>("pos")->set_position({kShutX, 0.0});
+    right_->make_child<eng::Node2D>("pos")->set_position({-kShutX, 0.0});
+    left_->set_position({restLeft, left_->get_position().y});
+    right_->set_position({restRight, right_->get_position().y});
     kill_ = make_child<KillArea>("killArea", this);
     kill_->add_shape(eng::Shape2D::rectangle({kWallWidth / 2, kWallHeight / 2}));
     kill_->add_shape(eng::Shape2D::rectangle({kWallWidth / 2, kWallHeight / 2}));
@@ -33,23 +33,23 @@ void RockCrusher::applyPlacement(const gen::PlacedObject& o) {
 }
 
 double RockCrusher::wallDistance() const {
-    return (right_->position.x - kShutX) - (left_->position.x + kShutX);
+    return (right_->get_position().x - kShutX) - (left_->get_position().x + kShutX);
 }
 
 void RockCrusher::placeShapes() {
     const double half = kWallWidth / 2;
-    kill_->set_direct_shape_transform(0, eng::Transform2D::make({left_->position.x + kShutX - half, 0.0}, 0.0));
-    kill_->set_direct_shape_transform(1, eng::Transform2D::make({right_->position.x - kShutX + half, 0.0}, 0.0));
+    kill_->set_direct_shape_transform(0, eng::Transform2D::make({left_->get_position().x + kShutX - half, 0.0}, 0.0));
+    kill_->set_direct_shape_transform(1, eng::Transform2D::make({right_->get_position().x - kShutX + half, 0.0}, 0.0));
 }
 
 void RockCrusher::setGap(double g, std::optional<int>) {
     gap = g;
     state = STATE::RetractStill;
     retractTimer = RETRACT_STILL_TIME;
-    left_->position.x = -kShutX - g / 2;
-    right_->position.x = kShutX + g / 2;
-    restLeft = left_->position.x;
-    restRight = right_->position.x;
+    left_->set_position({-kShutX - g / 2, left_->get_position().y});
+    right_->set_position({kShutX + g / 2, right_->get_position().y});
+    restLeft = left_->get_position().x;
+    restRight = right_->get_position().x;
     placeShapes();
 }
 
@@ -77,8 +77,8 @@ void RockCrusher::stop() {
 void RockCrusher::reset() {
     active_ = false;
     kill_->disarm();
-    left_->position.x = restLeft;
-    right_->position.x = restRight;
+    left_->set_position({restLeft, left_->get_position().y});
+    right_->set_position({restRight, right_->get_position().y});
     placeShapes();
     scrape_->halt();
     glowAlpha = 0.0f;
@@ -114,16 +114,16 @@ void RockCrusher::_physics_process(double delta) {
             const double v = std::min(kMaxSpeed, smashSpeed * gap / std::max(d, 1e-6));
             lastSpeed = v;
             const double step = v * delta;
-            if (d < 10.0 || left_->position.x + step > -kShutX) {
-                left_->position.x = -kShutX;
-                right_->position.x = kShutX;
+            if (d < 10.0 || left_->get_position().x + step > -kShutX) {
+                left_->set_position({-kShutX, left_->get_position().y});
+                right_->set_position({kShutX, right_->get_position().y});
                 state = STATE::SmashStill;
                 smashTimer = SMASH_STILL_TIME;
                 emitting = true;
                 sound("smash");
             } else {
-                left_->position.x = std::min(-kShutX, left_->position.x + step);
-                right_->position.x = std::max(kShutX, right_->position.x - step);
+                left_->set_position({std::min(-kShutX, left_->get_position().x + step), left_->get_position().y});
+                right_->set_position({std::max(kShutX, right_->get_position().x - step), right_->get_position().y});
             }
             break;
         }
@@ -133,8 +133,8 @@ void RockCrusher::_physics_process(double delta) {
                 retractTimer = RETRACT_STILL_TIME;
                 scrape_->halt();
             } else {
-                left_->position.x -= retractSpeed * delta;
-                right_->position.x += retractSpeed * delta;
+                left_->set_position({left_->get_position().x - retractSpeed * delta, left_->get_position().y});
+                right_->set_position({right_->get_position().x + retractSpeed * delta, right_->get_position().y});
                 if (hasGlow) glowAlpha = float((gap - wallDistance()) / gap);
             }
             break;
@@ -149,7 +149,7 @@ void RockCrusher::draw(eng::DrawList& dl) {
                           : state == STATE::Smashing ? eng::Color{1.0f, 0.25f, 0.1f, 1.0f}
                           : state == STATE::SmashStill ? eng::Color{1.0f, 0.6f, 0.1f, 1.0f}
                                                        : eng::Color{0.6f, 0.6f, 0.3f, 1.0f};
-    const double lx = left_->position.x + kShutX, rx = right_->position.x - kShutX;
+    const double lx = left_->get_position().x + kShutX, rx = right_->get_position().x - kShutX;
     drawBlock(dl, {{lx - 2 * half, -hh}, {2 * half, 2 * hh}}, stone, edge);
     drawBlock(dl, {{rx, -hh}, {2 * half, 2 * hh}}, stone, edge);
     for (int j = -2; j <= 2; ++j) {

@@ -33,7 +33,7 @@ struct TargetMark : eng::Node2D {
 RocketLauncher::RocketLauncher() : eng::Node2D("rocket1") {
     rocket_ = make_child<RocketSprite>();
     launchMarker_ = make_child<eng::Node2D>("launch");
-    launchMarker_->position = {0.0, -16.0};
+    launchMarker_->set_position({0.0, -16.0});
     target_ = make_child<TargetMark>();
     target_->visible = false;
     flight_ = make_child<LoopSound>("rocketSound", "rocket");
@@ -54,8 +54,8 @@ void RocketLauncher::reset() {
     target_->visible = false;
     if (recorded_) {
         rocket_->z_index = restZ_;
-        rocket_->position = restPos_;
-        rocket_->rotation = restRot_;
+        rocket_->set_position(restPos_);
+        rocket_->set_rotation(restRot_);
     }
     rocket_->visible = true;
     homing = false;
@@ -103,8 +103,8 @@ void RocketLauncher::explode() {
 void RocketLauncher::_physics_process(double delta) {
     if (!recorded_) {
         recorded_ = true;
-        restPos_ = rocket_->position;
-        restRot_ = rocket_->rotation;
+        restPos_ = rocket_->get_position();
+        restRot_ = rocket_->get_rotation();
         restZ_ = rocket_->z_index;
     }
     if (target_->visible && homeTarget) {

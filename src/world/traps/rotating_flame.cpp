@@ -12,7 +12,7 @@ namespace world {
 RotatingFlame::RotatingFlame() : eng::Node2D("beams") {
     head_ = make_child<eng::Node2D>("rotate");
     tip_ = head_->make_child<eng::Node2D>("flameTip");
-    tip_->position = {0.0, kTipY};
+    tip_->set_position({0.0, kTipY});
     fire_ = make_child<LoopSound>("fire", "fire");
     traps_.emplace_back(this);
 }
@@ -42,12 +42,12 @@ void RotatingFlame::spawn() {
     if (flames_.size() > 10 && !fire_->on()) fire_->start();
     FlameRecord r;
     r.xDev = randRange(-200.0, 200.0);
-    r.velocity = tip_->position.y + std::abs(r.xDev) / 2.0 - 100.0;
-    r.endPos = to_global(eng::Vec2{0.0, r.velocity}.rotated(head_->rotation));
+    r.velocity = tip_->get_position().y + std::abs(r.xDev) / 2.0 - 100.0;
+    r.endPos = to_global(eng::Vec2{0.0, r.velocity}.rotated(head_->get_rotation()));
     eng::Node* lv = levelNode();
     auto* f = dynamic_cast<SmallFlame*>(lv ? game::services().createPooled(state::PoolKind::SmallFlame, lv) : nullptr);
     if (!f) return;
-    f->rotation = double(game::services().ticksMsec() % 1000) / 333.3;
+    f->set_rotation(double(game::services().ticksMsec() % 1000) / 333.3);
     f->visible = true;
     f->playFromStart();
     f->speedScale = 1.0;
@@ -70,9 +70,9 @@ void RotatingFlame::spawn() {
         ++circlesMade;
     }
     r.randScale = randRange(0.6, 1.4);
-    f->set_global_position(to_global(eng::Vec2{0.0, -35.0}.rotated(head_->rotation)));
-    f->scale = {0.01, 0.01};
-    r.ogrot = f->rotation;
+    f->set_global_position(to_global(eng::Vec2{0.0, -35.0}.rotated(head_->get_rotation())));
+    f->set_scale({0.01, 0.01});
+    r.ogrot = f->get_rotation();
     r.flame = f;
     flames_.push_back(std::move(r));
 }
@@ -88,7 +88,7 @@ void RotatingFlame::_physics_process(double delta) {
         return;
     }
     killClock += delta;
-    if (active_) head_->rotation += kSpin * delta;
+    if (active_) head_->set_rotation(head_->get_rotation() + kSpin * delta);
     if (active_ && flames_.size() < size_t(kMaxFlames)) spawn();
     game::LevelApi* l = level();
     const uint64_t ms = game::services().ticksMsec();
@@ -103,7 +103,7 @@ void RotatingFlame::_physics_process(double delta) {
             continue;
         }
         const eng::Vec2 p = f->get_global_position();
-        const eng::Vec2 push = to_global(eng::Vec2{0.0, r.velocity * r.lifetime / 1.4}.rotated(head_->rotation));
+        const eng::Vec2 push = to_global(eng::Vec2{0.0, r.velocity * r.lifetime / 1.4}.rotated(head_->get_rotation()));
         eng::Vec2 at = p;
         if (r.lifetime < 2.0 && !r.stuck) {
             const double e = 0.1 / (r.lifetime * r.lifetime);
@@ -115,9 +115,9 @@ void RotatingFlame::_physics_process(double delta) {
         double fx = 1.0, fy = 1.3;
         if (r.lifetime < 0.7) {
             fy = 1.5;
-            f->rotation = head_->rotation;
+            f->set_rotation(head_->get_rotation());
         } else {
-            f->rotation = r.ogrot + double(ms % 1000) / 33300.3;
+            f->set_rotation(r.ogrot + double(ms % 1000) / 33300.3);
         }
         // Every wall cell holds a tile id of 0 or more (the first biome's wall is 0).
         if (l && l->any_tile_at_pos(f->get_global_position())) {
@@ -127,7 +127,7 @@ void RotatingFlame::_physics_process(double delta) {
             double s = std::clamp(r.lifetime / 2.0, 0.0, 1.0);
             if (s < 1.0) s = std::clamp(std::pow(s, 1.8), 0.1, 1.0);
             s *= r.randScale;
-            f->scale = {s * fx, s * fy};
+            f->set_scale({s * fx, s * fy});
         }
         if (f->frame() >= kCircleOffFrame)
             if (eng::Area2D* c = r.circle.get()) {
@@ -152,7 +152,7 @@ void RotatingFlame::draw(eng::DrawList& dl) {
         dl.circle({0, 0}, 22.0, {0.6f, 0.6f, 0.6f, 0.3f});
         return;
     }
-    const eng::Vec2 d = eng::Vec2{0.0, -1.0}.rotated(head_->rotation);
+    const eng::Vec2 d = eng::Vec2{0.0, -1.0}.rotated(head_->get_rotation());
     dl.line({0, 0}, d * 30.0, active_ ? eng::Color{1.0f, 0.5f, 0.1f, 1.0f} : eng::Color{0.4f, 0.4f, 0.4f, 1.0f}, 6.0);
 }
 

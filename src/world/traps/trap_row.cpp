@@ -27,8 +27,8 @@ void TrapRow::setGap(double gap, std::optional<int> kind) {
     const FloorTrap::Look look = saws ? FloorTrap::Look::Saw : FloorTrap::Look::Fire;
     for (int n = 0; n < count; ++n) {
         auto t = std::make_unique<FloorTrap>(look);
-        t->position = {kPieceSpacing * n + kPieceSpacing, 0.0};
-        if (saws) t->rotation = eng::PI / 2;
+        t->set_position({kPieceSpacing * n + kPieceSpacing, 0.0});
+        if (saws) t->set_rotation(eng::PI / 2);
         if (saws) {
             if (n == 0) t->makeLeft();
             else if (n == count - 1) t->makeRight();
@@ -38,8 +38,8 @@ void TrapRow::setGap(double gap, std::optional<int> kind) {
     }
     if (saws) {
         auto g = std::make_unique<FloorTrap>(look);
-        g->position = {kPieceSpacing, 0.0};
-        g->rotation = eng::PI / 2;
+        g->set_position({kPieceSpacing, 0.0});
+        g->set_rotation(eng::PI / 2);
         g->glider = true;
         g->bottomHidden = true;
         auto* raw = static_cast<FloorTrap*>(add_child(std::move(g)));
@@ -102,18 +102,18 @@ void TrapRow::_physics_process(double delta) {
     if (!g) return;
     if (!g->active()) g->activate();
     if (glidingRight) {
-        if (g->position.x >= count * kPieceSpacing - kRightEndInset) {
-            g->rotation += eng::PI;
+        if (g->get_position().x >= count * kPieceSpacing - kRightEndInset) {
+            g->set_rotation(g->get_rotation() + eng::PI);
             glidingRight = false;
         } else {
-            g->position.x += kGlideSpeed * delta;
+            g->set_position({g->get_position().x + kGlideSpeed * delta, g->get_position().y});
         }
     } else {
-        if (g->position.x <= kLeftEnd) {
-            g->rotation += eng::PI;
+        if (g->get_position().x <= kLeftEnd) {
+            g->set_rotation(g->get_rotation() + eng::PI);
             glidingRight = true;
         } else {
-            g->position.x -= kGlideSpeed * delta;
+            g->set_position({g->get_position().x - kGlideSpeed * delta, g->get_position().y});
         }
     }
 }

@@ -35,7 +35,7 @@ void WallSpikes::touched(eng::Node* a) {
     if (p->is_dashing()) {
         const double px = pn->get_global_position().x, sx = get_global_position().x;
         // Mounted on a left wall (rotation 0) he may leave rightwards from it, and the mirror.
-        const bool leftWall = rotation == 0.0;
+        const bool leftWall = get_rotation() == 0.0;
         if (leftWall ? px <= sx : px >= sx) return;
     }
     p->die(game::Kill::by(this).exploding());

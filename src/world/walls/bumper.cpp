@@ -38,7 +38,7 @@ public:
 Bumper::Bumper() : Node2D("bouncer") {
     auto img = std::make_unique<BumperImage>();
     auto face = std::make_unique<eng::Node2D>("facePoint");
-    face->position = {FACE_OFFSET, 0.0};
+    face->set_position({FACE_OFFSET, 0.0});
     img->add_child(std::move(face));
     BumperImage* picture = img.get();
     image_ = picture;
@@ -56,7 +56,7 @@ Bumper::Bumper() : Node2D("bouncer") {
     b.add_track([picture](double v) { picture->glow = float(v); }, {{0.0, 1.0}, {BOUNCE_TIME, 0.0}}, false, picture);
 }
 
-void Bumper::applyPlacement(const gen::PlacedObject& o) { image_->rotation = o.num("imageRotation", 0.0); }
+void Bumper::applyPlacement(const gen::PlacedObject& o) { image_->set_rotation(o.num("imageRotation", 0.0)); }
 
 std::optional<eng::Vec2> Bumper::facePoint() const {
     if (auto* fp = get_node_as<eng::Node2D>("image/facePoint")) return fp->get_global_position();
