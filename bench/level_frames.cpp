@@ -129,7 +129,7 @@ void BM_LevelFrame_CameraMoving(benchmark::State& st) {
     }
     // The camera sits on the player (no smoothing: the level's step is run
     // here without the camera's own).
-    cam->smoothing_enabled = false;
+    cam->set_smoothing_enabled(false);
     auto r = eng::Renderer::create_headless(416, 825);
     // The level's first frame (its own benchmark below) is not timed here.
     body->set_global_position(spots[0]);

@@ -17,18 +17,42 @@ std::vector<Camera2D*>& live_cameras() {
 }  // namespace
 
 Vec2 Camera2D::safe_zoom() const {
-    return {zoom.x > 0.0 ? zoom.x : 1.0, zoom.y > 0.0 ? zoom.y : 1.0};
+    return {zoom_.x > 0.0 ? zoom_.x : 1.0, zoom_.y > 0.0 ? zoom_.y : 1.0};
 }
 
+namespace {
+template <typename T>
+void change_view_input(T& field, const T& v) {
+    field = v;
+    note_view_change();
+}
+}  // namespace
+
+void Camera2D::set_offset(Vec2 o) { change_view_input(offset_, o); }
+void Camera2D::set_zoom(Vec2 z) { change_view_input(zoom_, z); }
+void Camera2D::set_smoothing_enabled(bool on) { change_view_input(smoothing_enabled_, on); }
+void Camera2D::set_limit_left(int v) { change_view_input(limit_left_, v); }
+void Camera2D::set_limit_top(int v) { change_view_input(limit_top_, v); }
+void Camera2D::set_limit_right(int v) { change_view_input(limit_right_, v); }
+void Camera2D::set_limit_bottom(int v) { change_view_input(limit_bottom_, v); }
+
+// The target moved: the view may follow it.
+void Camera2D::placement_marked() { note_view_change(); }
+
 void Camera2D::make_current() {
+    note_view_change();
     for (Camera2D* c : live_cameras())
         if (c != this && c->get_tree() == get_tree()) c->current_ = false;
     current_ = true;
 }
 
-void Camera2D::clear_current() { current_ = false; }
+void Camera2D::clear_current() {
+    current_ = false;
+    note_view_change();
+}
 
 void Camera2D::set_current(bool on) {
+    note_view_change();
     if (on && is_inside_tree()) make_current();
     else current_ = on;
 }
@@ -45,14 +69,17 @@ void Camera2D::_enter_tree() {
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
     if (current_) make_current();
     first_ = true;
+    note_view_change();
 }
 
 Camera2D::~Camera2D() {
+    note_view_change();
     auto& v = live_cameras();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
 void Camera2D::_exit_tree() {
+    note_view_change();
     auto& v = live_cameras();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
@@ -60,16 +87,18 @@ void Camera2D::_exit_tree() {
 void Camera2D::reset_smoothing() {
     smoothed_ = get_camera_position();
     first_ = false;
+    note_view_change();
 }
 
 void Camera2D::update_scroll(double delta) {
+    note_view_change();
     Vec2 target = get_camera_position();
-    if (first_ || !smoothing_enabled) {
+    if (first_ || !smoothing_enabled_) {
         smoothed_ = target;
         first_ = false;
         return;
     }
-    double c = clamp(smoothing_speed * delta, 0.0, 1.0);
+    double c = clamp(smoothing_speed_ * delta, 0.0, 1.0);
     smoothed_ = smoothed_ + (target - smoothed_) * c;
 }
 
@@ -85,14 +114,14 @@ Rect2 Camera2D::get_visible_rect(Vec2 view_size) const {
     Vec2 z = safe_zoom();
     Vec2 size{view_size.x * z.x, view_size.y * z.y};
     // Without smoothing the view follows the target at once.
-    Vec2 base = (smoothing_enabled && !first_) ? smoothed_ : get_camera_position();
-    Vec2 pos = base + offset - size * 0.5;
+    Vec2 base = (smoothing_enabled_ && !first_) ? smoothed_ : get_camera_position();
+    Vec2 pos = base + offset_ - size * 0.5;
     // Limits: the visible rect stays inside them; a rect wider than the
     // limits keeps its left/top edge on them.
-    if (pos.x + size.x > limit_right) pos.x = limit_right - size.x;
-    if (pos.x < limit_left) pos.x = limit_left;
-    if (pos.y + size.y > limit_bottom) pos.y = limit_bottom - size.y;
-    if (pos.y < limit_top) pos.y = limit_top;
+    if (pos.x + size.x > limit_right_) pos.x = limit_right_ - size.x;
+    if (pos.x < limit_left_) pos.x = limit_left_;
+    if (pos.y + size.y > limit_bottom_) pos.y = limit_bottom_ - size.y;
+    if (pos.y < limit_top_) pos.y = limit_top_;
     return {pos, size};
 }
 

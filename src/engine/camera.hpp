@@ -14,20 +14,30 @@ namespace eng {
 
 class Camera2D : public Node2D {
 public:
-    explicit Camera2D(std::string name = "Camera2D") : Node2D(std::move(name)) { kind_ |= kCamera2D; }
+    explicit Camera2D(std::string name = "Camera2D") : Node2D(std::move(name)) { kind_ |= kCamera2D | kHearsPlacement; }
     ~Camera2D() override;
     std::string get_class() const override { return "Camera2D"; }
 
     static constexpr int kNoLimit = 10000000;
 
-    Vec2 offset;          // world pixels, added after smoothing
-    Vec2 zoom{1.0, 1.0};  // world pixels per view pixel; values <= 0 count as 1
-    bool smoothing_enabled = false;
-    double smoothing_speed = 5.0;
-    int limit_left = -kNoLimit;
-    int limit_top = -kNoLimit;
-    int limit_right = kNoLimit;
-    int limit_bottom = kNoLimit;
+    // What the visible rect is made of: each change is told to the view's
+    // waiters (note_view_change).
+    Vec2 get_offset() const { return offset_; }  // world pixels, added after smoothing
+    void set_offset(Vec2 o);
+    Vec2 get_zoom() const { return zoom_; }  // world pixels per view pixel; values <= 0 count as 1
+    void set_zoom(Vec2 z);
+    bool is_smoothing_enabled() const { return smoothing_enabled_; }
+    void set_smoothing_enabled(bool on);
+    double get_smoothing_speed() const { return smoothing_speed_; }
+    void set_smoothing_speed(double s) { smoothing_speed_ = s; }
+    int get_limit_left() const { return limit_left_; }
+    int get_limit_top() const { return limit_top_; }
+    int get_limit_right() const { return limit_right_; }
+    int get_limit_bottom() const { return limit_bottom_; }
+    void set_limit_left(int v);
+    void set_limit_top(int v);
+    void set_limit_right(int v);
+    void set_limit_bottom(int v);
 
     // Becomes the tree's current camera (the others stop being current).
     void make_current();
@@ -66,8 +76,19 @@ public:
     void _exit_tree() override;
     void _process(double delta) override;
 
+protected:
+    void placement_marked() override;
+
 private:
     Vec2 safe_zoom() const;
+    Vec2 offset_;
+    Vec2 zoom_{1.0, 1.0};
+    bool smoothing_enabled_ = false;
+    double smoothing_speed_ = 5.0;
+    int limit_left_ = -kNoLimit;
+    int limit_top_ = -kNoLimit;
+    int limit_right_ = kNoLimit;
+    int limit_bottom_ = kNoLimit;
     Vec2 smoothed_;
     bool current_ = false;
     bool first_ = true;

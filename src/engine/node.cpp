@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/scene_tree.hpp"
+#include "engine/view_scaler.hpp"
 
 namespace eng {
 
@@ -123,6 +124,7 @@ void Node::work_changed(bool worked) {
 void Node::placement_changed() {
     if (!global_clean_ && !clean_below_) return;
     global_clean_ = clean_below_ = false;
+    if (kind_ & kHearsPlacement) placement_marked();
     // A canvas layer starts a space of its own: nothing under it is placed through us.
     for (const auto& c : children_)
         if ((c->global_clean_ || c->clean_below_) && !c->is_canvas_layer()) c->placement_changed();
@@ -297,6 +299,7 @@ void Node::queue_free() {
     if (queued_free_) return;
     queued_free_ = true;
     note_watched_change();
+    if (is_camera2d()) note_view_change();  // a camera queued for freeing is no longer current
     if (tree_) {
         tree_->queue_free(this);
     } else {

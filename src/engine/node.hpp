@@ -113,6 +113,7 @@ public:
     bool is_camera2d() const { return kind_ & kCamera2D; }
     bool is_collision_object() const { return kind_ & kCollisionObject; }
     bool is_collision_shape() const { return kind_ & kCollisionShape; }
+    bool is_visibility_notifier() const { return kind_ & kVisibilityNotifier; }
 
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
@@ -123,10 +124,20 @@ public:
     void watch_placement() const { watched_ = true; }
 
 protected:
-    enum : uint8_t { kNode2D = 1, kCanvasLayer = 2, kCamera2D = 4, kCollisionObject = 8, kCollisionShape = 16 };
+    enum : uint8_t {
+        kNode2D = 1,
+        kCanvasLayer = 2,
+        kCamera2D = 4,
+        kCollisionObject = 8,
+        kCollisionShape = 16,
+        kHearsPlacement = 32,  // placement_marked() is called
+        kVisibilityNotifier = 64,
+    };
     // This node moved or its chain changed: the global transforms kept at
     // it and below go stale. Reaches down only where something is kept.
     void placement_changed();
+    // A kind with kHearsPlacement learns here that its kept global transform went stale.
+    virtual void placement_marked() {}
     // Something a watcher reads here changed.
     void note_watched_change() {
         if (watched_) list_moved();

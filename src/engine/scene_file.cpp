@@ -245,12 +245,16 @@ public:
             if (j.contains("texture")) p->texture = j["texture"].is_string() ? j["texture"].get<std::string>() : "";
         }
         if (auto* c = dynamic_cast<Camera2D*>(&n)) {
-            if (j.contains("zoom") && !vec2(j["zoom"], c->zoom)) bad("zoom");
+            if (j.contains("zoom")) {
+                Vec2 z = c->get_zoom();
+                if (!vec2(j["zoom"], z)) bad("zoom");
+                c->set_zoom(z);
+            }
             if (j.contains("current")) c->set_current(j["current"].is_boolean() && j["current"].get<bool>());
             if (j.contains("smoothing")) {
                 if (num(j["smoothing"])) {
-                    c->smoothing_enabled = true;
-                    c->smoothing_speed = j["smoothing"].get<double>();
+                    c->set_smoothing_enabled(true);
+                    c->set_smoothing_speed(j["smoothing"].get<double>());
                 } else {
                     bad("smoothing");
                 }

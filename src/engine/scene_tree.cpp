@@ -6,6 +6,7 @@
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
+#include "engine/visibility_notifier.hpp"
 
 namespace eng {
 
@@ -33,6 +34,15 @@ SceneTree::~SceneTree() {
     root_.reset();
     if (current_ == this) current_ = nullptr;
     if (Input::get().tree() == this) Input::get().set_tree(nullptr);
+}
+
+NotifierSleepers& SceneTree::sleepers() {
+    if (!sleepers_) sleepers_ = std::make_unique<NotifierSleepers>();
+    return *sleepers_;
+}
+
+void SceneTree::wake_for_view() {
+    if (sleepers_ && sleepers_->view_stale()) sleepers_->wake_in_view(this);
 }
 
 uint64_t SceneTree::get_ticks_msec() const {
@@ -104,6 +114,8 @@ void SceneTree::run_pass(bool physics, double delta) {
     const uint64_t destroyed_at_start = node_destroy_count();
     ++pass_serial_;
     const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;
+    // A view changed since the last pass wakes its sleepers before any of them is reached.
+    if (physics) wake_for_view();
     // walk_index_ moves on when a node is listed behind the walk's place.
     for (walk_index_ = 0; walk_index_ < walk_buf_.size(); ++walk_index_) {
         const WalkEntry e = walk_buf_[walk_index_];
@@ -122,6 +134,8 @@ void SceneTree::run_pass(bool physics, double delta) {
         walking_ = e;
         if (physics) {
             if (n->physics_process_) n->_physics_process(delta);
+            // Woken while this node is the walk's place: those ahead check in this pass.
+            wake_for_view();
         } else {
             if (n->process_) n->_process(delta);
         }
@@ -224,7 +238,10 @@ bool SceneTree::holds_idle_entry(const Node* branch) const {
     return false;
 }
 
-void SceneTree::branch_changed(const Node* branch) {
+void SceneTree::branch_changed(Node* branch) {
+    // Inside a pass a moved worker keeps its old entry for the rest of the
+    // pass; a sleeper in the branch wakes at its old place to do the same.
+    if (walking_.node && sleepers_) sleepers_->wake_branch(branch);
     // A branch with no worker holds no entry but idle ones.
     if (branch->workers_ > 0 || holds_idle_entry(branch)) walk_dirty_ = true;
     // It may have moved under a branch queued for freeing.

@@ -19,6 +19,8 @@
 
 namespace eng {
 
+class NotifierSleepers;
+
 // A free-standing one-shot delay of the tree (create_timer). It counts game
 // time; while the tree is paused it waits unless it runs always or its owner
 // runs in the pause. A freed owner drops it without firing.
@@ -141,6 +143,9 @@ public:
 
     static SceneTree* current() { return current_; }
 
+    // The notifiers resting off screen until the view comes to them.
+    NotifierSleepers& sleepers();
+
 private:
     friend class Node;
     struct WalkEntry {
@@ -160,7 +165,7 @@ private:
     // A node started or stopped having work in the passes.
     void work_switched(Node* n);
     // A branch was attached, detached or moved among its siblings.
-    void branch_changed(const Node* branch);
+    void branch_changed(Node* branch);
     // Whether the branch holds an entry whose node stopped working since
     // the last pass ended (still listed, waiting to be taken out).
     bool holds_idle_entry(const Node* branch) const;
@@ -176,6 +181,9 @@ private:
     // Clears the idle marks (the list is about to be made anew, or swept).
     void forget_idle();
 
+    // Looks whether the view changed, and wakes the sleepers it now meets.
+    void wake_for_view();
+    std::unique_ptr<NotifierSleepers> sleepers_;
     std::vector<Node*> moved_;  // see take_moved; a node gone is left as null
     std::unique_ptr<Node> root_;
     NodeRef<Node> current_scene_;

@@ -11,7 +11,14 @@ int ViewScaler::scale_for(int window_w, int window_h) {
     return std::max(1, std::min(sx, sy));
 }
 
+namespace {
+uint64_t view_changes = 0;
+}
+uint64_t view_version() { return view_changes; }
+void note_view_change() { ++view_changes; }
+
 void ViewScaler::set_window_size(int w, int h) {
+    note_view_change();
     window_ = {std::max(1, w), std::max(1, h)};
     scale_ = scale_for(window_.x, window_.y);
     if (!smaller_than_base()) {

@@ -65,4 +65,10 @@ private:
 // renderer, cameras and input read it).
 ViewScaler& view_scaler();
 
+// Grows whenever something the world rectangle a view shows is made of may
+// have changed (a view size, a camera's place, zoom, offset, limits or
+// smoothing, which camera is current): what waits on the view compares it.
+uint64_t view_version();
+void note_view_change();
+
 }  // namespace eng

@@ -19,24 +19,24 @@ void shake(eng::Node* cam, double duration, double frequency, double amplitude, 
 }
 eng::Vec2 defaultZoom(eng::Node* cam) {
     if (auto* c = api(cam)) return {c->defaultZoom(), c->defaultZoom()};
-    if (auto* c = c2(cam)) return c->zoom;
+    if (auto* c = c2(cam)) return c->get_zoom();
     return {1.0, 1.0};
 }
 void setDefaultZoom(eng::Node* cam, eng::Vec2 z) {
     if (auto* c = api(cam)) c->setDefaultZoom(z.x);
 }
 eng::Vec2 zoom(eng::Node* cam) {
-    if (auto* c = c2(cam)) return c->zoom;
+    if (auto* c = c2(cam)) return c->get_zoom();
     return {1.0, 1.0};
 }
 void setZoom(eng::Node* cam, eng::Vec2 z) {
-    if (auto* c = c2(cam)) c->zoom = z;
+    if (auto* c = c2(cam)) c->set_zoom(z);
 }
 void setAnimating(eng::Node* cam, bool on) {
     if (auto* c = api(cam)) c->setAnimating(on);
 }
 void setSmoothing(eng::Node* cam, bool on) {
-    if (auto* c = c2(cam)) c->smoothing_enabled = on;
+    if (auto* c = c2(cam)) c->set_smoothing_enabled(on);
 }
 void resetCamera(eng::Node* cam) {
     if (auto* c = api(cam)) c->stopShake();

@@ -25,20 +25,27 @@ public:
     bool isAnimating() const override { return animating; }
     void setAnimating(bool on) override { animating = on; }
     void setTalkSmoothing(bool on, double speed) override {
-        smoothing_enabled = on;
-        smoothing_speed = speed;
+        set_smoothing_enabled(on);
+        set_smoothing_speed(speed);
     }
-    double currentZoom() const override { return zoom.x; }
+    double currentZoom() const override { return get_zoom().x; }
     void moveTo(eng::Vec2 world) override { set_global_position(world); }
     void startShifting() override { shifting = true; }
     void stopShifting() override { shifting = false; }
     double defaultZoom() const override { return baseZoom.x; }
     void setDefaultZoom(double z) override { baseZoom = {z, z}; }
-    void setZoom(double z) override { zoom = {z, z}; }
+    void setZoom(double z) override { set_zoom({z, z}); }
     eng::Vec2 screenCenter() const override { return get_camera_screen_center(); }
     void setCenterCamera(bool on) override { centerCamera = on; }
-    void setSmoothing(bool on) override { smoothing_enabled = on; }
+    void setSmoothing(bool on) override { set_smoothing_enabled(on); }
     void align() override { reset_smoothing(); }
+    // The shake and the drift work on the offset in place.
+    template <typename F>
+    void withOffset(F&& f) {
+        eng::Vec2 o = get_offset();
+        f(o);
+        set_offset(o);
+    }
     void animateTo(eng::Vec2 world) override {
         animating = true;
         set_global_position(world);

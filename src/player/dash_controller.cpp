@@ -92,7 +92,7 @@ void DashController::dash(eng::Vec2 pos, bool final, bool dashWhenDashing, std::
 bool DashController::refuses(eng::Vec2 pos, bool dashWhenBouncing, std::optional<eng::Vec2> dashFrom,
                              std::optional<eng::Vec2> dashTo) {
     std::optional<eng::Vec2> t = tile_at_direction(pos, dashFrom, dashTo, !dashWhenBouncing);
-    rig_.camera()->smoothing_enabled = false;
+    rig_.camera()->set_smoothing_enabled(false);
     std::optional<eng::Vec2> inWall;
     if (t) {
         spot_.freshLookUp();
@@ -248,7 +248,7 @@ void DashController::beginFlight(bool freshDash) {
     walker_.clearTurnWay();
     dashTime_ = maxFlight_;
     flying_ = true;
-    rig_.camera()->smoothing_enabled = false;
+    rig_.camera()->set_smoothing_enabled(false);
     player_.set_rotation((originalDashTarget_ - player_.get_global_position()).angle() + eng::PI);
 
     dropGlow();

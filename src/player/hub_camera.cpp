@@ -18,7 +18,7 @@ HubCamera::HubCamera(std::string name) : CameraBase(std::move(name)) {
 
 void HubCamera::zoomTo(double z, double /*t*/) {
     // The zoom eases toward its default every step (see below).
-    if (zoom.x != z) baseZoom = {z, z};
+    if (get_zoom().x != z) baseZoom = {z, z};
 }
 
 void HubCamera::resetPosition(double t) {
@@ -29,8 +29,10 @@ void HubCamera::resetPosition(double t) {
 
 bool HubCamera::shake(double duration, double frequency, double amplitude, bool /*vibrate*/, bool /*force*/) {
     if (shakeState.running()) return false;
-    smoothing_enabled = false;
-    shakeState.start(duration, frequency, amplitude, offset, game::services().rng(game::Stream::Cosmetic));
+    set_smoothing_enabled(false);
+    withOffset([&](eng::Vec2& o) {
+        shakeState.start(duration, frequency, amplitude, o, game::services().rng(game::Stream::Cosmetic));
+    });
     return true;
 }
 
@@ -38,9 +40,9 @@ void HubCamera::_physics_process(double delta) {
     if (centerCamera && get_parent()) {
         if (auto* c = dynamic_cast<eng::Node2D*>(get_parent()->get_node("centerPos"))) set_global_position(c->get_global_position());
     }
-    if (zoom != baseZoom) {
+    if (get_zoom() != baseZoom) {
         double k = std::min(1.0, 1.0 * delta);
-        zoom = zoom + (baseZoom - zoom) * k;
+        set_zoom(get_zoom() + (baseZoom - get_zoom()) * k);
     }
     // The scene's overlay dust layer follows what the camera shows.
     eng::Node* walker = get_parent();
@@ -49,13 +51,17 @@ void HubCamera::_physics_process(double delta) {
     if (game::OverlayApi* o = sc ? sc->overlay() : nullptr) o->updateCameraPos(get_camera_screen_center());
     if (!shakeState.running()) {
         if (shifting) {
-            drift.step(reach::ticksMsec(this), delta, 35.0, offset, game::services().rng(game::Stream::Cosmetic));
+            withOffset([&](eng::Vec2& o) {
+                drift.step(reach::ticksMsec(this), delta, 35.0, o, game::services().rng(game::Stream::Cosmetic));
+            });
         } else {
-            offset = {};
+            set_offset({});
         }
         return;
     }
-    shakeState.step(delta, delta, false, offset, game::services().rng(game::Stream::Cosmetic));
+    withOffset([&](eng::Vec2& o) {
+        shakeState.step(delta, delta, false, o, game::services().rng(game::Stream::Cosmetic));
+    });
 }
 
 }  // namespace player

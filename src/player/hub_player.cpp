@@ -93,10 +93,10 @@ void HubPlayer::cameraLimits(const CameraLimits& limits) {
 }
 
 void HubPlayer::applyCameraLimits() {
-    camera_->limit_left = int(limits_.left);
-    camera_->limit_right = int(limits_.right);
-    camera_->limit_top = int(limits_.top);
-    camera_->limit_bottom = int(limits_.bottom);
+    camera_->set_limit_left(int(limits_.left));
+    camera_->set_limit_right(int(limits_.right));
+    camera_->set_limit_top(int(limits_.top));
+    camera_->set_limit_bottom(int(limits_.bottom));
 }
 
 void HubPlayer::freezeInput(bool /*hideJoystick*/, bool /*x*/) {

@@ -20,14 +20,14 @@ LevelCamera::LevelCamera(std::string name) : CameraBase(std::move(name)) {
     timer_ = make_child<eng::Timer>("timer");
     timer_->one_shot = true;
     timer_->wait_time = INC_WAIT;
-    smoothing_enabled = true;
+    set_smoothing_enabled(true);
     // The view looks through the player's camera, as a level scene's would.
     set_current(true);
 }
 
 void LevelCamera::_ready() {
     timer_->timeout.connect([this] { dontInc = false; }, this);
-    lastSeenZoom_ = zoom.x;
+    lastSeenZoom_ = get_zoom().x;
 }
 
 bool LevelCamera::playerAlive() const {
@@ -37,8 +37,8 @@ bool LevelCamera::playerAlive() const {
 
 void LevelCamera::zoomTo(double z, double t) {
     if (dontInc || doNotZoom) return;
-    if (zoom.x == z || !playerAlive()) return;
-    tween_->interpolate_vec2([this](eng::Vec2 v) { zoom = v; }, zoom, {z, z}, t, eng::Trans::Linear,
+    if (get_zoom().x == z || !playerAlive()) return;
+    tween_->interpolate_vec2([this](eng::Vec2 v) { set_zoom(v); }, get_zoom(), {z, z}, t, eng::Trans::Linear,
                              eng::Ease::InOut, 0.0, this, "zoom");
     tween_->start();
 }
@@ -46,8 +46,8 @@ void LevelCamera::zoomTo(double z, double t) {
 void LevelCamera::zoomout(double t) {
     if (dontInc || doNotZoom) return;
     // A zoom of exactly 1 is left alone even when the default differs.
-    if (zoom.x == 1.0 || !playerAlive()) return;
-    tween_->interpolate_vec2([this](eng::Vec2 v) { zoom = v; }, zoom, baseZoom, t, eng::Trans::Linear,
+    if (get_zoom().x == 1.0 || !playerAlive()) return;
+    tween_->interpolate_vec2([this](eng::Vec2 v) { set_zoom(v); }, get_zoom(), baseZoom, t, eng::Trans::Linear,
                              eng::Ease::InOut, 0.0, this, "zoom");
     tween_->start();
 }
@@ -72,8 +72,10 @@ void LevelCamera::startIncTimer() {
 
 bool LevelCamera::shake(double duration, double frequency, double amplitude, bool /*vibrate*/, bool force) {
     if (!force && (isTweening() || shakeState.running())) return false;
-    smoothing_enabled = false;
-    shakeState.start(duration, frequency, amplitude, offset, game::services().rng(game::Stream::Cosmetic));
+    set_smoothing_enabled(false);
+    withOffset([&](eng::Vec2& o) {
+        shakeState.start(duration, frequency, amplitude, o, game::services().rng(game::Stream::Cosmetic));
+    });
     return true;
 }
 
@@ -104,7 +106,7 @@ eng::Vec2 LevelCamera::framedPosition() const {
     // room before the wider zoom has come, while he still stands at the
     // door's frame.
     if (p) {
-        const double reach = eng::view_scaler().view_size_f().x * 0.5 * zoom.x - EDGE_MARGIN;
+        const double reach = eng::view_scaler().view_size_f().x * 0.5 * get_zoom().x - EDGE_MARGIN;
         const double px = p->get_global_position().x;
         if (reach > 0.0) x = eng::clamp(x, px - reach, px + reach);
     }
@@ -112,47 +114,51 @@ eng::Vec2 LevelCamera::framedPosition() const {
 }
 
 void LevelCamera::frame() {
-    if (get_camera_position().distance_to(get_smoothed_position()) < 5.0) smoothing_speed = 5.0;
+    if (get_camera_position().distance_to(get_smoothed_position()) < 5.0) set_smoothing_speed(5.0);
     set_global_position(framedPosition());
     // Rotation of the player must not turn the view.
     set_global_rotation(0.0);
     if (auto* lv = reach::level(this)) {
         if (game::OverlayApi* o = lv->overlay()) o->updateCameraPos(get_smoothed_position());
-        if (zoom != baseZoom) lv->updateLightSize(eng::safe_div(zoom.x, baseZoom.x, 1.0));
+        if (get_zoom() != baseZoom) lv->updateLightSize(eng::safe_div(get_zoom().x, baseZoom.x, 1.0));
     }
 }
 
 void LevelCamera::_process(double delta) {
-    if (isTweening() && zoom.x != lastSeenZoom_) {
-        lastSeenZoom_ = zoom.x;
+    if (isTweening() && get_zoom().x != lastSeenZoom_) {
+        lastSeenZoom_ = get_zoom().x;
         if (auto* cone = dynamic_cast<sight::Vision*>(get_parent() ? get_parent()->get_node("vision") : nullptr))
             cone->scaleVision();
     }
     if (!animating) frame();
 
-    if (smoothing_enabled) {
+    if (is_smoothing_enabled()) {
         smoothOffFor_ = 0.0;
     } else {
         smoothOffFor_ += delta;
     }
     eng::Camera2D::_process(delta);
-    if (!smoothing_enabled && eng::withinWindow(smoothOffFor_, SNAP_WHILE_SMOOTHING_OFF)) reset_smoothing();
+    if (!is_smoothing_enabled() && eng::withinWindow(smoothOffFor_, SNAP_WHILE_SMOOTHING_OFF)) reset_smoothing();
 
     // Shakes and drift keep their pace in slow time.
     double real = reach::realDelta(this, delta);
     if (!shakeState.running()) {
         if (shifting) {
-            drift.step(reach::ticksMsec(this), real, 45.0, offset, game::services().rng(game::Stream::Cosmetic));
+            withOffset([&](eng::Vec2& o) {
+                drift.step(reach::ticksMsec(this), real, 45.0, o, game::services().rng(game::Stream::Cosmetic));
+            });
         } else {
-            offset = {};
+            set_offset({});
             auto* p = dynamic_cast<Player*>(get_parent());
-            if ((!p || !p->is_dashing()) && smooth) smoothing_enabled = true;
+            if ((!p || !p->is_dashing()) && smooth) set_smoothing_enabled(true);
         }
         return;
     }
     // The countdown counts frames: a shake lasts the same number of frames
     // whatever the time scale.
-    shakeState.step(real, 0.01666, true, offset, game::services().rng(game::Stream::Cosmetic));
+    withOffset([&](eng::Vec2& o) {
+        shakeState.step(real, 0.01666, true, o, game::services().rng(game::Stream::Cosmetic));
+    });
 }
 
 }  // namespace player

@@ -61,7 +61,7 @@ namespace player {
 
 void LightCone::scaleVision() {
     const eng::Camera2D* cam = get_tree() ? eng::Camera2D::get_current(get_tree()) : nullptr;
-    scaleVision(cam ? cam->zoom.x : 1.0);
+    scaleVision(cam ? cam->get_zoom().x : 1.0);
 }
 
 }  // namespace player

@@ -171,7 +171,7 @@ void Player::reset() {
     }
     aliveFor_ = 0.0;
     scents_.clear();
-    rig_.camera()->smoothing_enabled = false;
+    rig_.camera()->set_smoothing_enabled(false);
     if (started_) game::services().playBoom();
     if (Joystick* j = rig_.joystick()) {
         j->kill();

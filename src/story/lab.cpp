@@ -81,7 +81,7 @@ void Lab::enter() {
         p->canMove(false);
         p->showJoystick(false);
     }
-    if (eng::Camera2D* cam = playerCamera()) cam->smoothing_enabled = false;
+    if (eng::Camera2D* cam = playerCamera()) cam->set_smoothing_enabled(false);
     if (eng::Node2D* p = portrait()) {
         p->modulate.a = 0.0f;
         if (auto* sprite = dynamic_cast<eng::Sprite*>(p)) sprite->texture = PORTRAIT;
@@ -228,7 +228,7 @@ void Lab::step(double delta) {
     lastGlitch_ += delta;
 
     if (!started_) {
-        if (eng::Camera2D* cam = playerCamera()) cam->smoothing_enabled = false;
+        if (eng::Camera2D* cam = playerCamera()) cam->set_smoothing_enabled(false);
         start_ += delta;
         if (eng::withinWindow(start_, OPENING_GLITCHES) && eng::timePast(lastGlitch_, GLITCH_EVERY)) {
             lastGlitch_ = 0.0;

@@ -166,8 +166,8 @@ void StoryScene::duckForSleep(eng::AudioPlayer* music, eng::Camera2D* camera, bo
     }
     if (camera) {
         double target = asleep ? 0.7 : 1.0;
-        double z = camera->zoom.x + (target - camera->zoom.x) * 0.3 * delta;
-        camera->zoom = {z, z};
+        double z = camera->get_zoom().x + (target - camera->get_zoom().x) * 0.3 * delta;
+        camera->set_zoom({z, z});
     }
 }
 

@@ -92,7 +92,7 @@ void TravelMap::enter() {
     for (const char* n : kPlaceNames)
         if (auto* p = get_node_as<eng::Node2D>(n)) p->modulate.a = 0.0f;
     auto* cam = get_node_as<eng::Camera2D>("camera");
-    cam->zoom = {1.0, 1.0};
+    cam->set_zoom({1.0, 1.0});
     cam->set_position({0, 0});
     if (game::OverlayApi* o = overlay()) o->setJoystickShown(false);
 
@@ -138,8 +138,8 @@ void TravelMap::step(double delta) {
 
     if (anim->is_playing() && zoomLoc_) {
         double k = anim->get_current_animation_length() * delta * 0.033;
-        double z = cam->zoom.x + (zoom_ - cam->zoom.x) * k;
-        cam->zoom = {z, z};
+        double z = cam->get_zoom().x + (zoom_ - cam->get_zoom().x) * k;
+        cam->set_zoom({z, z});
         cam->set_position(cam->get_position() + (*zoomLoc_ - cam->get_position()) * k);
     }
     cam->make_current();

@@ -224,8 +224,8 @@ void Vision::step(double delta) {
     if (zoomIn_) {
         auto* cam = get_node_as<eng::Camera2D>("camera");
         const double k = ZOOM_RATE * delta;
-        const double z = cam->zoom.x + (ZOOM_TARGET - cam->zoom.x) * k;
-        cam->zoom = {z, z};
+        const double z = cam->get_zoom().x + (ZOOM_TARGET - cam->get_zoom().x) * k;
+        cam->set_zoom({z, z});
         cam->set_position(cam->get_position() + (*zoomIn_ - cam->get_position()) * k);
     }
     if ((eng::withinWindow(timeAlive_, OPENING_GLITCHES) || exitingGame_) && game::services().ticksMsec() % 10 == 0)

@@ -15,8 +15,8 @@ TEST(RenderCamera, ScreenWorldRoundTripWithZoomAndOffset) {
     SceneTree tree;
     auto* cam = tree.root()->make_child<Camera2D>("cam");
     cam->set_position({704, 300});
-    cam->offset = {-30, 12};
-    cam->zoom = {2, 2};  // shows twice as much world
+    cam->set_offset({-30, 12});
+    cam->set_zoom({2, 2});  // shows twice as much world
     // The view centre shows the camera position plus offset.
     EXPECT_TRUE(near(cam->screen_to_world({208, 412.5}, kView), {674, 312}));
     // A view pixel spans two world pixels.
@@ -25,11 +25,11 @@ TEST(RenderCamera, ScreenWorldRoundTripWithZoomAndOffset) {
         Vec2 back = cam->screen_to_world(cam->world_to_screen(w, kView), kView);
         EXPECT_TRUE(near(back, w, 1e-9));
     }
-    cam->zoom = {0.85, 0.85};
+    cam->set_zoom({0.85, 0.85});
     Vec2 s = cam->world_to_screen({674 + 85, 312}, kView);
     EXPECT_NEAR(s.x, 308.0, 1e-9);
     // A zero zoom counts as 1 rather than dividing by zero.
-    cam->zoom = {0, 0};
+    cam->set_zoom({0, 0});
     EXPECT_TRUE(near(cam->world_to_screen({674, 312}, kView), {208, 412.5}));
 }
 
@@ -47,21 +47,21 @@ TEST(RenderCamera, FollowsItsParentAndDefaultsToTheScalerView) {
 TEST(RenderCamera, LimitsKeepTheViewInside) {
     SceneTree tree;
     auto* cam = tree.root()->make_child<Camera2D>("cam");
-    cam->limit_left = -515;
-    cam->limit_right = 515;
-    cam->limit_top = -675;
-    cam->limit_bottom = 675;
+    cam->set_limit_left(-515);
+    cam->set_limit_right(515);
+    cam->set_limit_top(-675);
+    cam->set_limit_bottom(675);
     cam->set_position({-1000, 0});
     EXPECT_NEAR(cam->get_camera_screen_center(kView).x, -515 + 208, 1e-9);
     cam->set_position({1000, 1000});
     EXPECT_TRUE(near(cam->get_camera_screen_center(kView), {515 - 208, 675 - 412.5}));
     // Offsets are limited too (a shake cannot show past the edge).
     cam->set_position({515 - 208, 0});
-    cam->offset = {50, 0};
+    cam->set_offset({50, 0});
     EXPECT_NEAR(cam->get_camera_screen_center(kView).x, 515 - 208, 1e-9);
     // Limits narrower than the view pin its top-left edge.
-    cam->limit_left = 0;
-    cam->limit_right = 100;
+    cam->set_limit_left(0);
+    cam->set_limit_right(100);
     EXPECT_NEAR(cam->get_visible_rect(kView).position.x, 0.0, 1e-9);
 }
 
@@ -69,8 +69,8 @@ TEST(RenderCamera, SmoothingGlidesAndSnaps) {
     SceneTree tree;
     auto* target = tree.root()->make_child<Node2D>("t");
     auto* cam = target->make_child<Camera2D>("cam");
-    cam->smoothing_enabled = true;
-    cam->smoothing_speed = 5.0;
+    cam->set_smoothing_enabled(true);
+    cam->set_smoothing_speed(5.0);
     cam->update_scroll(1.0 / 60);  // first frame snaps
     EXPECT_TRUE(near(cam->get_smoothed_position(), {0, 0}));
     target->set_position({120, 0});
@@ -82,12 +82,12 @@ TEST(RenderCamera, SmoothingGlidesAndSnaps) {
     target->set_position({0, 0});
     cam->reset_smoothing();
     EXPECT_NEAR(cam->get_camera_screen_center(kView).x, 0.0, 1e-9);
-    cam->smoothing_enabled = false;
+    cam->set_smoothing_enabled(false);
     target->set_position({33, 44});
     cam->update_scroll(1.0 / 60);
     EXPECT_TRUE(near(cam->get_smoothed_position(), {33, 44}));
     // Smoothing follows the tree's frames (scaled time), not real time.
-    cam->smoothing_enabled = true;
+    cam->set_smoothing_enabled(true);
     target->set_position({93, 44});
     tree.set_time_scale(0.01);
     tree.step();

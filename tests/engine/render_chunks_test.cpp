@@ -194,7 +194,7 @@ TEST_F(Chunks, NoSeamsBetweenChunksUnderAMovingCamera) {
     for (Path path : {Path{1, false}, Path{1, true}, Path{2, false}, Path{2, true}}) {
         auto rr = Renderer::create_headless(416 * path.scale, 825 * path.scale, path.sdl);
         for (double z : {1.0, 0.5, 2.0 / 3.0, 1.5}) {
-            cam->zoom = {z, z};
+            cam->set_zoom({z, z});
             for (double shift : {0.0, 0.25, 0.5, 0.37, 0.75}) {
                 cam->set_position({S * 2.0 + shift, S * 3.0 + shift * 1.7});
                 rr->render(tree);

@@ -221,7 +221,7 @@ TEST_F(RenderCollect, ZOrderThenTreeOrder) {
 TEST_F(RenderCollect, CameraMovesWorldButNotCanvasLayers) {
     auto* cam = scene->make_child<Camera2D>("cam");
     cam->set_position({1000, 2000});
-    cam->zoom = {2, 2};
+    cam->set_zoom({2, 2});
     cam->make_current();
     auto* world_box = scene->make_child<Box>("world");
     world_box->set_position({1000, 2000});

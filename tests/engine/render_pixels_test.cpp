@@ -83,7 +83,7 @@ TEST_P(RenderPixels, CameraZoomAndLayersInPixels) {
     auto r = headless();
     auto* cam = scene->make_child<Camera2D>("cam");
     cam->set_position({1000, 1000});
-    cam->zoom = {0.5, 0.5};  // moves in: world pixels show twice as big
+    cam->set_zoom({0.5, 0.5});  // moves in: world pixels show twice as big
     cam->make_current();
     scene->make_child<Box>("w", Rect2{1000, 1000, 10, 10}, Color{0, 1, 0, 1});
     auto* ui = scene->make_child<CanvasLayer>("ui");

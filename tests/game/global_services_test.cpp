@@ -41,7 +41,7 @@ struct Cam : eng::Camera2D, game::CameraApi {
     bool shake(double, double, double, bool, bool) override { return true; }
     bool isAnimating() const override { return animating; }
     void setAnimating(bool on) override { animating = on; }
-    void setTalkSmoothing(bool on, double) override { smoothing_enabled = on; }
+    void setTalkSmoothing(bool on, double) override { set_smoothing_enabled(on); }
     double currentZoom() const override { return z; }
     double defaultZoom() const override { return 1.0; }
     void zoomTo(double zoom, double t) override { zooms.emplace_back(zoom, t); }

@@ -28,10 +28,10 @@ TEST_P(ShakeLength, CountsFramesInNormalAndSlowTime) {
     const ShakeCase c = GetParam();
     for (double ts : {1.0, 0.01}) {
         tree.set_time_scale(ts);
-        cam()->offset = {};
+        cam()->set_offset({});
         ASSERT_TRUE(cam()->shake(c.duration, 30, 10, true, true));
         EXPECT_EQ(shakeFrames(), c.frames) << "time scale " << ts;
-        EXPECT_EQ(cam()->offset, (eng::Vec2{0.0, 0.0}));
+        EXPECT_EQ(cam()->get_offset(), (eng::Vec2{0.0, 0.0}));
     }
 }
 
@@ -51,14 +51,14 @@ TEST_P(ShakeSteps, MoveOnTheFrameThatFillsTheirPeriod) {
     const StepCase c = GetParam();
     for (double ts : {1.0, 0.01}) {
         tree.set_time_scale(ts);
-        cam()->offset = {};
+        cam()->set_offset({});
         ASSERT_TRUE(cam()->shake(5.0, c.frequency, 10, true, true));
         std::vector<int> moves;
-        eng::Vec2 last = cam()->offset;
+        eng::Vec2 last = cam()->get_offset();
         for (int i = 1; i <= 4 * c.every; ++i) {
             steps(1);
-            if (cam()->offset != last) moves.push_back(i);
-            last = cam()->offset;
+            if (cam()->get_offset() != last) moves.push_back(i);
+            last = cam()->get_offset();
         }
         std::vector<int> expected;
         for (int k = 1; k <= 4; ++k) expected.push_back(k * c.every);
@@ -77,11 +77,11 @@ TEST_F(Camera, ShakeMovesTheOffsetAndPutsItBack) {
     double most = 0.0;
     while (cam()->shakeState.running()) {
         steps(1);
-        most = std::max(most, cam()->offset.length());
-        EXPECT_LE(std::fabs(cam()->offset.x), 20.0 + 1e-9);
+        most = std::max(most, cam()->get_offset().length());
+        EXPECT_LE(std::fabs(cam()->get_offset().x), 20.0 + 1e-9);
     }
     EXPECT_GT(most, 0.0);
-    EXPECT_EQ(cam()->offset, (eng::Vec2{0.0, 0.0}));
+    EXPECT_EQ(cam()->get_offset(), (eng::Vec2{0.0, 0.0}));
 }
 
 TEST_F(Camera, ShakeIsRefusedWhileAnotherRunsUnlessForced) {
@@ -98,17 +98,17 @@ TEST_F(Camera, ShakeIsRefusedDuringTheZoomTween) {
     EXPECT_FALSE(cam()->shake(0.2, 30, 5));
     steps(70);
     EXPECT_FALSE(cam()->isTweening());
-    EXPECT_DOUBLE_EQ(cam()->zoom.x, 2.0);
+    EXPECT_DOUBLE_EQ(cam()->get_zoom().x, 2.0);
 }
 
 TEST_F(Camera, ZoomoutLeavesAZoomOfExactlyOne) {
     cam()->baseZoom = {2.0, 2.0};
     cam()->zoomout();
     EXPECT_FALSE(cam()->isTweening());
-    cam()->zoom = {1.5, 1.5};
+    cam()->set_zoom({1.5, 1.5});
     cam()->zoomout(0.1);
     steps(10);
-    EXPECT_DOUBLE_EQ(cam()->zoom.x, 2.0);
+    EXPECT_DOUBLE_EQ(cam()->get_zoom().x, 2.0);
 }
 
 TEST_F(Camera, IncTimerHoldsOffShiftsAndZooms) {
@@ -154,7 +154,7 @@ TEST_F(Camera, TheColumnGivesWayOnlyToKeepThePlayerInView) {
              Case{1.0, 1.0, 300.0, 300.0 + (halfView - margin)},
          }) {
         cam()->vertical = c.vertical;
-        cam()->zoom = {c.zoom, c.zoom};
+        cam()->set_zoom({c.zoom, c.zoom});
         player->set_position({c.playerX, 100.0});
         steps(1);
         EXPECT_NEAR(cam()->get_global_position().x, c.cameraX, 1e-9)
@@ -163,13 +163,13 @@ TEST_F(Camera, TheColumnGivesWayOnlyToKeepThePlayerInView) {
 }
 
 TEST_F(Camera, ResetCamKeepsTheZoom) {
-    cam()->zoom = {1.5, 1.5};
+    cam()->set_zoom({1.5, 1.5});
     cam()->vertical = 2.0;
     cam()->centerCamera = true;
     cam()->resetCam();
     EXPECT_DOUBLE_EQ(cam()->vertical, 0.0);
     EXPECT_FALSE(cam()->centerCamera);
-    EXPECT_DOUBLE_EQ(cam()->zoom.x, 1.5);
+    EXPECT_DOUBLE_EQ(cam()->get_zoom().x, 1.5);
 }
 
 }  // namespace

@@ -104,10 +104,10 @@ TEST_F(Hub, CameraShakeIsRefusedWhileAnotherRunsAndZoomEases) {
     EXPECT_FALSE(cam->shake(0.5, 30, 5));
     cam->zoomTo(0.85);
     EXPECT_DOUBLE_EQ(cam->baseZoom.x, 0.85);
-    double before = cam->zoom.x;
+    double before = cam->get_zoom().x;
     steps(1);
-    EXPECT_LT(cam->zoom.x, before);
-    EXPECT_GT(cam->zoom.x, 0.85);
+    EXPECT_LT(cam->get_zoom().x, before);
+    EXPECT_GT(cam->get_zoom().x, 0.85);
 }
 
 struct HubShakeCase {
@@ -128,7 +128,7 @@ TEST_P(HubShakeLength, CountsTheStepTimeToItsExactStep) {
         ++n;
     }
     EXPECT_EQ(n, c.steps) << c.duration << " s";
-    EXPECT_EQ(cam->offset, (eng::Vec2{0.0, 0.0}));
+    EXPECT_EQ(cam->get_offset(), (eng::Vec2{0.0, 0.0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HubShakeLength,

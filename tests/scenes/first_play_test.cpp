@@ -71,7 +71,7 @@ TEST_F(FirstPlayDoors, ARestartAfterADeathInASideDoorFramesTheLevelAfresh) {
     eng::Camera2D* cam = camera();
     ASSERT_NE(cam, nullptr);
     steps(60);
-    const eng::Vec2 startZoom = cam->zoom;
+    const eng::Vec2 startZoom = cam->get_zoom();
     const eng::Vec2 start = p->get_global_position();
     const eng::Vec2 startOnScreen = eng::world_to_view(&tree, start);
 
@@ -84,13 +84,13 @@ TEST_F(FirstPlayDoors, ARestartAfterADeathInASideDoorFramesTheLevelAfresh) {
     if (!door->inCamZone) door->onCamZoneEntered(p);
     // Caught while the view still zooms in.
     steps(5);
-    ASSERT_GT(cam->zoom.x, startZoom.x) << "the side door did not zoom in";
+    ASSERT_GT(cam->get_zoom().x, startZoom.x) << "the side door did not zoom in";
 
     level()->playerCaught(game::Kill{});
     for (int i = 0; i < 60 * 8 && p->is_dead(); ++i) tree.step();
     ASSERT_FALSE(p->is_dead()) << "the level never restarted";
     steps(120);
-    EXPECT_EQ(cam->zoom, startZoom);
+    EXPECT_EQ(cam->get_zoom(), startZoom);
     EXPECT_NEAR(p->get_global_position().distance_to(start), 0.0, 1e-6);
     eng::Vec2 onScreen = eng::world_to_view(&tree, p->get_global_position());
     EXPECT_NEAR(onScreen.x, startOnScreen.x, 1.0) << "the view no longer sits on the player";
@@ -115,7 +115,7 @@ TEST_F(FirstPlayDoors, AtASideDoorThePlayerIsAlwaysInView) {
             const eng::Vec2 w = p->get_global_position();
             firstOut = "at (" + std::to_string(w.x) + ", " + std::to_string(w.y) + ") he shows at x " +
                        std::to_string(at.x) + " with the view's column " + std::to_string(cam->vertical) +
-                       " and zoom " + std::to_string(cam->zoom.x);
+                       " and zoom " + std::to_string(cam->get_zoom().x);
         }
     };
     auto hold = [&](eng::Vec2 dir, int n) {
@@ -175,7 +175,7 @@ TEST_P(SideDoorRestart, FramesTheLevelAsItsFirstStartDid) {
     ASSERT_NO_FATAL_FAILURE(openBesideASideDoor());
     player::Player* p = player();
     player::LevelCamera* cam = camera();
-    const eng::Vec2 startZoom = cam->zoom;
+    const eng::Vec2 startZoom = cam->get_zoom();
     const eng::Vec2 start = p->get_global_position();
     const eng::Vec2 startOnScreen = eng::world_to_view(&tree, start);
     ASSERT_EQ(cam->vertical, 0.0);
@@ -208,7 +208,7 @@ TEST_P(SideDoorRestart, FramesTheLevelAsItsFirstStartDid) {
     steps(90);
     EXPECT_EQ(level()->resetCount(), resets + 1) << "one death restarted more than once";
     EXPECT_FALSE(p->is_dead());
-    EXPECT_EQ(cam->zoom.x, startZoom.x) << "restarted at the death screen's close zoom";
+    EXPECT_EQ(cam->get_zoom().x, startZoom.x) << "restarted at the death screen's close zoom";
     EXPECT_EQ(cam->baseZoom.x, startZoom.x);
     EXPECT_EQ(cam->vertical, 0.0);
     EXPECT_NEAR(p->get_global_position().distance_to(start), 0.0, 1e-6);

@@ -92,12 +92,12 @@ TEST_F(HubLevel, TheWalkerTakesThePlayersPlace) {
     ASSERT_NE(walls, nullptr);
     eng::Rect2i used = walls->get_used_rect();
     player::HubCamera* cam = w->camera();
-    EXPECT_EQ(cam->limit_left, 32 * used.position.x + 176);
-    EXPECT_EQ(cam->limit_right, 32 * (used.position.x + used.size.x) - 144);
-    EXPECT_EQ(cam->limit_top, -999999);
-    EXPECT_EQ(cam->limit_bottom, 999999);
-    EXPECT_EQ(w->cameraLimits().left, cam->limit_left);
-    EXPECT_EQ(w->cameraLimits().right, cam->limit_right);
+    EXPECT_EQ(cam->get_limit_left(), 32 * used.position.x + 176);
+    EXPECT_EQ(cam->get_limit_right(), 32 * (used.position.x + used.size.x) - 144);
+    EXPECT_EQ(cam->get_limit_top(), -999999);
+    EXPECT_EQ(cam->get_limit_bottom(), 999999);
+    EXPECT_EQ(w->cameraLimits().left, cam->get_limit_left());
+    EXPECT_EQ(w->cameraLimits().right, cam->get_limit_right());
 }
 
 // The biome's light colour reaches the walker's cone as it would the action player's.

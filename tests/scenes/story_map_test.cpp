@@ -55,7 +55,7 @@ TEST_F(MapTest, EveryRouteWalksFromItsPlaceToItsDestination) {
         auto* cam = m->get_node_as<eng::Camera2D>("camera");
         EXPECT_LT(cam->get_position().distance_to(to->cameraTarget), eng::Vec2{}.distance_to(to->cameraTarget))
             << "the camera glided toward the destination";
-        EXPECT_LT(std::abs(cam->zoom.x - to->zoom), 1.0 - to->zoom + 1e-9);
+        EXPECT_LT(std::abs(cam->get_zoom().x - to->zoom), 1.0 - to->zoom + 1e-9);
 
         int before = game->game().scriptPointer;
         game->stepsUntil([&] { return !ref; }, framesFor(TravelMap::ARRIVAL + 1.0));

@@ -111,8 +111,8 @@ TEST_F(VisionTest, TheStruggleZoomsInAndItsEndLeavesTheVision) {
     ASSERT_TRUE(v->zoomIn().has_value());
     auto* cam = v->get_node_as<eng::Camera2D>("camera");
     game->steps(framesFor(1.0));
-    EXPECT_LT(cam->zoom.x, 1.0);
-    EXPECT_GT(cam->zoom.x, 0.6);
+    EXPECT_LT(cam->get_zoom().x, 1.0);
+    EXPECT_GT(cam->get_zoom().x, 0.6);
     ASSERT_GT(game->stepsUntil([&] { return !ref; }, framesFor(8.0)), 0);
     EXPECT_TRUE(game->game().comingBackFromBladeback);
     EXPECT_EQ(game->game().scriptPointer, 34);

@@ -45,8 +45,8 @@ TEST(StoryAmbience, SleepSinksTheMusicAndZoomAndWakingBringsThemBack) {
     const double dt = 1.0 / 60.0;
     for (int i = 0; i < 60; ++i) Ambience::duckForSleep(&music, &cam, true, dt);
     EXPECT_NEAR(music.get_volume_db(), -5.0, 1e-9) << "5 dB a second";
-    EXPECT_LT(cam.zoom.x, 1.0);
-    EXPECT_GT(cam.zoom.x, 0.7);
+    EXPECT_LT(cam.get_zoom().x, 1.0);
+    EXPECT_GT(cam.get_zoom().x, 0.7);
     for (int i = 0; i < 60 * 10; ++i) Ambience::duckForSleep(&music, &cam, true, dt);
     EXPECT_DOUBLE_EQ(music.get_volume_db(), -15.0) << "no lower than -15 dB";
     for (int i = 0; i < 30; ++i) Ambience::duckForSleep(&music, &cam, false, dt);

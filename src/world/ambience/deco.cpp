@@ -20,7 +20,7 @@ Deco::Deco() : DecoSprite("deco") {
 
 void Deco::applyPlacement(const gen::PlacedObject& o) {
     applyDecoParams(*this, o);
-    notifier_->rect = amb::decoRect(texture, centered);
+    notifier_->set_rect(amb::decoRect(texture, centered));
     // The generator hands a rim-lit record its width and strength; they are
     // set once the decoration is in the level, as its placer would.
     if (o.param("lightRadius")) pendingLight_ = {{o.num("lightRadius"), o.num("lightStrength")}};
