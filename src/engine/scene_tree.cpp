@@ -200,9 +200,10 @@ void SceneTree::forget_idle() {
 
 void SceneTree::settle_walk() {
     // Idle entries stay where they stand (a node that rests and wakes every
-    // step keeps its place) until they make up most of the list; then they
-    // are taken out in one sweep, the order of the rest kept.
-    if (walk_dirty_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 8 * 7)) return;
+    // step keeps its place) until they make up a quarter of the list (off
+    // screen notifiers are many and sleep long); then they are taken out in
+    // one sweep, the order of the rest kept.
+    if (walk_dirty_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 4)) return;
     const uint64_t destroyed = node_destroy_count();
     auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
     auto idle = [&](const WalkEntry& e) { return gone(e) || (e.node->idle_listed_ && !e.node->works_now()); };

@@ -176,7 +176,7 @@ private:
     std::map<std::string, std::vector<Node*>, std::less<>> group_members_;
     void group_joined(Node* n, const std::string& g) { group_members_[g].push_back(n); }
     void group_left(Node* n, const std::string& g);
-    // Takes out the idle entries once they make up most of the list.
+    // Takes out the idle entries once they make up a quarter of the list.
     void settle_walk();
     // Clears the idle marks (the list is about to be made anew, or swept).
     void forget_idle();
