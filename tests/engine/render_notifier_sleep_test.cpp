@@ -148,7 +148,13 @@ struct World {
 
 class NotifierSleep : public ::testing::Test {
 protected:
-    void TearDown() override { view_scaler().set_window_size(ViewScaler::kBaseWidth, ViewScaler::kBaseHeight); }
+    // The view size is the process's: put back what the tests found.
+    void SetUp() override { saved_ = view_scaler(); }
+    void TearDown() override {
+        view_scaler() = saved_;
+        note_view_change();
+    }
+    ViewScaler saved_;
 };
 
 // Random changes, between steps and from drivers at three places in the
