@@ -5,6 +5,7 @@
 
 #include "engine/camera.hpp"
 #include "game/camera_api.hpp"
+#include "game/services.hpp"
 #include "player/camera_shake.hpp"
 
 namespace player {
@@ -39,11 +40,21 @@ public:
     void setCenterCamera(bool on) override { centerCamera = on; }
     void setSmoothing(bool on) override { set_smoothing_enabled(on); }
     void align() override { reset_smoothing(); }
-    // The shake and the drift work on the offset in place.
-    template <typename F>
-    void withOffset(F&& f) {
+    // The shake and the drift work on the offset, drawing from the cosmetic stream.
+    void startShake(double duration, double frequency, double amplitude) {
+        set_smoothing_enabled(false);
         eng::Vec2 o = get_offset();
-        f(o);
+        shakeState.start(duration, frequency, amplitude, o, game::services().rng(game::Stream::Cosmetic));
+        set_offset(o);
+    }
+    void stepShake(double clock, double countdown, bool clamp) {
+        eng::Vec2 o = get_offset();
+        shakeState.step(clock, countdown, clamp, o, game::services().rng(game::Stream::Cosmetic));
+        set_offset(o);
+    }
+    void stepDrift(unsigned long long msec, double delta, double range) {
+        eng::Vec2 o = get_offset();
+        drift.step(msec, delta, range, o, game::services().rng(game::Stream::Cosmetic));
         set_offset(o);
     }
     void animateTo(eng::Vec2 world) override {

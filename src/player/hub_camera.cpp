@@ -29,10 +29,7 @@ void HubCamera::resetPosition(double t) {
 
 bool HubCamera::shake(double duration, double frequency, double amplitude, bool /*vibrate*/, bool /*force*/) {
     if (shakeState.running()) return false;
-    set_smoothing_enabled(false);
-    withOffset([&](eng::Vec2& o) {
-        shakeState.start(duration, frequency, amplitude, o, game::services().rng(game::Stream::Cosmetic));
-    });
+    startShake(duration, frequency, amplitude);
     return true;
 }
 
@@ -51,17 +48,13 @@ void HubCamera::_physics_process(double delta) {
     if (game::OverlayApi* o = sc ? sc->overlay() : nullptr) o->updateCameraPos(get_camera_screen_center());
     if (!shakeState.running()) {
         if (shifting) {
-            withOffset([&](eng::Vec2& o) {
-                drift.step(reach::ticksMsec(this), delta, 35.0, o, game::services().rng(game::Stream::Cosmetic));
-            });
+            stepDrift(reach::ticksMsec(this), delta, 35.0);
         } else {
             set_offset({});
         }
         return;
     }
-    withOffset([&](eng::Vec2& o) {
-        shakeState.step(delta, delta, false, o, game::services().rng(game::Stream::Cosmetic));
-    });
+    stepShake(delta, delta, false);
 }
 
 }  // namespace player

@@ -72,10 +72,7 @@ void LevelCamera::startIncTimer() {
 
 bool LevelCamera::shake(double duration, double frequency, double amplitude, bool /*vibrate*/, bool force) {
     if (!force && (isTweening() || shakeState.running())) return false;
-    set_smoothing_enabled(false);
-    withOffset([&](eng::Vec2& o) {
-        shakeState.start(duration, frequency, amplitude, o, game::services().rng(game::Stream::Cosmetic));
-    });
+    startShake(duration, frequency, amplitude);
     return true;
 }
 
@@ -144,9 +141,7 @@ void LevelCamera::_process(double delta) {
     double real = reach::realDelta(this, delta);
     if (!shakeState.running()) {
         if (shifting) {
-            withOffset([&](eng::Vec2& o) {
-                drift.step(reach::ticksMsec(this), real, 45.0, o, game::services().rng(game::Stream::Cosmetic));
-            });
+            stepDrift(reach::ticksMsec(this), real, 45.0);
         } else {
             set_offset({});
             auto* p = dynamic_cast<Player*>(get_parent());
@@ -156,9 +151,7 @@ void LevelCamera::_process(double delta) {
     }
     // The countdown counts frames: a shake lasts the same number of frames
     // whatever the time scale.
-    withOffset([&](eng::Vec2& o) {
-        shakeState.step(real, 0.01666, true, o, game::services().rng(game::Stream::Cosmetic));
-    });
+    stepShake(real, 0.01666, true);
 }
 
 }  // namespace player
