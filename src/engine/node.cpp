@@ -332,13 +332,14 @@ bool Node::is_in_group(const std::string& g) const {
 
 void Node::set_tree_recursive(SceneTree* t) {
     bool entering = t && !tree_;
-    // Out of the tree nothing reads its place; a reader lays out anew when it comes back.
-    if (tree_ != t) unlist_moved();
-    if (tree_ != t)
+    if (tree_ != t) {
+        // Out of the tree nothing reads its place; a reader lays out anew when it comes back.
+        unlist_moved();
         for (const std::string& g : groups_) {
             if (tree_) tree_->group_left(this, g);
             if (t) t->group_joined(this, g);
         }
+    }
     tree_ = t;
     if (entering) {
         _enter_tree();
