@@ -15,7 +15,6 @@
 // a few frames after the level is added; every drawn frame timed alone
 // (step_worst_ms: the slowest step, which adds the level and builds it).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,35 +38,17 @@
 #include "state/property_lookup.hpp"
 #include "state/story_progress.hpp"
 #include "state/tables.hpp"
+#include "support/bench_kit.hpp"
+#include "support/loading_bench.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using benchsupport::FrameTimes;
+using benchsupport::msSince;
 
-struct FrameTimes {
-    double sum = 0, worst = 0;
-    long n = 0;
-    void add(double ms) {
-        sum += ms;
-        worst = std::max(worst, ms);
-        ++n;
-    }
-    void report(benchmark::State& st) const {
-        st.counters["mean_ms"] = n ? sum / double(n) : 0.0;
-        st.counters["worst_ms"] = worst;
-        st.counters["frames"] = double(n);
-    }
-};
-
-fs::path scratchDir() {
-    fs::path p = fs::temp_directory_path() / ("cling_bench_frames_" + std::to_string(::getpid()));
-    fs::create_directories(p / "user");
-    return p;
-}
+fs::path scratchDir() { return benchsupport::scratchDir("frames"); }
 
 // An arcade level of `rooms` rooms with a fixed seed.
 struct BuiltLevel {
@@ -201,21 +182,12 @@ BENCHMARK(BM_LevelFirstFrame)->Arg(6)->Arg(21)->Unit(benchmark::kMillisecond)->I
 void BM_LoadingScreenFrames(benchmark::State& st) {
     eng::set_log_sink([](const std::string&) {});
     fs::path dir = scratchDir();
-    menus::registerMenuScenes();
-    cling::register_kinds();
-    lvl::registerLevelScenes();
+    benchsupport::registerForLoading();
     FrameTimes ft;
     double stepWorst = 0, addFrame = 0;
     for (auto _ : st) {
         eng::SceneTree tree;
-        state::Global& g = state::installGlobal(tree);
-        g.saveDir = dir / "user";
-        g.playStandIns = false;
-        g.game.mode = state::Mode::Arcade;
-        g.game.currentSeed = 12345;
-        for (int i = 0; i < 40; ++i) g.game.addDashPoint({i * 37.0, (i % 7) * 90.0}, {i * 37.0 + 60, (i % 5) * 120.0});
-        tree.change_scene("loading");
-        auto* screen = dynamic_cast<menus::LoadingScreen*>(tree.current_scene());
+        menus::LoadingScreen* screen = benchsupport::openArcadeLoading(tree, dir, 40, 0);
         auto r = eng::Renderer::create_headless(416, 825);
         int frames = 0, after = 0;
         while (after < 30 && frames < 5000) {
@@ -243,10 +215,4 @@ BENCHMARK(BM_LoadingScreenFrames)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(scratchDir());
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runAndClean(argc, argv, scratchDir()); }

@@ -9,7 +9,6 @@
 // replay_max_ms (the slowest frame while the replay draws), add_ms (the
 // frame that adds the level, whose start-up generates its rooms).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,20 +25,16 @@
 #include "menus/menu_scenes.hpp"
 #include "player/dash_replay.hpp"
 #include "state/global.hpp"
+#include "support/bench_kit.hpp"
+#include "support/loading_bench.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch() {
-    fs::path p = fs::temp_directory_path() / ("cling_bench_menus_" + std::to_string(::getpid()));
-    fs::create_directories(p / "user");
-    return p;
-}
+using benchsupport::msSince;
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+fs::path scratch() { return benchsupport::scratchDir("menus"); }
 
 void BM_StartupToMainMenu(benchmark::State& state) {
     fs::path dir = scratch();
@@ -70,24 +65,12 @@ BENCHMARK(BM_StartupToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 void BM_LoadingFrames(benchmark::State& state) {
     fs::path dir = scratch();
-    menus::registerMenuScenes();
-    cling::register_kinds();
-    lvl::registerLevelScenes();
+    benchsupport::registerForLoading();
     const int dashes = int(state.range(0));
     double loadMs = 0, replayMax = 0, addMs = 0, addFrames = 0;
     for (auto _ : state) {
         eng::SceneTree tree;
-        state::Global& g = state::installGlobal(tree);
-        g.saveDir = dir / "user";
-        g.playStandIns = false;
-        g.game.mode = state::Mode::Arcade;
-        g.game.currentSeed = 12345;
-        for (int i = 0; i < dashes; ++i) {
-            if (i % 25 == 0 && i > 0) g.game.addDashReset();
-            g.game.addDashPoint({i * 37.0, (i % 7) * 90.0}, {i * 37.0 + 60, (i % 5) * 120.0});
-        }
-        tree.change_scene("loading");
-        auto* screen = dynamic_cast<menus::LoadingScreen*>(tree.current_scene());
+        menus::LoadingScreen* screen = benchsupport::openArcadeLoading(tree, dir, dashes, 25);
         double frameMax = 0, thisAdd = 0, thisLoad = 0;
         int frames = 0;
         auto started = std::chrono::steady_clock::now();

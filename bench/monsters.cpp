@@ -3,23 +3,14 @@
 // light with its corner search.
 #include <benchmark/benchmark.h>
 
-#include "../tests/support/room_fixture.hpp"
 #include "monsters/monster_scene.hpp"
 #include "monsters/register_kinds.hpp"
 #include "sight/vision.hpp"
+#include "support/pillar_room.hpp"
 
 namespace {
 
-// A room of 14 x 40 cells with a few pillars.
-void pillars(room::Room& r) {
-    for (int y = 8; y < 40; y += 9)
-        for (int x = 3; x < 11; x += 6) {
-            r.wall(x, y);
-            r.wall(x + 1, y);
-            r.wall(x, y + 1);
-            r.wall(x + 1, y + 1);
-        }
-}
+using benchsupport::pillars;
 
 void BM_RoomOf20MonstersStep(benchmark::State& state) {
     room::Room r(14, 40);

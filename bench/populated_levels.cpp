@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "../tests/support/room_fixture.hpp"
 #include "app/game_setup.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
@@ -35,6 +34,8 @@
 #include "monsters/monster_scene.hpp"
 #include "state/global.hpp"
 #include "state/tables.hpp"
+#include "support/bench_kit.hpp"
+#include "support/pillar_room.hpp"
 
 namespace fs = std::filesystem;
 
@@ -42,20 +43,8 @@ namespace {
 
 constexpr double kStepMs = 1000.0 / 60.0;
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct Times {
-    double sum = 0, worst = 0;
-    long n = 0;
-    void add(double ms) {
-        sum += ms;
-        worst = std::max(worst, ms);
-        ++n;
-    }
-    double mean() const { return n ? sum / double(n) : 0.0; }
-};
+using benchsupport::msSince;
+using Times = benchsupport::FrameTimes;
 
 // Times one call in milliseconds.
 template <class F>
@@ -65,11 +54,7 @@ double timed(F&& f) {
     return msSince(t0);
 }
 
-fs::path scratchDir() {
-    fs::path p = fs::temp_directory_path() / ("cling_bench_populated_" + std::to_string(::getpid()));
-    fs::create_directories(p / "user");
-    return p;
-}
+fs::path scratchDir() { return benchsupport::scratchDir("populated"); }
 
 void registerOnce() {
     static bool done = false;
@@ -216,13 +201,7 @@ BENCHMARK(BM_Frames)->Arg(6)->Arg(21)->Arg(40)->Unit(benchmark::kMillisecond)->I
 void BM_RoomMonsters(benchmark::State& st) {
     registerOnce();
     room::Room r(14, 40);
-    for (int y = 8; y < 40; y += 9)
-        for (int x = 3; x < 11; x += 6) {
-            r.wall(x, y);
-            r.wall(x + 1, y);
-            r.wall(x, y + 1);
-            r.wall(x + 1, y + 1);
-        }
+    benchsupport::pillars(r);
     const int n = int(st.range(0));
     monsters::MonsterSettings s = *monsters::findKind("Scenes/monsters/Monster");
     for (int i = 0; i < n; ++i) {
@@ -244,10 +223,4 @@ BENCHMARK(BM_RoomMonsters)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(scratchDir());
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runAndClean(argc, argv, scratchDir()); }

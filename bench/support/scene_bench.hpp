@@ -16,12 +16,9 @@
 #include "engine/files.hpp"
 #include "engine/scene_tree.hpp"
 #include "state/global.hpp"
+#include "bench_kit.hpp"
 
 namespace benchsupport {
-
-inline double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 class SceneBench {
 public:

@@ -46,7 +46,7 @@ double lerpAngle(double from, double to, double w) { return from + wrapAngle(to 
 
 }  // namespace
 
-Mother::Mother() : eng::KinematicBody2D("boss") {
+Mother::Mother() {
     set_collision_layer(0);
     set_collision_mask(32);
     make_child<eng::CollisionShape2D>("shape")->set_shape(eng::Shape2D::circle(kBodyRadius));
@@ -72,8 +72,6 @@ int Mother::wantedSide(double rotation, double target, double weight, double del
 // ---- parts ------------------------------------------------------------------------------------------
 
 eng::Node2D* Mother::head() const { return get_node_as<eng::Node2D>("Head"); }
-
-eng::Node2D* Mother::levelNode() const { return dynamic_cast<eng::Node2D*>(game::services().getLevel()); }
 
 void Mother::collectParts() {
     MotherParts p;

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bosses/arena.hpp"
+#include "bosses/arena_body.hpp"
 #include "bosses/mother_attacks.hpp"
-#include "engine/kinematic_body.hpp"
-#include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/object_api.hpp"
@@ -30,13 +28,11 @@ namespace bosses {
 
 class MotherSegment;
 
-class Mother : public eng::KinematicBody2D,
+class Mother : public ArenaBody,
                public game::BossApi,
                public game::SlimeMakerApi,
                public game::SceneController,
-               public game::PlacedApi,
-               public eng::SceneFileRoot,
-               public ArenaBoss {
+               public game::PlacedApi {
 public:
     // ---- tuning (seconds, px, px/s, radians a step) --------------------------------------------
     static constexpr int MAX_HP = 24;
@@ -109,7 +105,6 @@ public:
     bool answers_method(const std::string& name) const override;
     void call_method(const std::string& name) override;
     std::vector<std::string> required_nodes() const override;
-    void callMethod(const std::string& name) override { call_method(name); }
     static BossNeeds needs();
     bool fill(const std::string& file, std::vector<std::string>* faults = nullptr);
 
@@ -132,7 +127,6 @@ private:
     void setWounds();
     void arenaCamera();
     void showPlayer();
-    eng::Node2D* levelNode() const;
 
     std::unique_ptr<MotherAttacks> attacks_;
     std::vector<MotherSegment*> segments_;

@@ -40,7 +40,7 @@ void setParam(eng::Node* n, const std::string& key, double v) {
 
 }  // namespace
 
-Zivhos::Zivhos() : eng::KinematicBody2D("boss") {}
+Zivhos::Zivhos() {}
 
 // ---- rules ---------------------------------------------------------------------------------------
 
@@ -78,8 +78,6 @@ bool Zivhos::inEggZone(double rotation, bool towardGrowing, eng::Vec2 at) {
 // ---- parts ---------------------------------------------------------------------------------------
 
 eng::AnimationPlayer* Zivhos::anim() const { return get_node_as<eng::AnimationPlayer>("AnimationPlayer"); }
-
-eng::Node2D* Zivhos::levelNode() const { return dynamic_cast<eng::Node2D*>(game::services().getLevel()); }
 
 eng::Node2D* Zivhos::levelPart(const std::string& path) const {
     eng::Node2D* l = levelNode();

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/kinematic_body.hpp"
+#include "bosses/arena_body.hpp"
 #include "engine/rng.hpp"
-#include "bosses/arena.hpp"
-#include "engine/scene_file.hpp"
 #include "game/boss_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/scene_api.hpp"
@@ -26,12 +24,7 @@ class Vision;
 namespace bosses {
 
 // Its dialogue view reports to it as to a scene controller.
-class Zivhos : public eng::KinematicBody2D,
-               public game::BossApi,
-               public game::SlimeMakerApi,
-               public game::SceneController,
-               public eng::SceneFileRoot,
-               public ArenaBoss {
+class Zivhos : public ArenaBody, public game::BossApi, public game::SlimeMakerApi, public game::SceneController {
 public:
     // ---- tuning ----------------------------------------------------------------------------
     static constexpr double kMaxHP = 30.0;
@@ -105,7 +98,6 @@ public:
     bool answers_method(const std::string& name) const override;
     void call_method(const std::string& name) override;
     std::vector<std::string> required_nodes() const override;
-    void callMethod(const std::string& name) override { call_method(name); }
     // What it asks of the arena's file.
     static BossNeeds needs();
     // Loads the body and its animations; false (faults listed) when the file
@@ -132,7 +124,6 @@ private:
     void setZoom(double z);
     void rescaleLight();
     eng::AnimationPlayer* anim() const;
-    eng::Node2D* levelNode() const;
     eng::Node2D* levelPart(const std::string& path) const;
 
     double hp_ = kMaxHP;

@@ -95,6 +95,16 @@ void DrawList::circle(Vec2 center, double radius, Color c, int segments) {
     fan(pts, c, c);
 }
 
+void DrawList::ellipse(Vec2 center, double rx, double ry, Color c, int segments) {
+    std::vector<Vec2> pts;
+    pts.reserve(size_t(segments));
+    for (int i = 0; i < segments; ++i) {
+        double a = TAU * i / segments;
+        pts.push_back(center + Vec2{std::cos(a) * rx, std::sin(a) * ry});
+    }
+    polygon(pts, c);
+}
+
 void DrawList::line(Vec2 a, Vec2 b, Color c, double width) {
     Vec2 ga = xform_.xform(a), gb = xform_.xform(b);
     Vec2 d = gb - ga;

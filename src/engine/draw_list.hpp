@@ -72,6 +72,8 @@ public:
     void rect(Rect2 r, Color c);
     void rect_outline(Rect2 r, Color c, double width = 1.0);
     void circle(Vec2 center, double radius, Color c, int segments = 24);
+    // Filled as a polygon of `segments` points from angle 0.
+    void ellipse(Vec2 center, double rx, double ry, Color c, int segments = 20);
     void line(Vec2 a, Vec2 b, Color c, double width = 1.0);
     void polyline(const std::vector<Vec2>& pts, Color c, double width = 1.0, bool closed = false);
     // Same, with a colour per point (blended along each segment).

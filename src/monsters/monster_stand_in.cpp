@@ -10,15 +10,6 @@ namespace monsters {
 
 namespace {
 
-void oval(eng::DrawList& list, eng::Vec2 c, double rx, double ry, eng::Color col) {
-    std::vector<eng::Vec2> pts;
-    for (int i = 0; i < 20; ++i) {
-        double a = eng::TAU * i / 20;
-        pts.push_back(c + eng::Vec2{std::cos(a) * rx, std::sin(a) * ry});
-    }
-    list.polygon(pts, col);
-}
-
 eng::Color times(eng::Color a, eng::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace
@@ -94,16 +85,16 @@ bool MonsterStandIn::drawOwnBody(eng::DrawList& list, const Monster& m, double r
     }
     if (look == "spider") {
         // A round abdomen behind, the head in front with a cluster of eyes.
-        oval(list, {0.0, -r * 0.45}, r * 0.85, r * 0.75, dark);
-        oval(list, {0.0, r * 0.35}, r * 0.6, r * 0.55, skin);
+        list.ellipse({0.0, -r * 0.45}, r * 0.85, r * 0.75, dark);
+        list.ellipse({0.0, r * 0.35}, r * 0.6, r * 0.55, skin);
         list.line({0.0, -r * 0.9}, {0.0, -r * 0.1}, {0.7f, 0.1f, 0.1f, 1.0f}, 2.0);
         drawEyes(list, m, r * 0.6);
         return true;
     }
     if (look == "snail") {
         // A soft body with a spiral shell on its back and two stalks.
-        oval(list, {0.0, r * 0.2}, r * 0.55, r * 1.1, skin);
-        oval(list, {0.0, -r * 0.3}, r * 0.9, r * 0.9, {0.55f, 0.35f, 0.2f, 1.0f});
+        list.ellipse({0.0, r * 0.2}, r * 0.55, r * 1.1, skin);
+        list.ellipse({0.0, -r * 0.3}, r * 0.9, r * 0.9, {0.55f, 0.35f, 0.2f, 1.0f});
         for (int i = 0; i < 3; ++i)
             list.circle({0.0, -r * 0.3}, r * (0.7 - 0.2 * i), {0.4f + 0.1f * i, 0.25f, 0.15f, 1.0f}, 14);
         for (int side : {-1, 1}) list.line({side * r * 0.2, r}, {side * r * 0.45, r * 1.6}, skin, 2.0);
@@ -112,7 +103,7 @@ bool MonsterStandIn::drawOwnBody(eng::DrawList& list, const Monster& m, double r
     }
     if (look == "turtle") {
         // A hexagon shell he can ride, the head poking out in front.
-        oval(list, {0.0, r * 1.0}, r * 0.4, r * 0.35, skin);
+        list.ellipse({0.0, r * 1.0}, r * 0.4, r * 0.35, skin);
         std::vector<eng::Vec2> hex;
         for (int i = 0; i < 6; ++i) hex.push_back(eng::Vec2::from_angle(eng::TAU * i / 6 + eng::PI / 6) * r);
         list.polygon(hex, dark);
@@ -157,7 +148,7 @@ void MonsterStandIn::drawEyes(eng::DrawList& list, const Monster& m, double r) c
     if (n <= 0) {
         // The screamer's mouth: a black hole that gapes while it screams.
         double open = m.chaser().screaming() ? r * 0.5 : r * 0.22;
-        oval(list, {0.0, r * 0.45}, open, open * 0.8, {0.05f, 0.0f, 0.0f, 1.0f});
+        list.ellipse({0.0, r * 0.45}, open, open * 0.8, {0.05f, 0.0f, 0.0f, 1.0f});
         return;
     }
     const bool shut = m.patroller().sleeping();
@@ -200,14 +191,14 @@ void MonsterStandIn::draw(eng::DrawList& list) {
     const eng::Color dark{skin.r * 0.45f, skin.g * 0.45f, skin.b * 0.45f, 1.0f};
 
     if (m->dead()) {
-        oval(list, {0.0, 0.0}, r * 1.5, r * 1.2, {0.35f, 0.0f, 0.02f, 0.8f});
-        oval(list, {0.0, 0.0}, r * 0.9, r * 0.6, {0.35f, 0.35f, 0.35f, 1.0f});
+        list.ellipse({0.0, 0.0}, r * 1.5, r * 1.2, {0.35f, 0.0f, 0.02f, 0.8f});
+        list.ellipse({0.0, 0.0}, r * 0.9, r * 0.6, {0.35f, 0.35f, 0.35f, 1.0f});
         drawEyes(list, *m, r * 0.8);
         return;
     }
     const bool fallen = m->hits().fallenTime() > 0.0;
     const double rx = r, ry = fallen ? r * 0.55 : r;
-    oval(list, {0.0, 0.0}, rx + 2.0, ry + 2.0, {0.0f, 0.0f, 0.0f, 0.5f});
+    list.ellipse({0.0, 0.0}, rx + 2.0, ry + 2.0, {0.0f, 0.0f, 0.0f, 0.5f});
 
     if (s.look == "brute") {
         for (int i = 0; i < 5; ++i) {
@@ -232,8 +223,8 @@ void MonsterStandIn::draw(eng::DrawList& list) {
         drawBehind(list, *m, r, skin, dark);
     }
     if (drawOwnBody(list, *m, r, skin, dark)) return;
-    oval(list, {0.0, 0.0}, rx, ry, skin);
-    oval(list, {0.0, -ry * 0.3}, rx * 0.6, ry * 0.4, dark);
+    list.ellipse({0.0, 0.0}, rx, ry, skin);
+    list.ellipse({0.0, -ry * 0.3}, rx * 0.6, ry * 0.4, dark);
     // The snout points where it walks.
     list.polygon({{-r * 0.35, r * 0.7}, {0.0, r * 1.25}, {r * 0.35, r * 0.7}}, skin);
     drawOnTop(list, *m, r, dark);

@@ -1,6 +1,5 @@
 #include "player/player_stand_in.hpp"
 
-#include <cmath>
 #include <vector>
 
 #include "engine/animated_sprite.hpp"
@@ -15,16 +14,6 @@ namespace {
 constexpr eng::Color kSkin{0.86f, 0.88f, 0.93f, 1.0f};
 constexpr eng::Color kOutline{0.08f, 0.08f, 0.1f, 1.0f};
 constexpr eng::Color kEye{0.05f, 0.05f, 0.07f, 1.0f};
-
-// An ellipse in the player's frame (+x into the wall).
-void oval(eng::DrawList& list, eng::Vec2 c, double rx, double ry, eng::Color col) {
-    std::vector<eng::Vec2> pts;
-    for (int i = 0; i < 20; ++i) {
-        double a = eng::TAU * i / 20;
-        pts.push_back(c + eng::Vec2{std::cos(a) * rx, std::sin(a) * ry});
-    }
-    list.polygon(pts, col);
-}
 
 }  // namespace
 
@@ -57,17 +46,17 @@ void PlayerStandIn::takeOver(const std::vector<eng::Node2D*>& others) {
 void PlayerStandIn::draw(eng::DrawList& list) {
     if (auto* b = body_.get(); b && b->visible) {
         eng::Color tint = b->modulate;
-        oval(list, {-9.0, 0.0}, 15.0, 18.0, eng::Color{0, 0, 0, 0.25f} * tint);
+        list.ellipse({-9.0, 0.0}, 15.0, 18.0, eng::Color{0, 0, 0, 0.25f} * tint);
         // Shoulders against the wall, the back to it.
-        oval(list, {-11.0, 0.0}, 11.0, 14.0, kOutline * tint);
-        oval(list, {-11.0, 0.0}, 9.5, 12.5, kSkin * tint);
+        list.ellipse({-11.0, 0.0}, 11.0, 14.0, kOutline * tint);
+        list.ellipse({-11.0, 0.0}, 9.5, 12.5, kSkin * tint);
     }
     if (auto* h = head_.get(); h && h->visible) {
         eng::Color tint = h->modulate;
         eng::Transform2D at = eng::Transform2D::make(h->get_position(), h->get_rotation());
         auto p = [&](eng::Vec2 v) { return at.xform(v); };
-        oval(list, p({0.0, 0.0}), 8.0, 8.0, kOutline * tint);
-        oval(list, p({0.0, 0.0}), 6.5, 6.5, kSkin * tint);
+        list.ellipse(p({0.0, 0.0}), 8.0, 8.0, kOutline * tint);
+        list.ellipse(p({0.0, 0.0}), 6.5, 6.5, kSkin * tint);
         // Eyes on the room side of the head.
         list.circle(p({-3.5, -2.5}), 1.3, kEye * tint, 8);
         list.circle(p({-3.5, 2.5}), 1.3, kEye * tint, 8);

@@ -27,6 +27,7 @@
 #include "game/player_api.hpp"
 #include "game/services.hpp"
 #include "support/fake_level.hpp"
+#include "support/fresh_input.hpp"
 #include "player/joystick.hpp"
 #include "player/level_camera.hpp"
 #include "player/player.hpp"
@@ -132,10 +133,7 @@ template <class LevelT>
 class RoomOf : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Input::get().reset_state();
-        eng::Input::get().clear_actions();
-        eng::Input::get().add_default_actions();
-        eng::Input::get().set_tree(&tree);
+        freshInput(tree);
         game::services().game() = state::GameState{};
         auto lv = std::make_unique<LevelT>();
         level = lv.get();

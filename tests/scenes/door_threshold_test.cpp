@@ -43,15 +43,10 @@ protected:
         eng::Vec2 body = p->get_global_transform().xform({-16.0, 0.0});
         return walls()->get_cell_at_global(behind) >= 0 && walls()->get_cell_at_global(body) < 0;
     }
-    eng::Vec2 joystickCentre(player::Joystick* j) const {
-        eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-        if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
-        return c;
-    }
     // Holds the joystick pushed toward `dir` for `n` steps; how far he got.
     double walk(eng::Vec2 dir, int n) {
         player::Player* p = player();
-        eng::Vec2 c = joystickCentre(p->joystickNode());
+        eng::Vec2 c = joystickCentre();
         eng::Vec2 from = p->get_global_position();
         eng::Input::get().inject_touch(1, c, true);
         tree.step();

@@ -28,6 +28,7 @@
 #include "level_scene_fixture.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
+#include "support/joystick_centre.hpp"
 #include "player/trail_glow.hpp"
 #include "sight/vision.hpp"
 #include "state/global.hpp"
@@ -187,8 +188,7 @@ TEST_F(GeneratedScene, InputMovesThePlayerOnTheNextStep) {
     // Walking: the joystick pushed along the wall.
     player::Joystick* j = p->joystickNode();
     ASSERT_NE(j, nullptr);
-    eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-    if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
+    eng::Vec2 c = joystickCentre(j);
     eng::Vec2 start = p->get_position();
     eng::Input::get().inject_touch(0, c, true);
     eng::Input::get().inject_drag(0, c + eng::Vec2{-30.0, 0.0});
@@ -266,8 +266,7 @@ TEST_F(GeneratedScene, WalkingPrintsNothingEveryFrame) {
     player::Player* p = player();
     player::Joystick* j = p->joystickNode();
     ASSERT_NE(j, nullptr);
-    eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-    if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
+    eng::Vec2 c = joystickCentre(j);
     lines.clear();
     eng::Input::get().inject_touch(0, c, true);
     eng::Input::get().inject_drag(0, c + eng::Vec2{30.0, 0.0});

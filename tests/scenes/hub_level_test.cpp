@@ -23,6 +23,7 @@
 #include "player/hub_player.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
+#include "support/joystick_centre.hpp"
 #include "state/global.hpp"
 
 namespace {
@@ -55,12 +56,6 @@ protected:
         int n = 0;
         for (const auto& l : lines) n += l == line;
         return n;
-    }
-    // The joystick's centre on the screen.
-    eng::Vec2 joystickCentre(player::Joystick* j) const {
-        eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-        if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
-        return c;
     }
 };
 

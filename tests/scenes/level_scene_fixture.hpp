@@ -16,6 +16,7 @@
 #include "level/level.hpp"
 #include "level/level_scene.hpp"
 #include "state/global.hpp"
+#include "support/fresh_input.hpp"
 
 // The opening fade and the gate's cut-scene take about 300 steps.
 constexpr int kIntroSteps = 900;
@@ -23,11 +24,7 @@ constexpr int kIntroSteps = 900;
 class LevelSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Input& in = eng::Input::get();
-        in.reset_state();
-        in.clear_actions();
-        in.add_default_actions();
-        in.set_tree(&tree);
+        freshInput(tree);
         lvl::registerLevelScenes();
         global = &state::installGlobal(tree);
         global->loadSetup();

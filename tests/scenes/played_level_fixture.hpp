@@ -3,13 +3,13 @@
 // the player has his controls: where tests of play in a whole level start.
 #include <algorithm>
 
-#include "engine/canvas_layer.hpp"
 #include "engine/input.hpp"
 #include "engine/tile_map.hpp"
 #include "level/start_gate.hpp"
 #include "level_scene_fixture.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
+#include "support/joystick_centre.hpp"
 
 class PlayedLevelTest : public AllKindsLevelTest {
 protected:
@@ -41,12 +41,7 @@ protected:
         return l && l->startGate() && l->startGate()->ended && player() && !player()->is_frozen();
     }
 
-    eng::Vec2 joystickCentre() const {
-        player::Joystick* j = player()->joystickNode();
-        eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-        if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
-        return c;
-    }
+    eng::Vec2 joystickCentre() const { return ::joystickCentre(player()->joystickNode()); }
     // The joystick held toward `dir` (screen axes) for `n` steps by a thumb
     // that moves on after its press, as a thumb does (so it is not taken for
     // a swipe); then let go, and any turn under way ends. How far he got

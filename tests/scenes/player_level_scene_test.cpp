@@ -10,16 +10,14 @@
 #include "level/level_scene.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
+#include "support/fresh_input.hpp"
 
 namespace {
 
 class InLevelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Input::get().reset_state();
-        eng::Input::get().clear_actions();
-        eng::Input::get().add_default_actions();
-        eng::Input::get().set_tree(&tree);
+        freshInput(tree);
         game::services().game() = state::GameState{};
         auto lv = lvl::makeLevelScene(false);
         level = lv.get();

@@ -24,6 +24,7 @@
 #include "overlay/overlay_button.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
+#include "support/joystick_centre.hpp"
 #include "support/generated_levels.hpp"
 
 namespace {
@@ -118,8 +119,7 @@ protected:
     bool walk(int dir, int maxSteps, Done done) {
         player::Joystick* j = player()->joystickNode();
         if (!j) return false;
-        eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-        if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
+        eng::Vec2 c = joystickCentre(j);
         const eng::Vec2 to = c + eng::Vec2{30.0 * dir, 0.0};
         // A finger that moves on after its press, as a thumb does: the player
         // then takes it for the joystick's, not for a swipe.

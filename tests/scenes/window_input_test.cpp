@@ -24,6 +24,7 @@
 #include "level/start_gate.hpp"
 #include "player/joystick.hpp"
 #include "player/player.hpp"
+#include "support/joystick_centre.hpp"
 #include "state/global.hpp"
 
 namespace {
@@ -124,8 +125,7 @@ TEST_F(WindowInput, WalkSwipeAndRightClickShowOnTheNextFrame) {
     // The joystick, pushed along the wall (window pixels are view pixels at scale 1).
     player::Joystick* j = p->joystickNode();
     ASSERT_NE(j, nullptr);
-    eng::Vec2 c = j->get_global_transform().xform(j->get_center_of_joystick());
-    if (auto* layer = eng::get_canvas_layer(j)) c = layer->get_transform().xform(c);
+    eng::Vec2 c = joystickCentre(j);
     button(SDL_BUTTON_LEFT, c, true);
     motion(c + eng::Vec2{-30.0, 0.0}, true);
     EXPECT_EQ(framesUntilMoved(), 1) << "walking";

@@ -1,11 +1,13 @@
 #pragma once
 // What the breakable props share: the contact area, the light mark and the
-// tint that follows the player's light, and the dash test.
+// tint that follows the player's light, and the dash test; the barrels and
+// the bubble, also their burst.
 #include <cstdint>
 
 #include "engine/area.hpp"
 #include "engine/node2d.hpp"
 #include "game/object_api.hpp"
+#include "world/props/props_common.hpp"
 
 namespace world {
 
@@ -32,6 +34,20 @@ protected:
 
     eng::Area2D* area_ = nullptr;
     uint64_t lastLightMs_ = 0;
+};
+
+// A breakable prop that bursts when hit: its one-frame "default" look until
+// then, the burst's animation after.
+class BurstProp : public BreakableProp {
+public:
+    bool hit = false;
+    const StepAnim& anim() const { return anim_; }
+
+protected:
+    explicit BurstProp(std::string name) : BreakableProp(std::move(name)) { whole(); }
+    void whole() { anim_.play("default", 1, 1, true); }
+
+    StepAnim anim_;
 };
 
 }  // namespace world

@@ -8,7 +8,7 @@
 
 namespace world {
 
-ExplosiveBarrel::ExplosiveBarrel() : BreakableProp("barrel") { anim_.play("default", 1, 1, true); }
+ExplosiveBarrel::ExplosiveBarrel() : BurstProp("barrel") {}
 
 void ExplosiveBarrel::touched(eng::Area2D* a) {
     if (hit || !isDashContact(a, false)) return;
@@ -41,7 +41,7 @@ void ExplosiveBarrel::blow() {
 }
 
 void ExplosiveBarrel::reset() {
-    anim_.play("default", 1, 1, true);
+    whole();
     exploded = false;
     hit = false;
     z_index = 4;

@@ -3,12 +3,11 @@
 // blast lights its fuse once; at frame 21 of "explode" it blows with the
 // level's blast of radius 200.
 #include "world/props/breakable_prop.hpp"
-#include "world/props/props_common.hpp"
 #include "game/prop_api.hpp"
 
 namespace world {
 
-class ExplosiveBarrel : public BreakableProp, public game::BoxApi, public game::DestroyableApi {
+class ExplosiveBarrel : public BurstProp, public game::BoxApi, public game::DestroyableApi {
 public:
     static constexpr int kExplodeFrames = 24;
     static constexpr int kExplodeFps = 15;
@@ -20,14 +19,12 @@ public:
     ExplosiveBarrel();
     std::string get_class() const override { return "Box"; }
 
-    bool hit = false;       // the fuse is lit
     bool exploded = false;
     bool fuseSounding = false;
 
     void destroy() override { destroy(false); }
     void destroy(bool viaPlayer);
     void reset() override;
-    const StepAnim& anim() const { return anim_; }
 
     void _physics_process(double delta) override;
     void draw(eng::DrawList& list) override;
@@ -37,7 +34,6 @@ protected:
 
 private:
     void blow();
-    StepAnim anim_;
 };
 
 }  // namespace world

@@ -10,11 +10,8 @@
 
 namespace world {
 
-FlashRipple::FlashRipple() : eng::Node2D("ripple") {
+FlashRipple::FlashRipple() : AreaEffect("ripple", eng::Shape2D::circle(kRadius), 0, kMask) {
     active_ = true;
-    area_ = addArea(this, "area", eng::Shape2D::circle(kRadius), 0, kMask, this);
-    area_->area_entered.connect([this](eng::Area2D* a) { entered(a); }, this);
-    area_->area_exited.connect([this](eng::Area2D* a) { left(a); }, this);
     add_child(std::make_unique<ShockWave>());
     // The sparkle the level switches off after 10 s.
     effect_ = make_child<eng::Particles2D>("effect");
@@ -33,7 +30,7 @@ ShockWave* FlashRipple::wave() const { return get_node_as<ShockWave>("wave"); }
 
 void FlashRipple::stop() {
     soundPlaying = false;
-    for (eng::Node* n : touched_.takeAll())
+    for (eng::Node* n : inside_.takeAll())
         if (auto* m = game::api<game::MonsterApi>(n)) m->inFlash(false);
     visible = false;
     active_ = false;
@@ -45,7 +42,7 @@ void FlashRipple::entered(eng::Area2D* a) {
     if (!owner || owner->get_class() != game::kind::Monster) return;
     auto* m = game::api<game::MonsterApi>(owner);
     if (!m) return;
-    touched_.enter(owner);
+    inside_.enter(owner);
     if (m->shockable()) {
         m->inFlash(true);
     } else if (m->alertable()) {
@@ -58,7 +55,7 @@ void FlashRipple::left(eng::Area2D* a) {
     if (!active_ || !a) return;
     eng::Node* owner = a->get_owner();
     if (!owner || owner->get_class() != game::kind::Monster) return;
-    if (!touched_.leave(owner)) return;
+    if (!inside_.leave(owner)) return;
     if (auto* m = game::api<game::MonsterApi>(owner)) m->inFlash(false);
 }
 

@@ -3,17 +3,15 @@
 // in it freeze when they can be shocked and are alerted otherwise; while
 // active it keeps sending shock waves. A monster stays frozen while any of
 // its areas is still inside.
-#include "engine/area.hpp"
-#include "engine/node2d.hpp"
 #include "engine/particles.hpp"
 #include "game/effect_api.hpp"
-#include "world/props/area_occupants.hpp"
+#include "world/props/area_effect.hpp"
 
 namespace world {
 
 class ShockWave;
 
-class FlashRipple : public eng::Node2D, public game::FlashRippleApi {
+class FlashRipple : public AreaEffect, public game::FlashRippleApi {
 public:
     static constexpr double kRadius = 150.0;
     static constexpr uint32_t kMask = 2;  // monsters' hit areas
@@ -28,18 +26,15 @@ public:
 
     void stop() override;
     ShockWave* wave() const;
-    eng::Area2D* area() const { return area_; }
-    const AreaOccupants& touched() const { return touched_; }
+    const AreaOccupants& touched() const { return inside_; }
 
     void _physics_process(double delta) override;
     void draw(eng::DrawList& list) override;
 
 private:
-    void entered(eng::Area2D* a);
-    void left(eng::Area2D* a);
-    eng::Area2D* area_ = nullptr;
+    void entered(eng::Area2D* a) override;
+    void left(eng::Area2D* a) override;
     eng::Particles2D* effect_ = nullptr;
-    AreaOccupants touched_;
     double ticks_ = 0.0;
     bool active_ = false;
 };

@@ -2,11 +2,10 @@
 
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/effect_api.hpp"
 
 namespace world {
 
-GasBubble::GasBubble() : BreakableProp("gas") { anim_.play("default", 1, 1, true); }
+GasBubble::GasBubble() : BurstProp("gas") {}
 
 void GasBubble::touched(eng::Area2D* a) {
     if (hit || !isDashContact(a, true)) return;
@@ -24,14 +23,7 @@ void GasBubble::destroy() {
 void GasBubble::release() {
     popped = true;
     eng::Node2D* c = game::services().createPooled(state::PoolKind::Gas, this);
-    if (auto* api = game::api<game::CloudApi>(c)) {
-        api->player(game::services().getPlayer());
-        c->set_name("gas");
-        c->set_position({});
-        api->start();
-        gas = c;
-        gasToken = api->startToken();
-    }
+    if (startCloud(c, "gas", gasToken)) gas = c;
     game::services().playSound("pop");
     if (area_) area_->set_monitoring(false);
     setAreaBits(area_, 0, 0);
@@ -44,9 +36,8 @@ void GasBubble::activate() {
     popped = false;
     resetArea();
     visible = true;
-    anim_.play("default", 1, 1, true);
-    if (auto* api = game::api<game::CloudApi>(gas)) api->stopToken(gasToken);
-    gas.reset();
+    whole();
+    stopCloud(gas, gasToken);
 }
 
 void GasBubble::_physics_process(double delta) {

@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "world/props/breakable_prop.hpp"
-#include "world/props/props_common.hpp"
 #include "game/prop_api.hpp"
 #include "game/trap_api.hpp"
 
 namespace world {
 
-class GasBubble : public BreakableProp, public game::TrapApi, public game::DestroyableApi {
+class GasBubble : public BurstProp, public game::TrapApi, public game::DestroyableApi {
 public:
     static constexpr int kPopFrames = 16;
     static constexpr int kPopFps = 20;
@@ -20,7 +19,6 @@ public:
     GasBubble();
     bool active() const override { return active_; }
 
-    bool hit = false;
     bool popped = false;
     eng::NodeRef<eng::Node2D> gas;
     uint64_t gasToken = 0;
@@ -29,7 +27,6 @@ public:
     void activate() override;
     void unactivate() override {}
     void reset() override { activate(); }
-    const StepAnim& anim() const { return anim_; }
 
     void _physics_process(double delta) override;
     void draw(eng::DrawList& list) override;
@@ -39,7 +36,6 @@ protected:
 
 private:
     void release();
-    StepAnim anim_;
     bool active_ = false;
 };
 

@@ -127,4 +127,20 @@ eng::Color withAlpha(eng::Color c, float a) {
     return c;
 }
 
+bool startCloud(eng::Node2D* cloud, const std::string& name, uint64_t& token) {
+    auto* api = game::api<game::CloudApi>(cloud);
+    if (!api) return false;
+    api->player(game::services().getPlayer());
+    cloud->set_name(name);
+    cloud->set_position({});
+    api->start();
+    token = api->startToken();
+    return true;
+}
+
+void stopCloud(eng::NodeRef<eng::Node2D>& cloud, uint64_t token) {
+    if (auto* api = game::api<game::CloudApi>(cloud)) api->stopToken(token);
+    cloud.reset();
+}
+
 }  // namespace world

@@ -118,6 +118,14 @@ eng::Vec2 followImpulse(eng::Rng& r, eng::Vec2 velocity, double cap, double boun
 // A pooled contact burst played from its first frame at a world point.
 void contactBurst(eng::Vec2 at);
 
+// A cloud a prop lets out: `cloud` (fresh from the pool, null when it gave
+// none) starts at the prop's origin for the player, under `name`; true and
+// its start token in `token` when it is a cloud.
+bool startCloud(eng::Node2D* cloud, const std::string& name, uint64_t& token);
+// Stops the held cloud if it still runs the start `token` names (a pooled
+// cloud may have been taken again since), and lets go of it.
+void stopCloud(eng::NodeRef<eng::Node2D>& cloud, uint64_t token);
+
 // Stand-in drawing helpers.
 eng::Color withAlpha(eng::Color c, float a);
 

@@ -2,11 +2,10 @@
 
 #include "game/player_api.hpp"
 #include "game/services.hpp"
-#include "game/effect_api.hpp"
 
 namespace world {
 
-SmokeBarrel::SmokeBarrel() : BreakableProp("barrel") { anim_.play("default", 1, 1, true); }
+SmokeBarrel::SmokeBarrel() : BurstProp("barrel") {}
 
 void SmokeBarrel::touched(eng::Area2D* a) {
     if (hit || !isDashContact(a, false)) return;
@@ -28,26 +27,14 @@ void SmokeBarrel::destroy() {
     contactBurst(get_global_position());
     shake(0.3, 20, 20);
     eng::Node2D* c = game::services().createPooled(state::PoolKind::Smoke, this);
-    auto* api = game::api<game::CloudApi>(c);
-    if (!api) return;
-    api->player(game::services().getPlayer());
-    c->set_name("smoke");
-    c->set_position({});
-    api->start();
-    cloud = c;
-    cloudToken = api->startToken();
-}
-
-void SmokeBarrel::stopCloud() {
-    if (auto* api = game::api<game::CloudApi>(cloud)) api->stopToken(cloudToken);
-    cloud.reset();
+    if (startCloud(c, "smoke", cloudToken)) cloud = c;
 }
 
 void SmokeBarrel::reset() {
-    anim_.play("default", 1, 1, true);
+    whole();
     hit = false;
     z_index = 4;
-    stopCloud();
+    stopCloud(cloud, cloudToken);
     resetArea();
 }
 
@@ -55,7 +42,7 @@ void SmokeBarrel::_physics_process(double delta) {
     anim_.advance(delta);
     if (cloud) {
         smokeSteps += ticksOf(delta);
-        if (past(smokeSteps, kSmokeSteps)) stopCloud();
+        if (past(smokeSteps, kSmokeSteps)) stopCloud(cloud, cloudToken);
     }
     lightStep(0.4, !hit);
 }

@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "world/props/breakable_prop.hpp"
-#include "world/props/props_common.hpp"
 #include "game/prop_api.hpp"
 
 namespace world {
 
-class SmokeBarrel : public BreakableProp, public game::BoxApi, public game::DestroyableApi {
+class SmokeBarrel : public BurstProp, public game::BoxApi, public game::DestroyableApi {
 public:
     static constexpr int kDebris = 10;
     static constexpr double kDebrisBound = 500.0;
@@ -19,7 +18,6 @@ public:
     SmokeBarrel();
     std::string get_class() const override { return "Box"; }
 
-    bool hit = false;
     eng::NodeRef<eng::Node2D> cloud;
     uint64_t cloudToken = 0;
     double smokeSteps = 0.0;
@@ -32,10 +30,6 @@ public:
 
 protected:
     void touched(eng::Area2D* a) override;
-
-private:
-    void stopCloud();
-    StepAnim anim_;
 };
 
 }  // namespace world

@@ -8,11 +8,6 @@
 namespace world {
 
 namespace {
-uint64_t nextToken() {
-    static uint64_t t = 0;
-    return ++t;
-}
-
 void tellIn(eng::Node* owner) {
     if (auto* p = game::api<game::PlayerApi>(owner)) p->inSmoke();
     else if (auto* s = game::api<game::SmokeAwareApi>(owner)) s->inSmoke();
@@ -26,10 +21,7 @@ bool hidesFromSight(eng::Node* owner) {
 }
 }  // namespace
 
-SmokeCloud::SmokeCloud() : eng::Node2D("smoke") {
-    area_ = addArea(this, "area", eng::Shape2D::circle(kRadius), 0, kMask, this);
-    area_->area_entered.connect([this](eng::Area2D* a) { entered(a); }, this);
-    area_->area_exited.connect([this](eng::Area2D* a) { left(a); }, this);
+SmokeCloud::SmokeCloud() : PooledCloud("smoke", eng::Shape2D::circle(kRadius), kMask, false) {
     z_index = 12;
     stop();
 }
@@ -40,8 +32,7 @@ void SmokeCloud::_ready() {
 }
 
 void SmokeCloud::start() {
-    token_ = nextToken();
-    anim_.play("Smoke", kLifeSteps, kStepsPerSecond, false);
+    beginLife(kLifeSteps);
     active = true;
     visible = true;
     area_->set_monitoring(true);
@@ -73,16 +64,10 @@ void SmokeCloud::left(eng::Area2D* a) {
     if (inside_.leave(owner)) tellOut(owner);
 }
 
-void SmokeCloud::_physics_process(double delta) {
-    if (!active) return;
-    if (anim_.advance(delta) && anim_.finished) stop();
-}
-
 void SmokeCloud::draw(eng::DrawList& list) {
     if (!active) return;
     // Thick in the middle, a ragged rim, thinning in its last seconds.
-    double left = double(kLifeSteps - anim_.steps) / kStepsPerSecond;
-    float fade = float(eng::clamp(left / 3.0, 0.0, 1.0));
+    float fade = float(eng::clamp(secondsLeft() / 3.0, 0.0, 1.0));
     std::vector<eng::Vec2> rim;
     for (int i = 0; i < 24; ++i) {
         double r = kRadius * (0.92 + 0.08 * std::sin(i * 2.7 + anim_.steps * 0.02));

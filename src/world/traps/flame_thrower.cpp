@@ -26,18 +26,7 @@ void FlameThrower::activate() {
     ++bursts;
     audio_->start();
     kill_->arm(kArmedLayer, kArmedMask);
-    auto list = std::move(watch_);
-    watch_.clear();
-    for (auto& ref : list) {
-        eng::Node* n = ref.get();
-        if (!n) continue;
-        Victim v;
-        v.node = n;
-        v.monster = game::api<game::MonsterApi>(n);
-        v.player = v.monster ? nullptr : game::api<game::PlayerApi>(n);
-        if (v.flyingMonster()) continue;
-        kill(v, game::Kill::by(this).burning());
-    }
+    watch_.takeEach([this](const Victim& v) { kill(v, game::Kill::by(this).burning()); });
 }
 
 void FlameThrower::reset() {
@@ -60,9 +49,7 @@ void FlameThrower::contact(eng::Node* area) {
         if (!v.flyingMonster()) kill(v, game::Kill::by(this).burning());
         return;
     }
-    for (auto& w : watch_)
-        if (w.get() == v.node) return;
-    watch_.emplace_back(v.node);
+    watch_.add(v.node);
 }
 
 void FlameThrower::_physics_process(double delta) {

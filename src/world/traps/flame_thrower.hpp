@@ -32,7 +32,7 @@ public:
     void activate() override;
     void unactivate() override {}
     void reset() override;
-    const std::vector<eng::NodeRef<eng::Node>>& watchList() const { return watch_; }
+    const std::vector<eng::NodeRef<eng::Node>>& watchList() const { return watch_.list(); }
 
     void _ready() override;
     void _physics_process(double delta) override;
@@ -42,7 +42,7 @@ private:
     void contact(eng::Node* area);
     KillArea* kill_ = nullptr;
     LoopSound* audio_ = nullptr;
-    std::vector<eng::NodeRef<eng::Node>> watch_;
+    WaitingVictims watch_;
     bool active_ = false;
 };
 

@@ -112,21 +112,12 @@ void FloorTrap::activate() {
     if (eng::Node2D* p = playerNode())
         audio_->setDb(baseDb_ - (p->get_global_position() - get_global_position()).length() * kDbPerPx);
     // What stood on it while it was off.
-    auto list = std::move(watch_);
-    watch_.clear();
-    for (auto& ref : list) {
-        eng::Node* n = ref.get();
-        if (!n) continue;
-        Victim v;
-        v.node = n;
-        v.monster = game::api<game::MonsterApi>(n);
-        v.player = v.monster ? nullptr : game::api<game::PlayerApi>(n);
-        if (v.flyingMonster()) continue;
+    watch_.takeEach([this](const Victim& v) {
         // The boost rewards the player for a monster the trap took, never his own death.
         if (v.monster)
             if (auto* p = player()) p->sanityBoost(true);
         kill(v, killCall());
-    }
+    });
 }
 
 void FloorTrap::unactivate() {
@@ -191,9 +182,7 @@ void FloorTrap::contact(eng::Node* area) {
         return;
     }
     if (v.monster && !affectsMonsters) return;
-    for (auto& w : watch_)
-        if (w.get() == v.node) return;
-    watch_.emplace_back(v.node);
+    watch_.add(v.node);
 }
 
 void FloorTrap::_physics_process(double delta) {

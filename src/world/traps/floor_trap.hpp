@@ -52,7 +52,7 @@ public:
     bool spriteRunning = false;
     bool spriteBackwards = false;
     bool priming() const { return primeLeft_ > 0.0; }
-    const std::vector<eng::NodeRef<eng::Node>>& watchList() const { return watch_; }
+    const std::vector<eng::NodeRef<eng::Node>>& watchList() const { return watch_.list(); }
     eng::Color middleTint{1.0f, 1.0f, 1.0f, 0.5f};
     Look look() const { return look_; }
 
@@ -99,7 +99,7 @@ private:
     eng::Node2D* ridePos_ = nullptr;
     uint64_t stuckDashHash_ = 0;
     LoopSound* audio_ = nullptr;
-    std::vector<eng::NodeRef<eng::Node>> watch_;
+    WaitingVictims watch_;
     eng::Vec2 halfSize_;
     bool active_ = false;
     int trapID_ = kNoTrapId;

@@ -85,13 +85,7 @@ void RockCrusher::reset() {
 }
 
 void RockCrusher::contact(eng::Node* area) {
-    if (!active_) return;
-    if (Victim v = victimOf(area)) {
-        if (v.flyingMonster()) return;
-        kill(v, game::Kill::by(this).sawing());
-        return;
-    }
-    smashBox(area);
+    if (active_) sawOrSmash(this, area);
 }
 
 void RockCrusher::_physics_process(double delta) {

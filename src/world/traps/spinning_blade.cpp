@@ -44,13 +44,7 @@ void SpinningBlade::reset() {
 }
 
 void SpinningBlade::contact(eng::Node* area) {
-    if (!active_) return;
-    if (Victim v = victimOf(area)) {
-        if (v.flyingMonster()) return;
-        kill(v, game::Kill::by(this).sawing());
-        return;
-    }
-    smashBox(area);
+    if (active_) sawOrSmash(this, area);
 }
 
 void SpinningBlade::_physics_process(double delta) {

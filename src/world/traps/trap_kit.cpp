@@ -33,6 +33,15 @@ void kill(const Victim& v, const game::Kill& k) {
     else if (v.player) v.player->die(k);
 }
 
+void sawOrSmash(eng::Node* trap, eng::Node* area) {
+    if (Victim v = victimOf(area)) {
+        if (v.flyingMonster()) return;
+        kill(v, game::Kill::by(trap).sawing());
+        return;
+    }
+    smashBox(area);
+}
+
 bool smashBox(eng::Node* area) {
     if (!area || area->name() == "bumper" || area->name() == "scream") return false;
     eng::Node* o = ownerOf(area);

@@ -39,6 +39,42 @@ using game::ownerOf;
 void kill(const Victim& v, const game::Kill& k);
 // A crate that a crusher or blade breaks: kind "Box" answering smash.
 bool smashBox(eng::Node* area);
+// A crusher's or blade's edge on a touching area: it saws a victim (a flying
+// monster passes over), else breaks a crate.
+void sawOrSmash(eng::Node* trap, eng::Node* area);
+
+// Who stepped onto a trap while it was off, each once, so that it takes
+// them when it comes on.
+class WaitingVictims {
+public:
+    void add(eng::Node* n) {
+        for (auto& w : list_)
+            if (w.get() == n) return;
+        list_.emplace_back(n);
+    }
+    void clear() { list_.clear(); }
+    const std::vector<eng::NodeRef<eng::Node>>& list() const { return list_; }
+    // fn(victim) for each one still there, flying monsters left out. The
+    // list is emptied first: what fn sets off may add anew.
+    template <class F>
+    void takeEach(F&& fn) {
+        auto list = std::move(list_);
+        list_.clear();
+        for (auto& ref : list) {
+            eng::Node* n = ref.get();
+            if (!n) continue;
+            Victim v;
+            v.node = n;
+            v.monster = game::api<game::MonsterApi>(n);
+            v.player = v.monster ? nullptr : game::api<game::PlayerApi>(n);
+            if (v.flyingMonster()) continue;
+            fn(v);
+        }
+    }
+
+private:
+    std::vector<eng::NodeRef<eng::Node>> list_;
+};
 
 void sound(const std::string& name, double db = 1.0);
 double randRange(double lo, double hi);  // gameplay stream
