@@ -276,7 +276,9 @@ __attribute__((noinline)) void walk_from_tie(const phys::MapRec& mr, const Solid
 
 // A corner tie is |tmx - tmy| <= 1e-12 (1 + tmx). Past 2 t1 + 1 both
 // times are beyond t1 and the walk ends whatever the tie says, so below
-// this bound is the only place the exact test is needed.
+// this bound is the only place the exact test is needed. Any t1 at least
+// the walk's end gives a bound that serves: a wider one only sends a few
+// more near-ties to the exact test.
 inline double tie_cut_for(double t1) { return 1e-12 * (2.0 + 2.0 * std::fabs(t1)); }
 
 // Across open floor a line of cells at a time (see walk_open_lines); what
@@ -288,7 +290,9 @@ __attribute__((always_inline)) inline void line_walk(const phys::MapRec& mr, con
                                                     const Vec2& d, long idx, double ta, double tb, double da,
                                                     double db, bool y_major, int sx, int sy, double t1, double& best,
                                                     RayHit& out) {
-    const double tie_cut = tie_cut_for(t1);
+    // From the hit to beat (t1 <= best), known before the ray's own sums:
+    // the walk's first test need not wait on them.
+    const double tie_cut = tie_cut_for(best);
     // The steps laid out x, y, x and read from the major one on: a branch
     // on y_major would mispredict.
     const long steps[3] = {long(sx), long(sy) * g.stride(), long(sx)};

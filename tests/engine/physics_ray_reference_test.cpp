@@ -317,6 +317,30 @@ TEST_F(RayReference, RaysThatPassAPillarCornerByAHair) {
     }
 }
 
+// The same hair's breadth early on a long ray: the corner comes at a small
+// fraction of it and the ray runs on into the room's far wall, so the tie
+// band, 1e-12 (1 + t), is at its narrowest where the walk meets it.
+TEST_F(RayReference, LongRaysThatPassACornerByAHairEarlyOn) {
+    for (int k = 0; k < 6; ++k) walls->set_cell(2 + k, 20 + k, kWall);
+    Rng rng(31);
+    const double cell = 32.0;
+    for (int i = 0; i < 6000; ++i) {
+        const int k = int(rng.randi_range(0, 5));
+        const Vec2 corner{double(2 + k + rng.randi_range(0, 1)) * cell, double(20 + k + rng.randi_range(0, 1)) * cell};
+        const Vec2 slope{double(rng.randi_range(1, 6)) * (rng.randi_range(0, 1) ? cell : -cell),
+                         double(rng.randi_range(1, 6)) * (rng.randi_range(0, 1) ? cell : -cell)};
+        const Vec2 from = corner - slope * rng.randf_range(0.3, 1.5);
+        Vec2 to = corner + slope * rng.randf_range(100.0, 400.0);
+        // Nudged so that the two crossings at the corner come k 0.5e-12
+        // apart as fractions of the ray.
+        const double len = (to - from).length(), near = (corner - from).length();
+        const double hair = double(rng.randi_range(-16, 16)) * 0.5e-12 * len * len / near;
+        if (rng.randi_range(0, 1)) to.x += hair;
+        else to.y += hair;
+        expect_same(*world, *walls, from, to, i % 5 == 0);
+    }
+}
+
 TEST_F(RayReference, DoorCellsThatOpenAndShutBetweenRays) {
     Rng rng(17);
     scatter(rng, 25);
