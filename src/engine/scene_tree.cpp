@@ -210,7 +210,7 @@ void SceneTree::settle_walk() {
     const uint64_t destroyed = node_destroy_count();
     auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
     auto asleep = [&](const Node* n) {
-        return n->idle_listed_ && !n->works_now() && n->idle_since_ + kIdlePasses <= pass_serial_;
+        return n->idle_listed_ && !n->works_now() && uint32_t(pass_serial_) - n->idle_since_ >= kIdlePasses;
     };
     auto idle = [&](const WalkEntry& e) { return gone(e) || asleep(e.node); };
     for (const WalkEntry& e : walk_buf_)
@@ -276,7 +276,7 @@ void SceneTree::work_switched(Node* n) {
         // Its entry stays (the passes skip it by its flags): a node that
         // rests and wakes again keeps its place.
         if (listed && !walk_dirty_) {
-            n->idle_since_ = pass_serial_;
+            n->idle_since_ = uint32_t(pass_serial_);
             if (!n->idle_listed_) {
                 n->idle_listed_ = true;
                 idle_.emplace_back(n);

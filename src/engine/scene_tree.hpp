@@ -222,7 +222,7 @@ private:
     std::vector<NodeRef<Node>> idle_;
     // An idle entry is swept out once its node has not worked for this
     // many passes; and no sweep comes before next_sweep_.
-    static constexpr uint64_t kIdlePasses = 128;
+    static constexpr uint32_t kIdlePasses = 128;
     uint64_t next_sweep_ = 0;
     mutable std::vector<const Node*> idle_scratch_;
     std::vector<WalkEntry> input_buf_;
