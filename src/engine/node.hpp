@@ -201,6 +201,9 @@ private:
     uint64_t listed_in_ = 0;
     // Listed among the tree's idle entries (it stopped working while listed).
     bool idle_listed_ = false;
+    // The pass it last stopped working in, while listed (its low 32 bits,
+    // so the node keeps its size).
+    uint32_t idle_since_ = 0;
     // The pass that had already reached this node when it was queued for freeing.
     uint64_t free_pass_ = 0;
     // Some node was queued for freeing and stayed (the root, one queued

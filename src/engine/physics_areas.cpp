@@ -79,6 +79,7 @@ void make_groups(Core& c) {
             ga.meets_objects += gb.slots.size();
             gb.seen_by |= uint64_t(1) << a;
             gb.seen_by_areas += ga.areas.size();
+            if (ga.met_by_nothing) gb.hidden_seers += ga.areas.size();
         }
     c.grouped = true;
 }
@@ -204,6 +205,95 @@ bool walls_unchanged(MapRec& mr) {
     return same;
 }
 
+// Files the pieces of the areas in the groups met by nothing among
+// `groups` (a bit each; see Core::HiddenCells); unusable when they span
+// too many cells.
+void file_hidden(Core& c, uint64_t groups) {
+    Core::HiddenCells& hc = c.hidden_cells;
+    hc.made = true;
+    hc.usable = false;
+    hc.items.clear();
+    hc.wide.clear();
+    std::vector<std::pair<int, int>>& pieces = c.hidden_scratch;
+    pieces.clear();
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    auto cells_of = [&](const Rect2& r, int& a0, int& b0, int& a1, int& b1) {
+        a0 = ifloor(r.position.x * c.inv_cell);
+        b0 = ifloor(r.position.y * c.inv_cell);
+        a1 = ifloor(r.end().x * c.inv_cell);
+        b1 = ifloor(r.end().y * c.inv_cell);
+    };
+    for (size_t g = 0; g < c.groups.size(); ++g) {
+        if (!c.groups[g].met_by_nothing || !(groups >> g & 1)) continue;
+        for (int area : c.groups[g].areas)
+            c.for_own_pieces(area, [&](int pi, const WPiece& w) {
+                const Rect2& r = w.aabb;
+                const bool near = finite_rect(r) && std::fabs(r.position.x) < kFar && std::fabs(r.position.y) < kFar &&
+                                  std::fabs(r.end().x) < kFar && std::fabs(r.end().y) < kFar;
+                int a0, b0, a1, b1;
+                if (near) cells_of(r, a0, b0, a1, b1);
+                if (!near || double(a1 - a0 + 1) * double(b1 - b0 + 1) > 16.0) {
+                    hc.wide.push_back({pi, int(g)});
+                    return;
+                }
+                if (x1 < x0) {
+                    x0 = a0, y0 = b0, x1 = a1, y1 = b1;
+                } else {
+                    x0 = std::min(x0, a0), y0 = std::min(y0, b0), x1 = std::max(x1, a1), y1 = std::max(y1, b1);
+                }
+                pieces.push_back({pi, int(g)});
+            });
+    }
+    if (x1 < x0) {
+        hc.usable = true;
+        hc.w = hc.h = 0;
+        return;
+    }
+    if (double(x1 - x0 + 1) * double(y1 - y0 + 1) > 4096.0) return;
+    hc.x0 = x0, hc.y0 = y0, hc.w = x1 - x0 + 1, hc.h = y1 - y0 + 1;
+    std::vector<int>& start = hc.start;
+    start.assign(size_t(hc.w) * size_t(hc.h) + 1, 0);
+    auto each_cell = [&](const Rect2& r, auto&& fn) {
+        int a0, b0, a1, b1;
+        cells_of(r, a0, b0, a1, b1);
+        for (int y = b0; y <= b1; ++y)
+            for (int x = a0; x <= a1; ++x) fn(size_t(y - y0) * size_t(hc.w) + size_t(x - x0));
+    };
+    for (const auto& e : pieces) each_cell(c.pieces[size_t(e.first)].aabb, [&](size_t k) { ++start[k + 1]; });
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    hc.items.resize(size_t(start.back()));
+    std::vector<int>& fill = c.count_scratch;
+    fill.assign(start.begin(), start.end() - 1);
+    for (const auto& e : pieces)
+        each_cell(c.pieces[size_t(e.first)].aabb, [&](size_t k) { hc.items[size_t(fill[k]++)] = e; });
+    hc.usable = true;
+}
+
+// Calls fn(piece) for the pieces filed by file_hidden whose group is in
+// `groups` (a bit each) and whose box may meet `r`; some more than once.
+template <typename F>
+bool each_hidden_near(const Core& c, const Rect2& r, uint64_t groups, F&& fn) {
+    const Core::HiddenCells& hc = c.hidden_cells;
+    if (!hc.usable || !finite_rect(r)) return false;
+    for (const auto& e : hc.wide)
+        if (groups >> e.second & 1) fn(e.first);
+    if (hc.w == 0) return true;
+    // Clamped to the cells filed: nothing lies beyond them.
+    auto cell = [&](double v, int origin, int size) {
+        const double lo = double(origin) * c.cell, hi = double(origin + size) * c.cell;
+        return std::clamp(ifloor(std::clamp(v, lo, hi) * c.inv_cell), origin, origin + size - 1) - origin;
+    };
+    const int a0 = cell(r.position.x, hc.x0, hc.w), a1 = cell(r.end().x, hc.x0, hc.w);
+    const int b0 = cell(r.position.y, hc.y0, hc.h), b1 = cell(r.end().y, hc.y0, hc.h);
+    for (int y = b0; y <= b1; ++y)
+        for (int x = a0; x <= a1; ++x) {
+            const size_t k = size_t(y) * size_t(hc.w) + size_t(x);
+            for (int i = hc.start[k]; i < hc.start[k + 1]; ++i)
+                if (groups >> hc.items[size_t(i)].second & 1) fn(hc.items[size_t(i)].first);
+        }
+    return true;
+}
+
 // Marks the areas whose overlaps may differ from the last step's: those
 // touched, and those a touched or departed object's box (before or after)
 // meets. The rest keep theirs: nothing they could meet has changed.
@@ -235,6 +325,15 @@ void mark_areas_to_look(Core& c) {
     for (MapRec& mr : c.maps)
         if (mr.map && !walls_unchanged(mr)) c.all_areas = true;
     if (c.all_areas) return;
+    c.hidden_cells.made = false;
+    // The groups whose areas are looked up by cell below, those of every region's.
+    auto file_wanted = [&] {
+        uint64_t wanted = 0;
+        for (int slot : of)
+            if (const Group* g = group_of(c, slot); g && g->seen_by_areas > kFewObjects && g->hidden_seers > kFewObjects)
+                wanted |= g->seen_by;
+        file_hidden(c, wanted);
+    };
     // Only areas that can see the object look again: one that cannot never
     // counted it (a change of layer, mask or being seen drops it at once).
     for (size_t i = 0; i < regions.size(); ++i) {
@@ -263,6 +362,11 @@ void mark_areas_to_look(Core& c) {
                 const int og = c.group_of[size_t(c.pieces[size_t(pi)].obj)];
                 if (og >= 0 && (g->seen_by >> og & 1)) mark(pi);
             });
+            // Many of them: those filed near it.
+            if (g->hidden_seers > kFewObjects) {
+                if (!c.hidden_cells.made) file_wanted();
+                if (each_hidden_near(c, r, g->seen_by, mark)) continue;
+            }
             each_seeing(false, mark);
         }
     }

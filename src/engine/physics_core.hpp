@@ -223,6 +223,7 @@ struct Group {
     uint64_t seen_by = 0;       // a bit per group whose areas can see it
     size_t meets_objects = 0;   // objects in `meets`
     size_t seen_by_areas = 0;   // areas of the groups in `seen_by`
+    size_t hidden_seers = 0;    // of those, the areas of groups met by nothing
 };
 
 struct Core {
@@ -313,6 +314,17 @@ struct Core {
     bool groups_dirty = true;
     bool grouped = false;
     std::vector<int> look_scratch;
+    // The pieces of the areas in groups met by nothing (kept out of the
+    // grids), filed by cell of the hashed grid's size for one step's
+    // marking: a region reads those near it, not every one. Each entry is
+    // a piece and its group; `wide` holds those too big or far to file.
+    struct HiddenCells {
+        bool made = false, usable = false;
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        std::vector<int> start;  // per cell, and one past the last
+        std::vector<std::pair<int, int>> items, wide;
+    } hidden_cells;
+    std::vector<std::pair<int, int>> hidden_scratch;
     // The rigid bodies' slots, in order: the step integrates only these.
     std::vector<int> rigid_slots;
     std::vector<int> rigid_scratch;

@@ -82,6 +82,77 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
     out.cell = {};
 }
 
+// The cells of the plain grid the ray passes within [0, best], nearest
+// first: fn(cell index) for each.
+template <typename F>
+void each_loose_cell(const Core& c, const ShapeRay& r, F&& fn) {
+    const double g = c.ray_cell;
+    const double lo[2] = {double(c.ray_x0) * g, double(c.ray_y0) * g};
+    const double hi[2] = {double(c.ray_x0 + c.ray_w) * g, double(c.ray_y0 + c.ray_h) * g};
+    const double f[2] = {r.from.x, r.from.y}, d[2] = {r.d.x, r.d.y}, iv[2] = {r.inv_d.x, r.inv_d.y};
+    const int size[2] = {c.ray_w, c.ray_h}, origin[2] = {c.ray_x0, c.ray_y0};
+    double t0 = 0.0, t1 = r.best;
+    bool meets = true;
+    for (int a = 0; a < 2; ++a) {
+        if (d[a] == 0.0) {
+            meets = meets && f[a] >= lo[a] && f[a] <= hi[a];
+            continue;
+        }
+        double ta = (lo[a] - f[a]) * iv[a], tb = (hi[a] - f[a]) * iv[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (!meets || t0 > t1) return;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    int cell[2], step[2];
+    double next[2], span[2];
+    for (int a = 0; a < 2; ++a) {
+        // Clamped: at the grid's edge rounding may put the start a cell out.
+        cell[a] = std::clamp(ifloor((f[a] + d[a] * t0) * c.ray_inv_cell) - origin[a], 0, size[a] - 1);
+        step[a] = d[a] > 0.0 ? 1 : -1;
+        span[a] = d[a] != 0.0 ? std::fabs(g * iv[a]) : inf;
+        next[a] = d[a] != 0.0 ? (double(origin[a] + cell[a] + int(d[a] > 0.0)) * g - f[a]) * iv[a] : inf;
+    }
+    for (;;) {
+        fn(size_t(cell[1]) * size_t(c.ray_w) + size_t(cell[0]));
+        const int a = next[0] < next[1] ? 0 : 1;
+        if (next[a] > t1) break;
+        cell[a] += step[a];
+        next[a] += span[a];
+        if (cell[a] < 0 || cell[a] >= size[a]) break;
+    }
+}
+
+// ray_loose below for a loose list of at most 64 places: its bit sets are
+// one word each, worked in registers.
+void ray_loose_word(Core& c, const ShapeRay& r) {
+    uint64_t keep = 0;
+    for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
+        const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
+        if (!layer.empty()) keep |= layer[0];
+    }
+    const uint64_t area = c.loose_areas.empty() ? 0 : c.loose_areas[0];
+    if (!(r.kinds & 1u)) keep &= area;
+    if (!(r.kinds & 2u)) keep &= ~area;
+    auto test = [&](uint64_t bits) {
+        for (; bits; bits &= bits - 1) ray_test_piece(c, r, c.loose[size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
+    };
+    // So few the walk would cost more than it saves.
+    uint64_t nine = keep;
+    for (int k = 0; k < 8 && nine; ++k) nine &= nine - 1;
+    if (!nine) {
+        test(keep);
+        return;
+    }
+    uint64_t at = c.loose_far.empty() ? 0 : c.loose_far[0];
+    each_loose_cell(c, r, [&](size_t cell) {
+        const std::vector<uint64_t>& bits = c.loose_cells[cell];
+        if (!bits.empty()) at |= bits[0];
+    });
+    test(keep & at);
+}
+
 // The loose pieces the ray may meet before `best`: those filed in the cells
 // of the loose grid it passes through, and the far ones. They are tested in
 // the order of the loose list, as if every loose piece were, so that of two
@@ -96,6 +167,10 @@ void ray_loose(Core& c, const ShapeRay& r) {
     // A bit per place in the loose list: first the ones the query can meet
     // by layer and kind (the test turns the rest away), ...
     const size_t words = (c.loose.size() + 63) / 64;
+    if (words == 1) {
+        ray_loose_word(c, r);
+        return;
+    }
     std::vector<uint64_t>& keep = c.loose_filter;
     keep.assign(words, 0);
     for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
@@ -127,44 +202,7 @@ void ray_loose(Core& c, const ShapeRay& r) {
         for (size_t k = 0; k < bits.size(); ++k) at[k] |= bits[k];
     };
     add(c.loose_far);
-    // Where the ray runs over the plain grid, within [0, best].
-    const double g = c.ray_cell;
-    const double lo[2] = {double(c.ray_x0) * g, double(c.ray_y0) * g};
-    const double hi[2] = {double(c.ray_x0 + c.ray_w) * g, double(c.ray_y0 + c.ray_h) * g};
-    const double f[2] = {r.from.x, r.from.y}, d[2] = {r.d.x, r.d.y}, iv[2] = {r.inv_d.x, r.inv_d.y};
-    const int size[2] = {c.ray_w, c.ray_h}, origin[2] = {c.ray_x0, c.ray_y0};
-    double t0 = 0.0, t1 = r.best;
-    bool meets = true;
-    for (int a = 0; a < 2; ++a) {
-        if (d[a] == 0.0) {
-            meets = meets && f[a] >= lo[a] && f[a] <= hi[a];
-            continue;
-        }
-        double ta = (lo[a] - f[a]) * iv[a], tb = (hi[a] - f[a]) * iv[a];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-    }
-    if (meets && t0 <= t1) {
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        int cell[2], step[2];
-        double next[2], span[2];
-        for (int a = 0; a < 2; ++a) {
-            // Clamped: at the grid's edge rounding may put the start a cell out.
-            cell[a] = std::clamp(ifloor((f[a] + d[a] * t0) * c.ray_inv_cell) - origin[a], 0, size[a] - 1);
-            step[a] = d[a] > 0.0 ? 1 : -1;
-            span[a] = d[a] != 0.0 ? std::fabs(g * iv[a]) : inf;
-            next[a] = d[a] != 0.0 ? (double(origin[a] + cell[a] + int(d[a] > 0.0)) * g - f[a]) * iv[a] : inf;
-        }
-        for (;;) {
-            add(c.loose_cells[size_t(cell[1]) * size_t(c.ray_w) + size_t(cell[0])]);
-            const int a = next[0] < next[1] ? 0 : 1;
-            if (next[a] > t1) break;
-            cell[a] += step[a];
-            next[a] += span[a];
-            if (cell[a] < 0 || cell[a] >= size[a]) break;
-        }
-    }
+    each_loose_cell(c, r, [&](size_t cell) { add(c.loose_cells[cell]); });
     test_kept(at.data());
 }
 

@@ -201,17 +201,35 @@ void SceneTree::forget_idle() {
 void SceneTree::settle_walk() {
     // Idle entries stay where they stand (a node that rests and wakes every
     // step keeps its place) until they make up a quarter of the list (off
-    // screen notifiers are many and sleep long); then they are taken out in
-    // one sweep, the order of the rest kept.
-    if (walk_dirty_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 4)) return;
+    // screen notifiers are many and sleep long); then those idle for a while
+    // are taken out in one sweep, the order of the rest kept. One that
+    // stopped only lately (a ray cast every few steps) keeps its entry:
+    // listing it again each time it wakes would shift the list each time.
+    if (walk_dirty_ || pass_serial_ < next_sweep_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 4))
+        return;
     const uint64_t destroyed = node_destroy_count();
     auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
-    auto idle = [&](const WalkEntry& e) { return gone(e) || (e.node->idle_listed_ && !e.node->works_now()); };
+    auto asleep = [&](const Node* n) {
+        return n->idle_listed_ && !n->works_now() && uint32_t(pass_serial_) - n->idle_since_ >= kIdlePasses;
+    };
+    auto idle = [&](const WalkEntry& e) { return gone(e) || asleep(e.node); };
     for (const WalkEntry& e : walk_buf_)
         if (!gone(e) && idle(e)) e.node->listed_in_ = 0;
     walk_buf_.erase(std::remove_if(walk_buf_.begin(), walk_buf_.end(), idle), walk_buf_.end());
     walk_destroyed_ = destroyed;
-    forget_idle();
+    // Those kept idle stay listed as such; the rest are working or gone.
+    size_t kept = 0;
+    for (const NodeRef<Node>& r : idle_) {
+        Node* n = r.get();
+        if (!n || !n->idle_listed_) continue;
+        if (n->listed_in_ == walk_builds_ && !n->works_now())
+            idle_[kept++] = r;
+        else
+            n->idle_listed_ = false;
+    }
+    idle_.resize(kept);
+    // Not again before some of those kept may have slept long enough.
+    next_sweep_ = pass_serial_ + kIdlePasses / 4;
 }
 
 bool SceneTree::holds_idle_entry(const Node* branch) const {
@@ -257,9 +275,12 @@ void SceneTree::work_switched(Node* n) {
     if (!n->works_now()) {
         // Its entry stays (the passes skip it by its flags): a node that
         // rests and wakes again keeps its place.
-        if (listed && !walk_dirty_ && !n->idle_listed_) {
-            n->idle_listed_ = true;
-            idle_.emplace_back(n);
+        if (listed && !walk_dirty_) {
+            n->idle_since_ = uint32_t(pass_serial_);
+            if (!n->idle_listed_) {
+                n->idle_listed_ = true;
+                idle_.emplace_back(n);
+            }
         }
         return;
     }

@@ -176,7 +176,7 @@ private:
     std::map<std::string, std::vector<Node*>, std::less<>> group_members_;
     void group_joined(Node* n, const std::string& g) { group_members_[g].push_back(n); }
     void group_left(Node* n, const std::string& g);
-    // Takes out the idle entries once they make up a quarter of the list.
+    // Takes out the entries idle for a while once idle ones make up a quarter of the list.
     void settle_walk();
     // Clears the idle marks (the list is about to be made anew, or swept).
     void forget_idle();
@@ -220,6 +220,10 @@ private:
     // flags skip them), so the walk's place holds and a node that wakes
     // again keeps its entry.
     std::vector<NodeRef<Node>> idle_;
+    // An idle entry is swept out once its node has not worked for this
+    // many passes; and no sweep comes before next_sweep_.
+    static constexpr uint32_t kIdlePasses = 128;
+    uint64_t next_sweep_ = 0;
     mutable std::vector<const Node*> idle_scratch_;
     std::vector<WalkEntry> input_buf_;
     uint64_t input_version_ = ~0ull;

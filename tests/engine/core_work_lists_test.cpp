@@ -41,6 +41,15 @@ struct CallsBase : Node2D {
     }
 };
 
+// Runs once each time it is woken.
+struct Blinker : Node2D {
+    using Node2D::Node2D;
+    void _physics_process(double) override {
+        g_log->push_back("phys:" + name());
+        set_physics_process(false);
+    }
+};
+
 struct WorkListTest : ::testing::Test {
     std::vector<std::string> log;
     SceneTree tree;
@@ -528,13 +537,6 @@ TEST_F(WorkListTest, AnIdleEntryFollowsItsBranchWhenItMovesWithoutAWorker) {
 TEST_F(WorkListTest, NodesThatRestAndWakeEveryStepKeepTheListAsTheTreeHasIt) {
     // Each pass the flipper wakes its targets and they go idle again; then
     // most of the list goes idle for good and is swept out.
-    struct Blinker : Node2D {
-        using Node2D::Node2D;
-        void _physics_process(double) override {
-            g_log->push_back("phys:" + name());
-            set_physics_process(false);
-        }
-    };
     struct Waker : Node {
         std::vector<Node*> targets;
         bool on = true;
@@ -575,4 +577,41 @@ TEST_F(WorkListTest, NodesThatRestAndWakeEveryStepKeepTheListAsTheTreeHasIt) {
     tree.step();
     want.pop_back();
     EXPECT_EQ(log, want);
+}
+
+TEST_F(WorkListTest, NodesAsleepForLongLeaveTheListWhileThoseWokenNowAndThenKeepTheirPlaces) {
+    // Every other node wakes every few steps (a ray cast now and then);
+    // the rest sleep on. Then all wake at once: each runs once, in tree order.
+    struct Waker : Node {
+        std::vector<Node*> targets;
+        int steps = 0;
+        bool all = false;
+        using Node::Node;
+        void _physics_process(double) override {
+            ++steps;
+            for (size_t i = 0; i < targets.size(); ++i)
+                if (all || (i % 2 == 0 && steps % 7 == 0)) targets[i]->set_physics_process(true);
+        }
+    };
+    auto* waker = tree.root()->make_child<Waker>("w");
+    std::vector<std::string> every, blinking;
+    for (int i = 0; i < 400; ++i) {
+        waker->targets.push_back(tree.root()->make_child<Blinker>("b" + std::to_string(i)));
+        every.push_back("phys:b" + std::to_string(i));
+        if (i % 2 == 0) blinking.push_back(every.back());
+    }
+    tree.step();
+    for (int step = 0; step < 300; ++step) {
+        log.clear();
+        tree.step();
+        EXPECT_EQ(log, waker->steps % 7 == 0 ? blinking : std::vector<std::string>{}) << "step " << step;
+        EXPECT_EQ(tree.pass_list_size(), 1u) << "step " << step;
+    }
+    waker->all = true;
+    log.clear();
+    tree.step();
+    EXPECT_EQ(log, every);
+    log.clear();
+    tree.step();
+    EXPECT_EQ(log, every);
 }

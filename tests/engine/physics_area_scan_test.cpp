@@ -201,4 +201,54 @@ TEST(AreasMetByNothing, AreMetAsSoonAsTheyCanBe) {
     EXPECT_TRUE(watcher->get_overlapping_areas().empty());
 }
 
+// Many such areas (cones that nothing meets) watching many moving bodies:
+// each must find what a scan finds, small or spanning many cells, carried
+// or moved, and with bodies that leave for far away and come back.
+TEST(AreasMetByNothing, ManyFindWhatAScanFindsAsBodiesMove) {
+    Crowd crowd({0, 2}, 5);
+    auto add = [&](std::unique_ptr<CollisionObject2D> o, Node* parent, uint32_t layer, uint32_t mask, Shape2D shape) {
+        o->set_position({crowd.rng.randf_range(0, 900), crowd.rng.randf_range(0, 900)});
+        o->set_collision_layer(layer);
+        o->set_collision_mask(mask);
+        o->make_child<CollisionShape2D>("shape", shape);
+        crowd.objects.push_back(static_cast<CollisionObject2D*>(parent->add_child(std::move(o))));
+        crowd.out.emplace_back();
+    };
+    for (int i = 0; i < 60; ++i) {
+        auto a = std::make_unique<Area2D>("cone" + std::to_string(i));
+        a->set_monitorable(false);
+        Node* parent = i % 5 == 0 ? static_cast<Node*>(crowd.carriers[size_t(i) % 3]) : crowd.tree.root();
+        add(std::move(a), parent, 0, 1,
+            i % 10 == 0 ? Shape2D::circle(crowd.rng.randf_range(200, 400)) : crowd.shape());
+    }
+    std::vector<KinematicBody2D*> bodies;
+    for (int i = 0; i < 40; ++i) {
+        add(std::make_unique<KinematicBody2D>("body" + std::to_string(i)), crowd.tree.root(), 1, 0, crowd.shape());
+        bodies.push_back(static_cast<KinematicBody2D*>(crowd.objects.back()));
+    }
+    size_t met = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int k = 0; k < 8; ++k) {
+            KinematicBody2D* b = bodies[crowd.rng.randi_below(int64_t(bodies.size()))];
+            switch (crowd.rng.randi_below(8)) {
+            case 0: b->set_position({b->get_position().x + 3e7, b->get_position().y}); break;
+            case 1: b->set_position({crowd.rng.randf_range(0, 900), crowd.rng.randf_range(0, 900)}); break;
+            default: b->move_and_collide({crowd.rng.randf_range(-40, 40), crowd.rng.randf_range(-40, 40)}); break;
+            }
+        }
+        if (frame % 3 == 0) {
+            Node2D* carrier = crowd.carriers[crowd.rng.randi_below(3)];
+            carrier->set_position(carrier->get_position() + Vec2{crowd.rng.randf_range(-30, 30), crowd.rng.randf_range(-30, 30)});
+        }
+        crowd.tree.step();
+        for (size_t i = 0; i < 60; ++i) {
+            const auto* a = static_cast<const Area2D*>(crowd.objects[i]);
+            const std::vector<std::string> want = crowd.scanned(a), got = Crowd::reported(a);
+            ASSERT_EQ(got, want) << "frame " << frame << ", " << a->name();
+            met += want.size();
+        }
+    }
+    EXPECT_GT(met, 1000u);  // the crowd does meet
+}
+
 }  // namespace
