@@ -113,7 +113,7 @@ public:
     bool is_camera2d() const { return kind_ & kCamera2D; }
     bool is_collision_object() const { return kind_ & kCollisionObject; }
     bool is_collision_shape() const { return kind_ & kCollisionShape; }
-    bool is_visibility_notifier() const { return kind_ & kVisibilityNotifier; }
+    bool is_view_sleeper() const { return kind_ & kViewSleeper; }
 
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
@@ -131,7 +131,7 @@ protected:
         kCollisionObject = 8,
         kCollisionShape = 16,
         kHearsPlacement = 32,  // placement_marked() is called
-        kVisibilityNotifier = 64,
+        kViewSleeper = 64,  // a ViewSleeper
     };
     // This node moved or its chain changed: the global transforms kept at
     // it and below go stale. Reaches down only where something is kept.
