@@ -149,6 +149,18 @@ protected:
     // are exact no-ops.
     void rest_passes(bool physics, bool process);
     bool is_resting() const { return resting_ != 0; }
+    // A kind whose physics step, in its present state, only runs clocks on
+    // naps: it rests that step (and marks it final, resting nothing else),
+    // and the steps it misses are handed to missed_step() when it catches
+    // up: when it wakes, or when it asks before reading what they change.
+    // It wakes caught up by itself before the tree pauses, before its branch
+    // moves, leaves the tree or is queued for freeing, and when its physics
+    // step is switched off. Called from its own physics step.
+    void nap();
+    void wake_from_nap();
+    void catch_up_nap() const;
+    bool is_napping() const { return nap_from_ != 0; }
+    virtual void missed_step(double /*delta*/) {}
 
 private:
     friend class SceneTree;
@@ -197,6 +209,10 @@ private:
     int workers_ = 0;
     // Nodes in this branch, itself included, whose class takes input events.
     int listeners_ = 0;
+    // Napping nodes in this branch, itself included.
+    int nappers_ = 0;
+    // While napping: the first physics pass it has not been handed yet.
+    mutable uint64_t nap_from_ = 0;
     // The walk list that holds this node (the tree's count of lists made).
     uint64_t listed_in_ = 0;
     // Listed among the tree's idle entries (it stopped working while listed).

@@ -31,6 +31,7 @@ Monster::Monster(MonsterSettings s)
       wallWalk_(*this),
       slime_(*this) {
     hits_.doNothingOnKill(settings_.doNothingOnKill);
+    kind_ |= kHearsPlacement | kViewSleeper;
     // The body slides along walls; it is no obstacle itself (its "occlud" is).
     set_collision_layer(0);
     set_collision_mask(33);
@@ -273,9 +274,20 @@ void Monster::_physics_process(double delta) {
     if (eng::Camera2D* cam = get_tree() ? eng::Camera2D::get_current(get_tree()) : nullptr) {
         eng::Rect2 seen = cam->get_visible_rect(eng::view_scaler().view_size_f()).grow(kScreenMargin);
         onScreen_ = seen.has_point(get_global_position());
+        // Its point is in the grown view just when the view meets the point
+        // grown as much (one more absorbs roundings).
+        if (!onScreen_) {
+            nap();
+            if (is_napping()) file_asleep(*this, eng::Rect2(get_global_position(), {}).grow(kScreenMargin + 1.0));
+        }
     }
     if (!onScreen_) return;
     step(delta);
+}
+
+void Monster::view_met() {
+    unfile();
+    wake_from_nap();
 }
 
 void Monster::step(double delta) {
