@@ -157,6 +157,9 @@ protected:
     // moves, leaves the tree or is queued for freeing, and when its physics
     // step is switched off. Called from its own physics step.
     void nap();
+    // Naps the frame step the same way, from anywhere: it misses the frame
+    // passes from the next one the tree has not run it in.
+    void nap_process();
     void wake_from_nap();
     void catch_up_nap() const;
     bool is_napping() const { return nap_from_ != 0; }
@@ -176,6 +179,7 @@ private:
         return !(work_ & kWorkUnknown) && (((w & kWorksPhysics) && physics_process_) || ((w & kWorksProcess) && process_));
     }
     void switch_pass(bool& flag, bool on);
+    void begin_nap();
     void work_changed(bool worked);
     // Nodes in this branch, itself included, that override a pass callback:
     // the tree's walk skips branches with none.
@@ -211,8 +215,11 @@ private:
     int listeners_ = 0;
     // Napping nodes in this branch, itself included.
     int nappers_ = 0;
-    // While napping: the first physics pass it has not been handed yet.
+    // While napping: the first pass it has not been handed yet (passes of
+    // either kind are counted by the step they belong to).
     mutable uint64_t nap_from_ = 0;
+    bool nap_process_ = false;  // it naps its frame step, not its physics step
+    uint8_t nap_rested_ = 0;    // what it rested before the nap
     // The walk list that holds this node (the tree's count of lists made).
     uint64_t listed_in_ = 0;
     // Listed among the tree's idle entries (it stopped working while listed).

@@ -117,10 +117,12 @@ void SceneTree::run_pass(bool physics, double delta) {
     if (physics) {
         ++physics_passes_;
         in_physics_pass_ = true;
+        process_ran_ = false;
         // Nappers read the steps they missed from here.
         if (nappers_ == 0 && !pass_runs_.empty()) pass_runs_.erase(pass_runs_.begin(), pass_runs_.end() - 1);
         if (pass_runs_.empty() || !same_bits(pass_runs_.back().delta, delta)) pass_runs_.push_back({physics_passes_, delta});
     }
+    in_process_pass_ = !physics;
     // A view changed since the last pass wakes its sleepers before any of them is reached.
     if (physics) wake_for_view();
     // walk_index_ moves on when a node is listed behind the walk's place.
@@ -148,7 +150,8 @@ void SceneTree::run_pass(bool physics, double delta) {
         }
     }
     walking_ = {};
-    in_physics_pass_ = false;
+    in_physics_pass_ = in_process_pass_ = false;
+    if (!physics) process_ran_ = true;
     settle_walk();
 }
 
@@ -180,16 +183,25 @@ void SceneTree::set_paused(bool p) {
     paused_ = p;
 }
 
+bool SceneTree::walk_passed(const Node* n) const {
+    if (!walking_.node) return false;
+    for (size_t k = walk_index_; k < walk_buf_.size(); ++k) {
+        const WalkEntry& e = walk_buf_[k];
+        if (node_alive(e.node, e.gen)) return before_in_tree(n, e.node);
+    }
+    return true;
+}
+
 uint64_t SceneTree::last_pass_for(const Node* n) const {
     // Outside the physics pass the last one is over; inside it, a node the
     // walk has not reached yet runs in it when woken.
     if (!in_physics_pass_) return physics_passes_;
-    for (size_t k = walk_index_; k < walk_buf_.size() && walking_.node; ++k) {
-        const WalkEntry& e = walk_buf_[k];
-        if (!node_alive(e.node, e.gen)) continue;
-        return before_in_tree(n, e.node) ? physics_passes_ : physics_passes_ - 1;
-    }
-    return walking_.node ? physics_passes_ : physics_passes_ - 1;
+    return walk_passed(n) ? physics_passes_ : physics_passes_ - 1;
+}
+
+uint64_t SceneTree::last_process_for(const Node* n) const {
+    if (in_process_pass_) return walk_passed(n) ? physics_passes_ : physics_passes_ - 1;
+    return process_ran_ ? physics_passes_ : physics_passes_ - 1;
 }
 
 void SceneTree::hand_missed(Node* n, uint64_t from, uint64_t to) const {

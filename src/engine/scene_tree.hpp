@@ -188,14 +188,19 @@ private:
     // Physics passes begun, and the step of each (from which pass on).
     uint64_t physics_passes_ = 0;
     bool in_physics_pass_ = false;
+    bool in_process_pass_ = false;
+    bool process_ran_ = true;  // the frame pass of the latest step is over
     struct PassRun {
         uint64_t first;
         double delta;
     };
     std::vector<PassRun> pass_runs_;
     int nappers_ = 0;
-    // The last pass a napping node would have run in by now.
+    // The last pass a napping node would have run in by now, of physics or frame steps.
     uint64_t last_pass_for(const Node* n) const;
+    uint64_t last_process_for(const Node* n) const;
+    // Whether the pass running has passed n's place.
+    bool walk_passed(const Node* n) const;
     // Hands n the step of each physics pass in [from, to] (Node::missed_step).
     void hand_missed(Node* n, uint64_t from, uint64_t to) const;
     // Wakes the nappers in a branch, caught up.

@@ -192,6 +192,11 @@ protected:
     // or it moves, and the clocks catch up with the steps it missed.
     void missed_step(double delta) override { hits_.tickClocks(delta); }
     void view_met() override;
+    // Its own clocks and its dozing body, brought up to now.
+    void catchUp() const;
+    void wakeBody();
+    // Whether its body's reports would change nothing while it stays as it is.
+    bool bodyQuiet(const eng::AnimatedSprite& b) const;
     void placement_marked() override { placement_moved(*this); }
     void _on_exit_tree() override { unfile(); }
 

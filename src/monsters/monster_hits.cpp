@@ -20,7 +20,7 @@ void MonsterHits::entered() {
     bulletHP_ = m_.settings_.maxBulletHp;
 }
 
-void MonsterHits::settle() const { m_.catch_up_nap(); }
+void MonsterHits::settle() const { m_.catchUp(); }
 
 void MonsterHits::reset() {
     settle();

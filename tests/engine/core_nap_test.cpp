@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/animated_sprite.hpp"
 #include "engine/scene_tree.hpp"
 
 using namespace eng;
@@ -147,4 +150,57 @@ TEST(Napping, PausesMovesAndFreesWakeItCaughtUp) {
     };
     p.tree.step();
     EXPECT_EQ(at_free_napper, at_free_twin);
+}
+
+namespace {
+
+// Reads two sprites' frames from its place in the frame walk.
+struct FrameReader : Node {
+    std::vector<std::pair<int, int>> seen;
+    AnimatedSprite* a = nullptr;
+    AnimatedSprite* b = nullptr;
+    using Node::Node;
+    void _process(double) override { seen.emplace_back(a->get_frame(), b->get_frame()); }
+};
+
+}  // namespace
+
+TEST(Napping, ADozingSpriteShowsAndReportsWhatItsTwinDoes) {
+    for (const bool reader_first : {true, false}) {
+        SceneTree tree;
+        auto frames = std::make_shared<SpriteFrames>();
+        frames->add_animation("run", 7.0, true);
+        for (int i = 0; i < 4; ++i) frames->add_frame("run", "f" + std::to_string(i) + ".png");
+        FrameReader* reader = reader_first ? tree.root()->make_child<FrameReader>("reader") : nullptr;
+        auto* dozer = tree.root()->make_child<AnimatedSprite>("dozer");
+        auto* twin = tree.root()->make_child<AnimatedSprite>("twin");
+        if (!reader) reader = tree.root()->make_child<FrameReader>("reader");
+        reader->a = dozer;
+        reader->b = twin;
+        int reports[2] = {0, 0};
+        for (AnimatedSprite* s : {dozer, twin}) {
+            s->frames = frames;
+            s->play("run");
+        }
+        dozer->frame_changed.connect([&] { ++reports[0]; });
+        twin->frame_changed.connect([&] { ++reports[1]; });
+        tree.step();
+        dozer->doze();
+        ASSERT_TRUE(dozer->is_dozing());
+        for (int i = 0; i < 40; ++i) {
+            if (i == 20) tree.set_time_scale(0.3);
+            tree.step();
+        }
+        EXPECT_TRUE(dozer->is_dozing()) << reader_first;  // reading only caught it up
+        for (const auto& [a, b] : reader->seen) EXPECT_EQ(a, b) << reader_first;
+        EXPECT_EQ(dozer->get_frame(), twin->get_frame()) << reader_first;
+        EXPECT_EQ(reports[0], reports[1]) << reader_first;
+        // A change wakes it where it stands.
+        dozer->play("run", true);
+        twin->play("run", true);
+        EXPECT_FALSE(dozer->is_dozing());
+        for (int i = 0; i < 10; ++i) tree.step();
+        EXPECT_EQ(dozer->get_frame(), twin->get_frame()) << reader_first;
+        EXPECT_EQ(reports[0], reports[1]) << reader_first;
+    }
 }
