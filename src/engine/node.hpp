@@ -150,9 +150,10 @@ protected:
     void rest_passes(bool physics, bool process);
     bool is_resting() const { return resting_ != 0; }
     // A kind whose physics step, in its present state, only runs clocks on
-    // naps: it rests that step (and marks it final, resting nothing else),
-    // and the steps it misses are handed to missed_step() when it catches
-    // up: when it wakes, or when it asks before reading what they change.
+    // naps: it rests that step (marked final, as for resting), and the
+    // steps it misses are handed to missed_step() when it catches up: when
+    // it wakes, or when it asks before reading what they change. Waking
+    // gives back the rests it had before the nap.
     // It wakes caught up by itself before the tree pauses, before its branch
     // moves, leaves the tree or is queued for freeing, and when its physics
     // step is switched off. Called from its own physics step.
