@@ -48,7 +48,14 @@ std::function<Vec2(const std::string&)>& AnimatedSprite::texture_size_lookup() {
 
 int AnimatedSprite::get_frame_count() const { return frames ? frames->get_frame_count(animation_) : 0; }
 
+void AnimatedSprite::doze() {
+    if (!playing_ || !frames) return;
+    auto it = frames->animations.find(animation_);
+    if (it != frames->animations.end() && it->second.loop) nap_process();
+}
+
 void AnimatedSprite::set_animation(const std::string& anim) {
+    wake();
     if (anim == animation_) return;
     animation_ = anim;
     frame_ = 0;
@@ -58,6 +65,7 @@ void AnimatedSprite::set_animation(const std::string& anim) {
 }
 
 void AnimatedSprite::set_frame(int i) {
+    wake();
     int count = get_frame_count();
     if (count <= 0) i = 0;
     else i = std::clamp(i, 0, count - 1);
@@ -69,6 +77,7 @@ void AnimatedSprite::set_frame(int i) {
 }
 
 void AnimatedSprite::play(const std::string& anim_in, bool backwards) {
+    wake();
     const std::string anim = anim_in.empty() ? animation_ : anim_in;
     if (frames && !frames->has_animation(anim)) {
         log_once("anim:" + anim, "--- SPRITE ANIMATION NOT FOUND: " + anim + " (" + name() + ") ---");
@@ -100,6 +109,7 @@ void AnimatedSprite::play(const std::string& anim_in, bool backwards) {
 }
 
 Vec2 AnimatedSprite::get_frame_size() const {
+    catch_up_nap();
     const SpriteFrames::Frame* f = frames ? frames->get_frame(animation_, frame_) : nullptr;
     if (!f) return {};
     if (f->region.size.x > 0.0 && f->region.size.y > 0.0) return f->region.size;
@@ -107,9 +117,14 @@ Vec2 AnimatedSprite::get_frame_size() const {
     return textures().size(f->texture).to_vec2();
 }
 
-void AnimatedSprite::_process(double delta) { advance(delta); }
+void AnimatedSprite::_process(double delta) { step_frames(delta); }
 
 void AnimatedSprite::advance(double delta) {
+    wake();
+    step_frames(delta);
+}
+
+void AnimatedSprite::step_frames(double delta) {
     if (!playing_ || !frames) return;
     auto it = frames->animations.find(animation_);
     if (it == frames->animations.end()) return;
@@ -157,6 +172,7 @@ bool AnimatedSprite::draw_extent(Rect2& r, bool& /*global*/) const {
 }
 
 void AnimatedSprite::draw(DrawList& list) {
+    catch_up_nap();
     const SpriteFrames::Frame* f = frames ? frames->get_frame(animation_, frame_) : nullptr;
     if (!f || f->texture.empty()) return;
     Vec2 size = get_frame_size();

@@ -57,8 +57,14 @@ public:
     // first frame (its last, backwards); the same one playing the same way
     // carries on; a finished one starts over.
     void play(const std::string& anim = {}, bool backwards = false);
-    void stop() { set_playing(false); }
-    bool is_playing() const { return playing_; }
+    void stop() {
+        wake();
+        set_playing(false);
+    }
+    bool is_playing() const {
+        catch_up_nap();
+        return playing_;
+    }
     bool is_backwards() const { return backwards_; }
 
     // Changes the animation without starting it; the frame goes to 0.
@@ -66,8 +72,21 @@ public:
     const std::string& get_animation() const { return animation_; }
     // Shows frame i (clamped), restarting its time.
     void set_frame(int i);
-    int get_frame() const { return frame_; }
+    int get_frame() const {
+        catch_up_nap();
+        return frame_;
+    }
     int get_frame_count() const;
+
+    // Its owner may let a looping animation doze while what it reports
+    // would change nothing (unseen, its listeners idle), and keep frames
+    // and speed_scale as they are meanwhile: it leaves the walk, and plays
+    // the frames it missed, reports and all, when anything reads it
+    // (catch_up) or changes it (which wakes it).
+    void doze();
+    void wake() { wake_from_nap(); }
+    void catch_up() const { catch_up_nap(); }
+    bool is_dozing() const { return is_napping(); }
 
     Signal<> frame_changed;
     Signal<> animation_finished;
@@ -85,7 +104,11 @@ public:
     // is (tests, tools); empty: the texture cache.
     static std::function<Vec2(const std::string&)>& texture_size_lookup();
 
+protected:
+    void missed_step(double delta) override { step_frames(delta); }
+
 private:
+    void step_frames(double delta);
     // Not playing, a step has nothing to do.
     void set_playing(bool on) {
         playing_ = on;

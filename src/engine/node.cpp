@@ -77,6 +77,7 @@ Node::~Node() {
     }
     if (tree_)
         for (const std::string& g : groups_) tree_->group_left(this, g);
+    if (tree_ && is_napping()) --tree_->nappers_;
     unlist_moved();
     live_nodes().erase(this);
     ++nodes_destroyed;
@@ -96,8 +97,14 @@ void Node::classify_work() {
     if (work_ & kWorksInput) ++listeners_;
 }
 
-void Node::set_process(bool on) { switch_pass(process_, on); }
-void Node::set_physics_process(bool on) { switch_pass(physics_process_, on); }
+void Node::set_process(bool on) {
+    if (!on && is_napping() && nap_process_) wake_from_nap();
+    switch_pass(process_, on);
+}
+void Node::set_physics_process(bool on) {
+    if (!on && is_napping() && !nap_process_) wake_from_nap();
+    switch_pass(physics_process_, on);
+}
 
 void Node::switch_pass(bool& flag, bool on) {
     if (flag == on) return;
@@ -112,6 +119,45 @@ void Node::rest_passes(bool physics, bool process) {
     const bool before = works_now();
     resting_ = mask;
     work_changed(before);
+}
+
+void Node::nap() {
+    if (is_napping() || !tree_ || tree_->is_paused() || !physics_process_) return;
+    // This pass has run it: the first one it misses is the next.
+    nap_from_ = tree_->physics_passes_ + 1;
+    nap_process_ = false;
+    begin_nap();
+}
+
+void Node::nap_process() {
+    if (is_napping() || !tree_ || tree_->is_paused() || !process_) return;
+    nap_from_ = tree_->last_process_for(this) + 1;
+    nap_process_ = true;
+    begin_nap();
+}
+
+void Node::begin_nap() {
+    for (Node* a = this; a; a = a->parent_) ++a->nappers_;
+    ++tree_->nappers_;
+    nap_rested_ = resting_;
+    rest_passes((resting_ & kWorksPhysics) || !nap_process_, (resting_ & kWorksProcess) || nap_process_);
+}
+
+void Node::catch_up_nap() const {
+    if (!is_napping() || !tree_) return;
+    const uint64_t to = nap_process_ ? tree_->last_process_for(this) : tree_->last_pass_for(this);
+    const uint64_t from = nap_from_;
+    nap_from_ = to + 1;
+    tree_->hand_missed(const_cast<Node*>(this), from, to);
+}
+
+void Node::wake_from_nap() {
+    if (!is_napping()) return;
+    catch_up_nap();
+    nap_from_ = 0;
+    for (Node* a = this; a; a = a->parent_) --a->nappers_;
+    if (tree_) --tree_->nappers_;
+    rest_passes(nap_rested_ & kWorksPhysics, nap_rested_ & kWorksProcess);
 }
 
 void Node::work_changed(bool worked) {
@@ -149,6 +195,7 @@ void Node::attach_to(Node* parent) {
     for (Node* a = parent; a; a = a->parent_) {
         a->workers_ += workers_;
         a->listeners_ += listeners_;
+        a->nappers_ += nappers_;
     }
 }
 
@@ -156,6 +203,7 @@ void Node::detach_counts() {
     for (Node* a = parent_; a; a = a->parent_) {
         a->workers_ -= workers_;
         a->listeners_ -= listeners_;
+        a->nappers_ -= nappers_;
     }
 }
 

@@ -113,7 +113,7 @@ public:
     bool is_camera2d() const { return kind_ & kCamera2D; }
     bool is_collision_object() const { return kind_ & kCollisionObject; }
     bool is_collision_shape() const { return kind_ & kCollisionShape; }
-    bool is_visibility_notifier() const { return kind_ & kVisibilityNotifier; }
+    bool is_view_sleeper() const { return kind_ & kViewSleeper; }
 
     // Emitted just before the node leaves the tree for good.
     Signal<> tree_exiting;
@@ -131,7 +131,7 @@ protected:
         kCollisionObject = 8,
         kCollisionShape = 16,
         kHearsPlacement = 32,  // placement_marked() is called
-        kVisibilityNotifier = 64,
+        kViewSleeper = 64,  // a ViewSleeper
     };
     // This node moved or its chain changed: the global transforms kept at
     // it and below go stale. Reaches down only where something is kept.
@@ -149,6 +149,22 @@ protected:
     // are exact no-ops.
     void rest_passes(bool physics, bool process);
     bool is_resting() const { return resting_ != 0; }
+    // A kind whose physics step, in its present state, only runs clocks on
+    // naps: it rests that step (marked final, as for resting), and the
+    // steps it misses are handed to missed_step() when it catches up: when
+    // it wakes, or when it asks before reading what they change. Waking
+    // gives back the rests it had before the nap.
+    // It wakes caught up by itself before the tree pauses, before its branch
+    // moves, leaves the tree or is queued for freeing, and when its physics
+    // step is switched off. Called from its own physics step.
+    void nap();
+    // Naps the frame step the same way, from anywhere: it misses the frame
+    // passes from the next one the tree has not run it in.
+    void nap_process();
+    void wake_from_nap();
+    void catch_up_nap() const;
+    bool is_napping() const { return nap_from_ != 0; }
+    virtual void missed_step(double /*delta*/) {}
 
 private:
     friend class SceneTree;
@@ -164,6 +180,7 @@ private:
         return !(work_ & kWorkUnknown) && (((w & kWorksPhysics) && physics_process_) || ((w & kWorksProcess) && process_));
     }
     void switch_pass(bool& flag, bool on);
+    void begin_nap();
     void work_changed(bool worked);
     // Nodes in this branch, itself included, that override a pass callback:
     // the tree's walk skips branches with none.
@@ -197,6 +214,13 @@ private:
     int workers_ = 0;
     // Nodes in this branch, itself included, whose class takes input events.
     int listeners_ = 0;
+    // Napping nodes in this branch, itself included.
+    int nappers_ = 0;
+    // While napping: the first pass it has not been handed yet (passes of
+    // either kind are counted by the step they belong to).
+    mutable uint64_t nap_from_ = 0;
+    bool nap_process_ = false;  // it naps its frame step, not its physics step
+    uint8_t nap_rested_ = 0;    // what it rested before the nap
     // The walk list that holds this node (the tree's count of lists made).
     uint64_t listed_in_ = 0;
     // Listed among the tree's idle entries (it stopped working while listed).

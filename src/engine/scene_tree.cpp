@@ -114,6 +114,15 @@ void SceneTree::run_pass(bool physics, double delta) {
     const uint64_t destroyed_at_start = node_destroy_count();
     ++pass_serial_;
     const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;
+    if (physics) {
+        ++physics_passes_;
+        in_physics_pass_ = true;
+        process_ran_ = false;
+        // Nappers read the steps they missed from here.
+        if (nappers_ == 0 && !pass_runs_.empty()) pass_runs_.erase(pass_runs_.begin(), pass_runs_.end() - 1);
+        if (pass_runs_.empty() || !same_bits(pass_runs_.back().delta, delta)) pass_runs_.push_back({physics_passes_, delta});
+    }
+    in_process_pass_ = !physics;
     // A view changed since the last pass wakes its sleepers before any of them is reached.
     if (physics) wake_for_view();
     // walk_index_ moves on when a node is listed behind the walk's place.
@@ -141,6 +150,8 @@ void SceneTree::run_pass(bool physics, double delta) {
         }
     }
     walking_ = {};
+    in_physics_pass_ = in_process_pass_ = false;
+    if (!physics) process_ran_ = true;
     settle_walk();
 }
 
@@ -166,6 +177,57 @@ bool before_in_tree(const Node* a, const Node* b) {
 }
 
 }  // namespace
+
+void SceneTree::set_paused(bool p) {
+    if (p && !paused_ && nappers_ > 0) wake_nappers(root_.get());
+    paused_ = p;
+}
+
+bool SceneTree::walk_passed(const Node* n) const {
+    if (!walking_.node) return false;
+    for (size_t k = walk_index_; k < walk_buf_.size(); ++k) {
+        const WalkEntry& e = walk_buf_[k];
+        if (node_alive(e.node, e.gen)) return before_in_tree(n, e.node);
+    }
+    return true;
+}
+
+uint64_t SceneTree::last_pass_for(const Node* n) const {
+    // Outside the physics pass the last one is over; inside it, a node the
+    // walk has not reached yet runs in it when woken.
+    if (!in_physics_pass_) return physics_passes_;
+    return walk_passed(n) ? physics_passes_ : physics_passes_ - 1;
+}
+
+uint64_t SceneTree::last_process_for(const Node* n) const {
+    if (in_process_pass_) return walk_passed(n) ? physics_passes_ : physics_passes_ - 1;
+    return process_ran_ ? physics_passes_ : physics_passes_ - 1;
+}
+
+void SceneTree::hand_missed(Node* n, uint64_t from, uint64_t to) const {
+    if (from > to || pass_runs_.empty()) return;
+    // The run holding `from`: the last that starts at or before it.
+    auto it = std::upper_bound(pass_runs_.begin(), pass_runs_.end(), from,
+                               [](uint64_t p, const PassRun& r) { return p < r.first; });
+    if (it != pass_runs_.begin()) --it;
+    for (uint64_t p = from; p <= to; ++p) {
+        while (it + 1 != pass_runs_.end() && (it + 1)->first <= p) ++it;
+        n->missed_step(it->delta);
+    }
+}
+
+void SceneTree::wake_nappers(Node* branch) {
+    std::vector<Node*> found;
+    std::vector<Node*> stack{branch};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->is_napping()) found.push_back(n);
+        for (const auto& c : n->children_)
+            if (c->nappers_ > 0) stack.push_back(c.get());
+    }
+    for (Node* n : found) n->wake_from_nap();
+}
 
 size_t SceneTree::walk_place(const Node* n, size_t lo, size_t hi) const {
     const uint64_t destroyed = node_destroy_count();
@@ -258,6 +320,8 @@ bool SceneTree::holds_idle_entry(const Node* branch) const {
 }
 
 void SceneTree::branch_changed(Node* branch) {
+    // Nappers in a branch about to move or leave catch up where they stand.
+    if (branch->nappers_ > 0) wake_nappers(branch);
     // Inside a pass a moved worker keeps its old entry for the rest of the
     // pass; a sleeper in the branch wakes at its old place to do the same.
     if (walking_.node && sleepers_) sleepers_->wake_branch(branch);
@@ -448,6 +512,8 @@ void SceneTree::call_group(const std::string& g, const std::function<void(Node*)
 }
 
 void SceneTree::queue_free(Node* n) {
+    // From here on the branch runs no more: its nappers catch up now.
+    if (n && n->nappers_ > 0) wake_nappers(n);
     // The walk has already reached a branch queued from inside it (the node
     // running, or one of its ancestors): the rest of that branch still runs
     // in this pass, and stops from the next.

@@ -54,7 +54,8 @@ public:
     bool in_step() const { return in_step_; }
 
     // --- pause and time ---
-    void set_paused(bool p) { paused_ = p; }
+    // Nappers wake before a pause: under it, a node runs by its pause mode.
+    void set_paused(bool p);
     bool is_paused() const { return paused_; }
     void set_time_scale(double s) { time_scale_ = s < 0.0 ? 0.0 : s; }
     double time_scale() const { return time_scale_; }
@@ -183,6 +184,27 @@ private:
 
     // Looks whether the view changed, and wakes the sleepers it now meets.
     void wake_for_view();
+    // --- napping nodes (Node::nap) ---
+    // Physics passes begun, and the step of each (from which pass on).
+    uint64_t physics_passes_ = 0;
+    bool in_physics_pass_ = false;
+    bool in_process_pass_ = false;
+    bool process_ran_ = true;  // the frame pass of the latest step is over
+    struct PassRun {
+        uint64_t first;
+        double delta;
+    };
+    std::vector<PassRun> pass_runs_;
+    int nappers_ = 0;
+    // The last pass a napping node would have run in by now, of physics or frame steps.
+    uint64_t last_pass_for(const Node* n) const;
+    uint64_t last_process_for(const Node* n) const;
+    // Whether the pass running has passed n's place.
+    bool walk_passed(const Node* n) const;
+    // Hands n the step of each physics pass in [from, to] (Node::missed_step).
+    void hand_missed(Node* n, uint64_t from, uint64_t to) const;
+    // Wakes the nappers in a branch, caught up.
+    void wake_nappers(Node* branch);
     std::unique_ptr<NotifierSleepers> sleepers_;
     std::vector<Node*> moved_;  // see take_moved; a node gone is left as null
     std::unique_ptr<Node> root_;

@@ -14,7 +14,7 @@ bool same_rect(const Rect2& a, const Rect2& b) {
     return same_bits(a.position, b.position) && same_bits(a.size, b.size);
 }
 
-void drop(std::vector<VisibilityNotifier2D*>& v, VisibilityNotifier2D* n) {
+void drop(std::vector<ViewSleeper*>& v, ViewSleeper* n) {
     auto at = std::find(v.begin(), v.end(), n);
     if (at == v.end()) return;
     *at = v.back();
@@ -22,9 +22,36 @@ void drop(std::vector<VisibilityNotifier2D*>& v, VisibilityNotifier2D* n) {
 }
 }  // namespace
 
-VisibilityNotifier2D::~VisibilityNotifier2D() {
-    if (filed_) filed_->sleepers().unfile(this, filed_at_);
+ViewSleeper::~ViewSleeper() { unfile(); }
+
+void ViewSleeper::file_asleep(Node& self, const Rect2& at, bool camera_bound) {
+    if (filed_) {
+        if (same_rect(at, filed_at_) && camera_bound == camera_bound_) return;
+        filed_->sleepers().unfile(this, filed_at_);
+    }
+    filed_ = self.get_tree();
+    filed_at_ = at;
+    camera_bound_ = camera_bound;
+    filed_->sleepers().file(filed_, this, at);
 }
+
+bool ViewSleeper::unfile() {
+    if (!filed_) return false;
+    filed_->sleepers().unfile(this, filed_at_);
+    filed_ = nullptr;
+    return true;
+}
+
+void ViewSleeper::placement_moved(const Node& self) {
+    // While the branch is being detached the tree takes no new entries: it
+    // leaves the tree, and entering again wakes it.
+    if (!filed_) return;
+    const Node* top = &self;
+    while (top->get_parent()) top = top->get_parent();
+    if (top == filed_->root()) view_met();
+}
+
+VisibilityNotifier2D::~VisibilityNotifier2D() = default;
 
 void VisibilityNotifier2D::set_rect(Rect2 r) {
     if (same_rect(r, rect_)) return;
@@ -78,37 +105,16 @@ void VisibilityNotifier2D::_enter_tree() {
 void VisibilityNotifier2D::_exit_tree() {
     // Silent: the owner may be leaving too. The next entry reports afresh.
     on_screen_ = false;
-    if (filed_) {
-        filed_->sleepers().unfile(this, filed_at_);
-        filed_ = nullptr;
-    }
-}
-
-void VisibilityNotifier2D::placement_marked() {
-    // While the branch is being detached the tree takes no new entries: it
-    // leaves the tree, and entering again wakes it.
-    if (!filed_) return;
-    const Node* top = this;
-    while (top->get_parent()) top = top->get_parent();
-    if (top == filed_->root()) wake();
+    unfile();
 }
 
 void VisibilityNotifier2D::sleep(const Rect2& at) {
-    if (filed_) {
-        if (same_rect(at, filed_at_)) return;
-        filed_->sleepers().unfile(this, filed_at_);
-    }
-    filed_ = get_tree();
-    filed_at_ = at;
-    filed_->sleepers().file(this, at);
+    file_asleep(*this, at);
     rest_passes(true, false);
 }
 
 void VisibilityNotifier2D::wake() {
-    if (!filed_) return;
-    filed_->sleepers().unfile(this, filed_at_);
-    filed_ = nullptr;
-    rest_passes(false, false);
+    if (unfile()) rest_passes(false, false);
 }
 
 bool NotifierSleepers::cells(const Rect2& r, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
@@ -122,10 +128,30 @@ bool NotifierSleepers::cells(const Rect2& r, int64_t& x0, int64_t& y0, int64_t& 
     return true;
 }
 
-void NotifierSleepers::file(VisibilityNotifier2D* n, const Rect2& r) {
+const Camera2D* ViewSleeper::plain_camera(const SceneTree* tree) {
+    const Camera2D* cam = Camera2D::get_current(tree);
+    if (!cam) return nullptr;
+    const Vec2 z = cam->get_zoom();
+    const Vec2 view = view_scaler().view_size_f();
+    const bool plain = z.x > 0.0 && z.x == z.y && view.x >= kBaseViewSize.x && view.y >= kBaseViewSize.y;
+    return plain ? cam : nullptr;
+}
+
+NotifierSleepers::CameraSeen NotifierSleepers::camera_now(const SceneTree* tree) {
+    const Camera2D* cam = ViewSleeper::plain_camera(tree);
+    return {cam, cam ? cam->generation() : 0};
+}
+
+void NotifierSleepers::file(const SceneTree* tree, ViewSleeper* n, const Rect2& r) {
     // Filed under a view not yet looked at: the last one seen may meet it.
     if (view_stale()) seen_view_ = {{NAN, NAN}, {NAN, NAN}};
     ++filed_;
+    if (n->camera_bound_) {
+        // Those filed before were filed under the camera of the last look;
+        // a change since then wakes them all at the next.
+        if (bound_.empty()) bound_seen_ = camera_now(tree);
+        bound_.push_back(n);
+    }
     int64_t x0, y0, x1, y1;
     if (!cells(r, x0, y0, x1, y1)) {
         wide_.push_back(n);
@@ -135,8 +161,9 @@ void NotifierSleepers::file(VisibilityNotifier2D* n, const Rect2& r) {
         for (int64_t x = x0; x <= x1; ++x) grid_[key(x, y)].push_back(n);
 }
 
-void NotifierSleepers::unfile(VisibilityNotifier2D* n, const Rect2& r) {
+void NotifierSleepers::unfile(ViewSleeper* n, const Rect2& r) {
     --filed_;
+    if (n->camera_bound_) drop(bound_, n);
     int64_t x0, y0, x1, y1;
     if (!cells(r, x0, y0, x1, y1)) {
         drop(wide_, n);
@@ -157,7 +184,8 @@ void NotifierSleepers::wake_branch(Node* branch) {
     while (!stack_.empty()) {
         Node* n = stack_.back();
         stack_.pop_back();
-        if (n->is_visibility_notifier()) static_cast<VisibilityNotifier2D*>(n)->wake();
+        if (n->is_view_sleeper())
+            if (auto* s = dynamic_cast<ViewSleeper*>(n)) s->view_met();
         for (const auto& c : n->children()) stack_.push_back(c.get());
     }
 }
@@ -167,29 +195,38 @@ uint64_t NotifierSleepers::view_version_now() { return view_version(); }
 void NotifierSleepers::wake_in_view(const SceneTree* tree) {
     seen_version_ = view_version();
     const Rect2 view = VisibilityNotifier2D::view_of(tree);
-    if (same_rect(view, seen_view_)) return;
-    seen_view_ = view;
-    // Every sleeper missed the view it last looked at; those the new one
-    // meets would report now, so they go back into the walk.
     found_.clear();
-    for (VisibilityNotifier2D* n : wide_)
-        if (view.intersects(n->filed_at_)) found_.push_back(n);
-    int64_t x0, y0, x1, y1;
-    if (cells(view, x0, y0, x1, y1)) {
-        for (int64_t y = y0; y <= y1; ++y)
-            for (int64_t x = x0; x <= x1; ++x) {
-                auto it = grid_.find(key(x, y));
-                if (it == grid_.end()) continue;
-                for (VisibilityNotifier2D* n : it->second)
+    if (!bound_.empty()) {
+        const CameraSeen now = camera_now(tree);
+        if (!(now == bound_seen_) || !now.camera) {
+            found_ = bound_;
+            bound_seen_ = now;
+        }
+    }
+    if (!same_rect(view, seen_view_)) {
+        seen_view_ = view;
+        // Every sleeper missed the view it last looked at; those the new one
+        // meets would report now, so they go back into the walk.
+        for (ViewSleeper* n : wide_)
+            if (view.intersects(n->filed_at_)) found_.push_back(n);
+        int64_t x0, y0, x1, y1;
+        if (cells(view, x0, y0, x1, y1)) {
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x) {
+                    auto it = grid_.find(key(x, y));
+                    if (it == grid_.end()) continue;
+                    for (ViewSleeper* n : it->second)
+                        if (view.intersects(n->filed_at_)) found_.push_back(n);
+                }
+        } else {
+            for (auto& [k, v] : grid_)
+                for (ViewSleeper* n : v)
                     if (view.intersects(n->filed_at_)) found_.push_back(n);
-            }
-    } else {
-        for (auto& [k, v] : grid_)
-            for (VisibilityNotifier2D* n : v)
-                if (view.intersects(n->filed_at_)) found_.push_back(n);
+        }
     }
     // One in several cells is found once for each: the first wake takes it out.
-    for (VisibilityNotifier2D* n : found_) n->wake();
+    for (ViewSleeper* n : found_)
+        if (n->filed_) n->view_met();
 }
 
 }  // namespace eng

@@ -8,7 +8,9 @@
 // One that is off screen and misses the view sleeps: it leaves the tree's
 // walk, filed with its tree by its rectangle, and wakes when it moves, its
 // rectangle or its place in the tree changes, or the view comes to meet it.
-// A step with sleepers reports exactly what it would without them.
+// A step with sleepers reports exactly what it would without them. Other
+// kinds whose step does nothing while they are out of view sleep the same
+// way (ViewSleeper).
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -19,12 +21,47 @@
 namespace eng {
 
 class SceneTree;
+class Camera2D;
 
-class VisibilityNotifier2D : public Node2D {
+// What a kind that sleeps out of view keeps: the tree whose sleepers hold
+// it and the world rect it is filed by. The kind rests its passes while
+// filed and works again in view_met().
+class ViewSleeper {
+public:
+    bool is_sleeping() const { return filed_ != nullptr; }
+
+protected:
+    ViewSleeper() = default;
+    virtual ~ViewSleeper();
+    // Files it with the node's tree by a world rect (again if it moved).
+    // A camera-bound sleeper's rect holds only while the current camera is
+    // the plain one it was filed under: another camera, or that one turning
+    // unplain, wakes it.
+    void file_asleep(Node& self, const Rect2& at, bool camera_bound = false);
+    // The current camera when its zoom is the same both ways and above 0 and
+    // the view is at least the base view (so it shows the base view times
+    // the zoom, or more); else null.
+    static const Camera2D* plain_camera(const SceneTree* tree);
+    // Takes it out of its tree's sleepers; false when it was not filed.
+    bool unfile();
+    // Its place changed: if it is still in the tree it is filed with, it
+    // wakes (one being detached is unfiled as it leaves).
+    void placement_moved(const Node& self);
+    // The view may now meet it, or its branch is moving: it works again.
+    virtual void view_met() = 0;
+
+private:
+    friend class NotifierSleepers;
+    SceneTree* filed_ = nullptr;
+    Rect2 filed_at_;
+    bool camera_bound_ = false;
+};
+
+class VisibilityNotifier2D : public Node2D, public ViewSleeper {
 public:
     explicit VisibilityNotifier2D(std::string name = "VisibilityNotifier2D", Rect2 r = {-10, -10, 20, 20})
         : Node2D(std::move(name)), rect_(r) {
-        kind_ |= kHearsPlacement | kVisibilityNotifier;
+        kind_ |= kHearsPlacement | kViewSleeper;
     }
     ~VisibilityNotifier2D() override;
     std::string get_class() const override { return "VisibilityNotifier2D"; }
@@ -37,7 +74,6 @@ public:
     Signal<> screen_exited;
 
     bool is_on_screen() const { return on_screen_; }
-    bool is_sleeping() const { return filed_ != nullptr; }
     // False keeps it in the walk, checking every step.
     void set_may_sleep(bool on);
     // The rectangle in world space (its bounding box under the global transform).
@@ -53,26 +89,24 @@ public:
     void _exit_tree() override;
 
 protected:
-    void placement_marked() override;
+    void placement_marked() override { placement_moved(*this); }
+    void view_met() override { wake(); }
 
 private:
-    friend class NotifierSleepers;
     void sleep(const Rect2& at);
     void wake();
 
     Rect2 rect_;
     bool on_screen_ = false;
     bool may_sleep_ = true;
-    SceneTree* filed_ = nullptr;  // the tree whose sleepers hold it
-    Rect2 filed_at_;
 };
 
-// A tree's sleeping notifiers in a uniform grid by global rect, so a change
-// of view wakes only those it comes to meet.
+// A tree's sleepers in a uniform grid by global rect, so a change of view
+// wakes only those it comes to meet.
 class NotifierSleepers {
 public:
-    void file(VisibilityNotifier2D* n, const Rect2& r);
-    void unfile(VisibilityNotifier2D* n, const Rect2& r);
+    void file(const SceneTree* tree, ViewSleeper* n, const Rect2& r);
+    void unfile(ViewSleeper* n, const Rect2& r);
     // The view may have changed since the last look.
     bool view_stale() const { return seen_version_ != view_version_now(); }
     // Wakes the sleepers the tree's view meets now.
@@ -90,9 +124,19 @@ private:
     // The cells a rect touches, or false when it goes with the wide ones.
     static bool cells(const Rect2& r, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1);
     static uint64_t key(int64_t x, int64_t y) { return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y)); }
-    std::unordered_map<uint64_t, std::vector<VisibilityNotifier2D*>> grid_;
-    std::vector<VisibilityNotifier2D*> wide_;
-    std::vector<VisibilityNotifier2D*> found_;
+    // The plain camera camera-bound sleepers were filed under.
+    struct CameraSeen {
+        const Camera2D* camera = nullptr;
+        uint64_t generation = 0;
+        bool operator==(const CameraSeen&) const = default;
+    };
+    static CameraSeen camera_now(const SceneTree* tree);
+    std::unordered_map<uint64_t, std::vector<ViewSleeper*>> grid_;
+    std::vector<ViewSleeper*> wide_;
+    std::vector<ViewSleeper*> found_;
+    // Camera-bound sleepers (also in the grid) and what they were filed under.
+    std::vector<ViewSleeper*> bound_;
+    CameraSeen bound_seen_;
     size_t filed_ = 0;
     std::vector<Node*> stack_;
     uint64_t seen_version_ = ~0ull;

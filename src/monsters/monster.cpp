@@ -31,6 +31,7 @@ Monster::Monster(MonsterSettings s)
       wallWalk_(*this),
       slime_(*this) {
     hits_.doNothingOnKill(settings_.doNothingOnKill);
+    kind_ |= kHearsPlacement | kViewSleeper;
     // The body slides along walls; it is no obstacle itself (its "occlud" is).
     set_collision_layer(0);
     set_collision_mask(33);
@@ -141,6 +142,7 @@ void Monster::_ready() {
 // ---- waking and sleeping -------------------------------------------------------------------------------
 
 void Monster::activate() {
+    wakeBody();
     if (dead_) return;
     if (!entered_) {
         wakeOnEnter_ = true;
@@ -189,6 +191,7 @@ void Monster::deactivate() {
 }
 
 void Monster::reset() {
+    wakeBody();
     if (!entered_) return;
     visible = true;
     chase_.reset();
@@ -234,6 +237,7 @@ void Monster::rise() {
 }
 
 void Monster::rebirth() {
+    wakeBody();
     dead_ = false;
     if (eng::AnimatedSprite* b = body_.get()) {
         b->set_position({});
@@ -273,9 +277,42 @@ void Monster::_physics_process(double delta) {
     if (eng::Camera2D* cam = get_tree() ? eng::Camera2D::get_current(get_tree()) : nullptr) {
         eng::Rect2 seen = cam->get_visible_rect(eng::view_scaler().view_size_f()).grow(kScreenMargin);
         onScreen_ = seen.has_point(get_global_position());
+        // Its point is in the grown view just when the view meets the point
+        // grown as much (one more absorbs roundings).
+        if (!onScreen_) {
+            nap();
+            if (is_napping()) {
+                file_asleep(*this, eng::Rect2(get_global_position(), {}).grow(kScreenMargin + 1.0));
+                if (eng::AnimatedSprite* b = body_.get(); b && bodyQuiet(*b)) b->doze();
+            }
+        }
     }
     if (!onScreen_) return;
     step(delta);
+}
+
+void Monster::view_met() {
+    unfile();
+    wake_from_nap();
+    wakeBody();
+}
+
+void Monster::catchUp() const {
+    catch_up_nap();
+    if (eng::AnimatedSprite* b = body_.get()) b->catch_up();
+}
+
+void Monster::wakeBody() {
+    if (eng::AnimatedSprite* b = body_.get()) b->wake();
+}
+
+bool Monster::bodyQuiet(const eng::AnimatedSprite& b) const {
+    // What its frames report reaches onBodyFrame and onBodyAnimationFinished:
+    // nothing there acts on these animations while no footsteps sound.
+    const std::string& a = b.get_animation();
+    for (const char* loud : {"death", "deathFallen", "fall", "rebirth", "shoot1", "shoot2"})
+        if (a == loud) return false;
+    return !(active_ && !dead_ && a == "walk" && footsteps_.get());
 }
 
 void Monster::step(double delta) {

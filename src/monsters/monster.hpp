@@ -18,6 +18,7 @@
 #include "engine/audio_player.hpp"
 #include "engine/kinematic_body.hpp"
 #include "engine/ray_cast.hpp"
+#include "engine/visibility_notifier.hpp"
 #include "game/effect_api.hpp"
 #include "game/monster_api.hpp"
 #include "game/object_api.hpp"
@@ -43,7 +44,8 @@ class Monster : public eng::KinematicBody2D,
                 public game::PlacedApi,
                 public game::RideableApi,
                 public game::SlimeMakerApi,
-                public game::BleedsApi {
+                public game::BleedsApi,
+                public eng::ViewSleeper {
 public:
     explicit Monster(MonsterSettings s);
     std::string get_class() const override { return "Monster"; }
@@ -167,7 +169,7 @@ public:
 
     // ---- the frame ----------------------------------------------------------------------------------
     void _ready() override;
-    void _physics_process(double delta) override;
+    void _physics_process(double delta) final;
 
     // Children by role (null when the kind has none).
     eng::AnimatedSprite* body() const { return body_.get(); }
@@ -184,6 +186,19 @@ public:
     }
     eng::AudioPlayer* sniffingSound() const { return sniffer_.get(); }
     eng::AudioPlayer* footsteps() const { return footsteps_.get(); }
+
+protected:
+    // Off screen only the hit clocks run: it naps until the view comes near
+    // or it moves, and the clocks catch up with the steps it missed.
+    void missed_step(double delta) override { hits_.tickClocks(delta); }
+    void view_met() override;
+    // Its own clocks and its dozing body, brought up to now.
+    void catchUp() const;
+    void wakeBody();
+    // Whether its body's reports would change nothing while it stays as it is.
+    bool bodyQuiet(const eng::AnimatedSprite& b) const;
+    void placement_marked() override { placement_moved(*this); }
+    void _on_exit_tree() override { unfile(); }
 
 private:
     friend class MonsterScene;

@@ -20,7 +20,10 @@ void MonsterHits::entered() {
     bulletHP_ = m_.settings_.maxBulletHp;
 }
 
+void MonsterHits::settle() const { m_.catchUp(); }
+
 void MonsterHits::reset() {
+    settle();
     bulletHP_ = m_.settings_.maxBulletHp;
     for (auto& b : gunBlood_)
         if (eng::Node* n = b.get()) n->queue_free();
@@ -76,6 +79,7 @@ void MonsterHits::setAliveCollision(bool alive) {
 }
 
 bool MonsterHits::hitDisplay(double delta) {
+    settle();
     eng::AnimatedSprite* b = m_.body_.get();
     if (!b) return true;
     const bool slow = m_.player() && m_.player()->is_slowTime();
@@ -108,6 +112,7 @@ bool MonsterHits::hitDisplay(double delta) {
 }
 
 void MonsterHits::hit() {
+    settle();
     if (doNothingOnKill_ || Monster::running(hitting_)) return;
     eng::Rng& r = game::services().rng(game::Stream::Gameplay);
     if (r.randf() < 0.33) game::services().playSound("monsterscream", -10.0);
@@ -117,6 +122,7 @@ void MonsterHits::hit() {
 }
 
 void MonsterHits::die(const game::Kill& k) {
+    settle();
     game::PlayerApi* p = m_.player();
     auto clearBoost = [p] {
         if (p) p->sanityBoost(false);
@@ -265,6 +271,7 @@ void MonsterHits::deathEffects(const game::Kill& k, game::PlayerApi* p, bool das
 }
 
 void MonsterHits::gunShot() {
+    settle();
     --bulletHP_;
     if (bulletHP_ <= 0) {
         hitting_ = -1.0;
@@ -299,6 +306,7 @@ void MonsterHits::gunShot() {
 }
 
 void MonsterHits::dashDone() {
+    settle();
     aboutToDie_ = false;
     if (!dashMonitor_) return;
     dashMonitor_ = false;
@@ -371,6 +379,7 @@ void MonsterHits::corpse() {
 }
 
 void MonsterHits::contact(eng::Area2D* other) {
+    settle();
     if (!other || m_.dead_) return;
     eng::Node* o = other->get_owner();
     auto* p = game::api<game::PlayerApi>(o);
@@ -390,6 +399,7 @@ void MonsterHits::contact(eng::Area2D* other) {
 }
 
 void MonsterHits::spikesContact(eng::Area2D* other, bool split) {
+    settle();
     if (!other || m_.dead_) return;
     auto* p = game::api<game::PlayerApi>(other->get_owner());
     if (!p || other->name() == "willHit" || other->name() == "willHitShort") return;

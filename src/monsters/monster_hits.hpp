@@ -31,8 +31,14 @@ public:
     int hp() const { return hp_; }
     int ogHP() const { return ogHP_; }
     int bulletHP() const { return bulletHP_; }
-    double hitting() const { return hitting_; }
-    double timeSinceLastHit() const { return timeSinceLastHit_; }
+    double hitting() const {
+        settle();
+        return hitting_;
+    }
+    double timeSinceLastHit() const {
+        settle();
+        return timeSinceLastHit_;
+    }
     double fallenTime() const { return fallenTime_; }
     double knockBackTime() const { return knockBackTime_; }
     bool aboutToDie() const { return aboutToDie_; }
@@ -69,6 +75,8 @@ public:
     void getUp();
 
 private:
+    // Brings the clocks up to now when the monster naps off screen.
+    void settle() const;
     void deathEffects(const game::Kill& k, game::PlayerApi* p, bool dashKill);
 
     Monster& m_;

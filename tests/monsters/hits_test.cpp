@@ -289,4 +289,39 @@ TEST(MonsterHits, OffScreenOnlyTheHitClocksRun) {
     EXPECT_GT(far->hits().timeSinceLastHit(), 0.4);
 }
 
+TEST(MonsterHits, AnUnseenMonsterNapsWithClocksThatKeepEveryStepItMissed) {
+    MonsterRoom r;
+    const eng::Vec2 at = room::Room::cell(6, 10);
+    auto* near = r.place(mfix::kPlain, at);
+    auto* far = r.place(mfix::kPlain, at + eng::Vec2{2000.0, 0.0});
+    far->deactivate();
+    auto* cam = r.level->make_child<eng::Camera2D>("view");
+    cam->set_position(at);
+    cam->make_current();
+    r.steps(30);
+    EXPECT_TRUE(far->is_sleeping());
+    EXPECT_FALSE(near->is_sleeping());
+    ASSERT_NE(far->body(), nullptr);
+    EXPECT_TRUE(far->body()->is_dozing());  // asleep, its frames report to no one
+    // Never hit, both count every step alike (exactly, read while it naps).
+    EXPECT_EQ(far->hits().timeSinceLastHit(), near->hits().timeSinceLastHit());
+    EXPECT_EQ(far->hits().hitting(), near->hits().hitting());
+    r.tree.set_time_scale(0.5);
+    r.steps(17);
+    r.tree.set_time_scale(1.0);
+    // The view coming to it wakes it in the same step.
+    cam->set_position(far->get_position());
+    r.steps(1);
+    EXPECT_FALSE(far->is_sleeping());
+    EXPECT_FALSE(far->body()->is_dozing());
+    EXPECT_TRUE(far->onScreen());
+    EXPECT_EQ(far->hits().timeSinceLastHit(), near->hits().timeSinceLastHit());
+    // Woken, its steps would sound: the body plays on in the walk.
+    cam->set_position(at);
+    r.steps(2);
+    ASSERT_TRUE(far->is_sleeping());
+    far->activate();
+    EXPECT_FALSE(far->body()->is_dozing());
+}
+
 }  // namespace

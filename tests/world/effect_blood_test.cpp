@@ -3,6 +3,8 @@
 #include "world/props/gore_chunk.hpp"
 #include "world/props/splatter.hpp"
 #include "world/props/wall_stain.hpp"
+#include "engine/camera.hpp"
+#include "engine/view_scaler.hpp"
 #include "props_fixture.hpp"
 
 using namespace props_test;
@@ -166,6 +168,42 @@ TEST_F(Blood, OffScreenItWaitsButThrowsGoreAtOnce) {
     s->forceOnScreen = true;
     steps(3);
     EXPECT_EQ(s->c, 32);
+}
+
+// A real camera the game's services hand out, as the level's is.
+struct ViewCamera : eng::Camera2D, StubCamera {
+    ViewCamera() : eng::Camera2D("camera") {}
+    double currentZoom() const override { return get_zoom().x; }
+    eng::Vec2 screenCenter() const override { return get_camera_screen_center(); }
+};
+
+TEST_F(Blood, OffScreenItSleepsAndWakesOnTheStepTheViewReachesIt) {
+    auto* cam = level->make_child<ViewCamera>();
+    cam->make_current();
+    fake.cameraNode = cam;
+    const eng::Vec2 at{150, 300};
+    cam->set_position(at - eng::Vec2{2000, 0});
+    auto* s = splat(at);
+    s->splatter(false);
+    steps(2);
+    EXPECT_TRUE(s->is_sleeping());
+    EXPECT_EQ(s->c, 0);
+    // An uneven zoom leaves the view's reach unknown: it looks every step.
+    cam->set_zoom({1.0, 1.5});
+    steps(1);
+    EXPECT_FALSE(s->is_sleeping());
+    cam->set_zoom({1.0, 1.0});
+    steps(1);
+    ASSERT_TRUE(s->is_sleeping());
+    // Half the base view and the margin away it still waits; one less and it bursts.
+    const double reach = eng::kBaseViewSize.x * 0.5 + world::Splatter::kOnScreenMargin;
+    cam->set_position(at - eng::Vec2{reach + 1.0, 0});
+    steps(1);
+    EXPECT_EQ(s->c, 0);
+    cam->set_position(at - eng::Vec2{reach, 0});
+    steps(1);
+    EXPECT_GT(s->c, 0);
+    EXPECT_FALSE(s->is_sleeping());
 }
 
 TEST_F(Blood, SquirtMakesAboutTwentyDropletsInASecond) {

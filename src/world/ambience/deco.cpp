@@ -33,6 +33,7 @@ void Deco::_ready() {
         setLightProperties(pendingLight_->first, pendingLight_->second);
         pendingLight_.reset();
     }
+    settle();
 }
 
 void Deco::setLightProperties(double r, double s) {
@@ -40,17 +41,20 @@ void Deco::setLightProperties(double r, double s) {
     radius = r;
     strength = s;
     game::services().setRimLight(false, this, this, r, s);
+    settle();
 }
 
 void Deco::screenEntered() {
     viewable = true;
     farAwaySince = 0.0;
     set_physics_process(true);
+    settle();
 }
 
 void Deco::screenExited() {
     viewable = false;
     set_physics_process(false);
+    settle();
 }
 
 void Deco::_physics_process(double delta) {

@@ -33,13 +33,16 @@ public:
     void setLightProperties(double r, double s) override;
     void applyPlacement(const gen::PlacedObject& o) override;
     void _ready() override;
-    void _physics_process(double delta) override;
+    void _physics_process(double delta) final;
     void screenEntered();
     void screenExited();
 
     eng::VisibilityNotifier2D* notifier() const { return notifier_; }
 
 private:
+    // Unseen or without a rim light a step does nothing: it rests until
+    // the view or its light settings change (both come through here).
+    void settle() { rest_passes(!viewable || radius == 0.0, false); }
     eng::VisibilityNotifier2D* notifier_ = nullptr;
     std::optional<std::pair<double, double>> pendingLight_;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/camera.hpp"
 #include "engine/particles.hpp"
 #include "engine/view_scaler.hpp"
 #include "game/camera_api.hpp"
@@ -13,6 +14,7 @@
 namespace world {
 
 Splatter::Splatter() : eng::Node2D("splatter") {
+    kind_ |= kHearsPlacement | kViewSleeper;
     speed_ = 4.0;
     splatterDistance_ = 140.0;
     splatterMin_ = 0.0;
@@ -108,6 +110,31 @@ bool Splatter::computeOnScreen() const {
     return std::abs(d.x) <= half.x && std::abs(d.y) <= half.y;
 }
 
+void Splatter::sleepOffScreen() {
+    // Off screen is a point test against the game camera's centre, with
+    // half the base view times its zoom and a margin around it. When that
+    // camera is a plain current one, its view reaches at least as far, so
+    // the view comes within the margin of the point before the test passes:
+    // the point grown by the margin is what the view must meet to wake it.
+    if (forceOnScreen || !is_inside_tree()) return;
+    auto* cam = dynamic_cast<eng::Camera2D*>(game::services().camera());
+    if (!cam || cam != plain_camera(get_tree())) return;
+    constexpr double kReach = kOnScreenMargin + 1.0;  // the one more absorbs roundings
+    file_asleep(*this, eng::Rect2(get_global_position(), {}).grow(kReach), true);
+    rest_passes(true, false);
+}
+
+void Splatter::view_met() {
+    if (unfile()) rest_passes(false, false);
+}
+
+void Splatter::_enter_tree() {
+    // Out of the tree it kept its rest: back in, it looks afresh.
+    rest_passes(false, false);
+}
+
+void Splatter::_exit_tree() { unfile(); }
+
 void Splatter::leaveScreen() {
     onScreen = false;
     squirting = false;
@@ -129,6 +156,7 @@ void Splatter::_physics_process(double delta) {
     bool now = computeOnScreen();
     if (!now) {
         if (onScreen) leaveScreen();
+        sleepOffScreen();
         return;
     }
     onScreen = true;

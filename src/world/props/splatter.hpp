@@ -2,12 +2,14 @@
 // The blood effect ("Scenes/splatter"): a burst throws its 22 blood and 10
 // gut sprites out from its origin, where they land and stay; ten gore
 // pieces fly as rigid bodies; a sprite landing on a wall stains it. It can
-// squirt droplets for a second. It works only while on screen.
+// squirt droplets for a second. It works only while on screen; off it, it
+// sleeps until the view comes near.
 #include <optional>
 #include <vector>
 
 #include "engine/node2d.hpp"
 #include "engine/tile_map.hpp"
+#include "engine/visibility_notifier.hpp"
 #include "game/effect_api.hpp"
 #include "state/pools.hpp"
 #include "world/props/props_common.hpp"
@@ -16,7 +18,7 @@ namespace world {
 
 class BloodDrop;
 
-class Splatter : public eng::Node2D, public game::SplatterApi {
+class Splatter : public eng::Node2D, public game::SplatterApi, public eng::ViewSleeper {
 public:
     static constexpr int kBloodCount = 22;
     static constexpr int kGutCount = 10;
@@ -67,7 +69,13 @@ public:
     std::optional<bool> forceOnScreen;
 
     void _ready() override;
-    void _physics_process(double delta) override;
+    void _physics_process(double delta) final;
+    void _enter_tree() override;
+    void _exit_tree() override;
+
+protected:
+    void placement_marked() override { placement_moved(*this); }
+    void view_met() override;
 
 private:
     struct Flight {
@@ -81,6 +89,7 @@ private:
     };
     bool computeOnScreen() const;
     void leaveScreen();
+    void sleepOffScreen();
     void clear(bool showSparks);
     void burstStep(double dt);
     void throwOne(eng::Rng& r, int spread);
