@@ -10,6 +10,7 @@
 
 #include "engine/animated_sprite.hpp"
 #include "engine/scene_tree.hpp"
+#include "support/physics_act.hpp"
 
 using namespace eng;
 
@@ -35,15 +36,7 @@ struct Clock : Node {
     bool napping() const { return is_napping(); }
 };
 
-// Runs a scheduled act from its place in the physics walk.
-struct Poker : Node {
-    std::function<void()> act;
-    using Node::Node;
-    void _physics_process(double) override {
-        if (act) act();
-        act = nullptr;
-    }
-};
+using Poker = support::PhysicsAct;
 
 // A poker, the napping clock and its twin, the poker before or after them.
 struct Pair {

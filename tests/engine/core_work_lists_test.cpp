@@ -13,6 +13,7 @@
 #include "engine/rng.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/timer.hpp"
+#include "support/physics_act.hpp"
 
 using namespace eng;
 
@@ -189,15 +190,7 @@ TEST_F(WorkListTest, ABranchQueuedWithNoWorkerStopsWhatLaterWorksInIt) {
     // run in the frame pass.
     auto* mover = tree.root()->make_child<ProcessOnly>("mover");
     tree.root()->make_child<ProcessOnly>("c");
-    struct Freer : Node {
-        std::function<void()> act;
-        using Node::Node;
-        void _physics_process(double) override {
-            if (act) act();
-            act = nullptr;
-        }
-    };
-    auto* freer = tree.root()->make_child<Freer>("freer");
+    auto* freer = tree.root()->make_child<support::PhysicsAct>("freer");
     for (bool move : {false, true}) {
         auto* doomed = tree.root()->make_child<Node2D>("doomed");
         auto* sleeper = doomed->make_child<ProcessOnly>("sleeper");

@@ -13,6 +13,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/view_scaler.hpp"
 #include "engine/visibility_notifier.hpp"
+#include "support/physics_act.hpp"
 
 using namespace eng;
 
@@ -27,15 +28,7 @@ struct Change {
     double x, y;
 };
 
-// Runs a scheduled change from inside the physics walk, at its place in the tree.
-struct Driver : Node {
-    std::function<void()> act;
-    using Node::Node;
-    void _physics_process(double) override {
-        if (act) act();
-        act = nullptr;
-    }
-};
+using Driver = support::PhysicsAct;
 
 constexpr int kGroups = 4, kPerGroup = 6, kDrivers = 3;
 
