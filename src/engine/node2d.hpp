@@ -29,17 +29,13 @@ public:
     void set_rotation(double r) {
         if (same_bits(r, rotation)) return;
         rotation = r;
-        basis_stale_ = true;
-        placement_changed();
-        note_watched_change();
+        basis_changed();
     }
     const Vec2& get_scale() const { return scale; }
     void set_scale(Vec2 s) {
         if (same_bits(s, scale)) return;
         scale = s;
-        basis_stale_ = true;
-        placement_changed();
-        note_watched_change();
+        basis_changed();
     }
 
 private:
@@ -50,6 +46,11 @@ private:
     mutable bool basis_stale_ = true;
     mutable Transform2D global_;
     mutable Transform2D local_;
+    void basis_changed() {
+        basis_stale_ = true;
+        placement_changed();
+        note_watched_change();
+    }
 
 public:
     bool visible = true;
