@@ -137,8 +137,10 @@ bool bakes_material(const Material* m) { return m && !m->shader.empty() && has_s
 
 // How far a node's material may move its drawing; negative when unknown.
 double material_reach(const Material* m) {
-    if (!bakes_material(m)) return 0.0;
-    const Shader& s = shader_registry().find(m->shader)->second;
+    if (!m || m->shader.empty()) return 0.0;
+    auto it = shader_registry().find(m->shader);
+    if (it == shader_registry().end()) return 0.0;  // not baked: it moves nothing
+    const Shader& s = it->second;
     return s.reach ? std::max(0.0, s.reach(*m)) : -1.0;
 }
 
@@ -313,6 +315,9 @@ struct Collector {
     explicit Collector(CollectedFrame& o) : out(o) { list.commands().swap(o.commands); list.clear(); }
 
     void visit(const Node* n, const Ctx& parent) {
+        // Hidden 2D nodes (pooled sprites by the thousand) leave before
+        // their class is looked up.
+        if (const Node2D* n2 = as_node2d(n); n2 && !n2->visible) return;
         Ctx ctx = parent;
         const uint8_t kind = kind_of(n);
         if (kind & KIND_LAYER) {
@@ -324,7 +329,6 @@ struct Collector {
             out.layers.push_back({cl->layer, cl->get_transform()});
         } else if (kind & KIND_2D) {
             auto* n2 = static_cast<const Node2D*>(n);
-            if (!n2->visible) return;
             ctx.xform = parent.xform * n2->get_transform();
             ctx.modulate = parent.modulate * n2->modulate;
             ctx.z = n2->z_as_relative ? parent.z + n2->z_index : n2->z_index;
@@ -372,7 +376,7 @@ struct Collector {
         Color mod = ctx.modulate * n->self_modulate;
         // Tile maps (and other cached drawers) are drawn from chunk textures.
         uint64_t version = 0;
-        if (cache_key(n, version)) {
+        if ((kind & KIND_CACHED) && cache_key(n, version)) {
             it.cached = true;
             it.cache_version = version;
             it.cached_xform = ctx.xform;

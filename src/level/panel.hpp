@@ -12,6 +12,10 @@ public:
     eng::Rect2 rect;
     eng::Color colour;
     void draw(eng::DrawList& list) override { list.rect(rect, colour); }
+    bool draw_extent(eng::Rect2& r, bool& /*global*/) const override {
+        r = rect;
+        return true;
+    }
 };
 
 }  // namespace lvl

@@ -1,9 +1,17 @@
-// The stand-in art: every ambience kind draws something where it stands, and
-// the rim light adds a pale pass toward the player when it is on.
+// The stand-in art: every ambience kind draws something where it stands, the
+// rim light adds a pale pass toward the player when it is on, and what a kind
+// draws stays inside the extent it gives the renderer.
 #include "amb_fixture.hpp"
+
+#include <SDL.h>
+
 #include "engine/renderer.hpp"
+#include "engine/texture_cache.hpp"
 #include "world/ambience/deco.hpp"
+#include "world/ambience/grate.hpp"
+#include "world/ambience/puddle.hpp"
 #include "world/ambience/rain.hpp"
+#include "world/ambience/torch.hpp"
 
 namespace ambtest {
 namespace {
@@ -58,6 +66,61 @@ TEST_F(AmbienceTest, TheRimLightAddsAPassTowardThePlayer) {
     bool additive = false;
     for (const eng::DrawCommand& c : on.commands) additive = additive || c.blend == eng::BlendMode::Add;
     EXPECT_TRUE(additive);
+}
+
+// The renderer leaves out a node whose extent misses the view: everything it
+// draws must lie inside that extent, whatever state its drawing reads.
+TEST_F(AmbienceTest, WhatAKindDrawsLiesInsideTheExtentItGives) {
+    auto* torch = add<world::Torch>("Scenes/Torch");
+    auto* grate = add<world::Grate>("Scenes/grate");
+    auto* puddle = add<world::Puddle>("Scenes/puddle");
+    ASSERT_TRUE(torch && grate && puddle);
+    world::PuddleSurface* water = puddle->surface();
+    auto holds = [](eng::Node2D* n, const std::string& what) {
+        eng::Rect2 ext;
+        bool global = false;  // as the renderer asks
+        ASSERT_TRUE(n->draw_extent(ext, global)) << what;
+        EXPECT_FALSE(global) << what;
+        eng::DrawList l;
+        n->draw(l);
+        ASSERT_FALSE(l.commands().empty()) << what;
+        for (const eng::DrawCommand& c : l.commands()) {
+            const eng::Rect2 b = eng::command_bounds(c);
+            EXPECT_TRUE(b.position.x >= ext.position.x && b.position.y >= ext.position.y &&
+                        b.end().x <= ext.end().x && b.end().y <= ext.end().y)
+                << what << ": drawn " << b.position.x << "," << b.position.y << " " << b.size.x << "x" << b.size.y
+                << " outside " << ext.position.x << "," << ext.position.y << " " << ext.size.x << "x" << ext.size.y;
+        }
+    };
+    holds(torch->glow(), "glow");
+    holds(torch->flare(), "flare");
+    holds(torch->fire(), "flame");
+    holds(torch->lamp(), "lamp bracket");
+    // A lamp with a picture of its own draws that instead.
+    const std::string art = "Assets/__test/extent_lamp.png";
+    eng::textures().put_surface(art, SDL_CreateRGBSurfaceWithFormat(0, 24, 40, 32, SDL_PIXELFORMAT_ARGB8888));
+    torch->setLampTexture(art);
+    holds(torch->lamp(), "lamp picture");
+    eng::textures().put_surface(art, nullptr);
+    holds(grate, "grate");
+    for (int v = 1; v <= 5; ++v) {
+        water->variant = v;
+        holds(water, "still water " + std::to_string(v));
+    }
+    // The mirrored player and the rings, also where they reach past the pool.
+    const struct {
+        double playerY, flip, step;
+        double ripple, age;
+    } shown[] = {{0.5, 0, 2, 0.5, 0.1}, {-0.4, 1, 6, 0.02, 0.9}, {1.6, 0, 4, 1.4, 0.66}};
+    for (const auto& s : shown) {
+        water->material->set("showPlayer", 1.0);
+        water->material->set("playerY", s.playerY);
+        water->material->set("flip", s.flip);
+        water->material->set("player", s.step);
+        for (const char* k : {"ripple1", "ripple2", "ripple3"}) water->material->set(k, s.ripple);
+        for (const char* k : {"ripple1age", "ripple2age", "ripple3age"}) water->material->set(k, s.age);
+        holds(water, "water at " + std::to_string(s.playerY));
+    }
 }
 
 }  // namespace

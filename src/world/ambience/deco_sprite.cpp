@@ -9,8 +9,16 @@
 
 namespace world {
 
+bool DecoSprite::hasArt() const {
+    if (texture != artOf_) {
+        artOf_ = texture;
+        art_ = amb::hasArt(texture);
+    }
+    return art_;
+}
+
 bool DecoSprite::draw_extent(eng::Rect2& r, bool& /*global*/) const {
-    if (amb::hasArt(texture)) {
+    if (hasArt()) {
         r = get_rect();
         return true;
     }
@@ -22,7 +30,7 @@ bool DecoSprite::draw_extent(eng::Rect2& r, bool& /*global*/) const {
 }
 
 void DecoSprite::draw(eng::DrawList& list) {
-    if (amb::hasArt(texture)) {
+    if (hasArt()) {
         eng::Sprite::draw(list);
         return;
     }

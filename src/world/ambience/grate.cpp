@@ -31,10 +31,20 @@ void Grate::_physics_process(double) {
     if (auto d = amb::playerDistance(this)) particles_->modulate.a = float(opacityAt(*d));
 }
 
+namespace {
+constexpr eng::Rect2 kFrame{-32, 0, 64, 32};
+constexpr double kBarWidth = 2.0;
+}  // namespace
+
+bool Grate::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    r = kFrame.grow(kBarWidth);  // the bars and the frame's edge reach past it
+    return true;
+}
+
 void Grate::draw(eng::DrawList& list) {
-    list.rect({-32, 0, 64, 32}, {0.05f, 0.05f, 0.05f, 1});
-    for (int i = 0; i <= 8; ++i) list.line({-32.0 + i * 8, 0}, {-32.0 + i * 8, 32}, {0.35f, 0.33f, 0.3f, 1}, 2.0);
-    list.rect_outline({-32, 0, 64, 32}, {0.45f, 0.42f, 0.38f, 1}, 2.0);
+    list.rect(kFrame, {0.05f, 0.05f, 0.05f, 1});
+    for (int i = 0; i <= 8; ++i) list.line({-32.0 + i * 8, 0}, {-32.0 + i * 8, 32}, {0.35f, 0.33f, 0.3f, 1}, kBarWidth);
+    list.rect_outline(kFrame, {0.45f, 0.42f, 0.38f, 1}, kBarWidth);
 }
 
 }  // namespace world

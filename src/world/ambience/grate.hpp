@@ -19,6 +19,7 @@ public:
 
     void _physics_process(double delta) override;
     void draw(eng::DrawList& list) override;
+    bool draw_extent(eng::Rect2& r, bool& global) const override;
 
     eng::Particles2D* particles() const { return particles_; }
 

@@ -20,6 +20,32 @@ PuddleSurface::PuddleSurface() : eng::Node2D("polygon") {
     material->set("showPlayer", 0.0);
 }
 
+namespace {
+// The shore bulges at most this much past its 34 x 46 px ellipse.
+constexpr double kBulge = 1.0 + 0.12 + 0.08;
+// Where the mirrored player stands, along the puddle.
+double mirrorY(const eng::Material& m) { return (0.5 - m.get_double("playerY")) * 100.0; }
+// A ripple ring's centre along the puddle and its radius; false for a free slot.
+bool ripple(const eng::Material& m, int k, double& y, double& radius) {
+    const double v = m.get_double(kRipple[k], 0.0), age = m.get_double(kRippleAge[k], 0.0);
+    if (v <= 0.0) return false;  // a free or never-used slot
+    y = v * 100.0;
+    radius = 4.0 + age * 3.0 * 18.0;  // age is passed divided by 3
+    return true;
+}
+}  // namespace
+
+bool PuddleSurface::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    const eng::Material& m = *material;
+    // Each part's box with a few pixels for its lines' width and mitres.
+    r = eng::Rect2{38 - 34 * kBulge, 50 - 46 * kBulge, 68 * kBulge, 92 * kBulge}.grow(4.0);
+    if (m.get_double("showPlayer") > 0.5) r = r.merge(eng::Rect2{46, mirrorY(m) - 12, 24, 24});
+    double y = 0.0, radius = 0.0;
+    for (int k = 0; k < 3; ++k)
+        if (ripple(m, k, y, radius)) r = r.merge(eng::Rect2{58, y, 0, 0}.grow(std::fabs(radius) + 4.0));
+    return true;
+}
+
 void PuddleSurface::draw(eng::DrawList& list) {
     const eng::Material& m = *material;
     // An uneven pool along the wall: 76 px across, 100 px along it; each of
@@ -35,7 +61,7 @@ void PuddleSurface::draw(eng::DrawList& list) {
     list.line({24, 30}, {40, 22}, {0.8f, 0.85f, 0.95f, 0.25f}, 2.0);  // sheen
     if (m.get_double("showPlayer") > 0.5) {
         // The mirrored player: a dim figure upside down, legs by walk frame.
-        const double y = (0.5 - m.get_double("playerY")) * 100.0;
+        const double y = mirrorY(m);
         const double side = m.get_double("flip") > 0.5 ? -1.0 : 1.0;
         const double step = std::sin(m.get_double("player") * eng::TAU / Puddle::WALK_FRAMES) * 5.0;
         const eng::Color ghost{0.4f, 0.45f, 0.55f, 0.45f};
@@ -44,12 +70,12 @@ void PuddleSurface::draw(eng::DrawList& list) {
         list.line({58, y}, {58 - 8 * side, y - step}, ghost, 3.0);
     }
     for (int k = 0; k < 3; ++k) {
-        const double v = m.get_double(kRipple[k], 0.0), age = m.get_double(kRippleAge[k], 0.0);
-        if (v <= 0.0) continue;  // a free or never-used slot
-        const double r = 4.0 + age * 3.0 * 18.0;  // age is passed divided by 3
+        double y = 0.0, r = 0.0;
+        if (!ripple(m, k, y, r)) continue;
+        const double age = m.get_double(kRippleAge[k], 0.0);
         const float a = float(std::max(0.0, 0.6 - age * 0.9));
         std::vector<eng::Vec2> ring;
-        for (int i = 0; i < 12; ++i) ring.push_back(eng::Vec2{58, v * 100.0} + eng::Vec2::from_angle(i * eng::TAU / 12) * r);
+        for (int i = 0; i < 12; ++i) ring.push_back(eng::Vec2{58, y} + eng::Vec2::from_angle(i * eng::TAU / 12) * r);
         list.polyline(ring, {0.6f, 0.75f, 0.9f, a}, 1.0, true);
     }
 }

@@ -19,6 +19,7 @@ public:
     std::string get_class() const override { return "PuddleSurface"; }
     int variant = 1;  // which of the five puddle pictures
     void draw(eng::DrawList& list) override;
+    bool draw_extent(eng::Rect2& r, bool& global) const override;
 };
 
 class Puddle : public eng::Node2D {

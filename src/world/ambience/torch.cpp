@@ -28,6 +28,18 @@ TorchFlame::TorchFlame() : eng::Node2D("fire") {
     material->set("bThred", 0.6);
 }
 
+namespace {
+// The outer tongue's size: the inner ones lie within it.
+constexpr double kTongueW = 7.0, kTongueH = 14.0;
+// What the lamp's stand-in bracket covers.
+constexpr eng::Rect2 kBracket{-7, -6, 14, 14};
+}  // namespace
+
+bool TorchFlame::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    r = {-kTongueW, -kTongueW, 2 * kTongueW, kTongueW + kTongueH};
+    return true;
+}
+
 void TorchFlame::draw(eng::DrawList& list) {
     const eng::Color c = flameColour(*material);
     // Outer tongue, inner tongue, white-hot core; the tip points into the room.
@@ -36,9 +48,15 @@ void TorchFlame::draw(eng::DrawList& list) {
                       {0, -w}, {-w * 0.6, -w * 0.8}},
                      col);
     };
-    tongue(7.0, 14.0, {c.r, c.g, c.b, 0.55f});
+    tongue(kTongueW, kTongueH, {c.r, c.g, c.b, 0.55f});
     tongue(4.5, 10.0, {c.r * 0.5f + 0.5f, c.g * 0.5f + 0.5f, c.b * 0.5f + 0.5f, 0.8f});
     tongue(2.0, 5.0, {1.0f, 1.0f, 0.95f, 0.95f});
+}
+
+bool TorchLight::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    const double h = radius_ * std::max(1.0, stretch_);
+    r = {-radius_, -h, 2 * radius_, 2 * h};
+    return true;
 }
 
 void TorchLight::draw(eng::DrawList& list) {
@@ -53,6 +71,11 @@ void TorchLight::draw(eng::DrawList& list) {
         }
     }
     list.set_blend(eng::BlendMode::Blend);
+}
+
+bool TorchLamp::draw_extent(eng::Rect2& r, bool& /*global*/) const {
+    r = amb::hasArt(texture) ? get_rect() : kBracket;
+    return true;
 }
 
 void TorchLamp::draw(eng::DrawList& list) {

@@ -20,6 +20,7 @@ public:
     TorchFlame();
     std::string get_class() const override { return "TorchFlame"; }
     void draw(eng::DrawList& list) override;
+    bool draw_extent(eng::Rect2& r, bool& global) const override;
 };
 
 // A soft disc of light (the glow) or a long streak (the flare).
@@ -28,6 +29,7 @@ public:
     TorchLight(std::string name, double radius, double stretch) : eng::Node2D(std::move(name)), radius_(radius), stretch_(stretch) {}
     std::string get_class() const override { return "TorchLight"; }
     void draw(eng::DrawList& list) override;
+    bool draw_extent(eng::Rect2& r, bool& global) const override;
 
 private:
     double radius_, stretch_;
@@ -38,6 +40,7 @@ class TorchLamp : public eng::Sprite {
 public:
     TorchLamp() : eng::Sprite("lamp") {}
     void draw(eng::DrawList& list) override;
+    bool draw_extent(eng::Rect2& r, bool& global) const override;
 };
 
 class Torch : public eng::Node2D, public game::TorchApi, public game::PlacedApi {
