@@ -273,7 +273,9 @@ void refresh_object_pieces(Core& c, int slot) {
     if (!ok) c.structure_dirty = true;
 }
 
-constexpr int kRoom = 2;  // spare entries after each cell's run
+// Spare entries after each cell's run: a body and the areas it carries
+// move into a cell together, and a cell out of room builds every cell again.
+constexpr int kRoom = 4;
 
 // The cells of the hashed grid a box is filed in.
 struct Span {
