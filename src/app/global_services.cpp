@@ -85,8 +85,12 @@ public:
 
     // Pings the node; true while the player's light is on or he is spectral.
     bool hasLight(eng::Node* n) override {
+        LitObject* lit = api<LitObject>(n);
+        return lit ? hasLightAt(n, *lit) : global() && playerLit();
+    }
+    bool hasLightAt(eng::Node*, LitObject& lit) override {
         if (!global()) return false;
-        if (auto* lit = api<LitObject>(n)) lit->inLight();
+        lit.inLight();
         return playerLit();
     }
     // A rim of the player's light on body, drawn toward him from root's

@@ -273,7 +273,9 @@ void refresh_object_pieces(Core& c, int slot) {
     if (!ok) c.structure_dirty = true;
 }
 
-constexpr int kRoom = 2;  // spare entries after each cell's run
+// Spare entries after each cell's run: a body and the areas it carries
+// move into a cell together, and a cell out of room builds every cell again.
+constexpr int kRoom = 4;
 
 // The cells of the hashed grid a box is filed in.
 struct Span {
@@ -662,6 +664,28 @@ void watch_chains(Core& c) {
             w.on = shape_on(r.node);
         }
     }
+    // What each entry carries a change down to, and each object's shape nodes.
+    const size_t n = c.watched.size();
+    c.watched_down.assign(n, -1);
+    c.watched_side.assign(n, -1);
+    c.watched_moved.assign(n, 0);
+    c.shape_start.assign(c.objs.size() + 1, 0);
+    for (size_t i = n; i-- > 0;) {
+        const Watched& w = c.watched[i];
+        if (w.up >= 0) {
+            c.watched_side[i] = c.watched_down[size_t(w.up)];
+            c.watched_down[size_t(w.up)] = int(i);
+        }
+        if (w.shape_of >= 0) ++c.shape_start[size_t(w.shape_of) + 1];
+    }
+    for (size_t s = 0; s < c.objs.size(); ++s) c.shape_start[s + 1] += c.shape_start[s];
+    c.shape_entries.resize(size_t(c.shape_start.back()));
+    std::vector<int>& fill = c.count_scratch;
+    fill.assign(c.shape_start.begin(), c.shape_start.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+        if (const int s = c.watched[i].shape_of; s >= 0) c.shape_entries[size_t(fill[size_t(s)]++)] = int(i);
+    for (int s : c.reshaped) c.objs[size_t(s)].reshaped = false;
+    c.reshaped.clear();
     c.to_check.clear();
     // Read just now: what moved before counts for nothing.
     if (c.tree) c.tree->take_moved([](Node*) {});
@@ -683,52 +707,69 @@ void lay_out_all(Core& c) {
 // Reads the fields of the watched nodes the tree listed as changed; lists
 // in Core::candidates the objects at or below a node that changed since
 // the last read, and those whose shape nodes changed (or were listed anew
-// since the layout).
+// since the layout). Only listed nodes, the reshaped objects and what lies
+// below a change are visited, not every entry.
 void read_watched(Core& c) {
-    const size_t n_watched = c.watched.size();
-    c.watched_moved.resize(n_watched);
-    // Without a tree nothing lists the changes: every node is read.
-    c.watched_listed.assign(n_watched, c.tree ? 0 : 1);
-    if (c.tree)
-        c.tree->take_moved([&](Node* n) {
-            if (const auto& e = watch_place(c.watch_index, n); e.first) c.watched_listed[size_t(e.second)] = 1;
-        });
     std::vector<int>& out = c.candidates;
-    for (size_t i = 0; i < n_watched; ++i) {
+    std::vector<int>& from = c.watched_marked;
+    from.clear();
+    // A shape node of an object whose shapes changed since the layout may
+    // be gone: it is not read, and anything placed below it is compared.
+    auto reshaped = [&](const Watched& w) {
+        if (w.shape_of < 0) return false;
+        const Obj& owner = c.objs[size_t(w.shape_of)];
+        return owner.shapes_dirty || owner.shapes_made != w.made;
+    };
+    auto read = [&](size_t i) {
         Watched& w = c.watched[i];
-        const Obj* owner = w.shape_of >= 0 ? &c.objs[size_t(w.shape_of)] : nullptr;
-        if (owner && (owner->shapes_dirty || owner->shapes_made != w.made)) {
-            // Its object's shapes changed since the layout: the node may be
-            // gone. Anything placed below it is compared in full.
-            c.watched_moved[i] = true;
-            out.push_back(w.shape_of);
-            continue;
-        }
+        if (reshaped(w)) return;
         const Node2D* n = w.node;
-        bool moved = w.up >= 0 && c.watched_moved[size_t(w.up)];
-        // A node not listed kept its fields: only listed ones are read.
-        if (c.watched_listed[i]) {
-            if (!same_bits(n->get_position(), w.pos) || !same_bits(n->get_rotation(), w.rot) ||
-                !same_bits(n->get_scale(), w.scale)) {
-                w.pos = n->get_position();
-                w.rot = n->get_rotation();
-                w.scale = n->get_scale();
+        bool moved = false;
+        if (!same_bits(n->get_position(), w.pos) || !same_bits(n->get_rotation(), w.rot) ||
+            !same_bits(n->get_scale(), w.scale)) {
+            w.pos = n->get_position();
+            w.rot = n->get_rotation();
+            w.scale = n->get_scale();
+            moved = true;
+        }
+        if (w.shape_of >= 0) {
+            const bool on = shape_on(static_cast<const CollisionShape2D*>(n));
+            if (on != w.on) {
+                w.on = on;
                 moved = true;
             }
-            if (w.shape_of >= 0) {
-                const bool on = shape_on(static_cast<const CollisionShape2D*>(n));
-                if (on != w.on) {
-                    w.on = on;
-                    moved = true;
-                }
-            }
         }
-        if (w.shape_of >= 0 && moved) out.push_back(w.shape_of);
+        if (moved) from.push_back(int(i));
+    };
+    // A node not listed kept its fields: only listed ones are read (all of
+    // them without a tree, as nothing lists the changes then).
+    if (c.tree)
+        c.tree->take_moved([&](Node* n) {
+            if (const auto& e = watch_place(c.watch_index, n); e.first) read(size_t(e.second));
+        });
+    else
+        for (size_t i = 0; i < c.watched.size(); ++i) read(i);
+    for (int s : c.reshaped) {
+        for (int k = c.shape_start[size_t(s)]; k < c.shape_start[size_t(s) + 1]; ++k)
+            if (reshaped(c.watched[size_t(c.shape_entries[size_t(k)])])) from.push_back(c.shape_entries[size_t(k)]);
         // An object whose shape records were made again since the layout
         // has shape nodes not listed here: it is compared in full.
-        if (w.obj >= 0 && (moved || c.objs[size_t(w.obj)].shapes_made != w.obj_made)) out.push_back(w.obj);
-        c.watched_moved[i] = moved;
+        const Obj& o = c.objs[size_t(s)];
+        if (o.watched >= 0 && c.watched[size_t(o.watched)].obj == s && o.shapes_made != c.watched[size_t(o.watched)].obj_made)
+            out.push_back(s);
     }
+    // Everything below a change moved with it: the list grows by what it reaches.
+    for (size_t k = 0; k < from.size(); ++k) {
+        const int i = from[k];
+        if (c.watched_moved[size_t(i)]) continue;
+        c.watched_moved[size_t(i)] = 1;
+        const Watched& w = c.watched[size_t(i)];
+        if (w.shape_of >= 0) out.push_back(w.shape_of);
+        if (w.obj >= 0) out.push_back(w.obj);
+        for (int d = c.watched_down[size_t(i)]; d >= 0; d = c.watched_side[size_t(d)])
+            if (!c.watched_moved[size_t(d)]) from.push_back(d);
+    }
+    for (int i : from) c.watched_moved[size_t(i)] = 0;
 }
 
 // Only what moved or changed since the last sync is made and filed again;

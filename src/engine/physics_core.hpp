@@ -93,6 +93,8 @@ struct Obj {
     Rect2 box;
     // Its entry in Core::watched.
     int watched = -1;
+    // Listed in Core::reshaped.
+    bool reshaped = false;
     // Its transform was read outside a sync (a kinematic move, fresh
     // pieces): the next sync compares it in full. Listed in Core::to_check.
     bool check = false;
@@ -292,8 +294,16 @@ struct Core {
     // lists as changed; only objects below a node that changed (or listed
     // in to_check) have their transforms composed and compared.
     std::vector<Watched> watched;
-    std::vector<uint8_t> watched_moved;  // scratch, per entry
-    std::vector<uint8_t> watched_listed;  // scratch: listed by the tree as changed
+    // Per entry, the first entry whose nearest 2D ancestor it is, and the
+    // next of its parent's: a change is carried down to those only.
+    std::vector<int> watched_down, watched_side;
+    // Per slot, its shape nodes' entries (from shape_start[slot] on).
+    std::vector<int> shape_start, shape_entries;
+    // Objects whose shapes changed since the layout (Obj::reshaped): their
+    // shape nodes' fields are not read, and each is compared in full.
+    std::vector<int> reshaped;
+    std::vector<uint8_t> watched_moved;  // scratch, per entry, cleared after each read
+    std::vector<int> watched_marked;     // scratch: the entries a read marked moved
     std::vector<int> to_check;
     std::vector<int> candidates;  // scratch: the objects a sync compares
     std::vector<std::pair<const Node*, int>> watch_index;  // scratch

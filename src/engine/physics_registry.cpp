@@ -165,6 +165,8 @@ void PhysicsWorld::object_changed(CollisionObject2D* o) {
     // Picked up by the next query on its own, without reading the whole world again
     // (cones of sight reshape their areas every few frames).
     if (!e.shapes_dirty) c.changed.push_back(slot);
+    if (!e.reshaped) c.reshaped.push_back(slot);
+    e.reshaped = true;
     e.shapes_dirty = true;
     c.touch(slot);
 }

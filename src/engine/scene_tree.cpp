@@ -269,10 +269,15 @@ void SceneTree::settle_walk() {
     // listing it again each time it wakes would shift the list each time.
     if (walk_dirty_ || pass_serial_ < next_sweep_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 4))
         return;
+    // Idle ones making up most of the list (a level's far nodes going to
+    // sleep as it starts) cost every pass more than listing a few again:
+    // those idle a short while go too.
+    const bool crowded = idle_.size() * 4 >= walk_buf_.size() * 3;
+    const uint32_t idle_for = crowded ? kIdlePasses / 8 : kIdlePasses;
     const uint64_t destroyed = node_destroy_count();
     auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
     auto asleep = [&](const Node* n) {
-        return n->idle_listed_ && !n->works_now() && uint32_t(pass_serial_) - n->idle_since_ >= kIdlePasses;
+        return n->idle_listed_ && !n->works_now() && uint32_t(pass_serial_) - n->idle_since_ >= idle_for;
     };
     auto idle = [&](const WalkEntry& e) { return gone(e) || asleep(e.node); };
     for (const WalkEntry& e : walk_buf_)
@@ -291,7 +296,7 @@ void SceneTree::settle_walk() {
     }
     idle_.resize(kept);
     // Not again before some of those kept may have slept long enough.
-    next_sweep_ = pass_serial_ + kIdlePasses / 4;
+    next_sweep_ = pass_serial_ + idle_for / 4;
 }
 
 bool SceneTree::holds_idle_entry(const Node* branch) const {

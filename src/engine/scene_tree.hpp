@@ -121,6 +121,14 @@ public:
 
     // --- groups ---
     std::vector<Node*> get_nodes_in_group(const std::string& g) const;
+    // fn(node) for each member not queued for freeing, in no set order: for
+    // work on each member alone, which must leave the group's members as they are.
+    template <typename F>
+    void each_in_group(const std::string& g, F&& fn) const {
+        if (auto it = group_members_.find(g); it != group_members_.end())
+            for (Node* n : it->second)
+                if (!n->is_queued_for_deletion()) fn(n);
+    }
     void call_group(const std::string& g, const std::function<void(Node*)>& fn) const;
 
     // --- deferred work ---

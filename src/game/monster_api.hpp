@@ -94,10 +94,12 @@ struct MonsterApi : Resettable {
 // (spawned, hatched, released, made by a boss).
 inline constexpr const char* kMonsterGroup = "monsters";
 
-// The end of a dash reaches every monster of the tree, listed or not.
+// The end of a dash reaches every monster of the tree, listed or not; each
+// clears its own marks, so the order they hear it in does not matter.
 inline void dashDoneAll(eng::SceneTree& tree) {
-    for (eng::Node* n : tree.get_nodes_in_group(kMonsterGroup))
+    tree.each_in_group(kMonsterGroup, [](eng::Node* n) {
         if (auto* m = dynamic_cast<MonsterApi*>(n)) m->dashDone();
+    });
 }
 
 // Every child of a scene's container that is a monster gets alert().

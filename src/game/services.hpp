@@ -36,6 +36,7 @@ struct LevelApi;
 struct PlayerApi;
 struct CameraApi;
 struct OverlayApi;
+struct LitObject;
 
 // Randomness by role. Generation is seeded per level and belongs to the
 // generator; gameplay draws (odds, jitters during play) and cosmetic draws
@@ -86,6 +87,8 @@ public:
     // ---- light, areas and the talk zoom -----------------------------------------------
     // Pings the node's inLight; true when the player's light is on or he is spectral.
     virtual bool hasLight(eng::Node* n) = 0;
+    // hasLight for a node that is `lit` itself, asked every step: no cast to find it.
+    virtual bool hasLightAt(eng::Node* n, LitObject& /*lit*/) { return hasLight(n); }
     virtual void setRimLight(bool on, eng::Node2D* root, eng::Node2D* body, double width, double intensity,
                              double reach = 300.0) = 0;
     // Both "monitorable" and "monitoring" of an area, at the end of the step.

@@ -305,8 +305,9 @@ void MonsterHits::gunShot() {
     hitting_ = kGunStun;
 }
 
+// Nothing here meets what a nap's missed steps run (the hit clocks, the
+// dozing body): a napping monster hears the landing without catching up.
 void MonsterHits::dashDone() {
-    settle();
     aboutToDie_ = false;
     if (!dashMonitor_) return;
     dashMonitor_ = false;

@@ -20,7 +20,7 @@ bool BreakableProp::litRecently() const {
 
 void BreakableProp::lightStep(double rimIntensity, bool rimAllowed) {
     game::Services& s = game::services();
-    if (!s.hasLight(this)) return;
+    if (!s.hasLightAt(this, *this)) return;
     bool lit = litRecently();
     double grey = 0.5;
     if (lit) {
