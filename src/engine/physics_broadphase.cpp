@@ -792,8 +792,21 @@ bool bring_forward(Core& c) {
     read_watched(c);
     cand.insert(cand.end(), c.to_check.begin(), c.to_check.end());
     cand.insert(cand.end(), c.changed.begin(), c.changed.end());  // shapes to make again
-    std::sort(cand.begin(), cand.end());
-    cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+    // In slot order, each once. Many of them (a crowd moving, each listed by
+    // several of its nodes): a mark per slot, read in order, beats a sort.
+    const size_t slots = c.objs.size();
+    if (cand.size() * 4 >= slots &&
+        std::all_of(cand.begin(), cand.end(), [&](int slot) { return slot >= 0 && size_t(slot) < slots; })) {
+        std::vector<uint8_t>& marks = c.slot_marks;
+        marks.assign(slots, 0);
+        for (int slot : cand) marks[size_t(slot)] = 1;
+        cand.clear();
+        for (size_t slot = 0; slot < slots; ++slot)
+            if (marks[slot]) cand.push_back(int(slot));
+    } else {
+        std::sort(cand.begin(), cand.end());
+        cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+    }
     for (int slot : cand) {
         Obj& o = c.objs[size_t(slot)];
         if (!o.node) continue;

@@ -306,6 +306,7 @@ struct Core {
     std::vector<int> watched_marked;     // scratch: the entries a read marked moved
     std::vector<int> to_check;
     std::vector<int> candidates;  // scratch: the objects a sync compares
+    std::vector<uint8_t> slot_marks;  // scratch, per object slot
     std::vector<std::pair<const Node*, int>> watch_index;  // scratch
     // What the next step's area reports must look at again: objects
     // touched since the last ones, the boxes of objects that left since,

@@ -114,13 +114,23 @@ void each_loose_cell(const Core& c, const ShapeRay& r, F&& fn) {
         span[a] = d[a] != 0.0 ? std::fabs(g * iv[a]) : inf;
         next[a] = d[a] != 0.0 ? (double(origin[a] + cell[a] + int(d[a] > 0.0)) * g - f[a]) * iv[a] : inf;
     }
+    // The walk in plain locals: picking an axis by index kept them in memory.
+    int cx = cell[0], cy = cell[1];
+    double nx = next[0], ny = next[1];
+    const unsigned w = unsigned(c.ray_w), h = unsigned(c.ray_h);
     for (;;) {
-        fn(size_t(cell[1]) * size_t(c.ray_w) + size_t(cell[0]));
-        const int a = next[0] < next[1] ? 0 : 1;
-        if (next[a] > t1) break;
-        cell[a] += step[a];
-        next[a] += span[a];
-        if (cell[a] < 0 || cell[a] >= size[a]) break;
+        fn(size_t(cy) * size_t(w) + size_t(cx));
+        if (nx < ny) {
+            if (nx > t1) break;
+            cx += step[0];
+            nx += span[0];
+            if (unsigned(cx) >= w) break;
+        } else {
+            if (ny > t1) break;
+            cy += step[1];
+            ny += span[1];
+            if (unsigned(cy) >= h) break;
+        }
     }
 }
 
@@ -171,18 +181,29 @@ void ray_loose(Core& c, const ShapeRay& r) {
         ray_loose_word(c, r);
         return;
     }
-    std::vector<uint64_t>& keep = c.loose_filter;
-    keep.assign(words, 0);
+    // A few words on the stack; the scratch vectors past that.
+    constexpr size_t kStackWords = 4;
+    uint64_t keep_words[kStackWords], at_words[kStackWords];
+    uint64_t* keep = keep_words;
+    uint64_t* at = at_words;
+    if (words > kStackWords) {
+        c.loose_filter.resize(words);
+        c.loose_scratch.resize(words);
+        keep = c.loose_filter.data();
+        at = c.loose_scratch.data();
+    }
+    std::fill_n(keep, words, uint64_t(0));
     for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
         const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
-        for (size_t k = 0; k < layer.size(); ++k) keep[k] |= layer[k];
+        for (size_t k = 0, n = std::min(layer.size(), words); k < n; ++k) keep[k] |= layer[k];
     }
+    // Counted only as far as telling whether more than 8 are kept.
     int count = 0;
     for (size_t k = 0; k < words; ++k) {
         const uint64_t area = k < c.loose_areas.size() ? c.loose_areas[k] : 0;
         if (!(r.kinds & 1u)) keep[k] &= area;
         if (!(r.kinds & 2u)) keep[k] &= ~area;
-        count += std::popcount(keep[k]);
+        for (uint64_t b = keep[k]; b && count <= 8; b &= b - 1) ++count;
     }
     auto test_kept = [&](const uint64_t* also) {
         for (size_t word = 0; word < words; ++word)
@@ -196,14 +217,13 @@ void ray_loose(Core& c, const ShapeRay& r) {
     }
     // ... then of those, the far ones and the ones of every cell passed,
     // read in order.
-    std::vector<uint64_t>& at = c.loose_scratch;
-    at.assign(words, 0);
+    std::fill_n(at, words, uint64_t(0));
     auto add = [&](const std::vector<uint64_t>& bits) {
-        for (size_t k = 0; k < bits.size(); ++k) at[k] |= bits[k];
+        for (size_t k = 0, n = std::min(bits.size(), words); k < n; ++k) at[k] |= bits[k];
     };
     add(c.loose_far);
     each_loose_cell(c, r, [&](size_t cell) { add(c.loose_cells[cell]); });
-    test_kept(at.data());
+    test_kept(at);
 }
 
 }  // namespace

@@ -46,12 +46,15 @@ void RayCast2D::force_raycast_update() {
     q.mask = collision_mask;
     q.collide_with_bodies = collide_with_bodies;
     q.collide_with_areas = collide_with_areas;
-    q.exclude.reserve(exceptions_.size() + 1);
+    // The list keeps its storage from one cast to the next: no allocation per cast.
+    q.exclude = std::move(exclude_scratch_);
+    q.exclude.clear();
     for (auto& e : exceptions_)
         if (Node* n = e.get()) q.exclude.push_back(n);
     if (exclude_parent)
         if (auto* p = as_collision_object(get_parent())) q.exclude.push_back(p);
     hit_ = w->intersect_ray(q);
+    exclude_scratch_ = std::move(q.exclude);
 }
 
 void RayCast2D::_physics_process(double) {

@@ -56,6 +56,7 @@ public:
 
 private:
     std::vector<NodeRef<Node>> exceptions_;
+    std::vector<const Node*> exclude_scratch_;  // the last cast's exclusions, for their storage
     RayHit hit_;
     bool enabled_ = true;
     bool cleared_ = true;  // hit_ is as a disabled ray's step leaves it
