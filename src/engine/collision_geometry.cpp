@@ -372,15 +372,9 @@ Vec2 closest_point(const ConvexView& p, Vec2 q, bool* inside) {
 bool ray_piece(const ConvexView& p, Vec2 from, Vec2 d, double& t, Vec2& normal, bool& inside) {
     inside = false;
     if (p.circle) {
-        Vec2 f = from - p.center;
-        if (f.length_squared() < p.radius * p.radius) {
-            inside = true;
-            return false;
-        }
-        double tt;
-        if (!ray_circle(from, d, p.center, p.radius, 0.0, tt)) return false;
-        t = tt;
-        normal = (from + d * tt - p.center).normalized();
+        inside = (from - p.center).length_squared() < p.radius * p.radius;
+        if (!ray_circle_from_outside(p.center, p.radius, from, d, t)) return false;
+        normal = circle_normal_at(p.center, from, d, t);
         return true;
     }
     if (p.count == 2) {

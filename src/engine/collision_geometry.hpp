@@ -76,6 +76,25 @@ bool sweep(const ConvexView& a, Vec2 m, const ConvexView& b, double margin, doub
 // Closest point of a piece to p (p itself when inside).
 Vec2 closest_point(const ConvexView& p, Vec2 q, bool* inside = nullptr);
 
+// Ray from `from` along `d` against a circle, from outside it: the first
+// t in [0, 1] on its edge. False from inside (see ray_piece).
+inline bool ray_circle_from_outside(Vec2 center, double radius, Vec2 from, Vec2 d, double& t) {
+    const Vec2 f = from - center;
+    if (f.length_squared() < radius * radius) return false;
+    const double a = d.dot(d);
+    if (a <= 0.0) return false;
+    const double b = 2.0 * f.dot(d);
+    const double cc = f.dot(f) - radius * radius;
+    const double disc = b * b - 4.0 * a * cc;
+    if (disc <= 0.0) return false;
+    const double t0 = (-b - std::sqrt(disc)) / (2.0 * a);
+    if (t0 < 0.0 || t0 > 1.0) return false;
+    t = t0;
+    return true;
+}
+// The circle's normal where the ray meets it at t.
+inline Vec2 circle_normal_at(Vec2 center, Vec2 from, Vec2 d, double t) { return (from + d * t - center).normalized(); }
+
 // Ray against an axis-aligned box [lo, hi]: entry and exit fractions.
 inline bool ray_aabb(Vec2 from, Vec2 inv_d, const Rect2& r, double tmax, double& tenter) {
     double tx1 = (r.position.x - from.x) * inv_d.x, tx2 = (r.position.x + r.size.x - from.x) * inv_d.x;

@@ -382,6 +382,87 @@ void build_ray_grid(Core& c) {
     }
 }
 
+constexpr int kRowsPerCell = 4;  // rows of Core::ray_row_first to a cell of the ray grid
+
+// The ray grid's pieces for rays to test all at once (see Core::ray_few),
+// when they fit one word.
+void rank_ray_grid(Core& c) {
+    c.ray_few = false;
+    if (c.ray_w <= 0) return;
+    int n = 0;
+    for (int pi : c.in_grid) n += c.pieces[size_t(pi)].in_rays;
+    if (n > 64) return;
+    std::vector<int>& rank = c.count_scratch;
+    rank.assign(c.pieces.size(), -1);
+    n = 0;
+    for (int pi : c.in_grid)
+        if (c.pieces[size_t(pi)].in_rays) rank[size_t(pi)] = n++;
+    c.ray_ranked.assign(size_t(n), {});
+    c.ray_spans.assign(size_t(n), {c.ray_w, c.ray_h, -1, -1});
+    for (int cy = 0; cy < c.ray_h; ++cy)
+        for (int cx = 0; cx < c.ray_w; ++cx) {
+            const size_t cell = size_t(cy) * size_t(c.ray_w) + size_t(cx);
+            for (int k = c.ray_cells.start[cell]; k < c.ray_cells.end[cell]; ++k) {
+                const phys::GridEntry& e = c.ray_cells.items[size_t(k)];
+                const int r = size_t(e.piece) < rank.size() ? rank[size_t(e.piece)] : -1;
+                if (r < 0) return;  // not one of the filed pieces: rays walk the cells
+                c.ray_ranked[size_t(r)] = e;
+                Core::CellSpan& s = c.ray_spans[size_t(r)];
+                s = {std::min(s.x0, cx), std::min(s.y0, cy), std::max(s.x1, cx), std::max(s.y1, cy)};
+            }
+        }
+    // By the tops of their boxes, so that a ray tests only those in the
+    // rows it passes: row_first[k], the first whose top lies in row k or
+    // below; tallest, the tallest box.
+    std::vector<int>& order = c.refile_scratch;
+    order.resize(size_t(n));
+    for (int k = 0; k < n; ++k) order[size_t(k)] = k;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const phys::GridEntry &ea = c.ray_ranked[size_t(a)], &eb = c.ray_ranked[size_t(b)];
+        return ea.y0 != eb.y0 ? ea.y0 < eb.y0 : ea.piece < eb.piece;
+    });
+    std::vector<phys::GridEntry> ranked(static_cast<size_t>(n));
+    std::vector<Core::CellSpan> spans(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        ranked[size_t(k)] = c.ray_ranked[size_t(order[size_t(k)])];
+        spans[size_t(k)] = c.ray_spans[size_t(order[size_t(k)])];
+    }
+    c.ray_ranked.swap(ranked);
+    c.ray_spans.swap(spans);
+    const double ox = double(c.ray_x0) * c.ray_cell, oy = double(c.ray_y0) * c.ray_cell;
+    c.ray_rows = c.ray_h * kRowsPerCell;
+    c.ray_row = c.ray_cell / kRowsPerCell;
+    c.ray_inv_row = c.ray_inv_cell * kRowsPerCell;
+    c.ray_row_first.resize(size_t(c.ray_rows) + 1);
+    c.ray_tallest = 0.0;
+    int k = 0;
+    for (int row = 0; row <= c.ray_rows; ++row) {
+        for (; k < n; ++k) {
+            const phys::GridEntry& e = c.ray_ranked[size_t(k)];
+            if (std::clamp(ifloor((e.y0 - oy) * c.ray_inv_row), 0, c.ray_rows) >= row) break;
+        }
+        c.ray_row_first[size_t(row)] = k;
+    }
+    for (const phys::GridEntry& e : c.ray_ranked) c.ray_tallest = std::max(c.ray_tallest, e.y1 - e.y0);
+    // The float test errs by a few parts in 10^7 of the distances it
+    // works with: the boxes grow by far more than that.
+    const double extent = double(std::max(c.ray_w, c.ray_h)) * c.ray_cell;
+    c.ray_reach = 4.0 * extent;
+    const double m = 1e-5 * (c.ray_reach + extent) + 1e-3;
+    const size_t groups = (size_t(n) + 3) / 4;
+    c.ray_boxes.assign(groups * 16, 0.0f);  // places past the last piece: no bit is read from them
+    for (size_t g = 0; g < groups; ++g)
+        for (size_t k = 0; k < 4 && g * 4 + k < size_t(n); ++k) {
+            float* b = c.ray_boxes.data() + g * 16 + k;
+            const phys::GridEntry& e = c.ray_ranked[g * 4 + k];
+            b[0] = float(e.x0 - ox - m);
+            b[4] = float(e.y0 - oy - m);
+            b[8] = float(e.x1 - ox + m);
+            b[12] = float(e.y1 - oy + m);
+        }
+    c.ray_few = true;
+}
+
 // The hashed grid's buckets, from nothing, for the pieces filed in the grids.
 void build_buckets(Core& c) {
     std::vector<int>& counts = c.count_scratch;
@@ -1004,6 +1085,7 @@ void PhysicsWorld::sync() {
     c.inv_cell = 1.0 / c.cell;
     if (full || !bring_forward(c)) lay_out_all(c);
     read_map_parents(c);
+    rank_ray_grid(c);
     c.clear_loose();
     c.changed.clear();
     c.needs_full = false;

@@ -283,6 +283,28 @@ struct Core {
     int ray_x0 = 0, ray_y0 = 0, ray_w = 0, ray_h = 0;
     double ray_cell = 64.0, ray_inv_cell = 1.0 / 64.0;
     CellLists ray_cells;
+    // When the ray grid holds no more than 64 pieces, a ray tests all their
+    // boxes at once rather than walking the cells: per piece (its rank, a
+    // bit of one word) its entry and the span of cells it is filed in, and
+    // its box as floats from the grid's corner, grown so that the float
+    // test keeps every piece the exact one keeps (4 at a time: x0, y0, x1,
+    // y1 of each). Rays from no farther than `ray_reach` from the corner
+    // may use it. Made at every sync.
+    bool ray_few = false;
+    std::vector<GridEntry> ray_ranked;
+    struct CellSpan {
+        int x0, y0, x1, y1;
+    };
+    std::vector<CellSpan> ray_spans;
+    std::vector<float> ray_boxes;
+    double ray_reach = 0.0;
+    // The pieces are ranked by the tops of their boxes: the first whose
+    // top lies in each row or below (rows a few to a cell; one more at the
+    // end), and the tallest box.
+    int ray_rows = 0;
+    double ray_row = 0.0, ray_inv_row = 0.0;
+    std::vector<int> ray_row_first;
+    double ray_tallest = 0.0;
     bool filed = false;      // the grids hold every piece (else a sync lays everything out)
     bool needs_full = false; // pieces were added out of order since the last sync
     std::vector<int> refile_scratch;

@@ -28,46 +28,36 @@ struct ShapeRay {
     RayHit& out;
 };
 
-// The filters of the query, then the exact test of one piece. For a box
-// piece met through its grid entry the slab test already was the exact
-// test: `slab` says so (entering at `tmin`, leaving at `tmax`, through an x
-// face when `x_face`). A shape that only ties the current hit does not take it.
-__attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi, bool slab, double tmin, double tmax,
-                                              bool x_face) {
-    if (c.stamps[size_t(pi)] == r.stamp) return;
-    c.stamps[size_t(pi)] = r.stamp;
-    const WPiece& w = c.pieces[size_t(pi)];
-    if (!(w.layer & r.q.mask) || !(r.kinds & (w.area ? 2u : 1u)) || !w.node) return;
-    if (!r.q.exclude.empty() && excluded(r.q.exclude, w.node)) return;
-    double t = 0.0;
-    Vec2 n;
-    bool inside = false;
-    bool hit;
+// The filters of the query: whether it may meet the piece at all.
+inline bool query_meets(const ShapeRay& r, const WPiece& w) {
+    if (!(w.layer & r.q.mask) || !(r.kinds & (w.area ? 2u : 1u)) || !w.node) return false;
+    return r.q.exclude.empty() || !excluded(r.q.exclude, w.node);
+}
+
+// The exact test of one piece, met at `t` with normal `n` on a hit. For a
+// box piece met through its grid entry the slab test already was the
+// exact test: `slab` says so (entering at `tmin`, leaving at `tmax`,
+// through an x face when `x_face`). `inside`: the ray starts inside it.
+inline bool piece_hit(const Core& c, const ShapeRay& r, const WPiece& w, bool slab, double tmin, double tmax,
+                      bool x_face, double& t, Vec2& n, bool& inside) {
+    inside = false;
     if (w.box && slab) {
-        hit = tmin >= 0.0;
-        if (hit) {
+        if (tmin >= 0.0) {
             t = tmin;
             n = x_face ? Vec2{r.inv_d.x > 0 ? -1.0 : 1.0, 0.0} : Vec2{0.0, r.inv_d.y > 0 ? -1.0 : 1.0};
-        } else {
-            inside = tmax > 0.0;
+            return true;
         }
-    } else if (w.box) {
-        hit = phys::ray_box(r.from, r.inv_d, w.aabb, r.best, t, n, inside);
-    } else {
-        double te;
-        if (!slab && !phys::ray_aabb(r.from, r.inv_d, w.aabb, r.best, te)) return;
-        hit = phys::ray_piece(c.view(w), r.from, r.d, t, n, inside);
+        inside = tmax > 0.0;
+        return false;
     }
-    bool take = false;
-    if (hit) {
-        take = t < r.best || (t == r.best && !r.out.hit);
-    } else if (inside && r.q.from_inside && !(r.out.is_tile && r.best == 0.0)) {
-        // Held inside a shape: stopped at the start, unless a wall already stops it there.
-        take = true;
-        t = 0.0;
-        n = {};
-    }
-    if (!take) return;
+    if (w.box) return phys::ray_box(r.from, r.inv_d, w.aabb, r.best, t, n, inside);
+    double te;
+    if (!slab && !phys::ray_aabb(r.from, r.inv_d, w.aabb, r.best, te)) return false;
+    return phys::ray_piece(c.view(w), r.from, r.d, t, n, inside);
+}
+
+// The ray's hit becomes the one on `w` at `t`.
+inline void take_hit(const ShapeRay& r, const WPiece& w, double t, Vec2 n) {
     RayHit& out = r.out;
     r.best = t;
     out.hit = true;
@@ -80,6 +70,30 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
     out.shape = w.shape;
     out.tile = -1;
     out.cell = {};
+}
+
+// The filters of the query, then the exact test of one piece (see
+// piece_hit). A shape that only ties the current hit does not take it.
+__attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi, bool slab, double tmin, double tmax,
+                                              bool x_face) {
+    if (c.stamps[size_t(pi)] == r.stamp) return;
+    c.stamps[size_t(pi)] = r.stamp;
+    const WPiece& w = c.pieces[size_t(pi)];
+    if (!query_meets(r, w)) return;
+    double t = 0.0;
+    Vec2 n;
+    bool inside;
+    const bool hit = piece_hit(c, r, w, slab, tmin, tmax, x_face, t, n, inside);
+    bool take = false;
+    if (hit) {
+        take = t < r.best || (t == r.best && !r.out.hit);
+    } else if (inside && r.q.from_inside && !(r.out.is_tile && r.best == 0.0)) {
+        // Held inside a shape: stopped at the start, unless a wall already stops it there.
+        take = true;
+        t = 0.0;
+        n = {};
+    }
+    if (take) take_hit(r, w, t, n);
 }
 
 // The cells of the plain grid the ray passes within [0, best], nearest
@@ -226,6 +240,217 @@ void ray_loose(Core& c, const ShapeRay& r) {
     test_kept(at);
 }
 
+// The ray's start and 1 / d per axis, as the slab tests read them.
+struct RayLanes {
+#if defined(__SSE2__)
+    __m128d f, iv;
+#else
+    double fx, fy, ivx, ivy;
+#endif
+};
+
+// The best hit so far, as a slab test compares with it.
+struct SlabBound {
+#if defined(__SSE2__)
+    __m128d v;
+    explicit SlabBound(double best) : v(_mm_set1_pd(best)) {}
+#else
+    double v;
+    explicit SlabBound(double best) : v(best) {}
+#endif
+};
+
+// The slab test of a grid entry's box against the ray.
+struct Slab {
+#if defined(__SSE2__)
+    // Both axes at once; the operand order of each min and max is the one
+    // std::min / std::max use, so the answers are the same.
+    __m128d mn, mx;
+    Slab(const phys::GridEntry& e, const RayLanes& l) {
+        const __m128d t1v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x0), l.f), l.iv);
+        const __m128d t2v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x1), l.f), l.iv);
+        mn = _mm_min_pd(t2v, t1v);
+        mx = _mm_max_pd(t2v, t1v);
+    }
+    // tmax >= max(tmin, 0) and tmin <= best, where tmin is the larger lane
+    // of mn and tmax the smaller of mx: each lane of mn against the other
+    // lane of mx, 0 against mx, mn against best.
+    bool meets(const SlabBound& b) const {
+        const __m128d ok = _mm_and_pd(_mm_and_pd(_mm_cmple_pd(mn, _mm_shuffle_pd(mx, mx, 1)), _mm_cmple_pd(mn, b.v)),
+                                      _mm_cmpge_pd(mx, _mm_setzero_pd()));
+        return _mm_movemask_pd(ok) == 3;
+    }
+    // Entering at tmin, leaving at tmax, through an x face when x_face.
+    void times(double& tmin, double& tmax, bool& x_face) const {
+        const __m128d mnh = _mm_unpackhi_pd(mn, mn), mxh = _mm_unpackhi_pd(mx, mx);
+        x_face = _mm_cvtsd_f64(mn) >= _mm_cvtsd_f64(mnh);
+        tmin = _mm_cvtsd_f64(_mm_max_sd(mnh, mn));
+        tmax = _mm_cvtsd_f64(_mm_min_sd(mxh, mx));
+    }
+#else
+    double ex, ey, tmin_, tmax_;
+    Slab(const phys::GridEntry& e, const RayLanes& l) {
+        const double tx1 = (e.x0 - l.fx) * l.ivx, tx2 = (e.x1 - l.fx) * l.ivx;
+        const double ty1 = (e.y0 - l.fy) * l.ivy, ty2 = (e.y1 - l.fy) * l.ivy;
+        ex = std::min(tx1, tx2);
+        ey = std::min(ty1, ty2);
+        tmin_ = std::max(ex, ey);
+        tmax_ = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
+    }
+    bool meets(const SlabBound& b) const { return (tmax_ >= std::max(tmin_, 0.0)) & (tmin_ <= b.v); }
+    void times(double& tmin, double& tmax, bool& x_face) const {
+        x_face = ex >= ey;
+        tmin = tmin_;
+        tmax = tmax_;
+    }
+#endif
+};
+
+// A walk through the cells of a grid along the ray, nearest first.
+struct CellWalk {
+    int cx = 0, cy = 0, sx = 1, sy = 1;
+#if defined(__SSE2__)
+    __m128d tm, td;  // the next crossings and their spacings, x and y in the lanes
+    // When the ray leaves the cell it is in: std::min(tmx, tmy).
+    double leave() const { return _mm_cvtsd_f64(_mm_min_sd(_mm_shuffle_pd(tm, tm, 1), tm)); }
+    // Across the nearer boundary (y on a tie), by masks: which one comes
+    // next is close to random, a branch on it mispredicts.
+    void step() {
+        const __m128d lt = _mm_cmplt_sd(tm, _mm_shuffle_pd(tm, tm, 1));
+        const int bx = _mm_movemask_pd(lt) & 1;
+        const __m128d zero_then_all = _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0));
+        tm = _mm_add_pd(tm, _mm_and_pd(_mm_xor_pd(_mm_unpacklo_pd(lt, lt), zero_then_all), td));
+        cx += sx & -bx;
+        cy += sy & (bx - 1);
+    }
+#else
+    double tmx = 0.0, tmy = 0.0, tdx = 0.0, tdy = 0.0;
+    double leave() const { return std::min(tmx, tmy); }
+    void step() {
+        if (tmx < tmy) {
+            cx += sx;
+            tmx += tdx;
+        } else {
+            cy += sy;
+            tmy += tdy;
+        }
+    }
+#endif
+};
+
+// The grid's pieces for a ray that meets the grid's bounds from `t0` to
+// `t1`, when they fit one word (Core::ray_few): every box in the rows the
+// ray passes tested at once, four at a time in floats, then those kept
+// by the exact slab test and the exact test of each, in one loop, each
+// piece once and with no walk from cell to cell. The nearest hit is the
+// one the walk below would take if the walk reaches a cell the piece is
+// filed in before its hit, and nothing ties it: false (nothing written)
+// when that is not sure, and the walk is made.
+__attribute__((noinline)) bool ray_few(Core& c, const ShapeRay& r, const RayLanes& lanes, double t0, double t1) {
+    const size_t n = c.ray_ranked.size();
+    if (n == 0) return true;
+    const double ox = double(c.ray_x0) * c.ray_cell, oy = double(c.ray_y0) * c.ray_cell;
+    const double rx = r.from.x - ox, ry = r.from.y - oy;
+    // Far starts, and rays so near an axis or so long that the floats
+    // would overflow: the walk.
+    if (!(std::fabs(rx) <= c.ray_reach && std::fabs(ry) <= c.ray_reach)) return false;
+    if (!(std::fabs(r.d.x) <= 1e7 && std::fabs(r.d.y) <= 1e7)) return false;
+    const double ivx = r.d.x == 0.0 ? 1e30 : r.inv_d.x, ivy = r.d.y == 0.0 ? 1e30 : r.inv_d.y;
+    if (!(std::fabs(ivx) <= 1e30 && std::fabs(ivy) <= 1e30)) return false;
+    // Only those whose tops lie in the rows the ray passes, or as far above
+    // as the tallest box reaches.
+    const double ya = ry + r.d.y * t0, yb = ry + r.d.y * t1;
+    const double ig = c.ray_inv_cell;
+    auto row_first = [&](double y) {
+        return c.ray_row_first[size_t(std::clamp(ifloor(y * c.ray_inv_row), 0, c.ray_rows))];
+    };
+    // (Past the row of the lowest point: the first of the next row.)
+    const size_t first = size_t(row_first(std::min(ya, yb) - c.ray_tallest - 1.0));
+    const size_t last = size_t(row_first(std::max(ya, yb) + 1.0 + c.ray_row));
+    // Each box against the whole ray: beyond the bounds there is none.
+    uint64_t near = 0;
+#if defined(__SSE2__)
+    const __m128 fx = _mm_set1_ps(float(rx)), fy = _mm_set1_ps(float(ry));
+    const __m128 ix = _mm_set1_ps(float(ivx)), iy = _mm_set1_ps(float(ivy));
+    const __m128 one = _mm_set1_ps(float(r.best) + 1e-6f), zero = _mm_setzero_ps();
+    const float* b = c.ray_boxes.data() + first / 4 * 16;
+    for (size_t g = first / 4; g * 4 < last; ++g, b += 16) {
+        const __m128 tx0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(b), fx), ix);
+        const __m128 ty0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(b + 4), fy), iy);
+        const __m128 tx1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(b + 8), fx), ix);
+        const __m128 ty1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(b + 12), fy), iy);
+        const __m128 mn = _mm_max_ps(_mm_min_ps(tx0, tx1), _mm_min_ps(ty0, ty1));
+        const __m128 mx = _mm_min_ps(_mm_max_ps(tx0, tx1), _mm_max_ps(ty0, ty1));
+        const __m128 ok =
+            _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(mx, mn), _mm_cmpge_ps(mx, zero)), _mm_cmple_ps(mn, one));
+        near |= uint64_t(_mm_movemask_ps(ok)) << (g * 4);
+    }
+#else
+    const float fx = float(rx), fy = float(ry), ix = float(ivx), iy = float(ivy), one = float(r.best) + 1e-6f;
+    for (size_t k = first; k < last; ++k) {
+        const float* b = c.ray_boxes.data() + k / 4 * 16 + k % 4;
+        const float tx0 = (b[0] - fx) * ix, ty0 = (b[4] - fy) * iy, tx1 = (b[8] - fx) * ix, ty1 = (b[12] - fy) * iy;
+        const float mn = std::max(std::min(tx0, tx1), std::min(ty0, ty1));
+        const float mx = std::min(std::max(tx0, tx1), std::max(ty0, ty1));
+        near |= uint64_t(mx >= mn && mx >= 0.0f && mn <= one) << k;
+    }
+#endif
+    if (n < 64) near &= (uint64_t(1) << n) - 1;
+    const phys::GridEntry* ranked = c.ray_ranked.data();
+    const uint32_t mask = r.q.mask;
+    const SlabBound whole(r.best);
+    double t_win = std::numeric_limits<double>::infinity(), tmin_win = 0.0;
+    int win = 0;
+    bool tie = false;
+    Vec2 n_win;
+    for (; near; near &= near - 1) {
+        const int k = std::countr_zero(near);
+        const phys::GridEntry& e = ranked[k];
+        if (!(e.layer & mask)) continue;
+        const Slab sl(e, lanes);
+        if (!sl.meets(whole)) continue;
+        const WPiece& w = c.pieces[size_t(e.piece)];
+        if (w.loose || !query_meets(r, w)) continue;  // loose ones are tested from the loose list
+        double tmin, tmax, t;
+        bool x_face, inside;
+        Vec2 nv;
+        sl.times(tmin, tmax, x_face);
+        // A circle's normal waits until it has won.
+        const bool hit = w.circle ? phys::ray_circle_from_outside(w.center, w.radius, r.from, r.d, t)
+                                  : piece_hit(c, r, w, true, tmin, tmax, x_face, t, nv, inside);
+        if (!hit) continue;
+        tie = (t == t_win) | (tie & !(t < t_win));
+        const bool nearer = t < t_win;
+        t_win = nearer ? t : t_win;
+        tmin_win = nearer ? tmin : tmin_win;
+        n_win = nearer ? nv : n_win;
+        win = nearer ? k : win;
+    }
+    const double best = r.best;
+    if (!(t_win < best)) {
+        // None taken, or one that ties the best so far: the walk's order decides.
+        return t_win > best;
+    }
+    const WPiece& w = c.pieces[size_t(ranked[win].piece)];
+    // Until the winner is tested the best so far lies beyond its hit, so
+    // the walk goes on through the cell it is in at the hit, and tests the
+    // winner there if it is filed there (or before). That cell is the one
+    // under the hit point unless the point lies within rounding of a cell
+    // side: then each cell it may be is asked to be one of the winner's.
+    const Vec2 p = r.from + r.d * t_win;
+    const double m = 1e-6 * c.ray_cell;
+    const Core::CellSpan& s = c.ray_spans[size_t(win)];
+    const bool reached = (ifloor((p.x - m) * ig) - c.ray_x0 >= s.x0) & (ifloor((p.x + m) * ig) - c.ray_x0 <= s.x1) &
+                         (ifloor((p.y - m) * ig) - c.ray_y0 >= s.y0) & (ifloor((p.y + m) * ig) - c.ray_y0 <= s.y1);
+    // Which of a tie the walk takes depends on its order.
+    const bool sure = !tie & (tmin_win <= t_win) & (t_win >= t0) & (t_win <= t1) & reached;
+    if (!sure) [[unlikely]]
+        return false;
+    if (w.circle) n_win = phys::circle_normal_at(w.center, r.from, r.d, t_win);
+    take_hit(r, w, t_win, n_win);
+    return true;
+}
+
 }  // namespace
 
 void phys::ray_shapes(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d, double& best, RayHit& out) {
@@ -294,10 +519,17 @@ void phys::ray_shapes(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d,
     }
     if (t0 > t1) return;
     const bool plain = c.ray_w > 0;
+#if defined(__SSE2__)
+    const RayLanes lanes{fv, iv};
+#else
+    const RayLanes lanes{fx, fy, ivx, ivy};
+#endif
+    if (plain && c.ray_few && !q.from_inside && ray_few(c, r, lanes, t0, t1)) return;
     const double g = plain ? c.ray_cell : c.cell;
     const double ig = plain ? c.ray_inv_cell : c.inv_cell;
     const int span = plain ? c.ray_w + c.ray_h + 4 : c.grid_span;
     constexpr double inf = std::numeric_limits<double>::infinity();
+    CellWalk walk;
 #if defined(__SSE2__)
     // The start cell (floored as ifloor does), the next crossings and their spacing.
     const __m128d gv = _mm_set1_pd(g), infv = _mm_set1_pd(inf);
@@ -306,21 +538,25 @@ void phys::ray_shapes(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d,
     const __m128d tf = _mm_cvtepi32_pd(ti);
     const __m128d up = _mm_cmplt_pd(pv, tf);
     const int ups = _mm_movemask_pd(up), fwds = _mm_movemask_pd(fwd);
-    int cx = _mm_cvtsi128_si32(ti) - (ups & 1), cy = _mm_cvtsi128_si32(_mm_srli_si128(ti, 4)) - (ups >> 1);
-    const int sx = (fwds & 1) ? 1 : -1, sy = (fwds & 2) ? 1 : -1;
+    walk.cx = _mm_cvtsi128_si32(ti) - (ups & 1);
+    walk.cy = _mm_cvtsi128_si32(_mm_srli_si128(ti, 4)) - (ups >> 1);
+    walk.sx = (fwds & 1) ? 1 : -1;
+    walk.sy = (fwds & 2) ? 1 : -1;
     const __m128d cf = _mm_sub_pd(tf, _mm_and_pd(up, one));
     const __m128d tdv = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(gv, iv));
     const __m128d tmv = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(cf, _mm_and_pd(fwd, one)), gv), fv), iv);
     // The next crossings and their spacings, x and y in the lanes.
-    const __m128d td = _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv));
-    __m128d tm = _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv));
-    const __m128d zero_then_all = _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0));
+    walk.td = _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv));
+    walk.tm = _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv));
 #else
-    int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
-    const int sx = step_of(dx), sy = step_of(dy);
-    const double tdx = dx != 0.0 ? std::fabs(g * ivx) : inf, tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
-    double tmx = dx != 0.0 ? ((double(cx + int(dx > 0)) * g) - fx) * ivx : inf;
-    double tmy = dy != 0.0 ? ((double(cy + int(dy > 0)) * g) - fy) * ivy : inf;
+    walk.cx = ifloor((fx + dx * t0) * ig);
+    walk.cy = ifloor((fy + dy * t0) * ig);
+    walk.sx = step_of(dx);
+    walk.sy = step_of(dy);
+    walk.tdx = dx != 0.0 ? std::fabs(g * ivx) : inf;
+    walk.tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
+    walk.tmx = dx != 0.0 ? ((double(walk.cx + int(dx > 0)) * g) - fx) * ivx : inf;
+    walk.tmy = dy != 0.0 ? ((double(walk.cy + int(dy > 0)) * g) - fy) * ivy : inf;
 #endif
     // The entries of a cell: from the plain array when there is one, else
     // from the hashed grid (whose buckets may hold other cells' entries).
@@ -333,79 +569,35 @@ void phys::ray_shapes(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d,
     for (int i = 0; i < span; ++i) {
         int kb = 0, ke = 0;
         if (plain) {
-            const unsigned ux = unsigned(cx - c.ray_x0), uy = unsigned(cy - c.ray_y0);
+            const unsigned ux = unsigned(walk.cx - c.ray_x0), uy = unsigned(walk.cy - c.ray_y0);
             if (ux < pw && uy < ph) {
                 const size_t cell = size_t(uy) * pw + ux;
                 kb = starts[cell];
                 ke = ends[cell];
             }
         } else {
-            const uint32_t bucket = Core::hash(cx, cy) & hmask;
+            const uint32_t bucket = Core::hash(walk.cx, walk.cy) & hmask;
             kb = starts[bucket];
             ke = ends[bucket];
         }
-#if defined(__SSE2__)
-        __m128d bestv = _mm_set1_pd(best);
-#endif
+        SlabBound bound(best);
         for (int k = kb; k < ke; ++k) {
             // Slab test on the entry's own copy of the box, against the best so far.
             const phys::GridEntry& e = items[k];
             if (!(e.layer & mask)) continue;
-#if defined(__SSE2__)
-            // Both axes at once; the operand order of each min and max is
-            // the one std::min / std::max use, so the answers are the same.
-            const __m128d t1v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x0), fv), iv);
-            const __m128d t2v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x1), fv), iv);
-            const __m128d mn = _mm_min_pd(t2v, t1v), mx = _mm_max_pd(t2v, t1v);
-            // tmax >= max(tmin, 0) and tmin <= best, where tmin is the larger
-            // lane of mn and tmax the smaller of mx: each lane of mn against
-            // the other lane of mx, 0 against mx, mn against best. Most
-            // entries miss: one well-predicted branch for the lot.
-            const __m128d ok = _mm_and_pd(_mm_and_pd(_mm_cmple_pd(mn, _mm_shuffle_pd(mx, mx, 1)), _mm_cmple_pd(mn, bestv)),
-                                          _mm_cmpge_pd(mx, _mm_setzero_pd()));
-            if (_mm_movemask_pd(ok) != 3) [[likely]] continue;
-            const __m128d mnh = _mm_unpackhi_pd(mn, mn), mxh = _mm_unpackhi_pd(mx, mx);
-            const double ex = _mm_cvtsd_f64(mn), ey = _mm_cvtsd_f64(mnh);
-            const double tmin = _mm_cvtsd_f64(_mm_max_sd(mnh, mn));
-            const double tmax = _mm_cvtsd_f64(_mm_min_sd(mxh, mx));
-            if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
-            ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
-            bestv = _mm_set1_pd(best);
-#else
-            const double tx1 = (e.x0 - fx) * ivx, tx2 = (e.x1 - fx) * ivx;
-            const double ty1 = (e.y0 - fy) * ivy, ty2 = (e.y1 - fy) * ivy;
-            const double ex = std::min(tx1, tx2), ey = std::min(ty1, ty2);
-            const double tmin = std::max(ex, ey);
-            const double tmax = std::min(std::max(tx1, tx2), std::max(ty1, ty2));
+            const Slab sl(e, lanes);
             // Most entries miss: one well-predicted branch for the lot.
-            const bool pass = (tmax >= std::max(tmin, 0.0)) & (tmin <= best);
-            if (!pass) [[likely]] continue;
+            if (!sl.meets(bound)) [[likely]] continue;
             if (c.pieces[size_t(e.piece)].loose) continue;  // tested from the loose list
-            ray_test_piece(c, r, e.piece, true, tmin, tmax, ex >= ey);
-#endif
+            double tmin, tmax;
+            bool x_face;
+            sl.times(tmin, tmax, x_face);
+            ray_test_piece(c, r, e.piece, true, tmin, tmax, x_face);
+            bound = SlabBound(best);
         }
-#if defined(__SSE2__)
-        // The step across the nearer boundary (y on a tie) by masks: which
-        // one comes next is close to random, a branch on it mispredicts.
-        const __m128d sw = _mm_shuffle_pd(tm, tm, 1);
-        const double leave = _mm_cvtsd_f64(_mm_min_sd(sw, tm));  // std::min(tmx, tmy)
+        const double leave = walk.leave();
         if (best <= leave || leave > t1) break;
-        const __m128d lt = _mm_cmplt_sd(tm, sw);
-        const int bx = _mm_movemask_pd(lt) & 1;
-        tm = _mm_add_pd(tm, _mm_and_pd(_mm_xor_pd(_mm_unpacklo_pd(lt, lt), zero_then_all), td));
-        cx += sx & -bx;
-        cy += sy & (bx - 1);
-#else
-        const double leave = std::min(tmx, tmy);
-        if (best <= leave || leave > t1) break;
-        if (tmx < tmy) {
-            cx += sx;
-            tmx += tdx;
-        } else {
-            cy += sy;
-            tmy += tdy;
-        }
-#endif
+        walk.step();
     }
 }
 

@@ -776,4 +776,140 @@ TEST_F(ShapeReference, ShapesThatTouchAndOverlapExactly) {
     }
 }
 
+// A world of no more than 64 pieces has its rays test every box at once
+// rather than walk the cells; a query that may hit from inside still walks
+// them. From a start inside nothing the two must answer alike, to the last
+// bit and at ties too.
+void expect_as_walked(PhysicsWorld& w, RayQuery q) {
+    q.hit_from_inside = false;
+    const RayHit quick = w.intersect_ray(q);
+    q.hit_from_inside = true;
+    const RayHit walked = w.intersect_ray(q);
+    if (walked.hit && walked.fraction == 0.0) return;  // starts inside something
+    SCOPED_TRACE(testing::Message() << std::hexfloat << "from " << q.from.x << "," << q.from.y << " to " << q.to.x << ","
+                                    << q.to.y << " mask " << q.mask << " excluding " << q.exclude.size());
+    ASSERT_EQ(quick.hit, walked.hit);
+    EXPECT_EQ(quick.collider, walked.collider);
+    EXPECT_EQ(quick.shape, walked.shape);
+    EXPECT_EQ(quick.is_tile, walked.is_tile);
+    EXPECT_EQ(bits(quick.fraction), bits(walked.fraction));
+    EXPECT_EQ(bits(quick.point), bits(walked.point));
+    EXPECT_EQ(bits(quick.normal), bits(walked.normal));
+}
+
+struct FewPieces : ShapeReference {
+    std::vector<Vec2> faces;  // the middle of each shared face
+    // Circles whose boxes touch the lines of the 128 px ray grid, twins in
+    // one place, boxes across many cells and crates face to face.
+    void populate_few() {
+        for (int i = 0; i < 16; ++i) {
+            const double r = rng.randf_range(4, 30);
+            const Vec2 line{128.0 * rng.randi_range(1, 2), 128.0 * rng.randi_range(1, 8)};
+            const Vec2 side{rng.randi_range(0, 1) ? r : -r, rng.randi_range(0, 1) ? r : -r};
+            objects.push_back(make<StaticBody2D>("on a line", line + side, Shape2D::circle(r), 1u << (i % 3), 1));
+        }
+        for (int i = 0; i < 6; ++i) {
+            const Vec2 pos{rng.randf_range(40, 344), rng.randf_range(40, 1176)};
+            objects.push_back(make<StaticBody2D>("twin", pos, Shape2D::circle(12)));
+            objects.push_back(make<Area2D>("twin", pos, Shape2D::circle(12)));
+        }
+        objects.push_back(make<StaticBody2D>("long", {192, 400}, Shape2D::rectangle({170, 6})));
+        objects.push_back(make<StaticBody2D>("tall", {250, 700}, Shape2D::rectangle({6, 400})));
+        for (int i = 0; i < 6; ++i)
+            objects.push_back(make<StaticBody2D>("crate", {64.0 + 32.0 * i, 1000.0 + (i % 2) * 16.0}, Shape2D::rectangle({16, 16 + (i % 2) * 16.0})));
+        // Pairs with a face in common, the second made larger round it, so
+        // that it comes first by the top of its box.
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 at{100.0 + 90.0 * i, 300.0 + 150.0 * i};
+            faces.push_back(at - Vec2{10, 0});
+            objects.push_back(make<StaticBody2D>("face", at, Shape2D::rectangle({10, 10})));
+            objects.push_back(make<StaticBody2D>("face", at + Vec2{10, 0}, Shape2D::rectangle({20, 30})));
+        }
+        for (int i = 0; i < 10; ++i) {
+            const Vec2 pos{rng.randf_range(20, 364), rng.randf_range(20, 1196)};
+            objects.push_back(make<StaticBody2D>("any", pos, i % 2 ? Shape2D::circle(rng.randf_range(3, 20)) : any_shape(), 1u << (i % 4), 1));
+        }
+        tree.step();
+    }
+    // Random rays of every kind, rays along the grid lines tangent to the
+    // circles on them, and rays aimed at the pieces.
+    void check_few(int count) {
+        each_ray(rng, count, 32.0, kCols, kRows, [&](Vec2 from, Vec2 to, bool) {
+            RayQuery q = any_query(from, to, false);
+            expect_same_query(*world, tree, walls, q);
+            expect_as_walked(*world, q);
+        });
+        for (CollisionObject2D* o : objects) {
+            if (o->name() != "on a line") continue;
+            const Vec2 c = o->get_position();
+            const double r = std::fabs(c.x - 128.0 * std::round(c.x / 128.0));
+            for (double sx : {-r, r}) {
+                RayQuery q;
+                q.from = {c.x + sx, c.y - 300};
+                q.to = {c.x + sx, c.y + 300};
+                expect_as_walked(*world, q);
+                q.from = {c.x - 300, c.y + sx};
+                q.to = {c.x + 300, c.y + sx};
+                expect_as_walked(*world, q);
+            }
+        }
+        for (int i = 0; i < count / 4; ++i) {
+            const CollisionObject2D* o = objects[size_t(rng.randi_range(0, int(objects.size()) - 1))];
+            const Vec2 at = o->get_position() + Vec2{rng.randf_range(-20, 20), rng.randf_range(-20, 20)};
+            const Vec2 from = at + Vec2::from_angle(rng.randf_range(0, TAU)) * rng.randf_range(0, 300);
+            RayQuery q = any_query(from, from + (at - from) * rng.randf_range(0.5, 3.0), false);
+            expect_same_query(*world, tree, walls, q);
+            expect_as_walked(*world, q);
+        }
+    }
+};
+
+TEST_F(FewPieces, RaysAnswerAsTheWalkDoes) {
+    populate_few();
+    check_few(6000);
+    // Shared faces, crates face to face and twins: the same fraction from
+    // two pieces.
+    for (Vec2 f : faces)
+        for (double y = -9.0; y <= 9.0; y += 3.0)
+            for (double slope : {0.0, 0.25, -0.5}) {
+                RayQuery q;
+                q.from = f + Vec2{-80.0, y - 80.0 * slope};
+                q.to = f + Vec2{80.0, y + 80.0 * slope};
+                expect_as_walked(*world, q);
+            }
+    for (double x = 56.0; x < 240.0; x += 4.0) {
+        RayQuery q;
+        q.from = {x, 900};
+        q.to = {x, 1100};
+        expect_as_walked(*world, q);
+        q.collide_with_areas = true;
+        expect_as_walked(*world, q);
+    }
+}
+
+TEST_F(FewPieces, MovedPiecesAndMoreThanOneWordOfThem) {
+    populate_few();
+    // Moved since the sync: tested from the loose list, not where the grid has them.
+    for (int k = 0; k < 8; ++k) {
+        CollisionObject2D* o = objects[size_t(rng.randi_range(0, int(objects.size()) - 1))];
+        o->set_position(o->get_position() + Vec2{rng.randf_range(-60, 60), rng.randf_range(-60, 60)});
+        world->object_moved(o);
+    }
+    check_few(1500);
+    // Past 64 pieces the rays walk the cells; back under, they test them all again.
+    std::vector<CollisionObject2D*> more;
+    for (int i = 0; i < 24; ++i) {
+        more.push_back(make<StaticBody2D>("more", {rng.randf_range(20, 364), rng.randf_range(20, 1196)}, Shape2D::circle(9)));
+        objects.push_back(more.back());
+    }
+    tree.step();
+    check_few(1500);
+    for (CollisionObject2D* o : more) {
+        objects.erase(std::find(objects.begin(), objects.end(), o));
+        o->queue_free();
+    }
+    tree.step();
+    check_few(1500);
+}
+
 }  // namespace
