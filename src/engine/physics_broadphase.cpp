@@ -1092,6 +1092,18 @@ void PhysicsWorld::sync() {
     c.synced_frame = tree_ ? tree_->frames() : 0;
     c.stale = false;
     c.structure_dirty = false;
+    c.added_since_sync = 0;
+}
+
+void PhysicsWorld::settle_added() {
+    // A few objects added cost the next step little: the full layout it
+    // would make then is not worth making twice.
+    constexpr int kManyAdded = 256;
+    Core& c = *core_;
+    if (!c.structure_dirty || c.added_since_sync < kManyAdded || c.in_callbacks) return;
+    sync();
+    // Anything may move before the next step: its first query reads them again.
+    c.stale = true;
 }
 
 namespace {

@@ -364,6 +364,7 @@ struct Core {
     uint64_t synced_frame = ~0ull;
     bool stale = true;
     bool structure_dirty = true;
+    int added_since_sync = 0;  // objects registered since the last sync
     bool in_callbacks = false;
     std::vector<std::function<void()>> deferred;
     uint64_t steps = 0;

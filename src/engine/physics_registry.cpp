@@ -68,6 +68,7 @@ PhysicsWorld& PhysicsWorld::of(SceneTree& tree) {
         e.root_generation = gen;
         PhysicsWorld* w = e.world.get();
         tree.post_physics_hooks.push_back([w](double delta) { w->step(delta); });
+        tree.step_end_hooks.push_back([w] { w->settle_added(); });
     }
     return *e.world;
 }
@@ -127,6 +128,7 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     o->slot_ = slot;
     c.structure_dirty = true;
     c.groups_dirty = true;
+    ++c.added_since_sync;
     c.touch(slot);
     if (e.rigid) c.rigid_slots.insert(std::lower_bound(c.rigid_slots.begin(), c.rigid_slots.end(), slot), slot);
 }

@@ -129,6 +129,9 @@ public:
     void step(double delta);
     // Reads every object's place again now (the step and queries do this themselves).
     void sync();
+    // At the end of a step that registered many objects (a level added):
+    // lays them out there, so the next step only reads what moved since.
+    void settle_added();
     // True while area reports are being delivered.
     bool in_callbacks() const;
     uint64_t steps() const;

@@ -70,6 +70,10 @@ void SceneTree::step(double step_seconds) {
     run_pass(false, delta_);
     in_step_ = false;
     flush();
+    for (size_t i = 0; i < step_end_hooks.size(); ++i) {
+        auto hook = step_end_hooks[i];
+        hook();
+    }
     delta_ = 0.0;
 }
 

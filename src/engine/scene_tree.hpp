@@ -149,6 +149,8 @@ public:
 
     // Called at the end of each step, before the flush (physics server hook).
     std::vector<std::function<void(double)>> post_physics_hooks;
+    // Called once a step's flush is done: what it added is in place and ready.
+    std::vector<std::function<void()>> step_end_hooks;
 
     static SceneTree* current() { return current_; }
 

@@ -6,10 +6,12 @@
 // world has laid everything out again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/canvas_layer.hpp"
@@ -123,6 +125,15 @@ void expect_same(const Answers& kept, const Answers& fresh, int round) {
     }
 }
 
+// Writes the area's reports to `log` as "area+other" and "area-other".
+void log_reports(Area2D* a, std::vector<std::string>& log) {
+    const std::string n = a->name();
+    a->body_entered.connect([&log, n](Node* b) { log.push_back(n + "+" + b->name()); });
+    a->body_exited.connect([&log, n](Node* b) { log.push_back(n + "-" + b->name()); });
+    a->area_entered.connect([&log, n](Area2D* b) { log.push_back(n + "+" + b->name()); });
+    a->area_exited.connect([&log, n](Area2D* b) { log.push_back(n + "-" + b->name()); });
+}
+
 // Cones of sight reshape their areas into outlines of another number of
 // pieces and points, step after step. The kept world, never laid out anew,
 // must answer as its twin that is laid out from nothing before each look.
@@ -143,14 +154,7 @@ struct Reshaping {
             o->set_collision_mask(1);
             o->make_child<CollisionShape2D>("shape", Shape2D::circle(rng.randf_range(5, 40)));
             auto* raw = static_cast<CollisionObject2D*>(tree.root()->add_child(std::move(o)));
-            if (raw->is_area()) {
-                auto* a = static_cast<Area2D*>(raw);
-                const std::string n = a->name();
-                a->body_entered.connect([this, n](Node* b) { log.push_back(n + "+" + b->name()); });
-                a->body_exited.connect([this, n](Node* b) { log.push_back(n + "-" + b->name()); });
-                a->area_entered.connect([this, n](Area2D* b) { log.push_back(n + "+" + b->name()); });
-                a->area_exited.connect([this, n](Area2D* b) { log.push_back(n + "-" + b->name()); });
-            }
+            if (raw->is_area()) log_reports(static_cast<Area2D*>(raw), log);
             objects.push_back(raw);
         }
     }
@@ -422,6 +426,118 @@ TEST_F(ManyLoose, QueriesFindEveryMovedBodyTheyMeet) {
             ASSERT_EQ(got, want) << "round " << round << " query " << q;
         }
         tree.step();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A big branch (a level) added inside a step is laid out when that step
+// ends. Everything after must go as it goes for the same branch added
+// between steps and laid out by the next step's first query: a query made
+// while the branch is readied, the area reports, and the answers after
+// hand moves made between the steps.
+struct BranchAdded {
+    SceneTree tree;
+    PhysicsWorld* world = &PhysicsWorld::of(tree);
+    std::vector<std::string> log;
+    std::vector<Node2D*> objects;
+
+    // Its last child's _ready casts a ray across the branch.
+    struct Prober : Node {
+        std::vector<std::string>* log = nullptr;
+        void _ready() override {
+            RayHit h = PhysicsWorld::of(*get_tree()).intersect_ray({0, 50}, {400, 50}, ~0u, {}, true, true);
+            log->push_back(std::string("probe ") + (h.hit && h.collider ? h.collider->name() : "-"));
+        }
+    };
+    // Adds the branch from its _process, once.
+    struct Adder : Node {
+        std::function<void()> add;
+        void _ready() override { set_process(true); }
+        void _process(double) override {
+            if (add) std::exchange(add, {})();
+        }
+    };
+
+    std::unique_ptr<Node> branch(bool probe) {
+        auto b = std::make_unique<Node2D>("level");
+        Rng rng(31);
+        for (int i = 0; i < 400; ++i) {
+            std::unique_ptr<CollisionObject2D> o;
+            if (i % 3 == 0) o = std::make_unique<Area2D>("area" + std::to_string(i));
+            else o = std::make_unique<StaticBody2D>("static" + std::to_string(i));
+            o->set_position({rng.randf_range(0, 384), rng.randf_range(0, 1200)});
+            o->set_collision_layer(i % 5 == 0 ? 0u : 1u << (i % 2));
+            o->set_collision_mask(3);
+            o->make_child<CollisionShape2D>("shape", i % 2 ? Shape2D::circle(rng.randf_range(3, 30))
+                                                           : Shape2D::rectangle({rng.randf_range(2, 40), 8}));
+            auto* raw = static_cast<CollisionObject2D*>(b->add_child(std::move(o)));
+            if (raw->is_area()) log_reports(static_cast<Area2D*>(raw), log);
+            objects.push_back(raw);
+        }
+        if (probe) b->make_child<Prober>()->log = &log;
+        return b;
+    }
+
+    // The branch added inside the first step, or between it and the second.
+    BranchAdded(bool in_step, bool probe) {
+        auto* adder = tree.root()->make_child<Adder>();
+        if (in_step) adder->add = [this, probe] { tree.root()->add_child(branch(probe)); };
+        tree.step();
+        if (!in_step) tree.root()->add_child(branch(probe));
+    }
+
+    // The answers with colliders by name, to set beside another tree's.
+    static std::string told(const Answers& a) {
+        std::ostringstream out;
+        out.precision(17);
+        auto name = [](const Node* n) { return n ? n->name() : std::string("-"); };
+        for (const RayHit& h : a.rays)
+            out << h.hit << ' ' << h.fraction << ' ' << h.point.x << ',' << h.point.y << ' ' << h.normal.x << ','
+                << h.normal.y << ' ' << name(h.collider) << ' ' << h.shape << ' ' << h.is_tile << ' ' << h.cell.x << ','
+                << h.cell.y << '\n';
+        for (const auto& hits : a.shapes) {
+            for (const ShapeHit& h : hits) out << name(h.collider) << '/' << h.shape << '/' << h.is_tile << ' ';
+            out << '\n';
+        }
+        return out.str();
+    }
+
+    // Moves by hand between steps, then a step; what the areas reported and
+    // the queries' answers.
+    void run(std::vector<std::string>& answers) {
+        Rng rng(12);
+        for (int s = 0; s < 6; ++s) {
+            for (int k = 0; k < 8; ++k) {
+                Node2D* o = objects[rng.randi_below(int64_t(objects.size()))];
+                o->set_position(o->get_position() + Vec2{rng.randf_range(-60, 60), rng.randf_range(-60, 60)});
+            }
+            answers.push_back(told(ask_world(*world, uint64_t(s) + 7)));
+            tree.step();
+            log.push_back("step");
+        }
+        answers.push_back(told(ask_world(*world, 99)));
+    }
+};
+
+TEST(BranchAddedInAStep, GoesAsTheSameBranchAddedBetweenSteps) {
+    for (bool probe : {false, true}) {
+        SCOPED_TRACE(probe ? "probed while readied" : "not probed");
+        BranchAdded inside(true, probe), between(false, probe);
+        std::vector<std::string> a, b;
+        inside.run(a);
+        between.run(b);
+        EXPECT_EQ(inside.log, between.log);
+        if (probe) {
+            ASSERT_FALSE(inside.log.empty());
+            EXPECT_EQ(inside.log.front().rfind("probe ", 0), 0u);
+            EXPECT_NE(inside.log.front(), "probe -");
+        }
+        EXPECT_EQ(a, b);
+        EXPECT_GT(std::count(inside.log.begin(), inside.log.end(), "step"), 0);
+        EXPECT_GT(inside.log.size(), 20u);  // the areas did report
     }
 }
 
