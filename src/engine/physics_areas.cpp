@@ -42,10 +42,13 @@ namespace {
 constexpr size_t kMaxGroups = 64;  // one bit each in Group::seen_by
 // Up to this many objects are looked at one by one rather than through the grid.
 constexpr size_t kFewObjects = 24;
+// Up to this many hidden areas changed since their filing are read whole.
+constexpr size_t kFewMoved = 16;
 
 // Sorts the objects into groups (see Group).
 void make_groups(Core& c) {
     c.groups_dirty = false;
+    ++c.groupings;
     c.groups.clear();
     c.group_of.assign(c.objs.size(), -1);
     c.grouped = false;
@@ -212,6 +215,7 @@ void file_hidden(Core& c, uint64_t groups) {
     Core::HiddenCells& hc = c.hidden_cells;
     hc.made = true;
     hc.usable = false;
+    hc.moved.clear();
     hc.items.clear();
     hc.wide.clear();
     std::vector<std::pair<int, int>>& pieces = c.hidden_scratch;
@@ -272,11 +276,15 @@ void file_hidden(Core& c, uint64_t groups) {
 // Calls fn(piece) for the pieces filed by file_hidden whose group is in
 // `groups` (a bit each) and whose box may meet `r`; some more than once.
 template <typename F>
-bool each_hidden_near(const Core& c, const Rect2& r, uint64_t groups, F&& fn) {
+bool each_hidden_near(Core& c, const Rect2& r, uint64_t groups, F&& fn) {
     const Core::HiddenCells& hc = c.hidden_cells;
     if (!hc.usable || !finite_rect(r)) return false;
     for (const auto& e : hc.wide)
         if (groups >> e.second & 1) fn(e.first);
+    // Changed since they were filed: read where they are now (their old
+    // entries find nothing the caller's test keeps).
+    for (int slot : hc.moved)
+        if (groups >> c.group_of[size_t(slot)] & 1) c.for_own_pieces(slot, [&](int pi, const WPiece&) { fn(pi); });
     if (hc.w == 0) return true;
     // Clamped to the cells filed: nothing lies beyond them.
     auto cell = [&](double v, int origin, int size) {
@@ -304,11 +312,22 @@ void mark_areas_to_look(Core& c) {
     regions.swap(c.gone);
     c.gone.clear();
     of.assign(regions.size(), -1);  // whatever left may have been seen by any area
+    bool hidden_changed = false;
     for (int slot : c.touched) {
         Obj& o = c.objs[size_t(slot)];
         if (!o.touched) continue;
         o.touched = false;
-        if (o.area) c.look(slot);
+        if (o.area) {
+            c.look(slot);
+            // One of the filed hidden areas: a few are read whole, more are filed again.
+            if (const Group* g = group_of(c, slot); !g) {
+                hidden_changed = true;
+            } else if (g->met_by_nothing) {
+                std::vector<int>& moved = c.hidden_cells.moved;
+                if (std::find(moved.begin(), moved.end(), slot) == moved.end()) moved.push_back(slot);
+                if (moved.size() > kFewMoved) hidden_changed = true;
+            }
+        }
         const bool had = o.has_box;
         const Rect2 was = o.box;
         o.has_box = own_box(c, slot, o.box);
@@ -322,17 +341,26 @@ void mark_areas_to_look(Core& c) {
         of.resize(regions.size(), slot);
     }
     c.touched.clear();
+    Core::HiddenCells& hc = c.hidden_cells;
+    if (hidden_changed || hc.layouts != c.layouts || hc.groupings != c.groupings) hc.kept = false;
+    hc.made = false;
     for (MapRec& mr : c.maps)
         if (mr.map && !walls_unchanged(mr)) c.all_areas = true;
     if (c.all_areas) return;
-    c.hidden_cells.made = false;
     // The groups whose areas are looked up by cell below, those of every region's.
     auto file_wanted = [&] {
         uint64_t wanted = 0;
         for (int slot : of)
             if (const Group* g = group_of(c, slot); g && g->seen_by_areas > kFewObjects && g->hidden_seers > kFewObjects)
                 wanted |= g->seen_by;
+        hc.made = true;
+        // Filed as the last step left them: the same pieces in the same places.
+        if (hc.kept && hc.groups == wanted) return;
         file_hidden(c, wanted);
+        hc.kept = true;
+        hc.groups = wanted;
+        hc.layouts = c.layouts;
+        hc.groupings = c.groupings;
     };
     // Only areas that can see the object look again: one that cannot never
     // counted it (a change of layer, mask or being seen drops it at once).

@@ -774,6 +774,7 @@ void watch_chains(Core& c) {
 
 // Everything laid out anew: every piece made from its object, in slot order.
 void lay_out_all(Core& c) {
+    ++c.layouts;
     c.unfile.clear();
     c.pieces.clear();
     c.verts.clear();

@@ -345,14 +345,21 @@ struct Core {
     std::vector<Group> groups;
     std::vector<int> group_of;  // per slot, -1: none
     bool groups_dirty = true;
+    uint64_t groupings = 0;  // grows with each make_groups
+    uint64_t layouts = 0;    // grows with each layout of every piece
     bool grouped = false;
     std::vector<int> look_scratch;
     // The pieces of the areas in groups met by nothing (kept out of the
     // grids), filed by cell of the hashed grid's size for one step's
     // marking: a region reads those near it, not every one. Each entry is
     // a piece and its group; `wide` holds those too big or far to file.
+    // Kept from step to step while the same groups are wanted and no layout
+    // or grouping came between; the few areas of those groups that changed
+    // since are listed in `moved` and read whole.
     struct HiddenCells {
-        bool made = false, usable = false;
+        bool made = false, usable = false, kept = false;
+        uint64_t groups = 0, layouts = 0, groupings = 0;
+        std::vector<int> moved;
         int x0 = 0, y0 = 0, w = 0, h = 0;
         std::vector<int> start;  // per cell, and one past the last
         std::vector<std::pair<int, int>> items, wide;

@@ -127,6 +127,23 @@ struct Crowd {
         return names;
     }
 
+    // The first `count` objects, areas all, report what a scan finds (those
+    // out of the tree aside); adds what they meet to `met`.
+    bool firstAreasMatch(size_t count, int frame, size_t& met) const {
+        for (size_t i = 0; i < count; ++i) {
+            if (out[i]) continue;
+            const auto* a = static_cast<const Area2D*>(objects[i]);
+            const std::vector<std::string> want = scanned(a), got = reported(a);
+            if (got != want) {
+                ADD_FAILURE() << "frame " << frame << ", " << a->name() << ": reported "
+                              << ::testing::PrintToString(got) << ", a scan finds " << ::testing::PrintToString(want);
+                return false;
+            }
+            met += want.size();
+        }
+        return true;
+    }
+
     static std::vector<std::string> reported(const Area2D* a) {
         std::vector<std::string> names;
         for (Node* n : a->get_overlapping_bodies()) names.push_back(n->name());
@@ -241,12 +258,71 @@ TEST(AreasMetByNothing, ManyFindWhatAScanFindsAsBodiesMove) {
             carrier->set_position(carrier->get_position() + Vec2{crowd.rng.randf_range(-30, 30), crowd.rng.randf_range(-30, 30)});
         }
         crowd.tree.step();
-        for (size_t i = 0; i < 60; ++i) {
-            const auto* a = static_cast<const Area2D*>(crowd.objects[i]);
-            const std::vector<std::string> want = crowd.scanned(a), got = Crowd::reported(a);
-            ASSERT_EQ(got, want) << "frame " << frame << ", " << a->name();
-            met += want.size();
+        ASSERT_TRUE(crowd.firstAreasMatch(60, frame, met));
+    }
+    EXPECT_GT(met, 1000u);  // the crowd does meet
+}
+
+}  // namespace
+
+namespace {
+
+// The cones themselves on the move, while the bodies they watch step about:
+// a few at a time (each step or only now and then), many at once, far away
+// and back, reshaped, switched off, taken out and put back. Each must find
+// what a scan finds in every step, those that stood still included.
+TEST(AreasMetByNothing, FindWhatAScanFindsAsTheyMove) {
+    Crowd crowd({0, 2}, 9);
+    auto add = [&](std::unique_ptr<CollisionObject2D> o, uint32_t layer, uint32_t mask) {
+        o->set_position({crowd.rng.randf_range(0, 900), crowd.rng.randf_range(0, 900)});
+        o->set_collision_layer(layer);
+        o->set_collision_mask(mask);
+        o->make_child<CollisionShape2D>("shape", crowd.shape());
+        crowd.objects.push_back(static_cast<CollisionObject2D*>(crowd.tree.root()->add_child(std::move(o))));
+        crowd.out.emplace_back();
+    };
+    constexpr size_t kCones = 60;
+    for (size_t i = 0; i < kCones; ++i) {
+        auto a = std::make_unique<Area2D>("cone" + std::to_string(i));
+        a->set_monitorable(false);
+        add(std::move(a), 0, 1);
+    }
+    std::vector<KinematicBody2D*> bodies;
+    for (int i = 0; i < 40; ++i) {
+        add(std::make_unique<KinematicBody2D>("body" + std::to_string(i)), 1, 0);
+        bodies.push_back(static_cast<KinematicBody2D*>(crowd.objects.back()));
+    }
+    size_t met = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        for (KinematicBody2D* b : bodies)
+            if (crowd.rng.randi_below(3) == 0)
+                b->move_and_collide({crowd.rng.randf_range(-30, 30), crowd.rng.randf_range(-30, 30)});
+        // Mostly a few cones, every tenth step a crowd of them, now and then none.
+        const int moves = frame % 10 == 9 ? 30 : frame % 4 == 3 ? 0 : int(crowd.rng.randi_below(4));
+        for (int k = 0; k < moves; ++k) {
+            const size_t i = crowd.rng.randi_below(int64_t(kCones));
+            auto* a = static_cast<Area2D*>(crowd.objects[i]);
+            if (crowd.out[i]) {
+                crowd.tree.root()->add_child(std::move(crowd.out[i]));
+                continue;
+            }
+            switch (crowd.rng.randi_below(8)) {
+            case 0: a->set_position({crowd.rng.randf_range(0, 900), crowd.rng.randf_range(0, 900)}); break;
+            case 1: a->set_position({a->get_position().x + 3e7, a->get_position().y}); break;
+            case 2: a->shape_node(0)->set_shape(crowd.shape()); break;
+            case 3: a->shape_node(0)->set_disabled(!a->shape_node(0)->is_disabled()); break;
+            case 4: crowd.out[i] = crowd.tree.root()->remove_child(a); break;
+            default: a->set_position(a->get_position() + Vec2{crowd.rng.randf_range(-60, 60), crowd.rng.randf_range(-60, 60)});
+            }
         }
+        // A far one comes back near the bodies.
+        for (size_t i = 0; i < kCones; ++i) {
+            auto* a = static_cast<Area2D*>(crowd.objects[i]);
+            if (!crowd.out[i] && a->get_position().x > 1e6 && crowd.rng.randi_below(5) == 0)
+                a->set_position({a->get_position().x - 3e7, a->get_position().y});
+        }
+        crowd.tree.step();
+        ASSERT_TRUE(crowd.firstAreasMatch(kCones, frame, met));
     }
     EXPECT_GT(met, 1000u);  // the crowd does meet
 }
