@@ -96,6 +96,49 @@ __attribute__((noinline)) void ray_test_piece(Core& c, const ShapeRay& r, int pi
     if (take) take_hit(r, w, t, n);
 }
 
+// A walk through the cells of a grid along the ray, nearest first.
+struct CellWalk {
+    int cx = 0, cy = 0, sx = 1, sy = 1;
+    // From cell (x, y), stepping by (dx, dy), the next crossings at tx, ty
+    // and then every ex, ey (infinite along an axis the ray keeps to).
+    void start(int x, int y, int dx, int dy, double tx, double ty, double ex, double ey) {
+        cx = x, cy = y, sx = dx, sy = dy;
+#if defined(__SSE2__)
+        tm = _mm_set_pd(ty, tx);
+        td = _mm_set_pd(ey, ex);
+#else
+        tmx = tx, tmy = ty, tdx = ex, tdy = ey;
+#endif
+    }
+#if defined(__SSE2__)
+    __m128d tm, td;  // the next crossings and their spacings, x and y in the lanes
+    // When the ray leaves the cell it is in: std::min(tmx, tmy).
+    double leave() const { return _mm_cvtsd_f64(_mm_min_sd(_mm_shuffle_pd(tm, tm, 1), tm)); }
+    // Across the nearer boundary (y on a tie), by masks: which one comes
+    // next is close to random, a branch on it mispredicts.
+    void step() {
+        const __m128d lt = _mm_cmplt_sd(tm, _mm_shuffle_pd(tm, tm, 1));
+        const int bx = _mm_movemask_pd(lt) & 1;
+        const __m128d zero_then_all = _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0));
+        tm = _mm_add_pd(tm, _mm_and_pd(_mm_xor_pd(_mm_unpacklo_pd(lt, lt), zero_then_all), td));
+        cx += sx & -bx;
+        cy += sy & (bx - 1);
+    }
+#else
+    double tmx = 0.0, tmy = 0.0, tdx = 0.0, tdy = 0.0;
+    double leave() const { return std::min(tmx, tmy); }
+    void step() {
+        if (tmx < tmy) {
+            cx += sx;
+            tmx += tdx;
+        } else {
+            cy += sy;
+            tmy += tdy;
+        }
+    }
+#endif
+};
+
 // The cells of the plain grid the ray passes within [0, best], nearest
 // first: fn(cell index) for each.
 template <typename F>
@@ -128,23 +171,14 @@ void each_loose_cell(const Core& c, const ShapeRay& r, F&& fn) {
         span[a] = d[a] != 0.0 ? std::fabs(g * iv[a]) : inf;
         next[a] = d[a] != 0.0 ? (double(origin[a] + cell[a] + int(d[a] > 0.0)) * g - f[a]) * iv[a] : inf;
     }
-    // The walk in plain locals: picking an axis by index kept them in memory.
-    int cx = cell[0], cy = cell[1];
-    double nx = next[0], ny = next[1];
+    CellWalk walk;
+    walk.start(cell[0], cell[1], step[0], step[1], next[0], next[1], span[0], span[1]);
     const unsigned w = unsigned(c.ray_w), h = unsigned(c.ray_h);
     for (;;) {
-        fn(size_t(cy) * size_t(w) + size_t(cx));
-        if (nx < ny) {
-            if (nx > t1) break;
-            cx += step[0];
-            nx += span[0];
-            if (unsigned(cx) >= w) break;
-        } else {
-            if (ny > t1) break;
-            cy += step[1];
-            ny += span[1];
-            if (unsigned(cy) >= h) break;
-        }
+        fn(size_t(walk.cy) * size_t(w) + size_t(walk.cx));
+        if (walk.leave() > t1) break;
+        walk.step();
+        if (unsigned(walk.cx) >= w || unsigned(walk.cy) >= h) break;
     }
 }
 
@@ -302,38 +336,6 @@ struct Slab {
         x_face = ex >= ey;
         tmin = tmin_;
         tmax = tmax_;
-    }
-#endif
-};
-
-// A walk through the cells of a grid along the ray, nearest first.
-struct CellWalk {
-    int cx = 0, cy = 0, sx = 1, sy = 1;
-#if defined(__SSE2__)
-    __m128d tm, td;  // the next crossings and their spacings, x and y in the lanes
-    // When the ray leaves the cell it is in: std::min(tmx, tmy).
-    double leave() const { return _mm_cvtsd_f64(_mm_min_sd(_mm_shuffle_pd(tm, tm, 1), tm)); }
-    // Across the nearer boundary (y on a tie), by masks: which one comes
-    // next is close to random, a branch on it mispredicts.
-    void step() {
-        const __m128d lt = _mm_cmplt_sd(tm, _mm_shuffle_pd(tm, tm, 1));
-        const int bx = _mm_movemask_pd(lt) & 1;
-        const __m128d zero_then_all = _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0));
-        tm = _mm_add_pd(tm, _mm_and_pd(_mm_xor_pd(_mm_unpacklo_pd(lt, lt), zero_then_all), td));
-        cx += sx & -bx;
-        cy += sy & (bx - 1);
-    }
-#else
-    double tmx = 0.0, tmy = 0.0, tdx = 0.0, tdy = 0.0;
-    double leave() const { return std::min(tmx, tmy); }
-    void step() {
-        if (tmx < tmy) {
-            cx += sx;
-            tmx += tdx;
-        } else {
-            cy += sy;
-            tmy += tdy;
-        }
     }
 #endif
 };
@@ -549,14 +551,10 @@ void phys::ray_shapes(Core& c, const RayAsk& q, const Vec2& from, const Vec2& d,
     walk.td = _mm_or_pd(_mm_and_pd(moving, tdv), _mm_andnot_pd(moving, infv));
     walk.tm = _mm_or_pd(_mm_and_pd(moving, tmv), _mm_andnot_pd(moving, infv));
 #else
-    walk.cx = ifloor((fx + dx * t0) * ig);
-    walk.cy = ifloor((fy + dy * t0) * ig);
-    walk.sx = step_of(dx);
-    walk.sy = step_of(dy);
-    walk.tdx = dx != 0.0 ? std::fabs(g * ivx) : inf;
-    walk.tdy = dy != 0.0 ? std::fabs(g * ivy) : inf;
-    walk.tmx = dx != 0.0 ? ((double(walk.cx + int(dx > 0)) * g) - fx) * ivx : inf;
-    walk.tmy = dy != 0.0 ? ((double(walk.cy + int(dy > 0)) * g) - fy) * ivy : inf;
+    const int cx = ifloor((fx + dx * t0) * ig), cy = ifloor((fy + dy * t0) * ig);
+    walk.start(cx, cy, step_of(dx), step_of(dy), dx != 0.0 ? ((double(cx + int(dx > 0)) * g) - fx) * ivx : inf,
+               dy != 0.0 ? ((double(cy + int(dy > 0)) * g) - fy) * ivy : inf, dx != 0.0 ? std::fabs(g * ivx) : inf,
+               dy != 0.0 ? std::fabs(g * ivy) : inf);
 #endif
     // The entries of a cell: from the plain array when there is one, else
     // from the hashed grid (whose buckets may hold other cells' entries).
