@@ -2,6 +2,7 @@
 #include "engine/physics_world.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -389,9 +390,11 @@ constexpr int kRowsPerCell = 4;  // rows of Core::ray_row_first to a cell of the
 void rank_ray_grid(Core& c) {
     c.ray_few = false;
     if (c.ray_w <= 0) return;
+    constexpr int kFew = 64;  // one bit each of a word
     int n = 0;
-    for (int pi : c.in_grid) n += c.pieces[size_t(pi)].in_rays;
-    if (n > 64) return;
+    // Counted only as far as telling whether there are more: a level files thousands.
+    for (size_t k = 0; k < c.in_grid.size() && n <= kFew; ++k) n += c.pieces[size_t(c.in_grid[k])].in_rays;
+    if (n > kFew) return;
     std::vector<int>& rank = c.count_scratch;
     rank.assign(c.pieces.size(), -1);
     n = 0;
@@ -421,14 +424,15 @@ void rank_ray_grid(Core& c) {
         const phys::GridEntry &ea = c.ray_ranked[size_t(a)], &eb = c.ray_ranked[size_t(b)];
         return ea.y0 != eb.y0 ? ea.y0 < eb.y0 : ea.piece < eb.piece;
     });
-    std::vector<phys::GridEntry> ranked(static_cast<size_t>(n));
-    std::vector<Core::CellSpan> spans(static_cast<size_t>(n));
+    // Put in that order through copies on the stack: this runs at every sync.
+    std::array<phys::GridEntry, kFew> ranked;
+    std::array<Core::CellSpan, kFew> spans;
     for (int k = 0; k < n; ++k) {
         ranked[size_t(k)] = c.ray_ranked[size_t(order[size_t(k)])];
         spans[size_t(k)] = c.ray_spans[size_t(order[size_t(k)])];
     }
-    c.ray_ranked.swap(ranked);
-    c.ray_spans.swap(spans);
+    std::copy_n(ranked.begin(), n, c.ray_ranked.begin());
+    std::copy_n(spans.begin(), n, c.ray_spans.begin());
     const double ox = double(c.ray_x0) * c.ray_cell, oy = double(c.ray_y0) * c.ray_cell;
     c.ray_rows = c.ray_h * kRowsPerCell;
     c.ray_row = c.ray_cell / kRowsPerCell;
