@@ -50,6 +50,17 @@ uint64_t SceneTree::get_ticks_msec() const {
     return real_msec() - start_real_msec_;
 }
 
+namespace {
+// Each hook from a copy, by index: a hook may add hooks.
+template <typename Hooks, typename... Args>
+void run_hooks(const Hooks& hooks, Args... args) {
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        auto hook = hooks[i];
+        hook(args...);
+    }
+}
+}  // namespace
+
 void SceneTree::step(double step_seconds) {
     if (in_step_) return;  // a step from inside a step would walk lists being walked
     if (!(step_seconds >= 0.0)) step_seconds = 0.0;
@@ -62,18 +73,12 @@ void SceneTree::step(double step_seconds) {
     ++frames_;
     ready_pending();
     run_pass(true, delta_);
-    for (size_t i = 0; i < post_physics_hooks.size(); ++i) {
-        auto hook = post_physics_hooks[i];  // a hook may add hooks
-        hook(delta_);
-    }
+    run_hooks(post_physics_hooks, delta_);
     run_timers(delta_);
     run_pass(false, delta_);
     in_step_ = false;
     flush();
-    for (size_t i = 0; i < step_end_hooks.size(); ++i) {
-        auto hook = step_end_hooks[i];
-        hook();
-    }
+    run_hooks(step_end_hooks);
     delta_ = 0.0;
 }
 
