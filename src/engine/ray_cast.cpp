@@ -28,8 +28,21 @@ void RayCast2D::remove_exception(const Node* n) {
 
 void RayCast2D::set_enabled(bool on) {
     enabled_ = on;
+    if (forced_only_) {
+        if (!on && !cleared_) {
+            hit_ = RayHit{};
+            cleared_ = true;
+        }
+        return;
+    }
     // A disabled ray still clears a kept hit on its next physics step.
     set_physics_process(on || !cleared_);
+}
+
+void RayCast2D::cast_only_when_forced() {
+    forced_only_ = true;
+    set_enabled(enabled_);
+    set_physics_process(false);
 }
 
 void RayCast2D::force_raycast_update() {
@@ -37,7 +50,7 @@ void RayCast2D::force_raycast_update() {
     hit_ = RayHit{};
     // Disabled, the hit lasts until the ray's own physics step clears it.
     cleared_ = false;
-    set_physics_process(true);
+    if (!forced_only_) set_physics_process(true);
     if (!w) return;
     Transform2D t = get_global_transform();
     RayQuery q;

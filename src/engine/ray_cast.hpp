@@ -20,6 +20,11 @@ public:
     // on (or forced) it joins again.
     void set_enabled(bool on);
     bool is_enabled() const { return enabled_; }
+    // For an owner that casts the ray itself and, at each of its steps,
+    // casts it again or switches it off: the ray never casts on its own
+    // nor joins the step's walk (a crowd's cones would move in and out of
+    // it every few steps), and switching it off clears its hit at once.
+    void cast_only_when_forced();
     Vec2 cast_to{0.0, 50.0};
     uint32_t collision_mask = 1;
     bool collide_with_bodies = true;
@@ -60,6 +65,7 @@ private:
     RayHit hit_;
     bool enabled_ = true;
     bool cleared_ = true;  // hit_ is as a disabled ray's step leaves it
+    bool forced_only_ = false;
 };
 
 }  // namespace eng

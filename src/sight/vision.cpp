@@ -27,6 +27,8 @@ Vision::Vision(std::string name, VisionShape shape) : eng::Node2D(std::move(name
         r->cast_to = {0.0, shape_.rootLength};
         r->collision_mask = shape_.rayMask;
         r->collide_with_areas = shape_.raysHitAreas;
+        // Cast here, in the vision's own step, and read at once.
+        r->cast_only_when_forced();
         r->set_enabled(false);
         rays_.push_back(r);
     }

@@ -465,6 +465,41 @@ TEST_F(RayNodeSteps, ADisabledRayLeavesTheWalkAndKeepsItsHitAsBefore) {
     EXPECT_FALSE(ray->is_physics_processing());
 }
 
+TEST_F(RayNodeSteps, ARayCastOnlyWhenForcedStaysOutOfTheWalk) {
+    ray->cast_only_when_forced();
+    tree.step();
+    const size_t idle = tree.pass_list_size();
+    // Switched on and forced by the node before it, as a cone's owner does:
+    // the hit lasts through the pass, and the ray neither joins the walk...
+    bool seen_after = false;
+    before->on_step = [&] {
+        ray->set_enabled(true);
+        ray->force_raycast_update();
+        before->on_step = nullptr;
+    };
+    after->on_step = [&] { seen_after = ray->is_colliding(); };
+    tree.step();
+    EXPECT_TRUE(seen_after);
+    ASSERT_TRUE(ray->is_colliding());
+    EXPECT_TRUE(ray->is_enabled());
+    EXPECT_FALSE(ray->is_physics_processing());
+    EXPECT_EQ(tree.pass_list_size(), idle);
+    // ... nor casts again by itself while on: moved, it keeps the forced hit.
+    const Vec2 hit = ray->get_collision_point();
+    before->set_position({150, 100});
+    tree.step();
+    EXPECT_EQ(ray->get_collision_point(), hit);
+    EXPECT_EQ(tree.pass_list_size(), idle);
+    // Switched off, it drops the hit at once.
+    ray->set_enabled(false);
+    EXPECT_FALSE(ray->is_colliding());
+    ray->force_update();
+    EXPECT_NEAR(ray->get_collision_point().x, 150, 1e-9);
+    tree.step();
+    EXPECT_FALSE(ray->is_physics_processing());
+    EXPECT_EQ(tree.pass_list_size(), idle);
+}
+
 TEST_F(RayNodeSteps, AReEnabledRayCastsInTheSamePassWhenTheWalkIsStillToReachIt) {
     tree.step();
     // Switched on by a node walked before it: cast in that very pass.

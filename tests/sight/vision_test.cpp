@@ -73,6 +73,24 @@ TEST(Vision, RebuildThrottle) {
     }
 }
 
+// The cone casts its rays itself: a turning owner rebuilds every few
+// frames, and its rays never move in or out of the step's walk.
+TEST(Vision, ItsRaysStayOutOfTheStepsWalk) {
+    Scene s;
+    s.owner->rotating = true;
+    s.r.step();
+    const size_t walked = s.r.tree.pass_list_size();
+    std::vector<int> frames;
+    for (int i = 1; i <= 12; ++i) {
+        const int seen = s.vision->rebuildCount();
+        s.r.step();
+        if (s.vision->rebuildCount() != seen) frames.push_back(i);
+        for (const eng::RayCast2D* ray : s.vision->rays()) EXPECT_FALSE(ray->is_physics_processing()) << i;
+        EXPECT_EQ(s.r.tree.pass_list_size(), walked) << i;
+    }
+    EXPECT_GE(frames.size(), 3u);
+}
+
 TEST(Vision, FirstRebuildFallsOnItsToggle) {
     for (int toggle = 0; toggle < 3; ++toggle) {
         Scene s(toggle);
