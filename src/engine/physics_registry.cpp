@@ -251,8 +251,9 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
     if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
     c.touch(slot);
-    c.groups_dirty = true;
-    // Kept out of the grids or put back: the pieces are laid out anew.
+    if (!regroup(c, slot)) c.groups_dirty = true;
+    // Kept out of the grids or put back: its pieces leave or join them, or
+    // everything is laid out anew.
     if (e.off_grid != met_by_nothing(e) && !c.structure_dirty && !switch_grids(c, slot)) c.structure_dirty = true;
     const Key self{uint32_t(slot), e.serial};
     auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
