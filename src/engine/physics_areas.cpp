@@ -366,10 +366,11 @@ void mark_areas_to_look(Core& c) {
         o.touched = false;
         if (o.area) {
             c.look(slot);
-            // One of the filed hidden areas: a few are read whole, more are filed again.
+            // One of the filed hidden areas: a few are read whole, more are
+            // filed again (and then no more need listing).
             if (const Group* g = group_of(c, slot); !g) {
                 hidden_changed = true;
-            } else if (g->met_by_nothing) {
+            } else if (g->met_by_nothing && !hidden_changed) {
                 std::vector<int>& moved = c.hidden_cells.moved;
                 if (std::find(moved.begin(), moved.end(), slot) == moved.end()) moved.push_back(slot);
                 if (moved.size() > kFewMoved) hidden_changed = true;
