@@ -98,8 +98,14 @@ RoomDoor::RoomDoor() : eng::Node2D("door") {
 }
 
 Level* RoomDoor::level() const {
+    // Asked every step: a climb of plain parents beats a cast at each one.
+    if (const eng::Node* held = levelHeld_.get(); held && held->is_ancestor_of(this)) return levelFound_;
     for (eng::Node* n = get_parent(); n; n = n->get_parent())
-        if (auto* l = dynamic_cast<Level*>(n)) return l;
+        if (auto* l = dynamic_cast<Level*>(n)) {
+            levelHeld_ = eng::NodeRef<eng::Node>(n);
+            levelFound_ = l;
+            return l;
+        }
     return nullptr;
 }
 

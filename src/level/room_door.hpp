@@ -125,6 +125,9 @@ private:
     game::NodeList hiddenMonsters_;
     game::NodeList playerTraps_;
     eng::NodeRef<eng::Node> note_;
+    // The level last found above the door, kept while it still holds it.
+    mutable eng::NodeRef<eng::Node> levelHeld_;
+    mutable Level* levelFound_ = nullptr;
 };
 
 }  // namespace lvl
