@@ -434,7 +434,13 @@ void RoomDoor::_physics_process(double delta) {
     if (Level* l = level(); l && black_->material) {
         eng::Vec2 c = cam::screenCenter(l->camera());
         double z = l->lastCameraZoom() > 0 ? l->lastCameraZoom() : 1.0;
-        black_->material->set("glob_pos2", eng::Vec2{c.x / (1200.0 * z), c.y / (900.0 * z)});
+        // Written again only when it changes: a level's doors write it at every step.
+        const eng::Vec2 at{c.x / (1200.0 * z), c.y / (900.0 * z)};
+        if (black_->material != posWrittenTo_ || !eng::same_bits(at, posWritten_)) {
+            black_->material->set("glob_pos2", at);
+            posWrittenTo_ = black_->material;
+            posWritten_ = at;
+        }
     }
     if (doorUnlockTimer != 100.0) {
         doorUnlockTimer -= delta;
