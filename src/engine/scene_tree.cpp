@@ -282,7 +282,7 @@ void SceneTree::settle_walk() {
     // those idle a short while go too, and the wait since the last sweep
     // is as short (the list may have crowded since).
     const bool crowded = idle_.size() * 4 >= walk_buf_.size() * 3;
-    const uint32_t idle_for = crowded ? kIdlePasses / 32 : kIdlePasses;
+    const uint32_t idle_for = crowded ? kCrowdedIdlePasses : kIdlePasses;
     if (pass_serial_ < next_ripe_ || (last_sweep_ && pass_serial_ < last_sweep_ + idle_for / 4)) return;
     const uint64_t destroyed = node_destroy_count();
     auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
@@ -310,7 +310,7 @@ void SceneTree::settle_walk() {
     }
     idle_.resize(kept);
     last_sweep_ = pass_serial_;
-    next_ripe_ = pass_serial_ + (kIdlePasses / 32 - std::min(longest, kIdlePasses / 32));
+    next_ripe_ = pass_serial_ + (kCrowdedIdlePasses - std::min(longest, kCrowdedIdlePasses));
 }
 
 bool SceneTree::holds_idle_entry(const Node* branch) const {
@@ -361,6 +361,8 @@ void SceneTree::work_switched(Node* n) {
         if (listed && !walk_dirty_) {
             n->idle_since_ = uint32_t(pass_serial_);
             if (!n->idle_listed_) {
+                // None listed before it: no sweep finds one to take out sooner than it may go.
+                if (idle_.empty()) next_ripe_ = std::max(next_ripe_, pass_serial_ + kCrowdedIdlePasses);
                 n->idle_listed_ = true;
                 idle_.emplace_back(n);
             }

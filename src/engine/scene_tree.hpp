@@ -256,6 +256,7 @@ private:
     // many passes; and sweeps come a quarter of that apart (last_sweep_,
     // the pass of the last one, 0 before the first).
     static constexpr uint32_t kIdlePasses = 128;
+    static constexpr uint32_t kCrowdedIdlePasses = kIdlePasses / 32;  // the same while most entries are idle
     uint64_t last_sweep_ = 0;
     uint64_t next_ripe_ = 0;  // the first pass a sweep may find an entry to take out
     mutable std::vector<const Node*> idle_scratch_;
