@@ -75,7 +75,8 @@ void Particles2D::advance(double seconds) {
     if (t <= 0.0) return;
     if (idle_ && !emitting_) return;
     if (emitting_ || !particles_.empty()) ensure_slots();
-    last_global_ = get_global_transform();
+    // Read only where particles are born (a level's idle effects skip it).
+    if (emitting_) last_global_ = get_global_transform();
     bool living = false;
     while (t > 0.0) {
         double dt = std::min(t, kMaxSubstep);
