@@ -1,5 +1,7 @@
 #include "engine/particles.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "engine/rng.hpp"
@@ -14,11 +16,18 @@ constexpr double kMaxSubstep = 1.0 / 60.0;
 void Particles2D::ensure_slots() {
     size_t n = size_t(std::max(0, amount));
     if (particles_.size() != n) particles_.resize(n);
-    if (spawn_phase_.size() != n) {
-        spawn_phase_.resize(n);
-    }
+    // Worked out again only when what they are made from changes (every
+    // advance asks, and a level holds hundreds of emitters).
+    if (spawn_phase_.size() == n && same_bits(lifetime, phases_lifetime_) &&
+        same_bits(explosiveness, phases_explosiveness_))
+        return;
+    spawn_phase_.resize(n);
     double spacing = lifetime * (1.0 - clamp(explosiveness, 0.0, 1.0));
     for (size_t i = 0; i < n; ++i) spawn_phase_[i] = n ? spacing * double(i) / double(n) : 0.0;
+    phases_lifetime_ = lifetime;
+    phases_explosiveness_ = explosiveness;
+    // A finite spacing of zero or more makes them rise with the slot.
+    phases_rise_ = std::isfinite(spacing) && spacing >= 0.0;
 }
 
 void Particles2D::set_emitting(bool on) {
@@ -66,7 +75,8 @@ void Particles2D::advance(double seconds) {
     if (t <= 0.0) return;
     if (idle_ && !emitting_) return;
     if (emitting_ || !particles_.empty()) ensure_slots();
-    last_global_ = get_global_transform();
+    // Read only where particles are born (a level's idle effects skip it).
+    if (emitting_) last_global_ = get_global_transform();
     bool living = false;
     while (t > 0.0) {
         double dt = std::min(t, kMaxSubstep);
@@ -111,6 +121,14 @@ bool Particles2D::step(double dt) {
         double prev = cycle_time_;
         double now = cycle_time_ + dt;
         auto spawn_between = [&](double from, double to, bool include_from) {
+            if (phases_rise_) {
+                // Rising phases: the slots in the span are one run, found by halving.
+                const auto b = spawn_phase_.begin(), e = spawn_phase_.end();
+                const auto first = include_from ? std::lower_bound(b, e, from) : std::upper_bound(b, e, from);
+                for (auto it = first, last = std::upper_bound(first, e, to); it < last; ++it)
+                    spawn(particles_[size_t(it - b)]);
+                return;
+            }
             for (size_t i = 0; i < particles_.size(); ++i) {
                 double ph = spawn_phase_[i];
                 if ((include_from ? ph >= from : ph > from) && ph <= to) spawn(particles_[i]);

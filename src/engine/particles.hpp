@@ -98,6 +98,9 @@ private:
     void ensure_slots();
     std::vector<Particle> particles_;
     std::vector<double> spawn_phase_;  // per slot, within the cycle
+    // What the phases were worked out from, and whether they rise with the slot.
+    double phases_lifetime_ = -1.0, phases_explosiveness_ = -1.0;
+    bool phases_rise_ = false;
     double cycle_time_ = 0.0;
     bool cycle_done_ = false;
     bool cycle_fresh_ = true;  // the cycle's first step spawns phase 0 too

@@ -45,6 +45,26 @@ constexpr size_t kFewObjects = 24;
 // Up to this many hidden areas changed since their filing are read whole.
 constexpr size_t kFewMoved = 16;
 
+// Which groups' areas can see which groups, and how many objects that makes.
+void relate_groups(Core& c) {
+    for (Group& g : c.groups) {
+        g.meets.clear();
+        g.seen_by = 0;
+        g.meets_objects = g.seen_by_areas = g.hidden_seers = 0;
+    }
+    for (size_t a = 0; a < c.groups.size(); ++a)
+        for (size_t b = 0; b < c.groups.size(); ++b) {
+            Group& ga = c.groups[a];
+            Group& gb = c.groups[b];
+            if (ga.areas.empty() || gb.hidden || !layers_meet(ga.layer, ga.mask, gb.layer, gb.mask)) continue;
+            ga.meets.push_back(int(b));
+            ga.meets_objects += gb.slots.size();
+            gb.seen_by |= uint64_t(1) << a;
+            gb.seen_by_areas += ga.areas.size();
+            if (ga.met_by_nothing) gb.hidden_seers += ga.areas.size();
+        }
+}
+
 // Sorts the objects into groups (see Group).
 void make_groups(Core& c) {
     c.groups_dirty = false;
@@ -73,19 +93,46 @@ void make_groups(Core& c) {
         if (o.area) c.groups[g].areas.push_back(int(slot));
         c.group_of[slot] = int(g);
     }
-    for (size_t a = 0; a < c.groups.size(); ++a)
-        for (size_t b = 0; b < c.groups.size(); ++b) {
-            Group& ga = c.groups[a];
-            Group& gb = c.groups[b];
-            if (ga.areas.empty() || gb.hidden || !layers_meet(ga.layer, ga.mask, gb.layer, gb.mask)) continue;
-            ga.meets.push_back(int(b));
-            ga.meets_objects += gb.slots.size();
-            gb.seen_by |= uint64_t(1) << a;
-            gb.seen_by_areas += ga.areas.size();
-            if (ga.met_by_nothing) gb.hidden_seers += ga.areas.size();
-        }
+    relate_groups(c);
     c.grouped = true;
 }
+
+}  // namespace
+
+bool phys::regroup(Core& c, int slot) {
+    if (c.groups_dirty || !c.grouped || size_t(slot) >= c.group_of.size() || c.group_of[size_t(slot)] < 0) return false;
+    const Obj& o = c.objs[size_t(slot)];
+    const uint32_t layer = o.node->collision_layer(), mask = o.node->collision_mask();
+    const bool hidden = o.area && !o.area->is_monitorable();
+    const size_t from = size_t(c.group_of[size_t(slot)]);
+    auto is = [&](const Group& g) { return g.layer == layer && g.mask == mask && g.hidden == hidden; };
+    if (is(c.groups[from])) return true;
+    // The groups keep their places, one it leaves empty too (a fresh sorting
+    // may order them otherwise): no area's finds depend on the order.
+    size_t to = 0;
+    while (to < c.groups.size() && !is(c.groups[to])) ++to;
+    if (to == c.groups.size()) {
+        if (to == kMaxGroups) return false;
+        c.groups.push_back({});
+        c.groups[to].layer = layer;
+        c.groups[to].mask = mask;
+        c.groups[to].hidden = hidden;
+        c.groups[to].met_by_nothing = hidden && layer == 0;
+    }
+    auto take = [&](std::vector<int>& v) { v.erase(std::lower_bound(v.begin(), v.end(), slot)); };
+    auto put = [&](std::vector<int>& v) { v.insert(std::lower_bound(v.begin(), v.end(), slot), slot); };
+    take(c.groups[from].slots);
+    put(c.groups[to].slots);
+    if (o.area) {
+        take(c.groups[from].areas);
+        put(c.groups[to].areas);
+    }
+    c.group_of[size_t(slot)] = int(to);
+    relate_groups(c);
+    return true;
+}
+
+namespace {
 
 // The object's group, or nullptr when the objects are not grouped.
 const Group* group_of(const Core& c, int slot) {
@@ -319,10 +366,11 @@ void mark_areas_to_look(Core& c) {
         o.touched = false;
         if (o.area) {
             c.look(slot);
-            // One of the filed hidden areas: a few are read whole, more are filed again.
+            // One of the filed hidden areas: a few are read whole, more are
+            // filed again (and then no more need listing).
             if (const Group* g = group_of(c, slot); !g) {
                 hidden_changed = true;
-            } else if (g->met_by_nothing) {
+            } else if (g->met_by_nothing && !hidden_changed) {
                 std::vector<int>& moved = c.hidden_cells.moved;
                 if (std::find(moved.begin(), moved.end(), slot) == moved.end()) moved.push_back(slot);
                 if (moved.size() > kFewMoved) hidden_changed = true;
@@ -371,12 +419,15 @@ void mark_areas_to_look(Core& c) {
             const WPiece& w = c.pieces[size_t(pi)];
             if (w.area && w.node && w.aabb.intersects(r)) c.look(w.obj);
         };
-        // The areas of the groups that see it, one by one.
+        // The areas of the groups that see it, one by one; those whose box
+        // (every piece's, as they stand) misses it, whole.
         auto each_seeing = [&](bool all, auto&& fn) {
             for (uint64_t bits = g->seen_by; bits; bits &= bits - 1) {
                 const Group& sg = c.groups[size_t(std::countr_zero(bits))];
                 if (all || sg.met_by_nothing)
-                    for (int area : sg.areas) c.for_own_pieces(area, [&](int pi, const WPiece&) { fn(pi); });
+                    for (int area : sg.areas)
+                        if (const Obj& a = c.objs[size_t(area)]; a.has_box && a.box.intersects(r))
+                            c.for_own_pieces(area, [&](int pi, const WPiece&) { fn(pi); });
             }
         };
         if (!g) {

@@ -529,12 +529,16 @@ void file_all(Core& c) {
 // cannot be done in place (a piece changed grids, the hash grew or shrank,
 // a cell ran out of room): then everything is filed from nothing.
 bool refile(Core& c, const std::vector<int>& moved) {
-    // Places given up since the last sync whose entries are still filed.
+    // Places given up since the last sync whose entries are still filed, and
+    // pieces of areas gone out of the grids.
     std::vector<int>& out = c.unfile;
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     out.erase(std::remove_if(out.begin(), out.end(),
-                             [&](int pi) { return c.pieces[size_t(pi)].node || !c.pieces[size_t(pi)].in_grid; }),
+                             [&](int pi) {
+                                 const WPiece& w = c.pieces[size_t(pi)];
+                                 return (w.node && !w.off_grid) || !w.in_grid;
+                             }),
               out.end());
     Vec2 lo = c.lo, hi = c.hi;
     bool edge = false;

@@ -155,6 +155,9 @@ inline bool layers_meet(uint32_t layer_a, uint32_t mask_a, uint32_t layer_b, uin
 
 // An area nothing else can meet: on no layer, and not monitorable.
 bool met_by_nothing(const Obj& o);
+// Moves an object whose layer, mask or being seen changed into the group
+// of its kind, made if new; false when the objects must be sorted again.
+bool regroup(Core& c, int slot);
 
 inline bool excepted(const CollisionObject2D* a, const Node* b) {
     return a->has_collision_exception_with(b);

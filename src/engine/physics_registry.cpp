@@ -189,6 +189,44 @@ void PhysicsWorld::object_layer_changed(CollisionObject2D* o) {
 
 namespace {
 
+// An area that became met by nothing, or stopped being, leaves the grids or
+// joins them without a layout: going out, its entries are taken out at the
+// next sync; coming in, its pieces are tested from the loose list until the
+// next sync files them. Only while it stays on no layer, so that no ray or
+// query meets it wherever it is filed. False when that cannot be done (a
+// piece on the big list, pieces not made yet): then everything is laid out.
+bool switch_grids(Core& c, int slot) {
+    Obj& o = c.objs[size_t(slot)];
+    const bool off = met_by_nothing(o);
+    if (!c.filed || o.shapes_dirty || o.node->collision_layer() != 0 || o.first_piece + o.places > int(c.pieces.size()))
+        return false;
+    for (int i = o.first_piece; i < o.first_piece + o.places; ++i) {
+        const WPiece& w = c.pieces[size_t(i)];
+        if (w.obj != slot || (w.node && !w.in_grid && !w.unfiled && !w.off_grid)) return false;
+    }
+    for (int i = o.first_piece; i < o.first_piece + o.places; ++i) {
+        WPiece& w = c.pieces[size_t(i)];
+        w.off_grid = off;
+        // Listed in piece order, as a layout lists them.
+        const auto at = std::lower_bound(c.off_grid.begin(), c.off_grid.end(), i);
+        if (off) c.off_grid.insert(at, i);
+        else if (at != c.off_grid.end() && *at == i) c.off_grid.erase(at);
+        if (!w.node) continue;
+        if (off) {
+            if (w.loose) c.drop_loose(i);
+            w.loose = false;
+            w.unfiled = false;
+            if (w.in_grid) c.unfile.push_back(i);
+        } else {
+            // Still filed from before it went out: it moves as any loose piece.
+            if (!w.in_grid) w.unfiled = true;
+            c.make_loose(i);
+        }
+    }
+    o.off_grid = off;
+    return true;
+}
+
 // Moves the keys that fail `keep` from an area's overlaps to its pending exits.
 template <typename F>
 void drop_overlaps(Core& c, int slot, F keep) {
@@ -213,9 +251,10 @@ void PhysicsWorld::object_detection_changed(CollisionObject2D* o) {
     if (!c.owns(slot, o)) return;
     Obj& e = c.objs[size_t(slot)];
     c.touch(slot);
-    c.groups_dirty = true;
-    // Kept out of the grids or put back: the pieces are laid out anew.
-    if (e.off_grid != met_by_nothing(e)) c.structure_dirty = true;
+    if (!regroup(c, slot)) c.groups_dirty = true;
+    // Kept out of the grids or put back: its pieces leave or join them, or
+    // everything is laid out anew.
+    if (e.off_grid != met_by_nothing(e) && !c.structure_dirty && !switch_grids(c, slot)) c.structure_dirty = true;
     const Key self{uint32_t(slot), e.serial};
     auto meets = [&](const Obj& a, uint32_t layer, uint32_t mask, const Area2D* other) {
         if (!a.area->is_monitoring()) return false;

@@ -276,13 +276,14 @@ void SceneTree::settle_walk() {
     // are taken out in one sweep, the order of the rest kept. One that
     // stopped only lately (a ray cast every few steps) keeps its entry:
     // listing it again each time it wakes would shift the list each time.
-    if (walk_dirty_ || pass_serial_ < next_sweep_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 4))
-        return;
+    if (walk_dirty_ || idle_.size() < std::max<size_t>(256, walk_buf_.size() / 4)) return;
     // Idle ones making up most of the list (a level's far nodes going to
     // sleep as it starts) cost every pass more than listing a few again:
-    // those idle a short while go too.
+    // those idle a short while go too, and the wait since the last sweep
+    // is as short (the list may have crowded since).
     const bool crowded = idle_.size() * 4 >= walk_buf_.size() * 3;
-    const uint32_t idle_for = crowded ? kIdlePasses / 8 : kIdlePasses;
+    const uint32_t idle_for = crowded ? kCrowdedIdlePasses : kIdlePasses;
+    if (pass_serial_ < next_ripe_ || (last_sweep_ && pass_serial_ < last_sweep_ + idle_for / 4)) return;
     const uint64_t destroyed = node_destroy_count();
     auto gone = [&](const WalkEntry& e) { return destroyed != walk_destroyed_ && !node_alive(e.node, e.gen); };
     auto asleep = [&](const Node* n) {
@@ -294,18 +295,22 @@ void SceneTree::settle_walk() {
     walk_buf_.erase(std::remove_if(walk_buf_.begin(), walk_buf_.end(), idle), walk_buf_.end());
     walk_destroyed_ = destroyed;
     // Those kept idle stay listed as such; the rest are working or gone.
+    // No sweep takes any of them out before the one idle longest could go.
     size_t kept = 0;
+    uint32_t longest = 0;
     for (const NodeRef<Node>& r : idle_) {
         Node* n = r.get();
         if (!n || !n->idle_listed_) continue;
-        if (n->listed_in_ == walk_builds_ && !n->works_now())
+        if (n->listed_in_ == walk_builds_ && !n->works_now()) {
             idle_[kept++] = r;
-        else
+            longest = std::max(longest, uint32_t(pass_serial_) - n->idle_since_);
+        } else {
             n->idle_listed_ = false;
+        }
     }
     idle_.resize(kept);
-    // Not again before some of those kept may have slept long enough.
-    next_sweep_ = pass_serial_ + idle_for / 4;
+    last_sweep_ = pass_serial_;
+    next_ripe_ = pass_serial_ + (kCrowdedIdlePasses - std::min(longest, kCrowdedIdlePasses));
 }
 
 bool SceneTree::holds_idle_entry(const Node* branch) const {
@@ -356,6 +361,8 @@ void SceneTree::work_switched(Node* n) {
         if (listed && !walk_dirty_) {
             n->idle_since_ = uint32_t(pass_serial_);
             if (!n->idle_listed_) {
+                // None listed before it: no sweep finds one to take out sooner than it may go.
+                if (idle_.empty()) next_ripe_ = std::max(next_ripe_, pass_serial_ + kCrowdedIdlePasses);
                 n->idle_listed_ = true;
                 idle_.emplace_back(n);
             }

@@ -253,9 +253,12 @@ private:
     // again keeps its entry.
     std::vector<NodeRef<Node>> idle_;
     // An idle entry is swept out once its node has not worked for this
-    // many passes; and no sweep comes before next_sweep_.
+    // many passes; and sweeps come a quarter of that apart (last_sweep_,
+    // the pass of the last one, 0 before the first).
     static constexpr uint32_t kIdlePasses = 128;
-    uint64_t next_sweep_ = 0;
+    static constexpr uint32_t kCrowdedIdlePasses = kIdlePasses / 32;  // the same while most entries are idle
+    uint64_t last_sweep_ = 0;
+    uint64_t next_ripe_ = 0;  // the first pass a sweep may find an entry to take out
     mutable std::vector<const Node*> idle_scratch_;
     std::vector<WalkEntry> input_buf_;
     uint64_t input_version_ = ~0ull;

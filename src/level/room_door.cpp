@@ -98,8 +98,14 @@ RoomDoor::RoomDoor() : eng::Node2D("door") {
 }
 
 Level* RoomDoor::level() const {
+    // Asked every step: a climb of plain parents beats a cast at each one.
+    if (const eng::Node* held = levelHeld_.get(); held && held->is_ancestor_of(this)) return levelFound_;
     for (eng::Node* n = get_parent(); n; n = n->get_parent())
-        if (auto* l = dynamic_cast<Level*>(n)) return l;
+        if (auto* l = dynamic_cast<Level*>(n)) {
+            levelHeld_ = eng::NodeRef<eng::Node>(n);
+            levelFound_ = l;
+            return l;
+        }
     return nullptr;
 }
 
@@ -428,7 +434,13 @@ void RoomDoor::_physics_process(double delta) {
     if (Level* l = level(); l && black_->material) {
         eng::Vec2 c = cam::screenCenter(l->camera());
         double z = l->lastCameraZoom() > 0 ? l->lastCameraZoom() : 1.0;
-        black_->material->set("glob_pos2", eng::Vec2{c.x / (1200.0 * z), c.y / (900.0 * z)});
+        // Written again only when it changes: a level's doors write it at every step.
+        const eng::Vec2 at{c.x / (1200.0 * z), c.y / (900.0 * z)};
+        if (black_->material != posWrittenTo_ || !eng::same_bits(at, posWritten_)) {
+            black_->material->set("glob_pos2", at);
+            posWrittenTo_ = black_->material;
+            posWritten_ = at;
+        }
     }
     if (doorUnlockTimer != 100.0) {
         doorUnlockTimer -= delta;

@@ -125,6 +125,13 @@ private:
     game::NodeList hiddenMonsters_;
     game::NodeList playerTraps_;
     eng::NodeRef<eng::Node> note_;
+    // The level last found above the door, kept while it still holds it.
+    mutable eng::NodeRef<eng::Node> levelHeld_;
+    mutable Level* levelFound_ = nullptr;
+    // The screen place last written to the cover's material, and that
+    // material (held, so that another is never taken for it).
+    std::shared_ptr<eng::Material> posWrittenTo_;
+    eng::Vec2 posWritten_;
 };
 
 }  // namespace lvl

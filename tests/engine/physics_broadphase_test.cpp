@@ -134,6 +134,24 @@ void log_reports(Area2D* a, std::vector<std::string>& log) {
     a->area_exited.connect([&log, n](Area2D* b) { log.push_back(n + "-" + b->name()); });
 }
 
+// The answers line by line, for comparing two trees: the colliders are told apart by name.
+std::vector<std::string> said(const Answers& a) {
+    std::vector<std::string> out;
+    for (const RayHit& h : a.rays) {
+        std::ostringstream line;
+        line.precision(17);
+        line << h.hit << " " << h.fraction << " " << h.point.x << "," << h.point.y << " " << h.normal.x << ","
+             << h.normal.y << " " << (h.collider ? h.collider->name() : "-") << " " << h.shape;
+        out.push_back(line.str());
+    }
+    for (const auto& hits : a.shapes) {
+        std::string line;
+        for (const ShapeHit& h : hits) line += h.collider->name() + "/" + std::to_string(h.shape) + " ";
+        out.push_back(line);
+    }
+    return out;
+}
+
 // Cones of sight reshape their areas into outlines of another number of
 // pieces and points, step after step. The kept world, never laid out anew,
 // must answer as its twin that is laid out from nothing before each look.
@@ -199,23 +217,6 @@ TEST(KeptBroadPhaseReshaped, PiecesOfAnotherCountAnswerAsALayoutFromNothing) {
         kept.change(rng_kept);
         fresh.change(rng_fresh);
         fresh.tree.root()->remove_child(fresh.tree.root()->make_child<StaticBody2D>("dummy"));
-        // Two trees: the colliders are told apart by name.
-        auto said = [](const Answers& a) {
-            std::vector<std::string> out;
-            for (const RayHit& h : a.rays) {
-                std::ostringstream line;
-                line.precision(17);
-                line << h.hit << " " << h.fraction << " " << h.point.x << "," << h.point.y << " " << h.normal.x << ","
-                     << h.normal.y << " " << (h.collider ? h.collider->name() : "-") << " " << h.shape;
-                out.push_back(line.str());
-            }
-            for (const auto& hits : a.shapes) {
-                std::string line;
-                for (const ShapeHit& h : hits) line += h.collider->name() + "/" + std::to_string(h.shape) + " ";
-                out.push_back(line);
-            }
-            return out;
-        };
         const std::vector<std::string> a = said(kept.ask(uint64_t(round))), b = said(fresh.ask(uint64_t(round)));
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "round " << round << " answer " << i;
@@ -540,5 +541,111 @@ TEST(BranchAddedInAStep, GoesAsTheSameBranchAddedBetweenSteps) {
         EXPECT_GT(inside.log.size(), 20u);  // the areas did report
     }
 }
+
+}  // namespace
+
+namespace {
+
+// Areas met by nothing (on no layer, not monitorable) are kept out of the
+// grids. Several are made monitorable at once and back again, some twice
+// in one step, some given a layer, in the same steps as moves, removals and
+// returns of them and of what they watch. The kept world, never laid out
+// anew, must report and answer as its twin laid out from nothing.
+struct Switching {
+    SceneTree tree;
+    PhysicsWorld* world = &PhysicsWorld::of(tree);
+    std::vector<CollisionObject2D*> objects;
+    std::vector<std::unique_ptr<Node>> out;  // taken from the tree, by object
+    std::vector<std::string> log;
+    static constexpr size_t kCones = 40;
+
+    // With `kinds`, posts of that many layers besides: past as many kinds as
+    // the world sorts objects into, every area looks at everything near it.
+    explicit Switching(int kinds) {
+        Rng rng(12);
+        auto add = [&](std::unique_ptr<CollisionObject2D> o, uint32_t layer, uint32_t mask) {
+            o->set_position({rng.randf_range(0, 384), rng.randf_range(0, 800)});
+            o->set_collision_layer(layer);
+            o->set_collision_mask(mask);
+            o->make_child<CollisionShape2D>("shape", rng.randi_below(2) ? Shape2D::circle(rng.randf_range(4, 50))
+                                                                        : Shape2D::rectangle({rng.randf_range(4, 50), rng.randf_range(4, 50)}));
+            if (o->is_area()) log_reports(static_cast<Area2D*>(o.get()), log);
+            objects.push_back(static_cast<CollisionObject2D*>(tree.root()->add_child(std::move(o))));
+            out.emplace_back();
+        };
+        // Cones that see the bodies; watchers that see a cone once it is monitorable.
+        for (size_t i = 0; i < kCones; ++i) {
+            auto a = std::make_unique<Area2D>("cone" + std::to_string(i));
+            a->set_monitorable(false);
+            add(std::move(a), 0, 1);
+        }
+        for (int i = 0; i < 30; ++i) add(std::make_unique<Area2D>("watcher" + std::to_string(i)), 1, 0);
+        for (int i = 0; i < 30; ++i) add(std::make_unique<KinematicBody2D>("body" + std::to_string(i)), 1, 1);
+        for (int i = 0; i < 10; ++i) add(std::make_unique<StaticBody2D>("post" + std::to_string(i)), 1, 0);
+        for (int i = 0; i < kinds; ++i) add(std::make_unique<StaticBody2D>("kind" + std::to_string(i)), 1 | uint32_t(i) << 2, 0);
+    }
+
+    void change(Rng& rng) {
+        for (int k = int(rng.randi_below(8)); k > 0; --k) {
+            const size_t i = rng.randi_below(int64_t(objects.size()));
+            CollisionObject2D* o = objects[i];
+            if (out[i]) {
+                tree.root()->add_child(std::move(out[i]));
+                continue;
+            }
+            auto* a = i < kCones ? static_cast<Area2D*>(o) : nullptr;
+            switch (rng.randi_below(a ? 8 : 3)) {
+            case 0: o->set_position(o->get_position() + Vec2{rng.randf_range(-40, 40), rng.randf_range(-40, 40)}); break;
+            case 1:  // now and then taken out (a layout follows), mostly a carried move
+                if (rng.randi_below(8) == 0) out[i] = tree.root()->remove_child(o);
+                else o->set_position({rng.randf_range(0, 384), rng.randf_range(0, 800)});
+                break;
+            case 2:
+                if (auto* b = dynamic_cast<KinematicBody2D*>(o)) b->move_and_collide({rng.randf_range(-30, 30), rng.randf_range(-30, 30)});
+                break;
+            case 3:  // there and back before the step
+                a->set_monitorable(!a->is_monitorable());
+                a->set_monitorable(!a->is_monitorable());
+                break;
+            case 4: a->set_collision_layer(a->collision_layer() ? 0u : 2u); break;
+            default: a->set_monitorable(!a->is_monitorable()); break;
+            }
+        }
+    }
+
+    Answers ask(uint64_t seed) { return ask_world(*world, seed); }
+    void lay_out_anew() { tree.root()->remove_child(tree.root()->make_child<StaticBody2D>("dummy")); }
+};
+
+class AreasMetByNothingSwitched : public ::testing::TestWithParam<int> {};
+
+TEST_P(AreasMetByNothingSwitched, ReportAndAnswerAsALayoutFromNothing) {
+    Switching kept(GetParam()), fresh(GetParam());
+    Rng rng_kept(3), rng_fresh(3);
+    size_t reports = 0;
+    for (int round = 0; round < 200; ++round) {
+        kept.change(rng_kept);
+        fresh.change(rng_fresh);
+        fresh.lay_out_anew();
+        kept.log.clear();
+        fresh.log.clear();
+        kept.tree.step();
+        fresh.tree.step();
+        ASSERT_EQ(kept.log, fresh.log) << "round " << round;
+        reports += kept.log.size();
+        // Switched again after the step's reports, filed, and asked before the next step.
+        kept.change(rng_kept);
+        fresh.change(rng_fresh);
+        kept.world->sync();
+        fresh.lay_out_anew();
+        const std::vector<std::string> a = said(kept.ask(uint64_t(round))), b = said(fresh.ask(uint64_t(round)));
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "round " << round << " answer " << i;
+    }
+    EXPECT_GT(reports, 200u);  // cones and watchers do meet
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AreasMetByNothingSwitched, ::testing::Values(0, 80),
+                         [](const auto& info) { return std::to_string(info.param) + "morekinds"; });
 
 }  // namespace

@@ -63,6 +63,35 @@ TEST(RenderParticles, ContinuousEmissionSpreadsOverTheCycle) {
     EXPECT_EQ(p.get_alive_count(), 0);  // the living ones finish, none are added
 }
 
+// Settings changed while it emits spread the slots anew from the next
+// advance on: a quarter into the cycle (phases 0, 0.1 and 0.2 spawned), the
+// next half cycle spawns by the new spread.
+TEST(RenderParticles, ChangedSettingsSpreadTheSlotsAnew) {
+    struct Row {
+        const char* what;
+        void (*change)(Particles2D&);
+        int alive;
+    };
+    const Row rows[] = {
+        {"nothing", [](Particles2D&) {}, 8},                               // phases 0.3 to 0.7
+        {"all at once", [](Particles2D& p) { p.explosiveness = 1.0; }, 3},  // every phase 0
+        {"half spread", [](Particles2D& p) { p.explosiveness = 0.5; }, 7},  // 0.3, 0.35, 0.4, 0.45
+        {"longer cycle", [](Particles2D& p) { p.lifetime = 2.0; }, 4},      // slots 2 (born again) and 3
+        {"more slots", [](Particles2D& p) { p.amount = 20; }, 13},          // 0.3 to 0.75, by 0.05
+    };
+    for (const Row& r : rows) {
+        Particles2D p;
+        p.amount = 10;
+        p.lifetime = 1.0;
+        p.explosiveness = 0.0;
+        p.advance(0.25 + 1e-9);
+        ASSERT_EQ(p.get_alive_count(), 3) << r.what;
+        r.change(p);
+        p.advance(0.5);
+        EXPECT_EQ(p.get_alive_count(), r.alive) << r.what;
+    }
+}
+
 TEST(RenderParticles, PreprocessShowsTheEffectFullyFormed) {
     SceneTree tree;
     auto* p = std::make_unique<Particles2D>("dust").release();
