@@ -79,7 +79,22 @@ void SceneTree::step(double step_seconds) {
     in_step_ = false;
     flush();
     run_hooks(step_end_hooks);
+    // What the flush added (a level) is settled with the step that added it
+    // rather than at the next step's first pass: notifiers the view misses
+    // sleep, and the walk list is made.
+    if (sleepers_) sleepers_->settle_entered(this);
+    make_walk();
     delta_ = 0.0;
+}
+
+void SceneTree::make_walk() {
+    if (!walk_dirty_) return;
+    forget_idle();
+    collect(walk_buf_, true);
+    ++walk_builds_;
+    for (const WalkEntry& e : walk_buf_) e.node->listed_in_ = walk_builds_;
+    walk_destroyed_ = node_destroy_count();
+    walk_dirty_ = false;
 }
 
 void SceneTree::collect(std::vector<WalkEntry>& out, bool workers_only) const {
@@ -112,14 +127,7 @@ void SceneTree::run_pass(bool physics, double delta) {
     // and nodes with nothing to do cost nothing. Frees and adds are queued;
     // a node destroyed outright (a detached child dropped by its taker) is
     // caught by re-checking handles once anything was destroyed.
-    if (walk_dirty_) {
-        forget_idle();
-        collect(walk_buf_, true);
-        ++walk_builds_;
-        for (const WalkEntry& e : walk_buf_) e.node->listed_in_ = walk_builds_;
-        walk_destroyed_ = node_destroy_count();
-        walk_dirty_ = false;
-    }
+    make_walk();
     const uint64_t destroyed_at_start = node_destroy_count();
     ++pass_serial_;
     const uint8_t bit = physics ? Node::kWorksPhysics : Node::kWorksProcess;

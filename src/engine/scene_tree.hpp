@@ -169,6 +169,8 @@ private:
     // In tree order, the nodes with a pass callback switched on, or those
     // that take input events.
     void collect(std::vector<WalkEntry>& out, bool workers_only) const;
+    // Makes the walk list anew if the tree's shape changed since it was made.
+    void make_walk();
     bool in_freed_branch(const Node* n) const;
     void run_pass(bool physics, double delta);
     void run_timers(double delta);

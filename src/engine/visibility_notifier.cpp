@@ -97,9 +97,16 @@ void VisibilityNotifier2D::check() {
 
 void VisibilityNotifier2D::_physics_process(double) { check(); }
 
+void VisibilityNotifier2D::sleep_if_unseen(const Rect2& view) {
+    if (!is_inside_tree() || !may_sleep_ || on_screen_ || is_sleeping()) return;
+    const Rect2 mine = global_rect();
+    if (!view.intersects(mine)) sleep(mine);
+}
+
 void VisibilityNotifier2D::_enter_tree() {
     // Out of the tree it kept its rest: back in, it checks afresh.
     rest_passes(false, false);
+    get_tree()->sleepers().entered(this);
 }
 
 void VisibilityNotifier2D::_exit_tree() {
@@ -188,6 +195,14 @@ void NotifierSleepers::wake_branch(Node* branch) {
             if (auto* s = dynamic_cast<ViewSleeper*>(n)) s->view_met();
         for (const auto& c : n->children()) stack_.push_back(c.get());
     }
+}
+
+void NotifierSleepers::settle_entered(const SceneTree* tree) {
+    if (entered_.empty()) return;
+    const Rect2 view = VisibilityNotifier2D::view_of(tree);
+    for (const NodeRef<VisibilityNotifier2D>& r : entered_)
+        if (VisibilityNotifier2D* n = r.get()) n->sleep_if_unseen(view);
+    entered_.clear();
 }
 
 uint64_t NotifierSleepers::view_version_now() { return view_version(); }

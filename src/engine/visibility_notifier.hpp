@@ -85,6 +85,9 @@ public:
     static Rect2 view_of(const SceneTree* tree);
 
     void _physics_process(double delta) final;
+    // Off screen and not yet seen, it goes to sleep now, before its first
+    // check: that check would find the same and report nothing.
+    void sleep_if_unseen(const Rect2& view);
     void _enter_tree() override;
     void _exit_tree() override;
 
@@ -115,6 +118,10 @@ public:
     // sleep, they keep their old place in the walk until the walk is made anew.
     void wake_branch(Node* branch);
     bool empty() const { return filed_ == 0; }
+    // A notifier entered the tree: at the end of the step it goes to sleep
+    // at once if the view misses it (the level's far ones, as it is added).
+    void entered(VisibilityNotifier2D* n) { entered_.emplace_back(n); }
+    void settle_entered(const SceneTree* tree);
 
 private:
     static uint64_t view_version_now();
@@ -139,6 +146,7 @@ private:
     CameraSeen bound_seen_;
     size_t filed_ = 0;
     std::vector<Node*> stack_;
+    std::vector<NodeRef<VisibilityNotifier2D>> entered_;
     uint64_t seen_version_ = ~0ull;
     Rect2 seen_view_;
 };

@@ -234,4 +234,82 @@ TEST_F(NotifierSleep, WakesForEachThingTheViewIsMadeOf) {
     }
 }
 
+// A notifier added by a step is settled at that step's end: off screen it
+// is asleep before its first check, on screen it is walked from the next
+// step. Either way it reports as one that never sleeps, on the same steps.
+struct Spawner {
+    SceneTree tree;
+    Driver* early;
+    Camera2D* cam;
+    Node2D* home;
+    Driver* late;
+    VisibilityNotifier2D* note = nullptr;
+    std::string log;
+
+    explicit Spawner(bool may_sleep, Vec2 at) {
+        early = tree.root()->make_child<Driver>("early");
+        cam = tree.root()->make_child<Camera2D>("cam");
+        cam->make_current();
+        home = tree.root()->make_child<Node2D>("home");
+        late = tree.root()->make_child<Driver>("late");
+        tree.step();
+        auto* n = new VisibilityNotifier2D("s", Rect2{-10, -10, 20, 20});
+        n->set_position(at);
+        n->set_may_sleep(may_sleep);
+        n->screen_entered.connect([this] { log += "+"; });
+        n->screen_exited.connect([this] { log += "-"; });
+        note = n;
+        early->act = [this, n] { tree.queue_add(home, std::unique_ptr<Node>(n)); };
+    }
+    // The steps' reports, one letter each, "." for a step without any.
+    void step() {
+        const size_t before = log.size();
+        tree.step();
+        if (log.size() == before) log += ".";
+    }
+};
+
+TEST_F(NotifierSleep, OneAddedByAStepIsSettledAtItsEnd) {
+    const Vec2 far{5000, 0}, near{0, 0};
+    struct Case {
+        const char* what;
+        Vec2 at;
+        bool asleep;    // right after the step that added it
+        int listed;     // entries it adds to the walk list by then
+        std::function<void(Spawner&)> then;  // before the next step
+        const char* log;  // the adding step, then three more
+    };
+    const Case cases[] = {
+        {"off screen", far, true, 0, [](Spawner&) {}, "...."},
+        {"on screen", near, false, 1, [](Spawner&) {}, ".+.."},
+        {"camera moved to it between steps", far, true, 0, [&](Spawner& w) { w.cam->set_position(far); }, ".+.."},
+        {"camera moved to it ahead of it in the walk", far, true, 0,
+         [&](Spawner& w) { w.early->act = [&w, far] { w.cam->set_position(far); }; }, ".+.."},
+        {"camera moved to it behind it in the walk", far, true, 0,
+         [&](Spawner& w) { w.late->act = [&w, far] { w.cam->set_position(far); }; }, "..+."},
+        {"moved into view between steps", far, true, 0, [&](Spawner& w) { w.note->set_position(near); }, ".+.."},
+        {"its parent moved it into view", far, true, 0,
+         [&](Spawner& w) { w.early->act = [&w, far] { w.home->set_position(-far); }; }, ".+.."},
+        {"on screen, moved out of view", near, false, 1,
+         [&](Spawner& w) { w.late->act = [&w, far] { w.note->set_position(far); }; }, ".+-."},
+    };
+    for (const Case& c : cases) {
+        Spawner sleepy(true, c.at), awake(false, c.at);
+        const size_t walked = sleepy.tree.pass_list_size();
+        sleepy.step();
+        awake.step();
+        EXPECT_EQ(sleepy.note->is_sleeping(), c.asleep) << c.what;
+        EXPECT_EQ(sleepy.tree.pass_list_size(), walked + size_t(c.listed)) << c.what;
+        EXPECT_FALSE(awake.note->is_sleeping()) << c.what;
+        c.then(sleepy);
+        c.then(awake);
+        for (int i = 0; i < 3; ++i) {
+            sleepy.step();
+            awake.step();
+        }
+        EXPECT_EQ(sleepy.log, c.log) << c.what;
+        EXPECT_EQ(awake.log, c.log) << c.what;
+    }
+}
+
 }  // namespace
