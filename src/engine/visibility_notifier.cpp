@@ -42,6 +42,8 @@ bool ViewSleeper::unfile() {
     return true;
 }
 
+void ViewSleeper::note_entered(Node& self) { self.get_tree()->sleepers().entered(self, this); }
+
 void ViewSleeper::placement_moved(const Node& self) {
     // While the branch is being detached the tree takes no new entries: it
     // leaves the tree, and entering again wakes it.
@@ -98,7 +100,7 @@ void VisibilityNotifier2D::check() {
 void VisibilityNotifier2D::_physics_process(double) { check(); }
 
 void VisibilityNotifier2D::sleep_if_unseen(const Rect2& view) {
-    if (!is_inside_tree() || !may_sleep_ || on_screen_ || is_sleeping()) return;
+    if (!may_sleep_ || on_screen_ || is_sleeping()) return;
     const Rect2 mine = global_rect();
     if (!view.intersects(mine)) sleep(mine);
 }
@@ -106,7 +108,7 @@ void VisibilityNotifier2D::sleep_if_unseen(const Rect2& view) {
 void VisibilityNotifier2D::_enter_tree() {
     // Out of the tree it kept its rest: back in, it checks afresh.
     rest_passes(false, false);
-    get_tree()->sleepers().entered(this);
+    note_entered(*this);
 }
 
 void VisibilityNotifier2D::_exit_tree() {
@@ -200,8 +202,10 @@ void NotifierSleepers::wake_branch(Node* branch) {
 void NotifierSleepers::settle_entered(const SceneTree* tree) {
     if (entered_.empty()) return;
     const Rect2 view = VisibilityNotifier2D::view_of(tree);
-    for (const NodeRef<VisibilityNotifier2D>& r : entered_)
-        if (VisibilityNotifier2D* n = r.get()) n->sleep_if_unseen(view);
+    // Only one that would look in the next pass: in the tree, ready, and working.
+    for (const Entered& e : entered_)
+        if (Node* n = e.node.get())
+            if (n->get_tree() == tree && n->is_ready() && n->is_physics_processing()) e.sleeper->sleep_if_unseen(view);
     entered_.clear();
 }
 

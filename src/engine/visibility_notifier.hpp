@@ -49,6 +49,11 @@ protected:
     void placement_moved(const Node& self);
     // The view may now meet it, or its branch is moving: it works again.
     virtual void view_met() = 0;
+    // Lists it to be settled at the end of the step it entered in.
+    void note_entered(Node& self);
+    // Entered and not yet looked at: if its first look would only find it
+    // out of the view `view` and file it asleep, it is filed now.
+    virtual void sleep_if_unseen(const Rect2& /*view*/) {}
 
 private:
     friend class NotifierSleepers;
@@ -85,15 +90,14 @@ public:
     static Rect2 view_of(const SceneTree* tree);
 
     void _physics_process(double delta) final;
-    // Off screen and not yet seen, it goes to sleep now, before its first
-    // check: that check would find the same and report nothing.
-    void sleep_if_unseen(const Rect2& view);
     void _enter_tree() override;
     void _exit_tree() override;
 
 protected:
     void placement_marked() override { placement_moved(*this); }
     void view_met() override { wake(); }
+    // Its first check would report nothing and sleep.
+    void sleep_if_unseen(const Rect2& view) override;
 
 private:
     void sleep(const Rect2& at);
@@ -118,9 +122,9 @@ public:
     // sleep, they keep their old place in the walk until the walk is made anew.
     void wake_branch(Node* branch);
     bool empty() const { return filed_ == 0; }
-    // A notifier entered the tree: at the end of the step it goes to sleep
-    // at once if the view misses it (the level's far ones, as it is added).
-    void entered(VisibilityNotifier2D* n) { entered_.emplace_back(n); }
+    // A sleeper entered the tree: at the end of the step it goes to sleep
+    // at once if the view misses it (a level's far ones, as it is added).
+    void entered(Node& n, ViewSleeper* s) { entered_.push_back({NodeRef<Node>(&n), s}); }
     void settle_entered(const SceneTree* tree);
 
 private:
@@ -146,7 +150,11 @@ private:
     CameraSeen bound_seen_;
     size_t filed_ = 0;
     std::vector<Node*> stack_;
-    std::vector<NodeRef<VisibilityNotifier2D>> entered_;
+    struct Entered {
+        NodeRef<Node> node;
+        ViewSleeper* sleeper;
+    };
+    std::vector<Entered> entered_;
     uint64_t seen_version_ = ~0ull;
     Rect2 seen_view_;
 };

@@ -177,6 +177,19 @@ struct ViewCamera : eng::Camera2D, StubCamera {
     eng::Vec2 screenCenter() const override { return get_camera_screen_center(); }
 };
 
+// A sleeping splatter at `at`, bursting: half the base view and the margin
+// away the camera leaves it waiting; one less and it bursts.
+void burstsWhenTheViewReaches(eng::Camera2D& cam, world::Splatter& s, eng::Vec2 at) {
+    const double reach = eng::kBaseViewSize.x * 0.5 + world::Splatter::kOnScreenMargin;
+    cam.set_position(at - eng::Vec2{reach + 1.0, 0});
+    s.get_tree()->step();
+    EXPECT_EQ(s.c, 0);
+    cam.set_position(at - eng::Vec2{reach, 0});
+    s.get_tree()->step();
+    EXPECT_GT(s.c, 0);
+    EXPECT_FALSE(s.is_sleeping());
+}
+
 TEST_F(Blood, OffScreenItSleepsAndWakesOnTheStepTheViewReachesIt) {
     auto* cam = level->make_child<ViewCamera>();
     cam->make_current();
@@ -195,15 +208,37 @@ TEST_F(Blood, OffScreenItSleepsAndWakesOnTheStepTheViewReachesIt) {
     cam->set_zoom({1.0, 1.0});
     steps(1);
     ASSERT_TRUE(s->is_sleeping());
-    // Half the base view and the margin away it still waits; one less and it bursts.
-    const double reach = eng::kBaseViewSize.x * 0.5 + world::Splatter::kOnScreenMargin;
-    cam->set_position(at - eng::Vec2{reach + 1.0, 0});
-    steps(1);
-    EXPECT_EQ(s->c, 0);
-    cam->set_position(at - eng::Vec2{reach, 0});
-    steps(1);
-    EXPECT_GT(s->c, 0);
-    EXPECT_FALSE(s->is_sleeping());
+    burstsWhenTheViewReaches(*cam, *s, at);
+}
+
+// One a step adds (a monster's death) is settled at that step's end: off
+// screen it is asleep before its first step, and still bursts on the step
+// the view reaches it; in view it stays awake.
+TEST_F(Blood, OneAddedByAStepSleepsFromThatStepsEndWhenOffScreen) {
+    auto* cam = level->make_child<ViewCamera>();
+    cam->make_current();
+    fake.cameraNode = cam;
+    const eng::Vec2 at{150, 300};
+    auto add = [&] {
+        std::unique_ptr<eng::Node> n = game::makeKind("Scenes/splatter");
+        auto* s = dynamic_cast<world::Splatter*>(n.get());
+        if (s) s->set_position(at);
+        tree.queue_add(level, std::move(n));
+        steps(1);
+        return s;
+    };
+    cam->set_position(at);
+    world::Splatter* seen = add();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_FALSE(seen->is_sleeping());
+
+    cam->set_position(at - eng::Vec2{2000, 0});
+    world::Splatter* s = add();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->is_inside_tree());
+    EXPECT_TRUE(s->is_sleeping());
+    s->splatter(false);
+    burstsWhenTheViewReaches(*cam, *s, at);
 }
 
 TEST_F(Blood, SquirtMakesAboutTwentyDropletsInASecond) {

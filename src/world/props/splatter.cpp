@@ -128,9 +128,15 @@ void Splatter::view_met() {
     if (unfile()) rest_passes(false, false);
 }
 
+void Splatter::sleep_if_unseen(const eng::Rect2&) {
+    // Its first step would find it off screen and only sleep.
+    if (!onScreen && !is_sleeping() && !computeOnScreen()) sleepOffScreen();
+}
+
 void Splatter::_enter_tree() {
     // Out of the tree it kept its rest: back in, it looks afresh.
     rest_passes(false, false);
+    note_entered(*this);
 }
 
 void Splatter::_exit_tree() { unfile(); }

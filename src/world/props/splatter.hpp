@@ -76,6 +76,7 @@ public:
 protected:
     void placement_marked() override { placement_moved(*this); }
     void view_met() override;
+    void sleep_if_unseen(const eng::Rect2& view) override;
 
 private:
     struct Flight {
