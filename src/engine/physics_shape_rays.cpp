@@ -182,33 +182,43 @@ void each_loose_cell(const Core& c, const ShapeRay& r, F&& fn) {
     }
 }
 
-// ray_loose below for a loose list of at most 64 places: its bit sets are
-// one word each, worked in registers.
-void ray_loose_word(Core& c, const ShapeRay& r) {
-    uint64_t keep = 0;
+// ray_loose below for a loose list of at most 64 * W places: its bit sets
+// are W words each, worked in registers.
+template <size_t W>
+void ray_loose_words(Core& c, const ShapeRay& r) {
+    // Word k of a bit set that may be shorter than W words.
+    auto word = [](const std::vector<uint64_t>& bits, size_t k) { return k < bits.size() ? bits[k] : uint64_t(0); };
+    uint64_t keep[W] = {};
     for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
         const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
-        if (!layer.empty()) keep |= layer[0];
+        for (size_t k = 0; k < W; ++k) keep[k] |= word(layer, k);
     }
-    const uint64_t area = c.loose_areas.empty() ? 0 : c.loose_areas[0];
-    if (!(r.kinds & 1u)) keep &= area;
-    if (!(r.kinds & 2u)) keep &= ~area;
-    auto test = [&](uint64_t bits) {
-        for (; bits; bits &= bits - 1) ray_test_piece(c, r, c.loose[size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
+    for (size_t k = 0; k < W; ++k) {
+        const uint64_t area = word(c.loose_areas, k);
+        if (!(r.kinds & 1u)) keep[k] &= area;
+        if (!(r.kinds & 2u)) keep[k] &= ~area;
+    }
+    auto test = [&](const uint64_t* bits) {
+        for (size_t k = 0; k < W; ++k)
+            for (uint64_t b = bits[k]; b; b &= b - 1)
+                ray_test_piece(c, r, c.loose[k * 64 + size_t(std::countr_zero(b))], false, 0.0, 0.0, false);
     };
     // So few the walk would cost more than it saves.
-    uint64_t nine = keep;
-    for (int k = 0; k < 8 && nine; ++k) nine &= nine - 1;
-    if (!nine) {
+    int count = 0;
+    for (size_t k = 0; k < W; ++k)
+        for (uint64_t b = keep[k]; b && count <= 8; b &= b - 1) ++count;
+    if (count <= 8) {
         test(keep);
         return;
     }
-    uint64_t at = c.loose_far.empty() ? 0 : c.loose_far[0];
+    uint64_t at[W];
+    for (size_t k = 0; k < W; ++k) at[k] = word(c.loose_far, k);
     each_loose_cell(c, r, [&](size_t cell) {
         const std::vector<uint64_t>& bits = c.loose_cells[cell];
-        if (!bits.empty()) at |= bits[0];
+        for (size_t k = 0; k < W; ++k) at[k] |= word(bits, k);
     });
-    test(keep & at);
+    for (size_t k = 0; k < W; ++k) at[k] &= keep[k];
+    test(at);
 }
 
 // The loose pieces the ray may meet before `best`: those filed in the cells
@@ -225,8 +235,9 @@ void ray_loose(Core& c, const ShapeRay& r) {
     // A bit per place in the loose list: first the ones the query can meet
     // by layer and kind (the test turns the rest away), ...
     const size_t words = (c.loose.size() + 63) / 64;
-    if (words == 1) {
-        ray_loose_word(c, r);
+    if (words <= 2) {
+        if (words == 1) ray_loose_words<1>(c, r);
+        else ray_loose_words<2>(c, r);
         return;
     }
     // A few words on the stack; the scratch vectors past that.
