@@ -65,6 +65,26 @@ void relate_groups(Core& c) {
         }
 }
 
+// The group of the objects of o's kind (layer, mask, being seen), made at
+// the end when there is none yet; -1 when no more can be made.
+int group_for(Core& c, const Obj& o) {
+    const uint32_t layer = o.node->collision_layer(), mask = o.node->collision_mask();
+    const bool hidden = o.area && !o.area->is_monitorable();
+    size_t g = 0;
+    while (g < c.groups.size() &&
+           !(c.groups[g].layer == layer && c.groups[g].mask == mask && c.groups[g].hidden == hidden))
+        ++g;
+    if (g == c.groups.size()) {
+        if (g == kMaxGroups) return -1;
+        c.groups.push_back({});
+        c.groups[g].layer = layer;
+        c.groups[g].mask = mask;
+        c.groups[g].hidden = hidden;
+        c.groups[g].met_by_nothing = hidden && layer == 0;
+    }
+    return int(g);
+}
+
 // Sorts the objects into groups (see Group).
 void make_groups(Core& c) {
     c.groups_dirty = false;
@@ -75,23 +95,11 @@ void make_groups(Core& c) {
     for (size_t slot = 0; slot < c.objs.size(); ++slot) {
         const Obj& o = c.objs[slot];
         if (!o.node) continue;
-        const uint32_t layer = o.node->collision_layer(), mask = o.node->collision_mask();
-        const bool hidden = o.area && !o.area->is_monitorable();
-        size_t g = 0;
-        while (g < c.groups.size() &&
-               !(c.groups[g].layer == layer && c.groups[g].mask == mask && c.groups[g].hidden == hidden))
-            ++g;
-        if (g == c.groups.size()) {
-            if (g == kMaxGroups) return;
-            c.groups.push_back({});
-            c.groups[g].layer = layer;
-            c.groups[g].mask = mask;
-            c.groups[g].hidden = hidden;
-            c.groups[g].met_by_nothing = hidden && layer == 0;
-        }
-        c.groups[g].slots.push_back(int(slot));
-        if (o.area) c.groups[g].areas.push_back(int(slot));
-        c.group_of[slot] = int(g);
+        const int g = group_for(c, o);
+        if (g < 0) return;
+        c.groups[size_t(g)].slots.push_back(int(slot));
+        if (o.area) c.groups[size_t(g)].areas.push_back(int(slot));
+        c.group_of[slot] = g;
     }
     relate_groups(c);
     c.grouped = true;
@@ -102,23 +110,14 @@ void make_groups(Core& c) {
 bool phys::regroup(Core& c, int slot) {
     if (c.groups_dirty || !c.grouped || size_t(slot) >= c.group_of.size() || c.group_of[size_t(slot)] < 0) return false;
     const Obj& o = c.objs[size_t(slot)];
-    const uint32_t layer = o.node->collision_layer(), mask = o.node->collision_mask();
-    const bool hidden = o.area && !o.area->is_monitorable();
     const size_t from = size_t(c.group_of[size_t(slot)]);
-    auto is = [&](const Group& g) { return g.layer == layer && g.mask == mask && g.hidden == hidden; };
-    if (is(c.groups[from])) return true;
     // The groups keep their places, one it leaves empty too (a fresh sorting
-    // may order them otherwise): no area's finds depend on the order.
-    size_t to = 0;
-    while (to < c.groups.size() && !is(c.groups[to])) ++to;
-    if (to == c.groups.size()) {
-        if (to == kMaxGroups) return false;
-        c.groups.push_back({});
-        c.groups[to].layer = layer;
-        c.groups[to].mask = mask;
-        c.groups[to].hidden = hidden;
-        c.groups[to].met_by_nothing = hidden && layer == 0;
-    }
+    // may order them otherwise): no area's finds depend on the order. Each
+    // kind has one group, so when it still fits its own, that is the one found.
+    const int found = group_for(c, o);
+    if (found < 0) return false;
+    const size_t to = size_t(found);
+    if (to == from) return true;
     auto take = [&](std::vector<int>& v) { v.erase(std::lower_bound(v.begin(), v.end(), slot)); };
     auto put = [&](std::vector<int>& v) { v.insert(std::lower_bound(v.begin(), v.end(), slot), slot); };
     take(c.groups[from].slots);
