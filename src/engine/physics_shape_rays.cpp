@@ -182,42 +182,57 @@ void each_loose_cell(const Core& c, const ShapeRay& r, F&& fn) {
     }
 }
 
-// ray_loose below for a loose list of at most 64 * W places: its bit sets
-// are W words each, worked in registers.
+// ray_loose below, with its bit sets of `words` words: W of them when W
+// is not 0, so that a short list's sets are worked in registers.
 template <size_t W>
-void ray_loose_words(Core& c, const ShapeRay& r) {
-    // Word k of a bit set that may be shorter than W words.
+void ray_loose_bits(Core& c, const ShapeRay& r, size_t words) {
+    const size_t n = W ? W : words;
+    // A few words on the stack; the scratch vectors past that.
+    constexpr size_t kStackWords = W ? W : 4;
+    uint64_t keep_words[kStackWords], at_words[kStackWords];
+    uint64_t* keep = keep_words;
+    uint64_t* at = at_words;
+    if (n > kStackWords) {
+        c.loose_filter.resize(n);
+        c.loose_scratch.resize(n);
+        keep = c.loose_filter.data();
+        at = c.loose_scratch.data();
+    }
+    // Word k of a bit set that may be shorter.
     auto word = [](const std::vector<uint64_t>& bits, size_t k) { return k < bits.size() ? bits[k] : uint64_t(0); };
-    uint64_t keep[W] = {};
+    // First the ones the query can meet by layer and kind (the test turns
+    // the rest away), ...
+    std::fill_n(keep, n, uint64_t(0));
     for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
         const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
-        for (size_t k = 0; k < W; ++k) keep[k] |= word(layer, k);
+        for (size_t k = 0; k < n; ++k) keep[k] |= word(layer, k);
     }
-    for (size_t k = 0; k < W; ++k) {
+    // Counted only as far as telling whether more than 8 are kept.
+    int count = 0;
+    for (size_t k = 0; k < n; ++k) {
         const uint64_t area = word(c.loose_areas, k);
         if (!(r.kinds & 1u)) keep[k] &= area;
         if (!(r.kinds & 2u)) keep[k] &= ~area;
+        for (uint64_t b = keep[k]; b && count <= 8; b &= b - 1) ++count;
     }
     auto test = [&](const uint64_t* bits) {
-        for (size_t k = 0; k < W; ++k)
+        for (size_t k = 0; k < n; ++k)
             for (uint64_t b = bits[k]; b; b &= b - 1)
                 ray_test_piece(c, r, c.loose[k * 64 + size_t(std::countr_zero(b))], false, 0.0, 0.0, false);
     };
-    // So few the walk would cost more than it saves.
-    int count = 0;
-    for (size_t k = 0; k < W; ++k)
-        for (uint64_t b = keep[k]; b && count <= 8; b &= b - 1) ++count;
     if (count <= 8) {
+        // So few the walk would cost more than it saves.
         test(keep);
         return;
     }
-    uint64_t at[W];
-    for (size_t k = 0; k < W; ++k) at[k] = word(c.loose_far, k);
+    // ... then of those, the far ones and the ones of every cell passed,
+    // read in order.
+    for (size_t k = 0; k < n; ++k) at[k] = word(c.loose_far, k);
     each_loose_cell(c, r, [&](size_t cell) {
         const std::vector<uint64_t>& bits = c.loose_cells[cell];
-        for (size_t k = 0; k < W; ++k) at[k] |= word(bits, k);
+        for (size_t k = 0; k < n; ++k) at[k] |= word(bits, k);
     });
-    for (size_t k = 0; k < W; ++k) at[k] &= keep[k];
+    for (size_t k = 0; k < n; ++k) at[k] &= keep[k];
     test(at);
 }
 
@@ -232,57 +247,11 @@ void ray_loose(Core& c, const ShapeRay& r) {
             if (pi >= 0) ray_test_piece(c, r, pi, false, 0.0, 0.0, false);
         return;
     }
-    // A bit per place in the loose list: first the ones the query can meet
-    // by layer and kind (the test turns the rest away), ...
+    // A bit per place in the loose list.
     const size_t words = (c.loose.size() + 63) / 64;
-    if (words <= 2) {
-        if (words == 1) ray_loose_words<1>(c, r);
-        else ray_loose_words<2>(c, r);
-        return;
-    }
-    // A few words on the stack; the scratch vectors past that.
-    constexpr size_t kStackWords = 4;
-    uint64_t keep_words[kStackWords], at_words[kStackWords];
-    uint64_t* keep = keep_words;
-    uint64_t* at = at_words;
-    if (words > kStackWords) {
-        c.loose_filter.resize(words);
-        c.loose_scratch.resize(words);
-        keep = c.loose_filter.data();
-        at = c.loose_scratch.data();
-    }
-    std::fill_n(keep, words, uint64_t(0));
-    for (uint32_t bits = c.loose_layers & r.q.mask; bits; bits &= bits - 1) {
-        const std::vector<uint64_t>& layer = c.loose_by_layer[std::countr_zero(bits)];
-        for (size_t k = 0, n = std::min(layer.size(), words); k < n; ++k) keep[k] |= layer[k];
-    }
-    // Counted only as far as telling whether more than 8 are kept.
-    int count = 0;
-    for (size_t k = 0; k < words; ++k) {
-        const uint64_t area = k < c.loose_areas.size() ? c.loose_areas[k] : 0;
-        if (!(r.kinds & 1u)) keep[k] &= area;
-        if (!(r.kinds & 2u)) keep[k] &= ~area;
-        for (uint64_t b = keep[k]; b && count <= 8; b &= b - 1) ++count;
-    }
-    auto test_kept = [&](const uint64_t* also) {
-        for (size_t word = 0; word < words; ++word)
-            for (uint64_t bits = keep[word] & (also ? also[word] : ~uint64_t(0)); bits; bits &= bits - 1)
-                ray_test_piece(c, r, c.loose[word * 64 + size_t(std::countr_zero(bits))], false, 0.0, 0.0, false);
-    };
-    if (count <= 8) {
-        // So few the walk would cost more than it saves.
-        test_kept(nullptr);
-        return;
-    }
-    // ... then of those, the far ones and the ones of every cell passed,
-    // read in order.
-    std::fill_n(at, words, uint64_t(0));
-    auto add = [&](const std::vector<uint64_t>& bits) {
-        for (size_t k = 0, n = std::min(bits.size(), words); k < n; ++k) at[k] |= bits[k];
-    };
-    add(c.loose_far);
-    each_loose_cell(c, r, [&](size_t cell) { add(c.loose_cells[cell]); });
-    test_kept(at);
+    if (words == 1) ray_loose_bits<1>(c, r, words);
+    else if (words == 2) ray_loose_bits<2>(c, r, words);
+    else ray_loose_bits<0>(c, r, words);
 }
 
 // The ray's start and 1 / d per axis, as the slab tests read them.

@@ -620,11 +620,14 @@ TEST_F(ShapeReference, PackedScenesAndObjectsMovedBetweenQueries) {
 // Many bodies and areas moving between syncs, so that rays find the moved
 // ones by the cells they pass: moved twice before a sync, onto the ray
 // grid's lines and corners, off the grid altogether, and with their layer
-// changed while moved.
-TEST_F(ShapeReference, ManyBodiesMovingBetweenSyncs) {
+// changed while moved. As many movers as make the moved list's bit sets
+// one word, two, and more.
+struct ManyMovers : ShapeReference, testing::WithParamInterface<int> {};
+
+TEST_P(ManyMovers, RaysAnswerAsTheReferenceBetweenSyncs) {
     populate(80);
     std::vector<CollisionObject2D*> movers;
-    for (int i = 0; i < 36; ++i) {
+    for (int i = 0; i < GetParam(); ++i) {
         const Vec2 pos{rng.randf_range(0, 384), rng.randf_range(0, 1216)};
         const Shape2D shape = i % 2 ? any_shape() : Shape2D::rectangle({16, 16});
         const uint32_t layer = 1u << rng.randi_range(0, 3);
@@ -675,6 +678,7 @@ TEST_F(ShapeReference, ManyBodiesMovingBetweenSyncs) {
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(Movers, ManyMovers, testing::Values(36, 100, 200));
 
 // Moved pieces at the very same distance answer in the order they moved,
 // before a piece that stayed; a wall at that distance answers before all.
